@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+// An error as the system reports it: a domain, a code and user info with the texts a user sees.
+// Functions that can fail return false (or an empty result) and fill a `VTError *` when given one.
+class VTError
+{
+public:
+    // User-info keys, spelled as the platform spells them.
+    static inline const QString LocalizedDescriptionKey = QStringLiteral("NSLocalizedDescription");
+    static inline const QString LocalizedFailureReasonKey = QStringLiteral("NSLocalizedFailureReason");
+    static inline const QString LocalizedRecoverySuggestionKey = QStringLiteral("NSLocalizedRecoverySuggestion");
+    static inline const QString FilePathKey = QStringLiteral("NSFilePath");
+
+    VTError() = default;
+    VTError(QString domain, qint64 code, QVariantMap userInfo = {});
+
+    // Convenience for the common case: a message naming what went wrong.
+    static VTError withDescription(const QString &domain, qint64 code, const QString &description,
+                                   const QString &recoverySuggestion = QString());
+
+    bool isNull() const { return m_domain.isEmpty(); }
+    const QString &domain() const { return m_domain; }
+    qint64 code() const { return m_code; }
+    const QVariantMap &userInfo() const { return m_userInfo; }
+
+    QString localizedDescription() const;
+    QString localizedRecoverySuggestion() const;
+
+    const VTError *underlyingError() const { return m_underlying.get(); }
+    void setUnderlyingError(const VTError &error);
+
+    // Fills `*out` when it is given; for the "VTError *error" out-parameters.
+    static void assign(VTError *out, const VTError &error);
+
+private:
+    QString m_domain;
+    qint64 m_code = 0;
+    QVariantMap m_userInfo;
+    std::shared_ptr<const VTError> m_underlying;
+};
+
+// The program's own error domain, and the error domain used for failures the platform layer
+// reports about files and formats (reading, writing, decoding).
+inline const QString VTErrorDomain = QStringLiteral("VTErrorDomain");
+inline const QString VTCocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
+
+// Codes in VTCocoaErrorDomain, numbered as the platform numbers them.
+enum VTCocoaErrorCode : qint64 {
+    VTFileNoSuchFileError = 4,
+    VTFileReadUnknownError = 256,
+    VTFileReadCorruptFileError = 259,
+    VTFileWriteUnknownError = 512,
+    VTCoderReadCorruptError = 4864,
+    VTCoderValueNotFoundError = 4865,
+};

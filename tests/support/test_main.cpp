@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    // Headless everywhere; the sandbox cannot run as root, which is how CI runs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    // Test discovery only lists names: it must not need a display or an application object.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VistrelTests"));
+    QApplication::setApplicationName(QStringLiteral("VistrelTests"));
+    return RUN_ALL_TESTS();
+}
