@@ -8,8 +8,8 @@ class QTimer;
 
 // A call made on the next turn of the event loop, at most once however often it was asked for
 // in the meantime: scheduling again before it ran replaces the pending request. This is how a
-// burst of changes in one turn (a slider drag, a batch of model edits) turns into one piece of
-// work after the burst.
+// burst of changes in one turn (a slider drag, a batch of model edits) turns into a single call
+// after the burst.
 //
 // Lives on the thread that created it, which needs a running event loop (normally the GUI thread).
 class VTDeferredCall : public QObject
