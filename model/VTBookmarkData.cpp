@@ -1,0 +1,125 @@
+#include "model/VTBookmarkData.h"
+
+#include "platform/VTError.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray Magic = QByteArrayLiteral("VTBM");
+
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modificationNanoseconds = 0;
+
+    bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+    bool sameContentStamp(const FileIdentity &other) const
+    {
+        return size == other.size && modificationNanoseconds == other.modificationNanoseconds;
+    }
+};
+
+bool identityOf(const QByteArray &encodedPath, FileIdentity *identity)
+{
+    struct stat info {};
+    if (::stat(encodedPath.constData(), &info) != 0)
+        return false;
+    identity->device = quint64(info.st_dev);
+    identity->inode = quint64(info.st_ino);
+    identity->size = qint64(info.st_size);
+    identity->modificationNanoseconds = qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// A file renamed in place keeps its inode, size and modification time; asking for all three
+// keeps a recycled inode of a deleted file from passing for the original.
+QString findRenamed(const QString &path, const FileIdentity &wanted)
+{
+    const QDir folder = QFileInfo(path).dir();
+    if (!folder.exists())
+        return {};
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const QString candidate = folder.filePath(name);
+        FileIdentity identity;
+        if (identityOf(QFile::encodeName(candidate), &identity) && identity.sameFile(wanted)
+            && identity.sameContentStamp(wanted))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+namespace VTBookmarkData {
+
+QByteArray create(const QString &path, VTError *error)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray encodedPath = QFile::encodeName(absolute);
+    FileIdentity identity;
+    if (path.isEmpty() || !identityOf(encodedPath, &identity)) {
+        VTError::assign(error, VTError::withDescription(
+                                   VTCocoaErrorDomain, VTFileNoSuchFileError,
+                                   QStringLiteral("The file “%1” could not be found.").arg(path)));
+        return {};
+    }
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out.writeRawData(Magic.constData(), int(Magic.size()));
+    out << FormatVersion << identity.device << identity.inode << identity.size
+        << identity.modificationNanoseconds << quint32(encodedPath.size());
+    out.writeRawData(encodedPath.constData(), int(encodedPath.size()));
+    return data;
+}
+
+bool isOwnFormat(const QByteArray &data)
+{
+    return data.startsWith(Magic);
+}
+
+Resolution resolve(const QByteArray &data)
+{
+    if (!isOwnFormat(data))
+        return {};
+    QDataStream in(data);
+    in.setByteOrder(QDataStream::BigEndian);
+    in.skipRawData(int(Magic.size()));
+    quint8 version = 0;
+    FileIdentity stored;
+    quint32 pathLength = 0;
+    in >> version;
+    if (version != FormatVersion)
+        return {};
+    in >> stored.device >> stored.inode >> stored.size >> stored.modificationNanoseconds >> pathLength;
+    if (in.status() != QDataStream::Ok || pathLength == 0 || pathLength > quint32(data.size()))
+        return {};
+    QByteArray encodedPath(qsizetype(pathLength), Qt::Uninitialized);
+    if (in.readRawData(encodedPath.data(), int(pathLength)) != int(pathLength) || !in.atEnd()
+        || encodedPath.contains('\0') || !encodedPath.startsWith('/'))
+        return {};
+    const QString path = QFile::decodeName(encodedPath);
+
+    FileIdentity current;
+    const bool present = identityOf(encodedPath, &current);
+    if (present && current.sameFile(stored))
+        return {current.sameContentStamp(stored) ? Match::Unchanged : Match::Modified, path};
+    const QString renamed = findRenamed(path, stored);
+    if (!renamed.isEmpty())
+        return {Match::Renamed, renamed};
+    if (present)
+        return {Match::Replaced, path};
+    return {Match::Missing, {}};
+}
+
+} // namespace VTBookmarkData

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class VTError;
+
+// Bookmark data on this platform: the file's absolute path and what identifies the file that
+// was there (device, inode, size, modification time), so that a file renamed inside its folder
+// is followed and a file replaced by another is noticed.
+//
+// Layout (big-endian): "VTBM", format version (1 byte), device (8), inode (8), size (8),
+// modification time in nanoseconds since the epoch (8), path length (4), path bytes as the
+// file system spells them. Data without the magic (bookmarks written on another platform) is
+// never parsed: callers keep it byte for byte and it simply does not resolve here.
+namespace VTBookmarkData {
+
+inline constexpr quint8 FormatVersion = 1;
+
+enum class Match {
+    Unresolvable, // not our format, damaged, or from a newer version
+    Missing,      // nothing at the path, and no renamed file in its folder
+    Unchanged,    // the same file, untouched
+    Modified,     // the same file, written in place since
+    Renamed,      // the same file under another name in the same folder
+    Replaced,     // another file now stands at the path (for example after an atomic save)
+};
+
+struct Resolution
+{
+    Match match = Match::Unresolvable;
+    QString path; // where the file is now; empty for Unresolvable and Missing
+};
+
+// Bookmark data for the file at `path`; empty when the file's attributes cannot be read.
+QByteArray create(const QString &path, VTError *error = nullptr);
+
+bool isOwnFormat(const QByteArray &data);
+
+Resolution resolve(const QByteArray &data);
+
+} // namespace VTBookmarkData

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class VTSecurityBookmark;
+
+// The pixel size of the image file as it is shown: EXIF orientations that turn the picture by
+// a quarter (5 to 8) swap width and height, exactly as decoding with the orientation applied
+// does. The zero size for an empty URL or a file that cannot be read.
+QSizeF QLSPixelSizeOfImageAtURL(const QUrl &url);
+
+bool QLSIsDirectoryAtPath(const QString &path);
+
+// Every image type identifier the application can read.
+QStringList QLSImportableImageTypes();
+
+// The image types a web browser shows as they are: JPEG, PNG and GIF.
+QStringList QLSBrowserImageTypes();
+
+// True when the file's type conforms to one of `types`; false when the file has no known type.
+bool QLSFileConformsToTypes(const QStringList &types, const QString &path);
+
+// The names made unique for copying into one folder: a repeated name gets "_1", "_2", ...
+// before its extension ("a.jpg", "a.jpg" -> "a.jpg", "a_1.jpg"). Case-sensitive.
+QStringList QLSUniqueFileNames(const QStringList &names);
+
+// Appends one bookmark to `result` for each file among `urls` whose type conforms to `types`
+// (no list: the importable image types). Folders are walked deeply, skipping hidden files and
+// the contents of package folders (applications, plug-ins and other bundles). A file for which
+// no bookmark can be made adds a null entry, so each accepted file keeps its place.
+void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
+                              const std::optional<QStringList> &types = std::nullopt);

@@ -1,0 +1,143 @@
+#include "model/VTSecurityBookmark.h"
+
+#include "model/VTBookmarkData.h"
+#include "model/VTURLAdditions.h"
+#include "platform/VTException.h"
+
+namespace {
+
+// A stored relative URL may reach us as our own type, as its relative string, or as a URL.
+QString relativeStringOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<VTRelativeURL>())
+        return value.value<VTRelativeURL>().relativeString;
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return value.toString();
+    if (value.metaType() == QMetaType::fromType<QUrl>())
+        return value.toUrl().toString(QUrl::FullyEncoded);
+    return {};
+}
+
+std::shared_ptr<VTURL> cachedURLOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<std::shared_ptr<VTURL>>())
+        return value.value<std::shared_ptr<VTURL>>();
+    return VTURL::decodeWithCoder(value);
+}
+
+QByteArray dataOf(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<QByteArray>() ? value.toByteArray() : QByteArray();
+}
+
+} // namespace
+
+VTSecurityBookmark::VTSecurityBookmark()
+{
+    throw VTException(VTInternalInconsistencyException, QStringLiteral("VTSecurityBookmark no-arg init called"));
+}
+
+VTSecurityBookmark::VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL,
+                                       VTRelativeURL relativeURL)
+    : m_bookmarkData(std::move(bookmarkData))
+    , m_cachedURL(std::move(cachedURL))
+    , m_relativeURL(std::move(relativeURL))
+{
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::withSecurityURL(const QUrl &fileURL)
+{
+    if (!fileURL.isLocalFile())
+        return nullptr;
+    const QByteArray data = VTBookmarkData::create(fileURL.toLocalFile());
+    if (data.isEmpty())
+        return nullptr;
+    return withSecurityBookmark(data);
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::withSecurityBookmark(const QByteArray &bookmarkData)
+{
+    return std::shared_ptr<VTSecurityBookmark>(
+        new VTSecurityBookmark(bookmarkData, resolveBookmark(bookmarkData), VTRelativeURL()));
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::withSecurityBookmark(const QByteArray &bookmarkData,
+                                                                             std::shared_ptr<VTURL> internalCachedURL,
+                                                                             const VTRelativeURL &relativeURL)
+{
+    return std::shared_ptr<VTSecurityBookmark>(
+        new VTSecurityBookmark(bookmarkData, std::move(internalCachedURL), relativeURL));
+}
+
+std::shared_ptr<VTURL> VTSecurityBookmark::resolveBookmark(const QByteArray &bookmarkData, VTError *error)
+{
+    return VTURL::URLByResolvingBookmarkData(bookmarkData, error);
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::copy() const
+{
+    return withSecurityBookmark(m_bookmarkData, m_cachedURL ? m_cachedURL->copy() : nullptr, m_relativeURL);
+}
+
+QUrl VTSecurityBookmark::securityURL()
+{
+    // The cached place is tried first on every call: a file that came back there is found
+    // without resolving anything.
+    if (m_cachedURL && VTURLAdditions::isReachable(m_cachedURL->URL()))
+        return m_cachedURL->URL();
+    if (std::shared_ptr<VTURL> resolved = resolveBookmark(m_bookmarkData)) {
+        m_cachedURL = resolved;
+        return resolved->URL();
+    }
+    if (!m_relativeURL.isEmpty()) {
+        const QUrl absolute = m_relativeURL.absoluteURL();
+        if (VTURLAdditions::isReachable(absolute)) {
+            m_cachedURL = VTURL::withURL(absolute);
+            return absolute;
+        }
+    }
+    return {};
+}
+
+void VTSecurityBookmark::encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const
+{
+    encoder(BookmarkDataKey, m_bookmarkData.isNull() ? QVariant() : QVariant(m_bookmarkData));
+    encoder(CachedURLKey, m_cachedURL ? QVariant::fromValue(m_cachedURL) : QVariant());
+    // Without a place being written to there is no folder to be relative to.
+    if (m_cachedURL && !m_cachedURL->URL().path().isEmpty() && !saveLocation.isEmpty()) {
+        const QUrl folder = VTURLAdditions::directoryURLOfFile(saveLocation);
+        encoder(RelativeURLKey,
+                QVariant::fromValue(VTURLAdditions::relativeURLFromDirectoryURL(m_cachedURL->URL(), folder)));
+    }
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QVariantMap &keyedValues,
+                                                                        const QVariantList &unkeyedValues,
+                                                                        const QUrl &documentFileURL)
+{
+    const QUrl documentFolder = VTURLAdditions::directoryURLOfFile(documentFileURL);
+    QByteArray data;
+    std::shared_ptr<VTURL> decodedCachedURL;
+    VTRelativeURL relativeURL;
+    if (keyedValues.contains(BookmarkDataKey)) {
+        data = dataOf(keyedValues.value(BookmarkDataKey));
+        decodedCachedURL = cachedURLOf(keyedValues.value(CachedURLKey));
+        const QString relativeString = relativeStringOf(keyedValues.value(RelativeURLKey));
+        if (!relativeString.isEmpty())
+            relativeURL = {relativeString, documentFolder};
+    } else {
+        // Documents from before keyed bookmarks: the data, then the cached URL.
+        data = dataOf(unkeyedValues.value(0));
+        decodedCachedURL = cachedURLOf(unkeyedValues.value(1));
+    }
+
+    std::shared_ptr<VTSecurityBookmark> bookmark = withSecurityBookmark(data);
+    if (!bookmark->m_cachedURL)
+        bookmark->m_cachedURL = decodedCachedURL;
+    bookmark->m_relativeURL = relativeURL;
+    if (bookmark->m_cachedURL && !documentFolder.isEmpty()
+        && VTURLAdditions::isReachable(bookmark->m_cachedURL->URL()))
+        bookmark->m_relativeURL =
+            VTURLAdditions::relativeURLFromDirectoryURL(bookmark->m_cachedURL->URL(), documentFolder);
+    return bookmark;
+}

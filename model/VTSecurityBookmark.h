@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/VTRelativeURL.h"
+#include "model/VTURL.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class VTError;
+
+// Archiving seam. A keyed archiver drives a bookmark's coding through these two shapes and
+// nothing else, so the bookmark knows no archiver and the archiver no bookmark internals.
+//
+// Writing: the bookmark calls the encoder once per field, in write order, with the key and a
+// value: QByteArray (data), std::shared_ptr<VTURL> (an object to archive through VTURL's own
+// coding; an invalid QVariant stands for nil) or VTRelativeURL (a URL stored as its relative
+// string plus its base).
+//
+// Reading: the archiver hands over every keyed value it found (key -> value, same value types;
+// a relative URL may also come as its relative string or as a QUrl) and, for documents older
+// than keyed bookmarks, the unkeyed objects in the order they were stored.
+using VTKeyValueEncoder = std::function<void(const QString &key, const QVariant &value)>;
+
+// A reference to an image file that survives the file being renamed, the document being moved,
+// and the document and its images being carried to another machine together.
+class VTSecurityBookmark
+{
+public:
+    static inline const QString BookmarkDataKey = QStringLiteral("VTSecurityBookmarkBookmarkData");
+    static inline const QString CachedURLKey = QStringLiteral("VTSecurityBookmarkCachedURL");
+    static inline const QString RelativeURLKey = QStringLiteral("VTSecurityBookmarkRelativeURL");
+
+    // A bookmark always refers to something: constructing an empty one is a programming error
+    // and throws VTException.
+    VTSecurityBookmark();
+
+    // Null when no bookmark can be made for the URL (not a local file, or not there).
+    static std::shared_ptr<VTSecurityBookmark> withSecurityURL(const QUrl &fileURL);
+    // Keeps the data as given, even when it does not resolve here.
+    static std::shared_ptr<VTSecurityBookmark> withSecurityBookmark(const QByteArray &bookmarkData);
+    static std::shared_ptr<VTSecurityBookmark> withSecurityBookmark(const QByteArray &bookmarkData,
+                                                                    std::shared_ptr<VTURL> internalCachedURL,
+                                                                    const VTRelativeURL &relativeURL);
+
+    static std::shared_ptr<VTURL> resolveBookmark(const QByteArray &bookmarkData, VTError *error = nullptr);
+
+    std::shared_ptr<VTSecurityBookmark> copy() const;
+
+    const QByteArray &securityBookmark() const { return m_bookmarkData; }
+    const QByteArray &bookmarkData() const { return m_bookmarkData; }
+
+    const std::shared_ptr<VTURL> &internalCachedURL() const { return m_cachedURL; }
+    void setInternalCachedURL(std::shared_ptr<VTURL> url) { m_cachedURL = std::move(url); }
+    // The last URL found for the file, without looking again.
+    QUrl cachedURL() const { return m_cachedURL ? m_cachedURL->URL() : QUrl(); }
+
+    const VTRelativeURL &relativeURL() const { return m_relativeURL; }
+    void setRelativeURL(const VTRelativeURL &url) { m_relativeURL = url; }
+
+    // Where the file is now: the cached URL while it is there, else the bookmark data's answer,
+    // else the relative URL against the document's folder; empty when none finds it. What is
+    // found becomes the cached URL.
+    QUrl securityURL();
+
+    // Writes the fields; the relative URL is made against the folder of `saveLocation`, the
+    // place the document is being written to.
+    void encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const;
+    // Reads a bookmark back; the relative URL is taken against the folder of
+    // `documentFileURL`, where the document is read from.
+    static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,
+                                                               const QVariantList &unkeyedValues,
+                                                               const QUrl &documentFileURL);
+
+private:
+    VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL, VTRelativeURL relativeURL);
+
+    QByteArray m_bookmarkData;
+    std::shared_ptr<VTURL> m_cachedURL;
+    VTRelativeURL m_relativeURL;
+};
+Q_DECLARE_METATYPE(std::shared_ptr<VTSecurityBookmark>)

@@ -1,0 +1,253 @@
+#include "model/VTColorAdditions.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTOrientation.h"
+#include "model/VTSecurityBookmark.h"
+#include "model/VTTypeIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+namespace {
+
+// A JPEG of the given stored size whose EXIF orientation is `orientation` (0: no EXIF at all).
+// The image writer cannot write EXIF, so a minimal APP1 segment holding only the orientation
+// tag goes in right after the start-of-image marker.
+QByteArray jpegWithOrientation(QSize storedSize, int orientation)
+{
+    QImage image(storedSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(255, 0, 0)); // a red top-left corner shows where the turn put it
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(image));
+    if (orientation == 0)
+        return jpeg;
+
+    QByteArray exif("Exif\0\0", 6);
+    exif += QByteArray("MM\0\x2a\0\0\0\x08", 8);             // big-endian TIFF header, IFD0 at 8
+    exif += QByteArray("\0\x01", 2);                          // one entry
+    exif += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);        // Orientation, SHORT, count 1
+    exif += char(0);
+    exif += char(orientation);
+    exif += QByteArray("\0\0", 2);                            // value padding
+    exif += QByteArray("\0\0\0\0", 4);                        // no next IFD
+    const int length = int(exif.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    segment += exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(QLSPixelSizeOfImageAtURL, QuarterTurnOrientationsSwapAndMatchTheDecodedPixels)
+{
+    QTemporaryDir dir;
+    struct Case { int orientation; QSizeF expected; };
+    const Case cases[] = {
+        {0, {40, 30}},
+        {1, {40, 30}},
+        {3, {40, 30}}, // half turn: sides stay
+        {4, {40, 30}}, // mirrored only
+        {5, {30, 40}},
+        {6, {30, 40}},
+        {8, {30, 40}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = writeFile(dir.filePath(QStringLiteral("o%1.jpg").arg(c.orientation)),
+                                       jpegWithOrientation({40, 30}, c.orientation));
+        const QSizeF measured = QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(path));
+        EXPECT_EQ(measured, c.expected);
+
+        // What is measured without decoding must be what a decode shows.
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        EXPECT_EQ(QSizeF(reader.read().size()), measured);
+    }
+}
+
+TEST(QLSPixelSizeOfImageAtURL, ZeroForNothingToMeasure)
+{
+    QTemporaryDir dir;
+    const QString junk = writeFile(dir.filePath("junk.jpg"), "not an image");
+    const QString png = dir.filePath("small.png");
+    QImage(7, 5, QImage::Format_ARGB32).save(png);
+
+    EXPECT_EQ(QLSPixelSizeOfImageAtURL(QUrl()), QSizeF(0, 0));
+    EXPECT_EQ(QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(dir.filePath("absent.jpg"))), QSizeF(0, 0));
+    EXPECT_EQ(QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(junk)), QSizeF(0, 0));
+    EXPECT_EQ(QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(png)), QSizeF(7, 5));
+}
+
+TEST(QLSUniqueFileNames, RepeatedNamesGetTheFirstFreeCounter)
+{
+    struct Case { QStringList names, expected; };
+    const Case cases[] = {
+        {{"a.jpg", "a.jpg", "a.jpg", "a_1.jpg"}, {"a.jpg", "a_1.jpg", "a_2.jpg", "a_1_1.jpg"}},
+        {{"A.jpg", "a.jpg"}, {"A.jpg", "a.jpg"}},                       // case-sensitive
+        {{"a", "a"}, {"a", "a_1"}},                                     // no extension
+        {{"x.tar.gz", "x.tar.gz"}, {"x.tar.gz", "x.tar_1.gz"}},         // only the last extension
+        {{".hidden", ".hidden"}, {".hidden", ".hidden_1"}},             // a leading dot is no extension
+        {{"p%1.jpg", "p%1.jpg"}, {"p%1.jpg", "p%1_1.jpg"}},             // no format codes in names
+        {{}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QLSUniqueFileNames(c.names), c.expected) << c.names.join(",").toStdString();
+}
+
+TEST(VTColorAdditions, HexStringsParseToComponents)
+{
+    struct Case { const char *hex; quint32 r, g, b; };
+    const Case cases[] = {
+        {"#FFF", 255, 255, 255},
+        {"fff", 255, 255, 255},
+        {"ffffff", 255, 255, 255},
+        {"#12345", 0, 0, 0},          // five digits: black
+        {"", 0, 0, 0},
+        {"#C7C7C7", 0xc7, 0xc7, 0xc7},
+        {"FF6E6E", 0xff, 0x6e, 0x6e},
+        {"#1a2", 0x11, 0xaa, 0x22},
+        {"##12#34#56", 0x12, 0x34, 0x56}, // every "#" goes
+        {"zz1f0g", 0, 0x1f, 0},       // a pair reads its leading hex digits only
+    };
+    for (const Case &c : cases) {
+        quint32 r = 99, g = 99, b = 99;
+        VTColorAdditions::scanHexColor(QString::fromLatin1(c.hex), &r, &g, &b);
+        EXPECT_EQ(r, c.r) << c.hex;
+        EXPECT_EQ(g, c.g) << c.hex;
+        EXPECT_EQ(b, c.b) << c.hex;
+    }
+}
+
+TEST(VTColorAdditions, DeviceHexTruncatesAndRoundTrips)
+{
+    EXPECT_EQ(VTColorAdditions::deviceHex(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f)), "7f7f7f");
+    EXPECT_EQ(VTColorAdditions::deviceHex(QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.0f)), "ffffff");
+    EXPECT_EQ(VTColorAdditions::deviceHex(QColor()), "ffffff");
+    EXPECT_EQ(VTColorAdditions::deviceHex(QColor::fromHsvF(0.0f, 1.0f, 1.0f)), "ff0000"); // converted to RGB
+    // Every 8-bit value must come back as itself, or a stored colour drifts on each save.
+    for (int v = 0; v <= 255; ++v) {
+        const QColor color = VTColorAdditions::colorWithIntegerDeviceRed(v, 255 - v, v / 2, 1.0);
+        EXPECT_EQ(VTColorAdditions::deviceHex(color), QString::asprintf("%02x%02x%02x", v, 255 - v, v / 2));
+    }
+    EXPECT_EQ(VTColorAdditions::deviceHex(VTColorAdditions::colorWithDeviceHex("#C7C7C7", 1.0)), "c7c7c7");
+    EXPECT_NEAR(VTColorAdditions::colorWithDeviceHex("fff", 0.25).alphaF(), 0.25, 1e-4);
+}
+
+TEST(Orientation, FunctionsAgreeOnLandscapePortraitAndSquare)
+{
+    struct Case { QSizeF size; QLSOrientation orientation; QSizeF landscape, portrait; };
+    const Case cases[] = {
+        {{40, 30}, QLSLandscapeOrientation, {40, 30}, {30, 40}},
+        {{30, 40}, QLSPortraitOrientation, {40, 30}, {30, 40}},
+        {{50, 50}, QLSSquareOrientation, {50, 50}, {50, 50}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(QLSRectOrientationForSize(c.size), c.orientation);
+        EXPECT_EQ(QLSHasLandscapeOrientation(c.size), c.orientation == QLSLandscapeOrientation);
+        EXPECT_EQ(QLSHasPortraitOrientation(c.size), c.orientation == QLSPortraitOrientation);
+        EXPECT_EQ(QLSHasNoOrientation(c.size), c.orientation == QLSSquareOrientation);
+        EXPECT_EQ(QLSConvertToLandscapeOrientation(c.size), c.landscape);
+        EXPECT_EQ(QLSConvertToPortraitOrientation(c.size), c.portrait);
+        EXPECT_EQ(QLSFlipOrientation(c.size), c.size.transposed());
+    }
+    EXPECT_TRUE(QLSEqualOrientations({100, 100}, {50, 50}));
+    EXPECT_TRUE(QLSEqualOrientations({100, 10}, {3, 2}));
+    EXPECT_FALSE(QLSEqualOrientations({100, 10}, {2, 3}));
+}
+
+TEST(ImageTypes, FilesConformByContentAndNameThroughTheTypeTree)
+{
+    QTemporaryDir dir;
+    const QString jpeg = writeFile(dir.filePath("photo.jpg"), jpegWithOrientation({4, 4}, 0));
+    const QString jpegNamedOddly = writeFile(dir.filePath("photo.bin"), jpegWithOrientation({4, 4}, 0));
+    const QString png = dir.filePath("pic.png");
+    QImage(2, 2, QImage::Format_RGB32).save(png);
+    const QString text = writeFile(dir.filePath("notes.txt"), "hello");
+
+    const QStringList browser = QLSBrowserImageTypes();
+    EXPECT_EQ(browser, QStringList({"public.jpeg", "public.png", "com.compuserve.gif"}));
+
+    struct Case { QString path; QStringList types; bool conforms; };
+    const Case cases[] = {
+        {jpeg, browser, true},
+        {jpeg, {"public.image"}, true},
+        {jpeg, {"public.data"}, true},
+        {jpegNamedOddly, {"public.jpeg"}, true}, // recognised by its content
+        {png, {"public.jpeg"}, false},
+        {png, {"public.jpeg", "public.png"}, true},
+        {text, {"public.image"}, false},
+        {dir.path(), {"public.image"}, false},
+        {dir.path(), {"public.folder"}, true},
+        {dir.filePath("absent.jpg"), {"public.jpeg"}, false}, // no file, no type
+        {jpeg, {}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QLSFileConformsToTypes(c.types, c.path), c.conforms)
+            << QFileInfo(c.path).fileName().toStdString() << " " << c.types.join(",").toStdString();
+
+    const QStringList importable = QLSImportableImageTypes();
+    for (const char *type : {"public.jpeg", "public.png", "com.compuserve.gif"})
+        EXPECT_TRUE(importable.contains(QString::fromLatin1(type))) << type;
+    for (const QString &type : importable)
+        EXPECT_TRUE(VTTypeIdentifiers::typeConformsToType(type, "public.image")) << type.toStdString();
+    EXPECT_EQ(VTTypeIdentifiers::typeForFilenameExtension("JPG"), "public.jpeg");
+    EXPECT_EQ(VTTypeIdentifiers::mimeTypeForType("com.compuserve.gif"), "image/gif");
+
+    EXPECT_TRUE(QLSIsDirectoryAtPath(dir.path()));
+    EXPECT_FALSE(QLSIsDirectoryAtPath(jpeg));
+    EXPECT_FALSE(QLSIsDirectoryAtPath(dir.filePath("absent")));
+}
+
+TEST(QLSCollectImageBookmarks, WalksFoldersSkippingHiddenFilesAndPackages)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = jpegWithOrientation({4, 4}, 0);
+    const QString root = dir.filePath("drop");
+    writeFile(root + "/visible.jpg", jpeg);
+    writeFile(root + "/.hidden.jpg", jpeg);
+    writeFile(root + "/.cache/inside-hidden-folder.jpg", jpeg);
+    writeFile(root + "/Viewer.app/Contents/Resources/icon.jpg", jpeg);
+    writeFile(root + "/Frames.vtplugin/Contents/Resources/frame.jpg", jpeg);
+    writeFile(root + "/notes.txt", "text");
+    writeFile(root + "/sub/deeper/z.jpg", jpeg);
+    writeFile(root + "/sub/a.jpg", jpeg);
+    QFile::link(root, root + "/sub/loop"); // a link back up must not be followed
+    const QString single = writeFile(dir.filePath("single.jpg"), jpeg);
+
+    QList<std::shared_ptr<VTSecurityBookmark>> result;
+    QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root), QUrl::fromLocalFile(single),
+                                      QUrl::fromLocalFile(dir.filePath("absent.jpg")), QUrl("https://x/y.jpg")});
+
+    QStringList found;
+    for (const auto &bookmark : result) {
+        ASSERT_TRUE(bookmark);
+        found << QDir(dir.path()).relativeFilePath(bookmark->securityURL().toLocalFile());
+    }
+    EXPECT_EQ(found, QStringList({"drop/sub/a.jpg", "drop/sub/deeper/z.jpg", "drop/visible.jpg", "single.jpg"}));
+
+    // An explicit type list replaces the importable types; the result is appended to.
+    QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root)}, QStringList{"public.png"});
+    EXPECT_EQ(result.size(), 4);
+}
