@@ -89,7 +89,7 @@ QMetaProperty propertyForKey(const QObject *object, const QString &key, bool mus
 
 VTError bindingError(const QString &description)
 {
-    return VTError::withDescription(VTKeyValueCodingErrorDomain, VTUnknownKeyError, description);
+    return VTError::withDescription(VTKeyValueCodingErrorDomain, VTInvalidBindingError, description);
 }
 
 } // namespace

@@ -11,13 +11,14 @@ class QObject;
 class VTError;
 class VTPropertyWatcher;
 
-// Errors about keys: the object has no property of that name, or the property cannot be
-// observed or written as asked.
+// Errors about keys: the object has no property of that name, the property cannot be observed
+// or written as asked, or a binding between two keys cannot be made as asked.
 inline const QString VTKeyValueCodingErrorDomain = QStringLiteral("VTKeyValueCodingErrorDomain");
 enum VTKeyValueCodingErrorCode : qint64 {
     VTUnknownKeyError = 1,
     VTKeyNotObservableError = 2,
     VTKeyNotWritableError = 3,
+    VTInvalidBindingError = 4,
 };
 
 // Observation of one key of a QObject: a Q_PROPERTY whose NOTIFY signal announces its changes.

@@ -212,7 +212,7 @@ TEST(VTBinding, RefusesBindingsThatCannotWork)
         {"bound key announces nothing, two-way", "label", "title", TwoWay, VTKeyNotObservableError},
         {"read-only observed key, two-way", "text", "imageCount", TwoWay, VTKeyNotWritableError},
         {"transform without reverse, two-way", "text", "zoom",
-         {.direction = VTBindingOptions::TwoWay, .transform = PercentTwoWay.transform}, VTUnknownKeyError},
+         {.direction = VTBindingOptions::TwoWay, .transform = PercentTwoWay.transform}, VTInvalidBindingError},
     };
     for (const Case &c : cases) {
         VTError error;
