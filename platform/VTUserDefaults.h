@@ -20,7 +20,8 @@ class QSettings;
 class VTUserDefaults
 {
 public:
-    // The application's settings (organisation and application names of QCoreApplication).
+    // The application's settings, under the organisation and application names of
+    // QCoreApplication: set those before the first call, which fixes the file for the process.
     static VTUserDefaults &standardUserDefaults();
 
     // Defaults over a given settings file (INI format); for tests and tools.
