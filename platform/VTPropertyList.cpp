@@ -1,0 +1,176 @@
+#include "platform/VTPropertyList.h"
+
+#include "platform/VTPlist.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Deep enough for any real Info.plist or string table; shallow enough that a hostile file cannot
+// exhaust the stack through the recursion below.
+constexpr int MaximumDepth = 256;
+
+// Property-list dates count seconds from the start of 2001, UTC.
+const QDateTime &referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+VTError corruptError(const QString &reason)
+{
+    return VTError::withDescription(VTCocoaErrorDomain, VTFileReadCorruptFileError, reason);
+}
+
+bool convert(plist_t node, int depth, QVariant &out, QString &failure)
+{
+    if (depth > MaximumDepth) {
+        failure = QStringLiteral("The property list is nested too deeply.");
+        return false;
+    }
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        out = QVariant::fromValue(value != 0);
+        return true;
+    }
+    case PLIST_UINT: {
+        // libplist keeps every integer in 64 bits and hands negative values back in two's
+        // complement; reading them as signed restores them.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        out = QVariant::fromValue(qint64(value));
+        return true;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        out = QVariant::fromValue(value);
+        return true;
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_string_ptr(node, &length);
+        out = QVariant::fromValue(bytes ? QString::fromUtf8(bytes, qsizetype(length)) : QString(""));
+        return true;
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        out = QVariant::fromValue(bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray(""));
+        return true;
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        out = QVariant::fromValue(referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000));
+        return true;
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        list.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            QVariant item;
+            if (!convert(plist_array_get_item(node, i), depth + 1, item, failure))
+                return false;
+            list.append(item);
+        }
+        out = list;
+        return true;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        bool ok = true;
+        while (ok) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            QVariant item;
+            ok = value && convert(value, depth + 1, item, failure);
+            if (ok)
+                map.insert(QString::fromUtf8(key), item);
+            else if (failure.isEmpty())
+                failure = QStringLiteral("A dictionary entry has no value.");
+            std::free(key);
+        }
+        std::free(it);
+        if (!ok)
+            return false;
+        out = map;
+        return true;
+    }
+    case PLIST_UID:
+        failure = QStringLiteral("The property list holds an archive reference, which is not a plain value.");
+        return false;
+    case PLIST_NONE:
+    default:
+        failure = QStringLiteral("The property list holds a value of an unknown type.");
+        return false;
+    }
+}
+
+} // namespace
+
+namespace VTPropertyList {
+
+QVariant fromNode(plist_t node, VTError *error)
+{
+    QVariant result;
+    QString failure;
+    if (!node) {
+        VTError::assign(error, corruptError(QStringLiteral("The data is not a property list.")));
+        return {};
+    }
+    if (!convert(node, 0, result, failure)) {
+        VTError::assign(error, corruptError(failure));
+        return {};
+    }
+    return result;
+}
+
+QVariant fromData(const QByteArray &data, VTError *error)
+{
+    VTPlistPtr root = VTPlist::fromData(data);
+    return fromNode(static_cast<plist_t>(root.get()), error);
+}
+
+QVariant fromFile(const QString &path, VTError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const qint64 code = file.exists() ? VTFileReadUnknownError : VTFileNoSuchFileError;
+        VTError failure(VTCocoaErrorDomain, code,
+                        {{VTError::LocalizedDescriptionKey,
+                          QStringLiteral("The file \u201C%1\u201D could not be read: %2.").arg(path, file.errorString())},
+                         {VTError::FilePathKey, path}});
+        VTError::assign(error, failure);
+        return {};
+    }
+    VTError parseError;
+    QVariant result = fromData(file.readAll(), &parseError);
+    if (!result.isValid()) {
+        VTError failure(VTCocoaErrorDomain, VTFileReadCorruptFileError,
+                        {{VTError::LocalizedDescriptionKey,
+                          QStringLiteral("The file \u201C%1\u201D is not a valid property list: %2")
+                              .arg(path, parseError.localizedDescription())},
+                         {VTError::FilePathKey, path}});
+        VTError::assign(error, failure);
+    }
+    return result;
+}
+
+} // namespace VTPropertyList

@@ -1,0 +1,28 @@
+#pragma once
+
+// Property-list values as QVariants: dictionaries become QVariantMap, arrays QVariantList,
+// strings QString, data QByteArray, dates QDateTime (UTC), booleans bool, integers qint64 and
+// reals double. XML and binary property lists read the same.
+
+#include "platform/VTError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <plist/plist.h>
+
+namespace VTPropertyList {
+
+// Parses XML or binary property-list bytes. An invalid QVariant and a filled error on bytes
+// that are not a property list or hold a value with no QVariant form (a keyed-archive UID).
+QVariant fromData(const QByteArray &data, VTError *error = nullptr);
+
+// Reads and parses a file; the error names the file.
+QVariant fromFile(const QString &path, VTError *error = nullptr);
+
+// Converts an already parsed node; invalid on an unsupported value or nesting deeper than a
+// property list written by a program would ever go.
+QVariant fromNode(plist_t node, VTError *error = nullptr);
+
+} // namespace VTPropertyList
