@@ -1,6 +1,6 @@
 #include "themehost/VTSpecialNumberFormatter.h"
 
-#include "themehost/VTHostStrings.h"
+#include "platform/VTLocalizedString.h"
 
 #include <cmath>
 

@@ -1,7 +1,0 @@
-#include "themehost/VTHostStrings.h"
-
-QString VTLocalizedString(const QString &key, const QString &englishDefault)
-{
-    Q_UNUSED(key);
-    return englishDefault;
-}
