@@ -10,11 +10,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "platform/VTUndoManager.h"
+
 #include <memory>
 
 class VTDocumentData;
 class VTImage;
-class VTUndoManager;
 class VTWebView;
 
 class VTDocument : public QObject
