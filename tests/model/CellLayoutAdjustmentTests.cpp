@@ -379,4 +379,28 @@ TEST(CellLayoutRefit, CropKeepsTheVisibleShapeInsideTheNewCell)
                {400, 300});
 }
 
+// Zero sides make the geometry not-a-number; nothing is validated, but nothing may crash or
+// recurse without end either (a lock with nothing visible cannot fix a visible crop).
+TEST(CellLayoutAdjustments, DegenerateRecordsStayHarmless)
+{
+    const VTCellLayoutProperties empty = record(1, {}, {0, 0}, {0, 0}, {0, 0});
+    const VTCellLayoutProperties offImage = record(1, {5000, 5000}, {0, 0});
+    for (const VTCellLayoutProperties &p : {empty, offImage}) {
+        bool flag = false;
+        QSizeF crop;
+        VTCellLayout::adjustOffsetForScaleChangeToNewScale(2, p, p, &flag, &crop, true, true, true);
+        VTCellLayout::adjustCropSizeForOffsetChangeToNewOffset({1, 1}, p, p, true, &flag, false, true);
+        VTCellLayout::adjustOffsetForCropSizeChangeToNewCropSize({10, 10}, p, p, true, &flag);
+        VTCellLayout::adjustScaleForCropSizeChangeToNewCropSize({10, 10}, p, &flag, &flag, nullptr);
+        const double scale = VTCellLayout::adjustScaleForScalingChangeWithNewProperties(p, p);
+        EXPECT_GE(scale, 1.0);
+        EXPECT_LE(scale, 5.0);
+        VTCellLayout::adjustCropSizeForScalingChangeWithNewProperties(p, p);
+        const VTCellLayout layout = layoutOf(p);
+        layout.hitTestCell({1, 1}, false);
+        layout.referenceCropForAspectRatio({16, 9}, nullptr);
+        layout.referencePropertiesBySettingRotationTo(90, {400, 400});
+    }
+}
+
 } // namespace
