@@ -1,0 +1,93 @@
+#include "platform/VTOperation.h"
+
+#include "platform/VTMainThread.h"
+#include "platform/VTOperationQueueCore.h"
+
+#include <QtGlobal>
+
+#include <exception>
+
+VTOperation::VTOperation(Work work)
+    : m_work(std::move(work))
+{
+}
+
+VTOperation::~VTOperation() = default;
+
+std::shared_ptr<VTOperation> VTOperation::create(Work work)
+{
+    return std::make_shared<VTOperation>(std::move(work));
+}
+
+void VTOperation::cancel()
+{
+    std::shared_ptr<VTOperationQueueCore> queue;
+    {
+        std::lock_guard lock(m_mutex);
+        if (isFinished())
+            return;
+        m_cancelled.store(true);
+        queue = m_queue.lock();
+    }
+    if (queue)
+        queue->operationCancelled(*this);
+}
+
+void VTOperation::setCompletionHandler(CompletionHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_completionHandler = std::move(handler);
+}
+
+bool VTOperation::waitUntilFinished(QDeadlineTimer deadline)
+{
+    return VTMainThread::blockUntil([this] { return isFinished(); }, deadline);
+}
+
+void VTOperation::main()
+{
+    if (m_work)
+        m_work(*this);
+}
+
+bool VTOperation::enqueue(const std::shared_ptr<VTOperationQueueCore> &queue)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state.load() != State::Ready)
+        return false;
+    m_state.store(State::Queued);
+    m_queue = queue;
+    return true;
+}
+
+void VTOperation::run()
+{
+    // The cancel may have come after the queue picked the operation but before this thread got it.
+    if (!isCancelled()) {
+        // An escaping exception would end the whole program from a worker thread; the job fails instead.
+        try {
+            main();
+        } catch (const std::exception &error) {
+            qWarning("Background operation failed: %s", error.what());
+        } catch (...) {
+            qWarning("Background operation failed with an unknown exception");
+        }
+    }
+    finish();
+}
+
+void VTOperation::finish()
+{
+    bool cancelled = false;
+    CompletionHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        cancelled = isCancelled();
+        handler = std::move(m_completionHandler);
+        m_completionHandler = nullptr;
+        m_state.store(State::Finished);
+    }
+    VTMainThread::wakeWaiters();
+    if (handler)
+        VTMainThread::runAsync([handler = std::move(handler), cancelled] { handler(cancelled); });
+}
