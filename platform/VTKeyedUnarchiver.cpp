@@ -53,13 +53,14 @@ const QHash<QString, QStringList> &builtInClasses()
     return classes;
 }
 
+// By pointer and length: the copying getter asserts (aborts) on a string with a NUL inside.
 QString stringOf(plist_t node)
 {
-    char *text = nullptr;
-    plist_get_string_val(node, &text);
-    const QString result = text ? QString::fromUtf8(text) : QString();
-    free(text);
-    return result;
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(node, &length);
+    if (!text || length > uint64_t(std::numeric_limits<qsizetype>::max()))
+        return QString();
+    return QString::fromUtf8(text, qsizetype(length));
 }
 
 // Integers are stored as 64-bit patterns; the format's negatives come back as large unsigned.

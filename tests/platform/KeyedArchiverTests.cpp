@@ -467,6 +467,7 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
         {"truncated", good.left(good.size() / 2), listClasses},
         {"XML property list", VTPlist::toXML(VTPlistPtr(plist_new_dict()).get()), listClasses},
         {"property list that is not an archive", archive(dict({}), {}).replace("NSKeyedArchiver", "SomethingElseXX"), listClasses},
+        {"archiver name with a NUL inside", QByteArray(good).replace("NSKeyedArchiver", QByteArray("NSKeyed\0rchiver", 15)), listClasses},
         {"objects table is not an array",
          [] { plist_t r = dict({{"$archiver", plist_new_string("NSKeyedArchiver")}, {"$version", plist_new_uint(100000)},
                                 {"$top", dict({})}, {"$objects", plist_new_string("x")}});
@@ -523,4 +524,16 @@ TEST_F(KeyedArchiverTest, FileSizeAndObjectCountLimits)
     few.maxObjects = 3;
     EXPECT_TRUE(VTKeyedUnarchiver(bytes, few).hasFailed());
     EXPECT_FALSE(VTKeyedUnarchiver(bytes).hasFailed());
+}
+
+TEST_F(KeyedArchiverTest, StringWithNulInsideDoesNotAbort)
+{
+    // libplist's copying string getter aborts on such strings; a hostile file must not reach it.
+    // (libplist's parser keeps the text up to the NUL.)
+    QByteArray bytes = VTKeyedArchiver::archivedDataWithRootObject(QStringLiteral("abcXdef"));
+    bytes.replace("abcXdef", QByteArray("abc\0def", 7));
+    VTError error;
+    const QVariant value = VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSString"}, bytes, &error);
+    EXPECT_TRUE(error.isNull());
+    EXPECT_EQ(value.toString(), QStringLiteral("abc"));
 }
