@@ -18,10 +18,17 @@ struct VTKeyedUnarchiver::Frame {
     bool top = false;
 };
 
+// What a value is made of: its class and, for collections, its members' classes, and how many
+// values it holds once shared members are counted at every place they appear.
+struct VTKeyedUnarchiver::Usage {
+    QSet<QString> classes;
+    qint64 values = 0;
+};
+
 struct VTKeyedUnarchiver::Entry {
     bool finished = false;
     QVariant value;
-    QSet<QString> classes; // this object's class and, for collections, its members' classes
+    Usage usage;
 };
 
 namespace {
@@ -385,7 +392,20 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
     return true;
 }
 
-QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed, QSet<QString> *classesUsed)
+// A collection that holds the same member many times is read once, but whoever walks or writes
+// it again meets every copy; bound the unfolded size like the file's own object count.
+bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
+{
+    into->classes.unite(part.classes);
+    into->values += part.values;
+    if (into->values > m_limits.maxObjects) {
+        failWithReason(QStringLiteral("The archive's collections unfold into too many values."));
+        return false;
+    }
+    return true;
+}
+
+QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed, Usage *used)
 {
     if (hasFailed() || uid == 0)
         return {};
@@ -400,14 +420,14 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
             return {};
         }
         // A shared object was admitted once, perhaps under another list; check it again here.
-        for (const QString &name : known->classes) {
+        for (const QString &name : known->usage.classes) {
             if (!admitted(name, allowed)) {
                 failWithReason(QStringLiteral("The archive holds an object of class %1 where it is not accepted.").arg(name));
                 return {};
             }
         }
-        if (classesUsed)
-            classesUsed->unite(known->classes);
+        if (used && !addUsage(used, known->usage))
+            return {};
         return known->value;
     }
 
@@ -463,7 +483,7 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         failWithReason(QStringLiteral("The archive holds an object of class %1 where it is not accepted.").arg(className));
         return {};
     }
-    QSet<QString> classes{className};
+    Usage usage{{className}, 1};
     if (plist_get_node_type(node) == PLIST_DICT) {
         if (m_depth >= m_limits.maxDepth) {
             failWithReason(QStringLiteral("The archive's objects are nested too deeply."));
@@ -471,14 +491,14 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         }
         m_entries.insert(uid, Entry{});
         ++m_depth;
-        value = decodeInstance(uid, node, className, allowed, &classes);
+        value = decodeInstance(uid, node, className, allowed, &usage);
         --m_depth;
         if (hasFailed())
             return {};
     }
-    m_entries.insert(uid, Entry{true, value, classes});
-    if (classesUsed)
-        classesUsed->unite(classes);
+    m_entries.insert(uid, Entry{true, value, usage});
+    if (used && !addUsage(used, usage))
+        return {};
     return value;
 }
 
@@ -507,7 +527,7 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
 } // namespace
 
 QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QString &className,
-                                           const QSet<QString> &allowed, QSet<QString> *classesUsed)
+                                           const QSet<QString> &allowed, Usage *used)
 {
     Q_UNUSED(uid);
     plist_t dict = static_cast<plist_t>(dictNode);
@@ -527,7 +547,7 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
         list.reserve(qsizetype(members.size()));
         for (quint64 member : members) {
             // A collection cannot hold nil; a nil member can only come from a damaged writer.
-            const QVariant item = decodeUid(member, allowed, classesUsed);
+            const QVariant item = decodeUid(member, allowed, used);
             if (hasFailed())
                 return {};
             list.append(VTValue::orNull(item));
@@ -551,7 +571,7 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
                 failWithReason(QStringLiteral("A dictionary has a key that is not a string."));
                 return {};
             }
-            const QVariant item = decodeUid(objects[i], allowed, classesUsed);
+            const QVariant item = decodeUid(objects[i], allowed, used);
             if (hasFailed())
                 return {};
             map.insert(key.toString(), VTValue::orNull(item));

@@ -95,13 +95,15 @@ public:
 private:
     struct Frame;
     struct Entry;
+    struct Usage;
 
     void *lookup(const QString &key) const;
     void *scalarNode(const QString &key);
     QVariant decodeReference(void *uidNode, const QSet<QString> &allowed);
-    QVariant decodeUid(quint64 uid, const QSet<QString> &allowed, QSet<QString> *classesUsed);
+    bool addUsage(Usage *into, const Usage &part);
+    QVariant decodeUid(quint64 uid, const QSet<QString> &allowed, Usage *used);
     QVariant decodeInstance(quint64 uid, void *dict, const QString &className, const QSet<QString> &allowed,
-                            QSet<QString> *classesUsed);
+                            Usage *used);
     bool classOfObject(void *dict, QString *className);
     QStringList hierarchyOf(const QString &className) const;
     bool admitted(const QString &className, const QSet<QString> &allowed) const;

@@ -449,6 +449,22 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
         VTPlistPtr owner(root);
         return VTPlist::toBinary(root);
     };
+    auto fanOutArrays = [](int levels, int fan) {
+        // each NSArray holds the next one `fan` times: small on disk, fan^levels values unfolded
+        plist_t table = plist_new_array();
+        plist_array_append_item(table, plist_new_string("$null"));
+        for (int i = 1; i <= levels; ++i) {
+            plist_t members = plist_new_array();
+            for (int k = 0; i < levels && k < fan; ++k)
+                plist_array_append_item(members, plist_new_uid(quint64(i + 1)));
+            plist_array_append_item(table, dict({{"NS.objects", members}, {"$class", plist_new_uid(quint64(levels + 1))}}));
+        }
+        plist_array_append_item(table, classRecord("NSArray", {"NSArray", "NSObject"}));
+        plist_t root = dict({{"$archiver", plist_new_string("NSKeyedArchiver")}, {"$version", plist_new_uint(100000)},
+                             {"$top", dict({{"root", plist_new_uid(1)}})}, {"$objects", table}});
+        VTPlistPtr owner(root);
+        return VTPlist::toBinary(root);
+    };
     std::vector<QByteArray> deepPlist;
     for (quint32 i = 0; i < 5000; ++i)
         deepPlist.push_back(i < 4999 ? arrayOf({i + 1}) : arrayOf({}));
@@ -496,6 +512,7 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
                  {plist_new_string("$null"), dict({{"$class", plist_new_uid(2)}}), classRecord("EvilThing", {"EvilThing", "NSArray"})}),
          {"EvilThing", "NSArray"}},
         {"objects nested too deeply", nestedArrays(200), {"NSArray"}},
+        {"collections that unfold into too many values", fanOutArrays(12, 14), {"NSArray"}},
         {"huge length", rawBinaryPlist({hugeString}), listClasses},
         {"deeply nested property list", rawBinaryPlist(deepPlist), listClasses},
         {"property list that unfolds exponentially", rawBinaryPlist(fanOutPlist), listClasses},
@@ -511,6 +528,7 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
     }
     // The same shapes within bounds are fine.
     EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSArray"}, nestedArrays(20), nullptr).isValid());
+    EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSArray"}, fanOutArrays(4, 14), nullptr).isValid());
     EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses(listClasses, good, nullptr).isValid());
 }
 
