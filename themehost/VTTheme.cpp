@@ -1,0 +1,33 @@
+#include "themehost/VTTheme.h"
+
+#include "platform/VTException.h"
+#include "themehost/VTPlugInDocument.h"
+#include "themehost/VTPlugInManager.h"
+
+VTTheme::VTTheme()
+{
+    throw VTException::invalidInitializerException(QStringLiteral("init"), QStringLiteral("VTTheme"));
+}
+
+VTTheme::VTTheme(const QString &themeId) : VTTheme(themeId, nullptr, VTPlugInManager::sharedPlugInManager()) {}
+
+VTTheme::VTTheme(const QString &themeId, const VTPlugInManager &manager) : VTTheme(themeId, nullptr, manager) {}
+
+VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument)
+    : m_themeId(themeId), m_themeDocument(std::move(themeDocument))
+{
+    if (!m_themeDocument) {
+        if (const auto plugIn = VTPlugInManager::sharedPlugInManager().themeForIdentifier(themeId))
+            m_themeDocument = plugIn->createPlugInDocument();
+    }
+}
+
+VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument,
+                 const VTPlugInManager &manager)
+    : m_themeId(themeId), m_themeDocument(std::move(themeDocument))
+{
+    if (!m_themeDocument) {
+        if (const auto plugIn = manager.themeForIdentifier(themeId))
+            m_themeDocument = plugIn->createPlugInDocument();
+    }
+}
