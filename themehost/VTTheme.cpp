@@ -9,25 +9,28 @@ VTTheme::VTTheme()
     throw VTException::invalidInitializerException(QStringLiteral("init"), QStringLiteral("VTTheme"));
 }
 
-VTTheme::VTTheme(const QString &themeId) : VTTheme(themeId, nullptr, VTPlugInManager::sharedPlugInManager()) {}
+VTTheme::VTTheme(const QString &themeId) : VTTheme(themeId, nullptr) {}
 
 VTTheme::VTTheme(const QString &themeId, const VTPlugInManager &manager) : VTTheme(themeId, nullptr, manager) {}
 
 VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument)
-    : m_themeId(themeId), m_themeDocument(std::move(themeDocument))
+    // Only a theme without a document needs the installed themes, so only then are they loaded.
+    : VTTheme(themeId, themeDocument, themeDocument ? nullptr : &VTPlugInManager::sharedPlugInManager())
 {
-    if (!m_themeDocument) {
-        if (const auto plugIn = VTPlugInManager::sharedPlugInManager().themeForIdentifier(themeId))
-            m_themeDocument = plugIn->createPlugInDocument();
-    }
 }
 
 VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument,
                  const VTPlugInManager &manager)
+    : VTTheme(themeId, std::move(themeDocument), &manager)
+{
+}
+
+VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument,
+                 const VTPlugInManager *manager)
     : m_themeId(themeId), m_themeDocument(std::move(themeDocument))
 {
-    if (!m_themeDocument) {
-        if (const auto plugIn = manager.themeForIdentifier(themeId))
-            m_themeDocument = plugIn->createPlugInDocument();
-    }
+    if (m_themeDocument || !manager)
+        return;
+    if (const auto plugIn = manager->themeForIdentifier(themeId))
+        m_themeDocument = plugIn->createPlugInDocument();
 }

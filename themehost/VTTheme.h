@@ -27,6 +27,8 @@ public:
     const std::shared_ptr<VTPlugInDocument> &themeDocument() const { return m_themeDocument; }
 
 private:
+    VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument, const VTPlugInManager *manager);
+
     QString m_themeId;
     std::shared_ptr<VTPlugInDocument> m_themeDocument;
 };
