@@ -72,15 +72,16 @@ void VTDBusNotificationBackend::post(const VTNotificationRequest &request)
 {
     if (!m_connection.isConnected())
         return;
-
-    uint replacesId = 0;
-    if (!request.replacesIdentifier.isEmpty()) {
-        if (m_serverIds.contains(request.replacesIdentifier))
-            replacesId = m_serverIds.take(request.replacesIdentifier);
-        else if (m_pending.contains(request.replacesIdentifier))
-            m_closeWhenDelivered.insert(request.replacesIdentifier);
+    if (m_pending.contains(request.replacesIdentifier)) {
+        m_pending.insert(request.identifier);
+        m_waiting.insert(request.replacesIdentifier, request);
+        return;
     }
+    send(request, m_serverIds.take(request.replacesIdentifier));
+}
 
+void VTDBusNotificationBackend::send(const VTNotificationRequest &request, uint replacesId)
+{
     const QStringList actions = request.clickable ? QStringList{kDefaultAction, kDefaultActionLabel} : QStringList();
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
 
@@ -93,34 +94,23 @@ void VTDBusNotificationBackend::post(const VTNotificationRequest &request)
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, identifier = request.identifier](QDBusPendingCallWatcher *finished) {
                 finished->deleteLater();
-                m_pending.remove(identifier);
                 const QDBusPendingReply<uint> reply = *finished;
-                if (reply.isError()) {
-                    m_closeWhenDelivered.remove(identifier);
+                if (reply.isError())
                     qCDebug(lcNotifications) << "Notification not shown:" << reply.error().message();
-                    return;
-                }
-                delivered(identifier, reply.value());
+                delivered(identifier, reply.isError() ? 0 : reply.value());
             });
 }
 
 void VTDBusNotificationBackend::delivered(const QString &identifier, uint serverId)
 {
-    // A notification replaced while its post was under way is taken down now, so that only the
-    // newest of a title stays.
-    if (m_closeWhenDelivered.remove(identifier)) {
-        closeOnServer(serverId);
+    m_pending.remove(identifier);
+    if (m_waiting.contains(identifier)) {
+        // Replaced while under way: the replacement goes out now, in this one's place.
+        send(m_waiting.take(identifier), serverId);
         return;
     }
-    m_serverIds.insert(identifier, serverId);
-}
-
-void VTDBusNotificationBackend::closeOnServer(uint serverId)
-{
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
-    call << serverId;
-    m_connection.call(call, QDBus::NoBlock);
+    if (serverId != 0)
+        m_serverIds.insert(identifier, serverId);
 }
 
 void VTDBusNotificationBackend::onActionInvoked(uint serverId, const QString &actionKey)

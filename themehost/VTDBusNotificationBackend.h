@@ -25,12 +25,14 @@ private slots:
     void onNotificationClosed(uint serverId, uint reason);
 
 private:
-    void closeOnServer(uint serverId);
+    void send(const VTNotificationRequest &request, uint replacesId);
     void delivered(const QString &identifier, uint serverId);
 
     QString m_privateConnectionName; // set when connected to a bus of our own
     QDBusConnection m_connection;
-    QHash<QString, uint> m_serverIds;      // identifier -> id the service gave, while it is shown
-    QSet<QString> m_pending;               // posted, no id yet
-    QSet<QString> m_closeWhenDelivered;    // replaced before its id arrived
+    QHash<QString, uint> m_serverIds;  // identifier -> id the service gave, while it is shown
+    QSet<QString> m_pending;           // posted, no id yet
+    // A replacement of a notification whose id has not arrived yet, sent once the id is known so
+    // that it still replaces in place: replaced identifier -> replacement.
+    QHash<QString, VTNotificationRequest> m_waiting;
 };
