@@ -14,7 +14,7 @@ struct VTNotificationRequest
 };
 
 // The seam between the notification controller and the desktop's notification service. The
-// controller calls it on the GUI thread only; `clicked` is emitted on the GUI thread.
+// controller posts on the GUI thread only; `clicked` is emitted on the GUI thread.
 class VTNotificationBackend : public QObject
 {
     Q_OBJECT
