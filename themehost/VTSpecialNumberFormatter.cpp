@@ -1,6 +1,7 @@
 #include "themehost/VTSpecialNumberFormatter.h"
 
 #include "platform/VTLocalizedString.h"
+#include "platform/VTValue.h"
 
 #include <cmath>
 
@@ -17,23 +18,12 @@ QString trimmedToDigits(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+// Booleans are numbers to the value layer but never a quantity a user typed.
 std::optional<double> numberFromVariant(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
+    if (!VTValue::isNumber(value) || VTValue::kindOf(value) == VTValue::Kind::Bool)
         return std::nullopt;
-    }
+    return value.toDouble();
 }
 
 } // namespace
