@@ -3,6 +3,10 @@
 #include "model/VTDocument.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTPropertyChange.h"
+#include "model/VTSecurityBookmarkCoding.h"
+#include "model/VTTildePaths.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
@@ -18,36 +22,36 @@ struct VTImageUndoableKey {
 
 namespace {
 
-const VTImageUndoableKey TitleKey{QStringLiteral("title"), QStringLiteral("image.changeTitleActionName"),
+const VTImageUndoableKey TitleSetter{QStringLiteral("title"), QStringLiteral("image.changeTitleActionName"),
                                   QStringLiteral("Change Title"), VTImagePropertyChangeTypeTitle};
-const VTImageUndoableKey DescriptionKey{QStringLiteral("imageDescription"),
+const VTImageUndoableKey DescriptionSetter{QStringLiteral("imageDescription"),
                                         QStringLiteral("image.changeDescriptionActionName"),
                                         QStringLiteral("Change Description"), VTImagePropertyChangeTypeDescription};
-const VTImageUndoableKey LinkURLKey{QStringLiteral("linkURL"), QStringLiteral("image.changeLinkURLActionName"),
+const VTImageUndoableKey LinkURLSetter{QStringLiteral("linkURL"), QStringLiteral("image.changeLinkURLActionName"),
                                     QStringLiteral("Change Link URL"), VTImagePropertyChangeTypeLinkURL};
-const VTImageUndoableKey ThumbZoomKey{QStringLiteral("thumbZoom"), QStringLiteral("image.changeThumbZoomActionName"),
+const VTImageUndoableKey ThumbZoomSetter{QStringLiteral("thumbZoom"), QStringLiteral("image.changeThumbZoomActionName"),
                                       QStringLiteral("Change Thumbnail Zoom"), VTImagePropertyChangeTypeThumbZoom};
-const VTImageUndoableKey ThumbOffsetKey{QStringLiteral("thumbOffset"),
+const VTImageUndoableKey ThumbOffsetSetter{QStringLiteral("thumbOffset"),
                                         QStringLiteral("image.changeThumbOffsetActionName"),
                                         QStringLiteral("Change Thumbnail Offset"), VTImagePropertyChangeTypeThumbOffset};
-const VTImageUndoableKey ThumbRotationKey{QStringLiteral("thumbRotation"),
+const VTImageUndoableKey ThumbRotationSetter{QStringLiteral("thumbRotation"),
                                           QStringLiteral("image.changeThumbRotationActionName"),
                                           QStringLiteral("Change Thumbnail Rotation"),
                                           VTImagePropertyChangeTypeThumbRotation};
-const VTImageUndoableKey ThumbCropKey{QStringLiteral("thumbCrop"), QStringLiteral("image.changeThumbCropActionName"),
+const VTImageUndoableKey ThumbCropSetter{QStringLiteral("thumbCrop"), QStringLiteral("image.changeThumbCropActionName"),
                                       QStringLiteral("Change Thumbnail Cropping"), VTImagePropertyChangeTypeThumbCrop};
-const VTImageUndoableKey LargeZoomKey{QStringLiteral("largeZoom"), QStringLiteral("image.changeLargeZoomActionName"),
+const VTImageUndoableKey LargeZoomSetter{QStringLiteral("largeZoom"), QStringLiteral("image.changeLargeZoomActionName"),
                                       QStringLiteral("Change Image Zoom"), VTImagePropertyChangeTypeLargeZoom};
-const VTImageUndoableKey LargeOffsetKey{QStringLiteral("largeOffset"),
+const VTImageUndoableKey LargeOffsetSetter{QStringLiteral("largeOffset"),
                                         QStringLiteral("image.changeLargeOffsetActionName"),
                                         QStringLiteral("Change Image Offset"), VTImagePropertyChangeTypeLargeOffset};
-const VTImageUndoableKey LargeRotationKey{QStringLiteral("largeRotation"),
+const VTImageUndoableKey LargeRotationSetter{QStringLiteral("largeRotation"),
                                           QStringLiteral("image.changeLargeRotationActionName"),
                                           QStringLiteral("Change Image Rotation"),
                                           VTImagePropertyChangeTypeLargeRotation};
-const VTImageUndoableKey LargeCropKey{QStringLiteral("largeCrop"), QStringLiteral("image.changeLargeCropActionName"),
+const VTImageUndoableKey LargeCropSetter{QStringLiteral("largeCrop"), QStringLiteral("image.changeLargeCropActionName"),
                                       QStringLiteral("Change Image Cropping"), VTImagePropertyChangeTypeLargeCrop};
-const VTImageUndoableKey FileBookmarkKey{QStringLiteral("fileBookmark"),
+const VTImageUndoableKey FileBookmarkSetter{QStringLiteral("fileBookmark"),
                                          QStringLiteral("image.changeFileBookmarkActionName"),
                                          QStringLiteral("Change Image File"), VTImagePropertyChangeTypeFileBookmark};
 
@@ -81,6 +85,38 @@ std::shared_ptr<VTSecurityBookmark> bookmarkForPath(const QString &filePath)
 
 // Stands in for an image that cannot be measured, so layouts never divide by zero.
 const QSizeF SubstituteSourceSize(100, 100);
+
+[[maybe_unused]] const bool registered = [] {
+    VTCodingRegistry::registerClass({QStringLiteral("VTImage"), QStringLiteral("NSObject")},
+                                    [](VTKeyedUnarchiver &coder) -> VTCodingPtr { return VTImage::createWithCoder(coder); });
+    return true;
+}();
+
+const QStringList StringClass{QStringLiteral("NSString")};
+
+// A crop that is absent, of the wrong kind or negative reads as no crop.
+QSizeF decodedCrop(VTKeyedUnarchiver &coder, const QString &key)
+{
+    const QSizeF size = coder.decodeSize(key);
+    return size.isValid() ? size : QSizeF(0, 0);
+}
+
+QString decodedLink(VTKeyedUnarchiver &coder)
+{
+    // Older documents stored the link as a URL object.
+    const QVariant link = coder.decodeObjectOfClasses(VTImage::LinkURLKey, {QStringLiteral("NSString"), QStringLiteral("NSURL")});
+    if (link.metaType() == QMetaType::fromType<QUrl>())
+        return link.toUrl().toString(QUrl::FullyEncoded);
+    return link.toString();
+}
+
+QString decodedFilePath(VTKeyedUnarchiver &coder)
+{
+    const QString path = coder.decodeObjectOfClasses(VTImage::FilePathKey, StringClass).toString();
+    if (path.startsWith(QLatin1Char('~')))
+        return VTTildePaths::stringByExpandingTildeInNonSandboxedPath(path);
+    return path;
+}
 
 } // namespace
 
@@ -140,6 +176,51 @@ std::shared_ptr<VTImage> VTImage::copy() const
     // The bookmark object is shared on purpose: both images refer to the same file.
     return create(m_fileBookmark, m_filePath, m_title, m_imageDescription, m_linkURL, thumbFraming(),
                   largeFraming());
+}
+
+// Archiving
+
+void VTImage::encodeWithCoder(VTKeyedArchiver &coder) const
+{
+    // Looking for the file brings status, path and the bookmark's cached URL up to date.
+    const_cast<VTImage *>(this)->fileURL();
+
+    coder.encodeObject(VTSecurityBookmarkCoding::toValue(m_fileBookmark), BookmarkKey);
+    coder.encodeObject(m_filePath.isNull() ? QVariant() : QVariant(m_filePath), FilePathKey);
+    if (!m_title.isNull())
+        coder.encodeObject(m_title, TitleKey);
+    if (!m_imageDescription.isNull())
+        coder.encodeObject(m_imageDescription, DescriptionKey);
+    if (!m_linkURL.isNull())
+        coder.encodeObject(m_linkURL, LinkURLKey);
+    coder.encodeFloat(float(m_thumbZoom), ThumbZoomKey);
+    coder.encodePoint(m_thumbOffset, ThumbOffsetKey);
+    coder.encodeInteger(m_thumbRotation, ThumbRotationKey);
+    coder.encodeSize(m_thumbCrop, ThumbCropKey);
+    coder.encodeFloat(float(m_largeZoom), LargeZoomKey);
+    // Unlike the thumbnail offset, the large offset has always been stored as a value object.
+    coder.encodeObject(VTValue::fromPoint(m_largeOffset), LargeOffsetKey);
+    coder.encodeInteger(m_largeRotation, LargeRotationKey);
+    coder.encodeSize(m_largeCrop, LargeCropKey);
+}
+
+std::shared_ptr<VTImage> VTImage::createWithCoder(VTKeyedUnarchiver &coder)
+{
+    const QString link = decodedLink(coder);
+    const QString filePath = decodedFilePath(coder);
+    std::shared_ptr<VTSecurityBookmark> bookmark = VTSecurityBookmarkCoding::bookmarkOf(
+        coder.decodeObjectOfClasses(BookmarkKey, {VTSecurityBookmarkCoding::ClassName}));
+    const QString title = coder.decodeObjectOfClasses(TitleKey, StringClass).toString();
+    const QString description = coder.decodeObjectOfClasses(DescriptionKey, StringClass).toString();
+    const Framing thumb{coder.decodeFloat(ThumbZoomKey), coder.decodePoint(ThumbOffsetKey),
+                        coder.decodeInteger(ThumbRotationKey), decodedCrop(coder, ThumbCropKey)};
+    const QVariant largeOffset = coder.decodeObjectOfClasses(LargeOffsetKey, {QStringLiteral("NSValue")});
+    const Framing large{coder.decodeFloat(LargeZoomKey),
+                        largeOffset.metaType() == QMetaType::fromType<QPointF>() ? largeOffset.toPointF() : QPointF(),
+                        coder.decodeInteger(LargeRotationKey), decodedCrop(coder, LargeCropKey)};
+    if (coder.hasFailed())
+        return nullptr;
+    return create(std::move(bookmark), filePath, title, description, link, thumb, large);
 }
 
 // Document
@@ -212,17 +293,17 @@ void VTImage::setText(QString VTImage::*member, const QString &value, const VTIm
 
 void VTImage::setTitle(const QString &title)
 {
-    setText(&VTImage::m_title, title, TitleKey, &VTImage::titleChanged);
+    setText(&VTImage::m_title, title, TitleSetter, &VTImage::titleChanged);
 }
 
 void VTImage::setImageDescription(const QString &imageDescription)
 {
-    setText(&VTImage::m_imageDescription, imageDescription, DescriptionKey, &VTImage::imageDescriptionChanged);
+    setText(&VTImage::m_imageDescription, imageDescription, DescriptionSetter, &VTImage::imageDescriptionChanged);
 }
 
 void VTImage::setLinkURL(const QString &linkURL)
 {
-    setText(&VTImage::m_linkURL, linkURL, LinkURLKey, &VTImage::linkURLChanged);
+    setText(&VTImage::m_linkURL, linkURL, LinkURLSetter, &VTImage::linkURLChanged);
 }
 
 // Framings
@@ -250,51 +331,51 @@ void VTImage::setGeometry(T VTImage::*member, T value, bool fromALinkedProperty,
 
 void VTImage::setThumbZoom(double zoom, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_thumbZoom, zoom, fromALinkedProperty, ThumbZoomKey, &VTImage::thumbZoomChanged,
+    setGeometry(&VTImage::m_thumbZoom, zoom, fromALinkedProperty, ThumbZoomSetter, &VTImage::thumbZoomChanged,
                 static_cast<void (VTImage::*)(double, bool)>(&VTImage::setLargeZoom));
 }
 
 void VTImage::setThumbOffset(QPointF offset, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_thumbOffset, offset, fromALinkedProperty, ThumbOffsetKey, &VTImage::thumbOffsetChanged,
+    setGeometry(&VTImage::m_thumbOffset, offset, fromALinkedProperty, ThumbOffsetSetter, &VTImage::thumbOffsetChanged,
                 static_cast<void (VTImage::*)(QPointF, bool)>(&VTImage::setLargeOffset));
 }
 
 void VTImage::setThumbRotation(qint64 rotation, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_thumbRotation, rotation, fromALinkedProperty, ThumbRotationKey,
+    setGeometry(&VTImage::m_thumbRotation, rotation, fromALinkedProperty, ThumbRotationSetter,
                 &VTImage::thumbRotationChanged,
                 static_cast<void (VTImage::*)(qint64, bool)>(&VTImage::setLargeRotation));
 }
 
 void VTImage::setThumbCrop(QSizeF crop, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_thumbCrop, crop, fromALinkedProperty, ThumbCropKey, &VTImage::thumbCropChanged,
+    setGeometry(&VTImage::m_thumbCrop, crop, fromALinkedProperty, ThumbCropSetter, &VTImage::thumbCropChanged,
                 static_cast<void (VTImage::*)(QSizeF, bool)>(&VTImage::setLargeCrop));
 }
 
 void VTImage::setLargeZoom(double zoom, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_largeZoom, zoom, fromALinkedProperty, LargeZoomKey, &VTImage::largeZoomChanged,
+    setGeometry(&VTImage::m_largeZoom, zoom, fromALinkedProperty, LargeZoomSetter, &VTImage::largeZoomChanged,
                 static_cast<void (VTImage::*)(double, bool)>(&VTImage::setThumbZoom));
 }
 
 void VTImage::setLargeOffset(QPointF offset, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_largeOffset, offset, fromALinkedProperty, LargeOffsetKey, &VTImage::largeOffsetChanged,
+    setGeometry(&VTImage::m_largeOffset, offset, fromALinkedProperty, LargeOffsetSetter, &VTImage::largeOffsetChanged,
                 static_cast<void (VTImage::*)(QPointF, bool)>(&VTImage::setThumbOffset));
 }
 
 void VTImage::setLargeRotation(qint64 rotation, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_largeRotation, rotation, fromALinkedProperty, LargeRotationKey,
+    setGeometry(&VTImage::m_largeRotation, rotation, fromALinkedProperty, LargeRotationSetter,
                 &VTImage::largeRotationChanged,
                 static_cast<void (VTImage::*)(qint64, bool)>(&VTImage::setThumbRotation));
 }
 
 void VTImage::setLargeCrop(QSizeF crop, bool fromALinkedProperty)
 {
-    setGeometry(&VTImage::m_largeCrop, crop, fromALinkedProperty, LargeCropKey, &VTImage::largeCropChanged,
+    setGeometry(&VTImage::m_largeCrop, crop, fromALinkedProperty, LargeCropSetter, &VTImage::largeCropChanged,
                 static_cast<void (VTImage::*)(QSizeF, bool)>(&VTImage::setThumbCrop));
 }
 
@@ -318,8 +399,8 @@ void VTImage::syncThumbAndImagePropertiesInDirection(qint64 direction)
 void VTImage::setFileBookmark(std::shared_ptr<VTSecurityBookmark> fileBookmark)
 {
     if (undoManager()) {
-        registerUndoSetValue(FileBookmarkKey.key, QVariant::fromValue(m_fileBookmark));
-        nameUndoAction(FileBookmarkKey);
+        registerUndoSetValue(FileBookmarkSetter.key, QVariant::fromValue(m_fileBookmark));
+        nameUndoAction(FileBookmarkSetter);
     }
     const std::shared_ptr<VTSecurityBookmark> oldBookmark = m_fileBookmark;
     const VTImageFileStatus oldStatus = m_fileStatus;

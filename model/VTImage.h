@@ -2,6 +2,7 @@
 
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTSecurityBookmark.h"
+#include "platform/VTCoding.h"
 
 #include <QObject>
 #include <QPointF>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class VTDocument;
+class VTKeyedUnarchiver;
 class VTUndoManager;
 struct VTImageUndoableKey;
 
@@ -32,6 +34,7 @@ inline constexpr VTImageFileStatus VTImageFileStatusMissing = 1;
 // Held by std::shared_ptr (create()), so that undo steps keep a removed image alive.
 class VTImage : public QObject,
                 public VTImageGeometricProperties,
+                public VTCoding,
                 public std::enable_shared_from_this<VTImage>
 {
     Q_OBJECT
@@ -77,6 +80,29 @@ public:
                                                        const Framing &thumb, const Framing &large);
 
     ~VTImage() override;
+
+    // Archive keys, in write order. Source size and file status are not stored.
+    static inline const QString BookmarkKey = QStringLiteral("VTImageBookmark");
+    static inline const QString FilePathKey = QStringLiteral("VTImageFilePath");
+    static inline const QString TitleKey = QStringLiteral("VTImageTitle");
+    static inline const QString DescriptionKey = QStringLiteral("VTImageDescription");
+    static inline const QString LinkURLKey = QStringLiteral("VTImageLinkURL");
+    static inline const QString ThumbZoomKey = QStringLiteral("VTImageThumbZoom");
+    static inline const QString ThumbOffsetKey = QStringLiteral("VTImageThumbOffset");
+    static inline const QString ThumbRotationKey = QStringLiteral("VTImageThumbRotation");
+    static inline const QString ThumbCropKey = QStringLiteral("VTImageThumbCrop");
+    static inline const QString LargeZoomKey = QStringLiteral("VTImageLargeZoom");
+    static inline const QString LargeOffsetKey = QStringLiteral("VTImageLargeOffset");
+    static inline const QString LargeRotationKey = QStringLiteral("VTImageLargeRotation");
+    static inline const QString LargeCropKey = QStringLiteral("VTImageLargeCrop");
+
+    QString className() const override { return QStringLiteral("VTImage"); }
+    // Looks for the file first (fileURL()), so the stored path and bookmark are current.
+    void encodeWithCoder(VTKeyedArchiver &coder) const override;
+    // Reads an image written by encodeWithCoder, or by older versions: a link stored as a URL
+    // becomes its string, a path starting with "~" is expanded. Absent keys read as zero or
+    // nothing; zooms of 0 become 1.0. The image gets its document later, from its collection.
+    static std::shared_ptr<VTImage> createWithCoder(VTKeyedUnarchiver &coder);
 
     // A new image with the same bookmark object, texts and framings; no document, its own
     // source size, and a file status that follows from the bookmark.

@@ -6,6 +6,8 @@
 #include "model/VTPropertyChange.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTException.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
@@ -95,6 +97,14 @@ std::shared_ptr<VTImage> imageFromProperties(std::shared_ptr<VTSecurityBookmark>
                            large);
 }
 
+[[maybe_unused]] const bool registered = [] {
+    VTCodingRegistry::registerClass({QStringLiteral("VTImageCollection"), QStringLiteral("NSObject")},
+                                    [](VTKeyedUnarchiver &coder) -> VTCodingPtr {
+                                        return VTImageCollection::createWithCoder(coder);
+                                    });
+    return true;
+}();
+
 } // namespace
 
 VTImageCollection::VTImageCollection()
@@ -110,6 +120,31 @@ VTImageCollection::~VTImageCollection() = default;
 std::shared_ptr<VTImageCollection> VTImageCollection::create()
 {
     return std::shared_ptr<VTImageCollection>(new VTImageCollection());
+}
+
+void VTImageCollection::encodeWithCoder(VTKeyedArchiver &coder) const
+{
+    QVariantList images;
+    images.reserve(m_images.size());
+    for (const std::shared_ptr<VTImage> &image : m_images)
+        images.append(VTCodingValue::fromObject(image));
+    coder.encodeObject(images, ImagesKey);
+}
+
+std::shared_ptr<VTImageCollection> VTImageCollection::createWithCoder(VTKeyedUnarchiver &coder)
+{
+    const QVariantList decoded =
+        coder.decodeObjectOfClasses(ImagesKey, {QStringLiteral("NSArray"), QStringLiteral("VTImage")}).toList();
+    if (coder.hasFailed())
+        return nullptr;
+    std::shared_ptr<VTImageCollection> collection = create();
+    for (const QVariant &value : decoded) {
+        // An image that refused its data reads as nil; the gallery keeps the others.
+        if (std::shared_ptr<VTImage> image = VTCodingValue::objectAs<VTImage>(value))
+            collection->m_images.append(std::move(image));
+    }
+    collection->announceCounts();
+    return collection;
 }
 
 std::shared_ptr<VTImageCollection> VTImageCollection::copy() const

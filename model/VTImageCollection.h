@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/VTImageCollectionController.h"
+#include "platform/VTCoding.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTObserverToken.h"
 
@@ -13,6 +14,7 @@
 
 class VTDocument;
 class VTImage;
+class VTKeyedUnarchiver;
 class VTNotification;
 class VTUndoManager;
 
@@ -25,7 +27,7 @@ class VTUndoManager;
 // indexes that does not match the images given, throws VTException (invalid argument).
 //
 // Held by std::shared_ptr (create()), so that undo steps keep the collection alive.
-class VTImageCollection : public QObject, public std::enable_shared_from_this<VTImageCollection>
+class VTImageCollection : public QObject, public VTCoding, public std::enable_shared_from_this<VTImageCollection>
 {
     Q_OBJECT
     Q_PROPERTY(bool hasImages READ hasImages NOTIFY hasImagesChanged)
@@ -36,6 +38,12 @@ public:
 
     static std::shared_ptr<VTImageCollection> create();
     ~VTImageCollection() override;
+
+    static inline const QString ImagesKey = QStringLiteral("VTImageCollectionImages");
+    QString className() const override { return QStringLiteral("VTImageCollection"); }
+    void encodeWithCoder(VTKeyedArchiver &coder) const override;
+    // The images read get their document when the collection does.
+    static std::shared_ptr<VTImageCollection> createWithCoder(VTKeyedUnarchiver &coder);
 
     // A new collection holding copies of this one's images.
     std::shared_ptr<VTImageCollection> copy() const;
