@@ -26,13 +26,16 @@ VTPlugInManager::VTPlugInManager(QStringList plugInsPaths) : m_plugInsPaths(std:
 {
     m_themes = loadPlugIns(VTPlugIn::ThemeTypeString);
     // Broken bundles answer priority -1; sorting on priority alone would put them first and
-    // hand every new document a theme without a theme document.
+    // hand every new document a theme without a theme document. Themes of equal priority go by
+    // name, so the theme list reads the same on every machine.
     std::stable_sort(m_themes.begin(), m_themes.end(), [](const PlugInPtr &a, const PlugInPtr &b) {
         const bool aLoaded = a->status() == VTPlugIn::StatusLoaded;
         const bool bLoaded = b->status() == VTPlugIn::StatusLoaded;
         if (aLoaded != bLoaded)
             return aLoaded;
-        return a->priority() < b->priority();
+        if (a->priority() != b->priority())
+            return a->priority() < b->priority();
+        return a->name().localeAwareCompare(b->name()) < 0;
     });
 }
 

@@ -207,6 +207,24 @@ TEST(PlugInManagerSort, LoadedThemesByPriorityThenTheBrokenOnes)
     EXPECT_TRUE(manager.themeAtIndex(0)->createPlugInDocument());
 }
 
+TEST(PlugInManagerSort, EqualPrioritiesGoByNameNotByFolderOrder)
+{
+    VTPlugInManager manager({QStringLiteral(VISTREL_TEST_BUNDLES_DIR "/TiedPriorityPlugIns")});
+    ASSERT_EQ(manager.themeCount(), 2);
+    EXPECT_EQ(manager.themeAtIndex(0)->priority(), manager.themeAtIndex(1)->priority());
+    EXPECT_EQ(identifiers(manager.themes()),
+              QStringList({"app.vistrel.tests.tie.alpha", "app.vistrel.tests.tie.zulu"}));
+}
+
+TEST(PlugInManagerMerge, DuplicatesInsideOneFolderAreBothListed)
+{
+    QTemporaryDir folder;
+    writeBundle(folder.path(), "A.vtplugin", "same", "1");
+    writeBundle(folder.path(), "B.vtplugin", "same", "2");
+    VTPlugInManager manager({folder.path()});
+    EXPECT_EQ(identifiers(manager.themes()), QStringList({"same", "same"}));
+}
+
 TEST(PlugInManagerLookup, IndexesOutsideTheListAndUnknownIdentifiers)
 {
     VTPlugInManager manager({ThemePlugIns});
