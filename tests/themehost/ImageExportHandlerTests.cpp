@@ -318,10 +318,14 @@ TEST(VTImageExportHandler, DownscalesByAveraging)
             stripes.setPixelColor(x, y, ((x + y) % 2) ? Qt::white : Qt::black);
     QTemporaryDir dir;
     VTImageExportHandler handler(writeFile(dir, "stripes.png", encode(stripes, "png")));
-    const QImage out = decode(handler.thumbData(QSizeF(32, 32), false, VTScalingModeScaleAndPad));
-    ASSERT_EQ(out.size(), QSize(32, 32));
-    for (QPoint p : {QPoint(3, 3), QPoint(16, 16), QPoint(28, 9)})
-        EXPECT_NEAR(qGray(out.pixel(p)), 128, 20) << p.x() << "," << p.y();
+    // An uneven factor, so that point sampling lands on varying mixes of black and white.
+    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, VTScalingModeScaleAndPad));
+    ASSERT_EQ(out.size(), QSize(37, 37));
+    int worst = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(out.pixel(x, y)) - 128));
+    EXPECT_LE(worst, 20);
 }
 
 // The quality follows libjpeg's scaling of its standard table: 85 normally, the retina
@@ -435,6 +439,30 @@ TEST(VTImageExportHandler, GivesNoDataForUnreadableOrOversizedSources)
         EXPECT_EQ(handler.exportedThumbSize(), QSizeF(0, 0));
         EXPECT_EQ(handler.exportedImageSize(), QSizeF(0, 0));
     }
+}
+
+// A thumbnail decoded small must not leave the large image that follows to be blown up from
+// that small decode, whether or not the large image was planned.
+TEST(VTImageExportHandler, LargeImageDoesNotDependOnRenderingOrder)
+{
+    QImage detail(1024, 768, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, ((x ^ y) & 1) * 255));
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "detail.jpg", jpegWithOrientation(detail, 1));
+    auto large = [](VTImageExportHandler &handler) {
+        return handler.imageData(QSizeF(400, 400), false, 0, false, QColor(), QSizeF());
+    };
+
+    VTImageExportHandler largeFirst(url), thumbFirst(url), planned(url);
+    const QByteArray expected = large(largeFirst);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_FALSE(thumbFirst.thumbData(QSizeF(60, 60), false, 0).isEmpty());
+    EXPECT_EQ(large(thumbFirst), expected);
+    planned.planImageData(QSizeF(400, 400), 0, false, QSizeF());
+    EXPECT_FALSE(planned.thumbData(QSizeF(60, 60), false, 0).isEmpty());
+    EXPECT_EQ(large(planned), expected);
 }
 
 // Handlers share nothing: rendering on several threads at once gives what one thread gives.
