@@ -18,6 +18,10 @@
 
 namespace {
 
+// Scaling modes.
+constexpr qint64 kScaleAndPad = 0;  // the image fits inside the cell
+constexpr qint64 kScaleAndTrim = 1; // the image covers the cell
+
 constexpr qint64 kMaximumDecodedPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
 
 // The DCT scalings the JPEG decoder offers cheaply: 1/1, 1/2, 1/4, 1/8.
@@ -108,7 +112,7 @@ bool VTImageExportHandler::loadImage()
 {
     if (hasSourceImage())
         return true;
-    return readSourceHeader() && loadImageAtResolution(std::max(m_plannedResolution, 1.0));
+    return readSourceHeader() && loadImageAtResolution(m_plannedResolution > 0.0 ? m_plannedResolution : 1.0);
 }
 
 int VTImageExportHandler::decodeDenominatorFor(double resolution) const
@@ -163,7 +167,7 @@ void VTImageExportHandler::planImageData(QSizeF size, qint64 scaling, bool padIm
 {
     if (!readSourceHeader())
         return;
-    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && !paddedSize.isEmpty();
+    const bool pad = scaling == kScaleAndPad && padImages && !paddedSize.isEmpty();
     const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
     m_plannedResolution = std::max(m_plannedResolution, resolutionNeededFor(layoutFor(m_large, cellSize, scaling)));
 }
@@ -174,7 +178,7 @@ VTCellLayout VTImageExportHandler::layoutFor(const Framing &framing, QSizeF cell
 {
     return VTCellLayout(VTMakeCellLayoutProperties(cellSize, m_sourceSize, framing.zoom, framing.offset,
                                                    framing.rotation, framing.crop,
-                                                   scaling == VTScalingModeScaleAndTrim));
+                                                   scaling == kScaleAndTrim));
 }
 
 double VTImageExportHandler::resolutionNeededFor(const VTCellLayout &layout) const
@@ -190,7 +194,7 @@ QSizeF VTImageExportHandler::adjustCellSize(QSizeF cellSize, QSizeF forImageSize
     QSizeF rotated = forImageSize;
     if (andRotation == 90 || andRotation == 270)
         rotated.transpose();
-    if (andScaling != VTScalingModeScaleAndPad)
+    if (andScaling != kScaleAndPad)
         return cellSize;
 
     const double mw = withMinimumSize.width(), mh = withMinimumSize.height();
@@ -213,7 +217,7 @@ std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTIma
     const QSizeF size = VTIsZeroSize(sourceSize) ? QLSPixelSizeOfImageAtURL(fileURL) : sourceSize;
     return VTCellLayout(VTImageGeometricPropertiesTransfer::cellLayoutPropertiesFromImageGeometricProperties(
         image, asThumb ? VTImageGeometryGroupThumb : VTImageGeometryGroupLarge, withSize, size,
-        andScaling == VTScalingModeScaleAndTrim));
+        andScaling == kScaleAndTrim));
 }
 
 std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTImageGeometricProperties &image,
@@ -356,7 +360,7 @@ QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 s
                                            const QColor &paddingColour, QSizeF paddedSize)
 {
     // Without a colour or a canvas there is nothing to pad with: render the plain image.
-    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && paddingColour.isValid()
+    const bool pad = scaling == kScaleAndPad && padImages && paddingColour.isValid()
                      && paddedSize.width() >= 1 && paddedSize.height() >= 1;
     const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
     if (!readSourceHeader())

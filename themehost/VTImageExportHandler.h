@@ -27,12 +27,6 @@
 
 class VTImageGeometricProperties;
 
-// How an image meets its cell.
-enum VTScalingMode : qint64 {
-    VTScalingModeScaleAndPad = 0,  // the image fits inside the cell
-    VTScalingModeScaleAndTrim = 1, // the image covers the cell
-};
-
 class VTImageExportHandler
 {
 public:
@@ -47,8 +41,8 @@ public:
 
     QUrl sourceURL() const { return m_sourceURL; }
 
-    // Decodes the source if no decode is held yet (at full resolution unless planImageData() or
-    // a rendering asked for less). A file that cannot be decoded, or whose decode would exceed
+    // Decodes the source if no decode is held yet: reduced when planImageData() asked for less,
+    // else at full resolution. A file that cannot be decoded, or whose decode would exceed
     // maximumDecodedPixelCount(), leaves no image. True when an image is held.
     bool loadImage();
     bool hasSourceImage() const { return !m_sourceImage.isNull(); }
@@ -61,7 +55,8 @@ public:
     void planImageData(QSizeF size, qint64 scaling, bool padImages, QSizeF paddedSize);
 
     // JPEG data, or an empty array when the source cannot be decoded. Sizes are output pixels;
-    // `forRetina` only picks the compression.
+    // `forRetina` only picks the compression. `scaling` is a scaling mode: 0 scale and pad (the
+    // image fits inside the cell), 1 scale and trim (it covers the cell).
     QByteArray thumbData(QSizeF size, bool forRetina, qint64 scaling);
     QByteArray thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling);
     // With padding (scale and pad only) the image is centred on a paddedSize canvas of the

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr qint64 kScaleAndPad = 0; // the scaling mode that fits the image inside its cell
+
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
 
 QByteArray bigEndian16(int value)
@@ -244,7 +246,7 @@ TEST(VTImageExportHandler, AppliesOrientationOnceAtFullAndReducedDecodes)
                              .arg(c.orientation).arg(c.rotation).arg(cell).toStdString());
             VTImageExportHandler handler(url, 1.0, QPointF(), c.rotation, QSizeF(0, 0), 1.0, QPointF(), 0,
                                          QSizeF(0, 0));
-            const QByteArray data = handler.thumbData(QSizeF(cell, cell), false, VTScalingModeScaleAndPad);
+            const QByteArray data = handler.thumbData(QSizeF(cell, cell), false, kScaleAndPad);
             const QImage out = decode(data);
             const QSize expected = turned ? QSize(cell / 2, cell) : QSize(cell, cell / 2);
             ASSERT_EQ(out.size(), expected);
@@ -299,7 +301,7 @@ TEST(VTImageExportHandler, RendersOtherFormatsAsPlainSRGB)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VTImageExportHandler handler(c.url);
-        const QByteArray data = handler.imageData(QSizeF(32, 32), false, VTScalingModeScaleAndPad, false, QColor(), {});
+        const QByteArray data = handler.imageData(QSizeF(32, 32), false, kScaleAndPad, false, QColor(), {});
         const QImage out = decode(data);
         ASSERT_EQ(out.size(), QSize(32, 32));
         EXPECT_FALSE(out.colorSpace().isValid());
@@ -319,7 +321,7 @@ TEST(VTImageExportHandler, DownscalesByAveraging)
     QTemporaryDir dir;
     VTImageExportHandler handler(writeFile(dir, "stripes.png", encode(stripes, "png")));
     // An uneven factor, so that point sampling lands on varying mixes of black and white.
-    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, VTScalingModeScaleAndPad));
+    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, kScaleAndPad));
     ASSERT_EQ(out.size(), QSize(37, 37));
     int worst = 0;
     for (int y = 0; y < out.height(); ++y)
