@@ -351,6 +351,20 @@ TEST(VTImageExportHandler, CompressionShowsInQuantisationTables)
     }
 }
 
+// Zoomed and cropped to a 199.6 x 150.2 visible part: the output is cut down, never rounded up.
+TEST(VTImageExportHandler, OutputIsTheVisiblePartRoundedDown)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "l.png", encode(solid(400, 300, kBlue), "png"));
+    const QSizeF crop(399.2, 300.4); // reference units: 199.6 x 150.2 in a 200 cell
+    VTImageExportHandler handler(url, 1.1, QPointF(), 0, crop, 1.1, QPointF(), 0, crop);
+    EXPECT_EQ(decode(handler.thumbData(QSizeF(200, 200), false, kScaleAndPad)).size(), QSize(199, 150));
+    EXPECT_EQ(handler.exportedThumbSize(), QSizeF(199, 150));
+    EXPECT_EQ(decode(handler.imageData(QSizeF(200, 200), false, kScaleAndPad, false, QColor(), {})).size(),
+              QSize(199, 150));
+    EXPECT_EQ(handler.exportedImageSize(), QSizeF(199, 150));
+}
+
 TEST(VTImageExportHandler, AdjustsCellForMinimumThumbSize)
 {
     struct Case {
