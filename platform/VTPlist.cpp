@@ -1,7 +1,9 @@
 #include "platform/VTPlist.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace VTPlist {
 
@@ -37,6 +39,242 @@ QByteArray toXML(plist_t node)
     if (bytes)
         plist_to_xml_free(bytes);
     return result;
+}
+
+namespace {
+
+// Reads the binary layout: an 8-byte header, objects, an offset table and a 32-byte trailer.
+class BinaryShape
+{
+public:
+    explicit BinaryShape(const QByteArray &data)
+        : m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size()))
+    {
+    }
+
+    bool readTrailer(QString *why)
+    {
+        if (m_size < 8 + 32 || std::memcmp(m_bytes, "bplist0", 7) != 0)
+            return fail(why, QStringLiteral("not a binary property list"));
+        const uchar *trailer = m_bytes + m_size - 32;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        const quint64 count = bigEndian(trailer + 8, 8);
+        m_top = bigEndian(trailer + 16, 8);
+        m_tableOffset = bigEndian(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return fail(why, QStringLiteral("bad integer sizes in the trailer"));
+        m_objectsEnd = m_size - 32;
+        if (count == 0 || count > m_objectsEnd || m_top >= count || m_tableOffset < 8
+            || m_tableOffset > m_objectsEnd || count > (m_objectsEnd - m_tableOffset) / m_offsetSize)
+            return fail(why, QStringLiteral("the offset table lies outside the file"));
+        m_count = count;
+        return true;
+    }
+
+    quint64 count() const { return m_count; }
+    quint64 top() const { return m_top; }
+
+    // The object's children (values of arrays and sets, keys and values of dictionaries);
+    // false when the object is malformed.
+    bool children(quint64 index, std::vector<quint64> &out, QString *why) const
+    {
+        out.clear();
+        const quint64 offset = bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset)
+            return fail(why, QStringLiteral("an object offset lies outside the object area"));
+        quint64 pos = offset + 1;
+        const uchar marker = m_bytes[offset];
+        const int type = marker >> 4;
+        const int info = marker & 0x0F;
+        quint64 length = 0;
+        switch (type) {
+        case 0x0:
+            if (info == 0x0 || info == 0x8 || info == 0x9 || info == 0xF)
+                return true;
+            return fail(why, QStringLiteral("unknown object marker"));
+        case 0x1:
+        case 0x2:
+            if (info > 4)
+                return fail(why, QStringLiteral("bad number width"));
+            return within(pos, quint64(1) << info, why);
+        case 0x3:
+            return within(pos, 8, why);
+        case 0x8:
+            return within(pos, quint64(info) + 1, why);
+        case 0x4:
+        case 0x5:
+        case 0x6:
+            if (!readLength(info, pos, length, why))
+                return false;
+            if (type == 0x6 && length > std::numeric_limits<quint64>::max() / 2)
+                return fail(why, QStringLiteral("string too long"));
+            return within(pos, type == 0x6 ? length * 2 : length, why);
+        case 0xA:
+        case 0xC:
+        case 0xD: {
+            if (!readLength(info, pos, length, why))
+                return false;
+            const quint64 refs = type == 0xD ? length * 2 : length;
+            if ((type == 0xD && length > std::numeric_limits<quint64>::max() / 2)
+                || refs > (m_objectsEnd - pos) / m_refSize)
+                return fail(why, QStringLiteral("a container runs past the end of the file"));
+            out.reserve(refs);
+            for (quint64 i = 0; i < refs; ++i) {
+                const quint64 ref = bigEndian(m_bytes + pos + i * m_refSize, m_refSize);
+                if (ref >= m_count)
+                    return fail(why, QStringLiteral("an object reference is out of range"));
+                out.push_back(ref);
+            }
+            return true;
+        }
+        default:
+            return fail(why, QStringLiteral("unknown object marker"));
+        }
+    }
+
+private:
+    static quint64 bigEndian(const uchar *p, int size)
+    {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | p[i];
+        return value;
+    }
+
+    static bool fail(QString *why, const QString &reason)
+    {
+        if (why)
+            *why = reason;
+        return false;
+    }
+
+    bool within(quint64 pos, quint64 length, QString *why) const
+    {
+        if (pos > m_objectsEnd || length > m_objectsEnd - pos)
+            return fail(why, QStringLiteral("an object runs past the end of the file"));
+        return true;
+    }
+
+    // Lengths below 15 sit in the marker; larger ones follow as an integer object.
+    bool readLength(int info, quint64 &pos, quint64 &length, QString *why) const
+    {
+        if (info != 0x0F) {
+            length = quint64(info);
+            return true;
+        }
+        if (!within(pos, 1, why))
+            return false;
+        const uchar marker = m_bytes[pos];
+        if ((marker >> 4) != 0x1 || (marker & 0x0F) > 3)
+            return fail(why, QStringLiteral("bad length"));
+        const int width = 1 << (marker & 0x0F);
+        if (!within(pos + 1, quint64(width), why))
+            return false;
+        length = bigEndian(m_bytes + pos + 1, width);
+        pos += 1 + quint64(width);
+        return true;
+    }
+
+    const uchar *m_bytes;
+    quint64 m_size;
+    quint64 m_objectsEnd = 0;
+    quint64 m_count = 0;
+    quint64 m_top = 0;
+    quint64 m_tableOffset = 0;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+};
+
+} // namespace
+
+bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why)
+{
+    BinaryShape shape(data);
+    if (!shape.readTrailer(why))
+        return false;
+
+    // Depth-first walk with memoised subtree sizes: a shared object is examined once but
+    // counted at every use, as the parser will copy it at every use.
+    enum State : uchar { Unvisited, Active, Done };
+    std::vector<State> state(shape.count(), Unvisited);
+    std::vector<qint64> nodes(shape.count(), 0);
+    struct Frame {
+        quint64 index;
+        std::vector<quint64> children;
+        size_t next = 0;
+        qint64 nodes = 1;
+    };
+    std::vector<Frame> stack;
+    auto push = [&](quint64 index) {
+        Frame frame{index, {}, 0, 1};
+        if (!shape.children(index, frame.children, why))
+            return false;
+        state[index] = Active;
+        stack.push_back(std::move(frame));
+        if (int(stack.size()) > limits.maxDepth) {
+            if (why)
+                *why = QStringLiteral("nesting too deep");
+            return false;
+        }
+        return true;
+    };
+    if (!push(shape.top()))
+        return false;
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        if (frame.next == frame.children.size()) {
+            state[frame.index] = Done;
+            nodes[frame.index] = frame.nodes;
+            const qint64 finished = frame.nodes;
+            stack.pop_back();
+            if (!stack.empty()) {
+                stack.back().nodes += finished;
+                if (stack.back().nodes > limits.maxNodes) {
+                    if (why)
+                        *why = QStringLiteral("too many objects");
+                    return false;
+                }
+            }
+            continue;
+        }
+        const quint64 child = frame.children[frame.next++];
+        switch (state[child]) {
+        case Active:
+            if (why)
+                *why = QStringLiteral("an object contains itself");
+            return false;
+        case Done:
+            frame.nodes += nodes[child];
+            if (frame.nodes > limits.maxNodes) {
+                if (why)
+                    *why = QStringLiteral("too many objects");
+                return false;
+            }
+            break;
+        case Unvisited:
+            if (!push(child))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why)
+{
+    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
+        if (why)
+            *why = QStringLiteral("file too large");
+        return {};
+    }
+    if (!checkBinaryShape(data, limits, why))
+        return {};
+    plist_t root = nullptr;
+    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    if (!root && why)
+        *why = QStringLiteral("the property list could not be parsed");
+    return VTPlistPtr(root);
 }
 
 } // namespace VTPlist

@@ -5,6 +5,7 @@
 // free in one place.
 
 #include <QByteArray>
+#include <QString>
 
 #include <plist/plist.h>
 
@@ -32,5 +33,21 @@ QByteArray toXML(plist_t node);
 
 // Takes ownership of `node` away from `ptr` so it can be handed to a container.
 inline plist_t release(VTPlistPtr &ptr) { return static_cast<plist_t>(ptr.release()); }
+
+// Bounds for binary property lists read from untrusted files.
+struct BinaryLimits {
+    int maxDepth = 64;                 // nesting of arrays and dictionaries
+    qint64 maxNodes = 2'000'000;       // nodes of the parsed tree, shared objects counted per use
+};
+
+// Checks the structure of a binary property list without building it: trailer and offset
+// table inside the file, every reference in range, no reference cycle, and nesting depth and
+// expanded node count within `limits`. libplist's parser recurses per nesting level and
+// copies an object once per reference, so a small hostile file could otherwise exhaust the
+// stack or memory. On failure answers false with a short reason in `*why`.
+bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why = nullptr);
+
+// Parses binary property-list bytes only after checkBinaryShape() accepts them.
+VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why = nullptr);
 
 } // namespace VTPlist

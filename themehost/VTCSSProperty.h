@@ -102,11 +102,15 @@ public:
     static VTCSSProperty backgroundColourPropertyWithColour(const QColor &colour);
     static VTCSSProperty backgroundPropertyWithColour(const QColor &colour, float opacity);
     static VTCSSProperty backgroundImagePropertyWithPath(const QString &path);
-    // Any font object that answers cssFontFamily().
+    // Any font object that answers cssFontFamily(), or a pointer to one (as the font manager
+    // hands them out); a null pointer, a font not in the list, gives an empty value.
     template <typename Font>
     static VTCSSProperty fontFamilyPropertyWithFont(const Font &font)
     {
-        return {VTCSSPropertyTypeFontFamily, font.cssFontFamily()};
+        if constexpr (requires { font.cssFontFamily(); })
+            return {VTCSSPropertyTypeFontFamily, font.cssFontFamily()};
+        else
+            return {VTCSSPropertyTypeFontFamily, font ? font->cssFontFamily() : QString()};
     }
     static VTCSSProperty fontSizePropertyWithSize(qint64 size);
 

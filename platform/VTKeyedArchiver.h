@@ -1,0 +1,86 @@
+#pragma once
+
+// Writes the platform's binary keyed-archive format: a binary property list with
+// "$archiver" = "NSKeyedArchiver", "$version" = 100000, "$top" (the top-level keys) and
+// "$objects" (every object once, index 0 the "$null" marker; objects refer to each other by
+// UID). Values keyed with encodeInt32/encodeFloat/... sit inline in the object being written;
+// objects are stored in "$objects" and referenced.
+//
+// QVariant values map to the platform's value classes: QString -> string, integers/float/
+// double/bool -> numbers (a float is written as a 32-bit real), QByteArray -> data,
+// QVariantList/QStringList -> NSArray, QVariantMap -> NSDictionary, QUrl -> NSURL,
+// QPointF/QSizeF/QRectF -> NSValue, the null object -> NSNull, no value -> nil,
+// VTCodingPtr -> the object's own class.
+
+#include "platform/VTCoding.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+class VTKeyedArchiver
+{
+public:
+    VTKeyedArchiver();
+    ~VTKeyedArchiver();
+    VTKeyedArchiver(const VTKeyedArchiver &) = delete;
+    VTKeyedArchiver &operator=(const VTKeyedArchiver &) = delete;
+
+    // The document being written; objects reach it while they encode (bookmarks need its
+    // save location).
+    void setDocument(QObject *document) { m_document = document; }
+    QObject *document() const { return m_document; }
+
+    void encodeObject(const QVariant &object, const QString &key);
+    void encodeObject(const VTCodingPtr &object, const QString &key);
+    // Without a key: stored under the next generic key "$0", "$1", ... of the object being
+    // written, and read back in the same order.
+    void encodeObject(const QVariant &object);
+    // The counterpart of decodeObject() at the top level: the document root is written this way.
+    void encodeRootObject(const QVariant &object) { encodeObject(object); }
+
+    void encodeBool(bool value, const QString &key);
+    void encodeInt32(qint32 value, const QString &key);
+    void encodeInt64(qint64 value, const QString &key);
+    void encodeInteger(qint64 value, const QString &key) { encodeInt64(value, key); }
+    void encodeFloat(float value, const QString &key);
+    void encodeDouble(double value, const QString &key);
+    void encodePoint(const QPointF &point, const QString &key);
+    void encodeSize(const QSizeF &size, const QString &key);
+    void encodeRect(const QRectF &rect, const QString &key);
+
+    // Ends encoding and answers the archive; later calls answer the same bytes.
+    QByteArray finishEncoding();
+
+    // One object under the top-level key "root", the form used for small standalone archives
+    // (pasteboard entries, stored values).
+    static QByteArray archivedDataWithRootObject(const QVariant &object);
+
+private:
+    struct Frame;
+
+    void setInline(const QString &key, void *node);
+    quint64 objectReference(const QVariant &value);
+    quint64 codingObjectReference(const VTCodingPtr &object);
+    quint64 stringReference(const QString &string);
+    quint64 classReference(const QStringList &hierarchy);
+    quint64 appendObject(void *node);
+    quint64 valueObject(const QString &className, int special, const QString &valueKey, const QString &text);
+
+    QPointer<QObject> m_document;
+    std::vector<void *> m_objects;          // plist nodes, owned until finishEncoding
+    std::vector<Frame *> m_frames;          // the objects being written, innermost last
+    QHash<QString, quint64> m_strings;
+    QHash<QString, quint64> m_classes;
+    QHash<const VTCoding *, quint64> m_codingObjects;
+    QByteArray m_result;
+    bool m_finished = false;
+};

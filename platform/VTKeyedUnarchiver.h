@@ -1,0 +1,121 @@
+#pragma once
+
+// Reads keyed archives (see VTKeyedArchiver.h for the format) from untrusted bytes.
+//
+// Safety: the file, its object table and the nesting of objects are bounded (Limits); every
+// object read names the classes the caller accepts; every reference is range-checked; an object
+// that contains itself is refused. A value of the wrong type for a scalar read gives 0; a
+// structural fault (bad reference, wrong container type, refused class, cycle) fails the whole
+// unarchiver: from then on every read gives nothing and error() says why, so no partially read
+// object reaches the caller. Objects that find their own data unusable call failWithError().
+
+#include "platform/VTCoding.h"
+#include "platform/VTError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class VTKeyedUnarchiver
+{
+public:
+    struct Limits {
+        qint64 maxFileSize = 256ll * 1024 * 1024;
+        qint64 maxObjects = 4'000'000;     // entries of the object table
+        qint64 maxStringLength = 64ll * 1024 * 1024; // bytes, UTF-8
+        qint64 maxDataLength = 200ll * 1024 * 1024;
+        int maxDepth = 48;                  // objects inside objects
+    };
+
+    explicit VTKeyedUnarchiver(const QByteArray &data);
+    VTKeyedUnarchiver(const QByteArray &data, const Limits &limits);
+    ~VTKeyedUnarchiver();
+    VTKeyedUnarchiver(const VTKeyedUnarchiver &) = delete;
+    VTKeyedUnarchiver &operator=(const VTKeyedUnarchiver &) = delete;
+
+    // The document being read; bookmarks need its file URL.
+    void setDocument(QObject *document) { m_document = document; }
+    QObject *document() const { return m_document; }
+
+    // False once the data was refused or a read failed; error() then says why.
+    bool hasFailed() const { return !m_error.isNull(); }
+    const VTError &error() const { return m_error; }
+    // Fails the whole decode (first error wins). For objects whose stored data is unusable.
+    void failWithError(const VTError &error);
+    void failWithReason(const QString &reason);
+
+    bool containsValueForKey(const QString &key) const;
+
+    bool decodeBool(const QString &key);
+    qint32 decodeInt32(const QString &key);
+    qint64 decodeInt64(const QString &key);
+    qint64 decodeInteger(const QString &key) { return decodeInt64(key); }
+    float decodeFloat(const QString &key);
+    double decodeDouble(const QString &key);
+    QPointF decodePoint(const QString &key);
+    QSizeF decodeSize(const QString &key);
+    QRectF decodeRect(const QString &key);
+
+    // The object under `key` when its class, and inside collections the class of every member,
+    // is one of `classes` or derives from one (an entry "NSArray" admits "NSMutableArray").
+    // No value when the key is absent or holds nil. A class outside the list fails the decode.
+    QVariant decodeObjectOfClasses(const QString &key, const QStringList &classes);
+    QVariant decodeObjectOfClass(const QString &key, const QString &className)
+    {
+        return decodeObjectOfClasses(key, {className});
+    }
+    // Admits the plain value classes only (strings, numbers, data, arrays, dictionaries, URLs,
+    // boxed geometry, the null object).
+    QVariant decodeObjectForKey(const QString &key);
+
+    // Unkeyed reading: the next generic key "$0", "$1", ... of the object being read.
+    QVariant decodeObject(const QStringList &classes);
+    // The root object: the first unkeyed object of the top level, or the one under "root"
+    // (the form of archivedDataWithRootObject).
+    QVariant decodeRootObject(const QStringList &classes);
+
+    // The classes that decodeObjectForKey admits.
+    static const QStringList &valueClasses();
+
+    // Reads an archive made by VTKeyedArchiver::archivedDataWithRootObject (or an unkeyed
+    // root). No value and `*error` filled on any failure.
+    static QVariant unarchivedObjectOfClasses(const QStringList &classes, const QByteArray &data,
+                                              VTError *error = nullptr);
+
+private:
+    struct Frame;
+    struct Entry;
+    struct Usage;
+
+    void *lookup(const QString &key) const;
+    void *scalarNode(const QString &key);
+    QVariant decodeReference(void *uidNode, const QSet<QString> &allowed);
+    bool addUsage(Usage *into, const Usage &part);
+    QVariant decodeUid(quint64 uid, const QSet<QString> &allowed, Usage *used);
+    QVariant decodeInstance(quint64 uid, void *dict, const QString &className, const QSet<QString> &allowed,
+                            Usage *used);
+    bool classOfObject(void *dict, QString *className);
+    QStringList hierarchyOf(const QString &className) const;
+    bool admitted(const QString &className, const QSet<QString> &allowed) const;
+    QVariant genericObject(const QStringList &classes, bool acceptRootKey);
+
+    QPointer<QObject> m_document;
+    Limits m_limits;
+    VTError m_error;
+    void *m_root = nullptr;     // owned plist
+    void *m_objects = nullptr;  // the "$objects" array inside m_root
+    quint64 m_objectCount = 0;
+    QHash<quint64, Entry> m_entries; // objects read so far (or being read)
+    std::vector<Frame> m_frames;
+    int m_depth = 0;
+};
