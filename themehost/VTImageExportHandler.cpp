@@ -3,6 +3,8 @@
 #include "model/VTCellPainting.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTGeometryFunctions.h"
+#include "model/VTDocument.h" // VTImage.h needs the complete type
+#include "model/VTImage.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTImageGeometricPropertiesTransfer.h"
 #include "platform/VTUserDefaults.h"
@@ -17,10 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// Scaling modes.
-constexpr qint64 kScaleAndPad = 0;  // the image fits inside the cell
-constexpr qint64 kScaleAndTrim = 1; // the image covers the cell
 
 constexpr qint64 kMaximumDecodedPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
 
@@ -78,6 +76,11 @@ VTImageExportHandler::VTImageExportHandler(const QUrl &url)
 VTImageExportHandler::VTImageExportHandler(const QUrl &url, const VTImageGeometricProperties &image)
     : VTImageExportHandler(url, image.thumbZoom(), image.thumbOffset(), image.thumbRotation(), image.thumbCrop(),
                            image.largeZoom(), image.largeOffset(), image.largeRotation(), image.largeCrop())
+{
+}
+
+VTImageExportHandler::VTImageExportHandler(VTImage &image)
+    : VTImageExportHandler(image.fileURL(), image)
 {
 }
 
@@ -167,7 +170,7 @@ void VTImageExportHandler::planImageData(QSizeF size, qint64 scaling, bool padIm
 {
     if (!readSourceHeader())
         return;
-    const bool pad = scaling == kScaleAndPad && padImages && !paddedSize.isEmpty();
+    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && !paddedSize.isEmpty();
     const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
     m_plannedResolution = std::max(m_plannedResolution, resolutionNeededFor(layoutFor(m_large, cellSize, scaling)));
 }
@@ -178,7 +181,7 @@ VTCellLayout VTImageExportHandler::layoutFor(const Framing &framing, QSizeF cell
 {
     return VTCellLayout(VTMakeCellLayoutProperties(cellSize, m_sourceSize, framing.zoom, framing.offset,
                                                    framing.rotation, framing.crop,
-                                                   scaling == kScaleAndTrim));
+                                                   scaling == VTScalingModeScaleAndTrim));
 }
 
 double VTImageExportHandler::resolutionNeededFor(const VTCellLayout &layout) const
@@ -194,7 +197,7 @@ QSizeF VTImageExportHandler::adjustCellSize(QSizeF cellSize, QSizeF forImageSize
     QSizeF rotated = forImageSize;
     if (andRotation == 90 || andRotation == 270)
         rotated.transpose();
-    if (andScaling != kScaleAndPad)
+    if (andScaling != VTScalingModeScaleAndPad)
         return cellSize;
 
     const double mw = withMinimumSize.width(), mh = withMinimumSize.height();
@@ -217,7 +220,7 @@ std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTIma
     const QSizeF size = VTIsZeroSize(sourceSize) ? QLSPixelSizeOfImageAtURL(fileURL) : sourceSize;
     return VTCellLayout(VTImageGeometricPropertiesTransfer::cellLayoutPropertiesFromImageGeometricProperties(
         image, asThumb ? VTImageGeometryGroupThumb : VTImageGeometryGroupLarge, withSize, size,
-        andScaling == kScaleAndTrim));
+        andScaling == VTScalingModeScaleAndTrim));
 }
 
 std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTImageGeometricProperties &image,
@@ -233,6 +236,20 @@ std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTIma
         cellSize = adjustCellSize(withSize, size, andMinimumSize, andScaling,
                                   asThumb ? image.thumbRotation() : image.largeRotation());
     return cellLayoutForImage(image, fileURL, size, cellSize, andScaling, asThumb);
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(VTImage &image, QSizeF withSize,
+                                                                     qint64 andScaling, bool asThumb)
+{
+    return cellLayoutForImage(image, image.fileURL(), image.sourceSize(), withSize, andScaling, asThumb);
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(VTImage &image, QSizeF withSize,
+                                                                     QSizeF andMinimumSize, qint64 andScaling,
+                                                                     bool asThumb)
+{
+    return cellLayoutForImage(image, image.fileURL(), image.sourceSize(), withSize, andMinimumSize, andScaling,
+                              asThumb);
 }
 
 QSizeF VTImageExportHandler::paddedCellSize(QSizeF size, QSizeF paddedSize)
@@ -360,7 +377,7 @@ QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 s
                                            const QColor &paddingColour, QSizeF paddedSize)
 {
     // Without a colour or a canvas there is nothing to pad with: render the plain image.
-    const bool pad = scaling == kScaleAndPad && padImages && paddingColour.isValid()
+    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && paddingColour.isValid()
                      && paddedSize.width() >= 1 && paddedSize.height() >= 1;
     const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
     if (!readSourceHeader())

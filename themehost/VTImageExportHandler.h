@@ -15,6 +15,7 @@
 // padding colour on a padded canvas).
 
 #include "model/VTCellLayout.h"
+#include "themehost/VTScaleAndTrimCalculator.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -25,6 +26,7 @@
 
 #include <optional>
 
+class VTImage;
 class VTImageGeometricProperties;
 
 class VTImageExportHandler
@@ -38,6 +40,8 @@ public:
     explicit VTImageExportHandler(const QUrl &url);
     // The framings copied from an image's properties.
     VTImageExportHandler(const QUrl &url, const VTImageGeometricProperties &image);
+    // An image's file (looked for now) and both its framings.
+    explicit VTImageExportHandler(VTImage &image);
 
     QUrl sourceURL() const { return m_sourceURL; }
 
@@ -55,8 +59,7 @@ public:
     void planImageData(QSizeF size, qint64 scaling, bool padImages, QSizeF paddedSize);
 
     // JPEG data, or an empty array when the source cannot be decoded. Sizes are output pixels;
-    // `forRetina` only picks the compression. `scaling` is a scaling mode: 0 scale and pad (the
-    // image fits inside the cell), 1 scale and trim (it covers the cell).
+    // `forRetina` only picks the compression. `scaling` is a VTScalingMode.
     QByteArray thumbData(QSizeF size, bool forRetina, qint64 scaling);
     QByteArray thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling);
     // With padding (scale and pad only) the image is centred on a paddedSize canvas of the
@@ -81,6 +84,11 @@ public:
     static std::optional<VTCellLayout> cellLayoutForImage(const VTImageGeometricProperties &image,
                                                           const QUrl &fileURL, QSizeF sourceSize, QSizeF withSize,
                                                           QSizeF andMinimumSize, qint64 andScaling, bool asThumb);
+    // The same for a gallery image: its file URL (looked for now) and its stored source size.
+    static std::optional<VTCellLayout> cellLayoutForImage(VTImage &image, QSizeF withSize, qint64 andScaling,
+                                                          bool asThumb);
+    static std::optional<VTCellLayout> cellLayoutForImage(VTImage &image, QSizeF withSize, QSizeF andMinimumSize,
+                                                          qint64 andScaling, bool asThumb);
 
     // The largest decode a handler makes, in pixels; larger sources give no data.
     static qint64 maximumDecodedPixelCount();

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr qint64 kScaleAndPad = 0; // the scaling mode that fits the image inside its cell
-
 constexpr int kWidth = 6000, kHeight = 4000;
 constexpr int kLargeSide = 1024, kThumbSide = 200;
 
@@ -109,8 +107,8 @@ void renderOne(const QString &source, const QString &outFolder)
 {
     VTImageExportHandler handler(QUrl::fromLocalFile(source));
     const QByteArray large =
-        handler.imageData(QSizeF(kLargeSide, kLargeSide), false, kScaleAndPad, false, QColor(), QSizeF());
-    const QByteArray thumb = handler.thumbData(QSizeF(kThumbSide, kThumbSide), false, kScaleAndPad);
+        handler.imageData(QSizeF(kLargeSide, kLargeSide), false, VTScalingModeScaleAndPad, false, QColor(), QSizeF());
+    const QByteArray thumb = handler.thumbData(QSizeF(kThumbSide, kThumbSide), false, VTScalingModeScaleAndPad);
     const QString base = QDir(outFolder).filePath(QFileInfo(source).completeBaseName());
     if (large.isEmpty() || thumb.isEmpty() || !writeFile(base + "_large.jpg", large)
         || !writeFile(base + "_thumb.jpg", thumb))

@@ -1,5 +1,7 @@
 #include "themehost/VTImageExportHandler.h"
 
+#include "model/VTDocument.h" // VTImage.h needs the complete type
+#include "model/VTImage.h"
 #include "model/VTImageGeometricProperties.h"
 #include "platform/VTUserDefaults.h"
 
@@ -17,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-constexpr qint64 kScaleAndPad = 0; // the scaling mode that fits the image inside its cell
 
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
 
@@ -246,7 +246,7 @@ TEST(VTImageExportHandler, AppliesOrientationOnceAtFullAndReducedDecodes)
                              .arg(c.orientation).arg(c.rotation).arg(cell).toStdString());
             VTImageExportHandler handler(url, 1.0, QPointF(), c.rotation, QSizeF(0, 0), 1.0, QPointF(), 0,
                                          QSizeF(0, 0));
-            const QByteArray data = handler.thumbData(QSizeF(cell, cell), false, kScaleAndPad);
+            const QByteArray data = handler.thumbData(QSizeF(cell, cell), false, VTScalingModeScaleAndPad);
             const QImage out = decode(data);
             const QSize expected = turned ? QSize(cell / 2, cell) : QSize(cell, cell / 2);
             ASSERT_EQ(out.size(), expected);
@@ -301,7 +301,7 @@ TEST(VTImageExportHandler, RendersOtherFormatsAsPlainSRGB)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VTImageExportHandler handler(c.url);
-        const QByteArray data = handler.imageData(QSizeF(32, 32), false, kScaleAndPad, false, QColor(), {});
+        const QByteArray data = handler.imageData(QSizeF(32, 32), false, VTScalingModeScaleAndPad, false, QColor(), {});
         const QImage out = decode(data);
         ASSERT_EQ(out.size(), QSize(32, 32));
         EXPECT_FALSE(out.colorSpace().isValid());
@@ -321,7 +321,7 @@ TEST(VTImageExportHandler, DownscalesByAveraging)
     QTemporaryDir dir;
     VTImageExportHandler handler(writeFile(dir, "stripes.png", encode(stripes, "png")));
     // An uneven factor, so that point sampling lands on varying mixes of black and white.
-    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, kScaleAndPad));
+    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, VTScalingModeScaleAndPad));
     ASSERT_EQ(out.size(), QSize(37, 37));
     int worst = 0;
     for (int y = 0; y < out.height(); ++y)
@@ -358,9 +358,9 @@ TEST(VTImageExportHandler, OutputIsTheVisiblePartRoundedDown)
     const QUrl url = writeFile(dir, "l.png", encode(solid(400, 300, kBlue), "png"));
     const QSizeF crop(399.2, 300.4); // reference units: 199.6 x 150.2 in a 200 cell
     VTImageExportHandler handler(url, 1.1, QPointF(), 0, crop, 1.1, QPointF(), 0, crop);
-    EXPECT_EQ(decode(handler.thumbData(QSizeF(200, 200), false, kScaleAndPad)).size(), QSize(199, 150));
+    EXPECT_EQ(decode(handler.thumbData(QSizeF(200, 200), false, VTScalingModeScaleAndPad)).size(), QSize(199, 150));
     EXPECT_EQ(handler.exportedThumbSize(), QSizeF(199, 150));
-    EXPECT_EQ(decode(handler.imageData(QSizeF(200, 200), false, kScaleAndPad, false, QColor(), {})).size(),
+    EXPECT_EQ(decode(handler.imageData(QSizeF(200, 200), false, VTScalingModeScaleAndPad, false, QColor(), {})).size(),
               QSize(199, 150));
     EXPECT_EQ(handler.exportedImageSize(), QSizeF(199, 150));
 }
@@ -527,4 +527,31 @@ TEST(VTImageExportHandler, BuildsCellLayoutsForImages)
     ASSERT_TRUE(thumb && large);
     EXPECT_EQ(thumb->cellSize(), QSizeF(120, 120));
     EXPECT_EQ(large->cellSize(), QSizeF(240, 240));
+}
+
+// A gallery image hands over its file and its own framings; one without a file has no layout.
+TEST(VTImageExportHandler, TakesFileAndFramingsFromGalleryImage)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "o6.jpg", jpegWithOrientation(quadrants(256, 128), 6));
+    const auto image = VTImage::createWithFilePath(url.toLocalFile(), QString(), QString(), QString(),
+                                                   VTImage::Framing{1.0, QPointF(), 90, QSizeF(0, 0)},
+                                                   VTImage::Framing{});
+
+    VTImageExportHandler handler(*image);
+    EXPECT_EQ(handler.sourceURL(), url);
+    // Shown 128 x 256, turned a quarter by the thumbnail framing: landscape again.
+    EXPECT_EQ(decode(handler.thumbData(QSizeF(64, 64), false, VTScalingModeScaleAndPad)).size(), QSize(64, 32));
+    EXPECT_EQ(decode(handler.imageData(QSizeF(64, 64), false, VTScalingModeScaleAndPad, false, QColor(), {})).size(),
+              QSize(32, 64));
+
+    const auto thumb = VTImageExportHandler::cellLayoutForImage(*image, QSizeF(50, 50), QSizeF(120, 0),
+                                                                VTScalingModeScaleAndPad, true);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->cellSize(), QSizeF(120, 120));
+    EXPECT_EQ(thumb->sourceSize(), QSizeF(128, 256));
+
+    const auto withoutFile = VTImage::create();
+    EXPECT_FALSE(VTImageExportHandler::cellLayoutForImage(*withoutFile, QSizeF(50, 50), VTScalingModeScaleAndPad, true));
+    EXPECT_TRUE(VTImageExportHandler(*withoutFile).thumbData(QSizeF(50, 50), false, VTScalingModeScaleAndPad).isEmpty());
 }
