@@ -5,8 +5,8 @@
 //
 // A handler lives for one image and is used by one thread at a time; several handlers may render
 // on different threads at once. It touches no document and no shared mutable state: QImage and
-// QPainter on QImage only. The source is decoded once per handler. JPEG sources are decoded
-// reduced (the decoder's DCT scaling) when every rendition asked for so far needs at most half
+// QPainter on QImage only. The source is decoded once per handler, at the resolution its
+// renditions need: JPEG sources are decoded reduced (the decoder's DCT scaling) when every rendition asked for so far needs at most half
 // the source's resolution; call planImageData() before a thumbnail to have that one decode also
 // cover the large image that follows.
 //
@@ -47,7 +47,8 @@ public:
 
     // Decodes the source if no decode is held yet: reduced when planImageData() asked for less,
     // else at full resolution. A file that cannot be decoded, or whose decode would exceed
-    // maximumDecodedPixelCount(), leaves no image. True when an image is held.
+    // maximumDecodedPixelCount() (a JPEG is decoded reduced to fit instead), leaves no image.
+    // True when an image is held.
     bool loadImage();
     bool hasSourceImage() const { return !m_sourceImage.isNull(); }
     // The source's pixel size as shown (orientation applied); zero until loaded.
