@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/VTDocument.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTCoding.h"
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class VTDocument;
 class VTKeyedUnarchiver;
 class VTUndoManager;
 struct VTImageUndoableKey;
