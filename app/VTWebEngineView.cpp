@@ -30,11 +30,13 @@ void injectPageHelper(QWebEnginePage *page)
 
 } // namespace
 
-VTWebEngineView::VTWebEngineView(QWebEnginePage *page, VTPreviewSchemeHandler *handler, const QString &documentId,
+VTWebEngineView::VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *handler, const QString &documentId,
                                  QObject *parent)
     : QObject(parent), m_page(page), m_handler(handler), m_documentId(documentId)
 {
     injectPageHelper(page);
+    page->setPageURL(VTPreviewScheme::pageURL(documentId));
+    connect(page, &VTPreviewPage::reloadRequested, this, &VTWebEngineView::reload);
     connect(page, &QWebEnginePage::loadFinished, this, &VTWebEngineView::loadFinished);
 }
 

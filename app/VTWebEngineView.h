@@ -2,7 +2,7 @@
 
 #include "themehost/VTWebView.h"
 
-#include <QWebEnginePage>
+#include "app/VTPreviewPage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,10 +19,11 @@ class VTWebEngineView : public QObject, public VTWebView
 public:
     // The page must use a profile with `handler` installed (VTPreviewScheme::createProfile). The
     // view does not own the page or the handler; the document must be added to the handler.
-    VTWebEngineView(QWebEnginePage *page, VTPreviewSchemeHandler *handler, const QString &documentId,
+    // A reload the page asks for is answered like reload().
+    VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *handler, const QString &documentId,
                     QObject *parent = nullptr);
 
-    QWebEnginePage *page() const { return m_page; }
+    VTPreviewPage *page() const { return m_page; }
 
     // Where a reload gets its fresh page from (the theme's preview HTML). Without it a reload
     // serves the last HTML again.
@@ -38,7 +39,7 @@ signals:
     void loadFinished(bool ok);
 
 private:
-    QPointer<QWebEnginePage> m_page;
+    QPointer<VTPreviewPage> m_page;
     VTPreviewSchemeHandler *m_handler;
     QString m_documentId;
     std::function<QString()> m_htmlSource;

@@ -95,6 +95,56 @@ TEST(PreviewPageTest, EveryPageHasTheHelperBeforeItsOwnScripts)
     EXPECT_EQ(preview.evaluate("document.body.dataset.generation").toString(), "1");
     EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
     EXPECT_EQ(preview.evaluate("typeof window.vtPage.setStyleRuleProperties").toString(), "function");
+
+    // So does a reload the page asks for itself.
+    preview.view->evaluateScript(QStringLiteral("location.reload()"));
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] { return preview.evaluate("document.body && document.body.dataset.generation").toString() == "2"; },
+        20000));
+    EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
+}
+
+// Exposes the navigation decision.
+class PolicyPage : public VTPreviewPage
+{
+public:
+    using VTPreviewPage::acceptNavigationRequest;
+    using VTPreviewPage::VTPreviewPage;
+};
+
+TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
+{
+    PreviewHarness preview(0);
+    PolicyPage page(preview.profile.get());
+    page.setPageURL(VTPreviewScheme::pageURL(QStringLiteral("doc-1")));
+    int reloads = 0;
+    QObject::connect(&page, &VTPreviewPage::reloadRequested, [&reloads] { ++reloads; });
+
+    const QUrl own = VTPreviewScheme::pageURL(QStringLiteral("doc-1"));
+    struct Case {
+        const char *what;
+        QUrl url;
+        QWebEnginePage::NavigationType type;
+        bool mainFrame;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own page", own, QWebEnginePage::NavigationTypeTyped, true, true},
+        {"own page, other", own, QWebEnginePage::NavigationTypeOther, true, true},
+        {"blank frame", QUrl("about:blank"), QWebEnginePage::NavigationTypeOther, false, true},
+        {"link to the web", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeLinkClicked, true, false},
+        {"link to own page", own, QWebEnginePage::NavigationTypeLinkClicked, true, false},
+        {"other document", VTPreviewScheme::pageURL(QStringLiteral("doc-2")), QWebEnginePage::NavigationTypeTyped,
+         true, false},
+        {"form", own, QWebEnginePage::NavigationTypeFormSubmitted, true, false},
+        {"own page in a frame", own, QWebEnginePage::NavigationTypeTyped, false, false},
+        {"redirect elsewhere", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeRedirect, true, false},
+        {"reload", own, QWebEnginePage::NavigationTypeReload, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(page.acceptNavigationRequest(c.url, c.type, c.mainFrame), c.accepted) << c.what;
+    // The refused reload comes back as a request for a fresh page.
+    EXPECT_TRUE(VTTest::waitUntil([&] { return reloads == 1; }));
 }
 
 TEST(PreviewPageTest, StyleRuleEditsReachTheLivePageIntact)

@@ -48,7 +48,7 @@ PreviewHarness::PreviewHarness(int imageCount, const QString &documentId)
 {
     handler.addDocument(documentId, &document);
     profile.reset(VTPreviewScheme::createProfile(&handler, nullptr));
-    page = std::make_unique<QWebEnginePage>(profile.get());
+    page = std::make_unique<VTPreviewPage>(profile.get());
     view = std::make_unique<VTWebEngineView>(page.get(), &handler, documentId);
     QObject::connect(view.get(), &VTWebEngineView::loadFinished, [this](bool ok) {
         ++loadsFinished;

@@ -45,7 +45,7 @@ public:
     TestPreviewDocument document;
     VTPreviewSchemeHandler handler;
     std::unique_ptr<QWebEngineProfile> profile;
-    std::unique_ptr<QWebEnginePage> page;
+    std::unique_ptr<VTPreviewPage> page;
     std::unique_ptr<VTWebEngineView> view;
     int loadsFinished = 0;
     bool lastLoadOk = false;
