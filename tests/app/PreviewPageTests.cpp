@@ -57,6 +57,7 @@ TEST(PreviewPageTest, ImagesArriveAtTheirCellSizeAndUnknownOnesFail)
         EXPECT_EQ(state.value("width").toInt(), TestPreviewDocument::cellSize(index).width());
         EXPECT_EQ(state.value("height").toInt(), TestPreviewDocument::cellSize(index).height());
     }
+    EXPECT_EQ(rendersOnGUIThread.load(), 0);
     EXPECT_EQ(states.value("past").toObject().value("state").toString(), "error");
     EXPECT_EQ(states.value("other").toObject().value("state").toString(), "error");
 

@@ -4,6 +4,8 @@
 #include "themehost/VTURLProtocol.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QThread>
 #include <QImage>
 #include <QImageWriter>
 
@@ -32,8 +34,12 @@ void TestPreviewDocument::resourceFinishedLoading(const QString &resourceString,
     finished.append(resourceString);
 }
 
+std::atomic<int> rendersOnGUIThread{0};
+
 QByteArray renderPlainJPEG(const VTPreviewRenderCall &call)
 {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        ++rendersOnGUIThread;
     QImage image(call.cellSize.toSize(), QImage::Format_RGB32);
     image.fill(Qt::gray);
     QBuffer buffer;

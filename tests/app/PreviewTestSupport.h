@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include <atomic>
 #include <memory>
 
 // A document with `imageCount` images; image i is laid out in a cell of cellSize(i).
@@ -27,7 +28,9 @@ private:
     int m_imageCount;
 };
 
-// Makes a grey JPEG exactly the size of the requested cell.
+// Makes a grey JPEG exactly the size of the requested cell, and counts the renders that ran on
+// the GUI thread (there should be none).
+extern std::atomic<int> rendersOnGUIThread;
 QByteArray renderPlainJPEG(const VTPreviewRenderCall &call);
 
 // One preview page on its own profile, served by a handler that renders with renderPlainJPEG.
