@@ -1,5 +1,7 @@
 #include "model/VTDocument.h"
 
+#include "model/VTImage.h"
+
 VTDocument::VTDocument(QObject *parent) : QObject(parent) {}
 
 VTDocument::~VTDocument() = default;
@@ -10,7 +12,9 @@ void VTDocument::setDocumentData(std::shared_ptr<VTDocumentData> documentData)
     m_documentData = std::move(documentData);
 }
 
-void VTDocument::syncThumbAndLargePropertiesForImage(VTImage &)
+void VTDocument::syncThumbAndLargePropertiesForImage(VTImage &image)
 {
-    // Copying the framing comes with the image class.
+    // Only an image whose file is present has a framing to bring in line.
+    if (m_thumbAndImagePropertiesLinked && image.fileStatus() == VTImageFileStatusFound)
+        image.syncThumbAndImagePropertiesInDirection(0);
 }

@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include "platform/VTUndoManager.h"
@@ -62,6 +64,20 @@ public:
 
     // Preview and theme: the window's preview page, null before the window exists.
     virtual VTWebView *preview() const { return nullptr; }
+
+    // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
+    // Called on the GUI thread and, for an export's copy of the theme document, on the export's
+    // thread.
+    // The gallery's HTML output identifier; empty for a plain document.
+    virtual QString htmlOutputId() const { return QString(); }
+    virtual bool openLinksInNewWindow() const { return false; }
+    // The gallery's image information array in thumbnail (true) or large-image form.
+    virtual QVariantList imageArrayForThumbs(bool forThumbs) const
+    {
+        Q_UNUSED(forThumbs)
+        return {};
+    }
+    // ---- end of the theme's reads ----
 
 private:
     std::shared_ptr<VTDocumentData> m_documentData;

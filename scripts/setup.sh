@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl1-mesa-dev
   libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev
+  dbus
 )
 
 missing=()

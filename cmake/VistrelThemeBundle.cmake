@@ -1,0 +1,60 @@
+# Theme bundles: <Name>.vtplugin/ folders that the plug-in manager finds and loads.
+#
+#   <Name>.vtplugin/Info.plist      generated: identifier, version, library, principal class, type
+#   <Name>.vtplugin/<Name>.so       the theme's code, linked against libvistrel
+#   <Name>.vtplugin/Resources/...   copied from the theme's resources folder at every build
+#
+# vistrel_add_theme_bundle(<Name>
+#   IDENTIFIER <id>              CFBundleIdentifier, the theme id that documents store
+#   VERSION <version>            CFBundleVersion; digit runs compare as numbers
+#   PRINCIPAL_CLASS <class>      the class the library exports with VT_EXPORT_PRINCIPAL_CLASS
+#   SOURCES <file>...
+#   [RESOURCES_DIR <dir>]        copied to Resources/ (default: Resources beside the caller's CMakeLists.txt, if any)
+#   [OUTPUT_DIR <dir>]           where the bundle folder goes (default: the application's plug-ins folder)
+#   [TYPE <type>]                VTPlugInType (default: VTPlugInTypeTheme)
+#   [LIBRARIES <target>...])     linked besides libvistrel (e.g. Qt6::Widgets for the settings panels)
+#
+# The library target is named <Name>.
+function(vistrel_add_theme_bundle name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG ""
+    "IDENTIFIER;VERSION;PRINCIPAL_CLASS;RESOURCES_DIR;OUTPUT_DIR;TYPE" "SOURCES;LIBRARIES")
+  foreach(required IN ITEMS IDENTIFIER VERSION PRINCIPAL_CLASS SOURCES)
+    if(NOT ARG_${required})
+      message(FATAL_ERROR "vistrel_add_theme_bundle(${name}): ${required} is missing")
+    endif()
+  endforeach()
+  if(NOT DEFINED ARG_OUTPUT_DIR)
+    set(ARG_OUTPUT_DIR ${VISTREL_PLUGINS_DIR})
+  endif()
+  if(NOT DEFINED ARG_TYPE)
+    set(ARG_TYPE VTPlugInTypeTheme)
+  endif()
+  if(NOT DEFINED ARG_RESOURCES_DIR AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Resources)
+    set(ARG_RESOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/Resources)
+  endif()
+
+  set(bundle_dir ${ARG_OUTPUT_DIR}/${name}.vtplugin)
+  set(VT_BUNDLE_IDENTIFIER ${ARG_IDENTIFIER})
+  set(VT_BUNDLE_NAME ${name})
+  set(VT_BUNDLE_VERSION ${ARG_VERSION})
+  set(VT_BUNDLE_EXECUTABLE ${name}.so)
+  set(VT_BUNDLE_PRINCIPAL_CLASS ${ARG_PRINCIPAL_CLASS})
+  set(VT_BUNDLE_TYPE ${ARG_TYPE})
+  configure_file(${VISTREL_THEME_BUNDLE_PLIST_TEMPLATE} ${bundle_dir}/Info.plist @ONLY)
+
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vistrel ${ARG_LIBRARIES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}
+    BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+  if(ARG_RESOURCES_DIR)
+    # Runs at every build, so an edited resource reaches the bundle without relinking.
+    add_custom_target(${name}_resources
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${ARG_RESOURCES_DIR} ${bundle_dir}/Resources
+      VERBATIM)
+    add_dependencies(${name} ${name}_resources)
+  endif()
+endfunction()
+
+set(VISTREL_THEME_BUNDLE_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/VistrelThemeInfo.plist.in)

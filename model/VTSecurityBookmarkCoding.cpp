@@ -1,0 +1,83 @@
+#include "model/VTSecurityBookmarkCoding.h"
+
+#include "model/VTDocument.h"
+#include "model/VTURLCoding.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    VTCodingRegistry::registerClass({VTSecurityBookmarkCoding::ClassName, QStringLiteral("NSObject")},
+                                    [](VTKeyedUnarchiver &coder) -> VTCodingPtr {
+                                        return VTSecurityBookmarkCoding::createWithCoder(coder);
+                                    });
+    return true;
+}();
+
+const VTDocument *documentOf(QObject *object)
+{
+    return qobject_cast<const VTDocument *>(object);
+}
+
+} // namespace
+
+QVariant VTSecurityBookmarkCoding::toValue(const std::shared_ptr<VTSecurityBookmark> &bookmark)
+{
+    return bookmark ? VTCodingValue::fromObject(std::make_shared<VTSecurityBookmarkCoding>(bookmark)) : QVariant();
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmarkCoding::bookmarkOf(const QVariant &value)
+{
+    const std::shared_ptr<VTSecurityBookmarkCoding> coding = VTCodingValue::objectAs<VTSecurityBookmarkCoding>(value);
+    return coding ? coding->bookmark() : nullptr;
+}
+
+void VTSecurityBookmarkCoding::encodeWithCoder(VTKeyedArchiver &coder) const
+{
+    const VTDocument *document = documentOf(coder.document());
+    const QUrl saveLocation = document ? document->saveLocation() : QUrl();
+    m_bookmark->encodeWithCoder(
+        [&coder](const QString &key, const QVariant &value) {
+            if (value.metaType() == QMetaType::fromType<std::shared_ptr<VTURL>>()) {
+                const std::shared_ptr<VTURL> url = value.value<std::shared_ptr<VTURL>>();
+                coder.encodeObject(url ? VTCodingValue::fromObject(std::make_shared<VTURLCoding>(url)) : QVariant(),
+                                   key);
+            } else if (value.metaType() == QMetaType::fromType<VTRelativeURL>()) {
+                // Stored as a relative URL; its base names a folder of this machine and is left out.
+                coder.encodeObject(QUrl(value.value<VTRelativeURL>().relativeString), key);
+            } else {
+                coder.encodeObject(value, key);
+            }
+        },
+        saveLocation);
+}
+
+std::shared_ptr<VTSecurityBookmarkCoding> VTSecurityBookmarkCoding::createWithCoder(VTKeyedUnarchiver &coder)
+{
+    const VTDocument *document = documentOf(coder.document());
+    const QStringList dataClass{QStringLiteral("NSData")};
+    const QStringList urlClass{VTURLCoding::ClassName};
+
+    QVariantMap keyed;
+    QVariantList unkeyed;
+    if (coder.containsValueForKey(VTSecurityBookmark::BookmarkDataKey)) {
+        keyed.insert(VTSecurityBookmark::BookmarkDataKey,
+                     coder.decodeObjectOfClasses(VTSecurityBookmark::BookmarkDataKey, dataClass));
+        if (std::shared_ptr<VTURL> cached =
+                VTURLCoding::urlOf(coder.decodeObjectOfClasses(VTSecurityBookmark::CachedURLKey, urlClass)))
+            keyed.insert(VTSecurityBookmark::CachedURLKey, QVariant::fromValue(cached));
+        if (coder.containsValueForKey(VTSecurityBookmark::RelativeURLKey))
+            keyed.insert(VTSecurityBookmark::RelativeURLKey,
+                         coder.decodeObjectOfClass(VTSecurityBookmark::RelativeURLKey, QStringLiteral("NSURL")));
+    } else {
+        // Documents from before keyed bookmarks: the data, then the cached URL, without keys.
+        unkeyed.append(coder.decodeObject(dataClass));
+        if (std::shared_ptr<VTURL> cached = VTURLCoding::urlOf(coder.decodeObject(urlClass)))
+            unkeyed.append(QVariant::fromValue(cached));
+    }
+    if (coder.hasFailed())
+        return nullptr;
+    return std::make_shared<VTSecurityBookmarkCoding>(
+        VTSecurityBookmark::decodeWithCoder(keyed, unkeyed, document ? document->fileURL() : QUrl()));
+}

@@ -1,0 +1,557 @@
+#include "themehost/VTImageExportHandler.h"
+
+#include "model/VTDocument.h" // VTImage.h needs the complete type
+#include "model/VTImage.h"
+#include "model/VTImageGeometricProperties.h"
+#include "platform/VTUserDefaults.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QColorTransform>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
+
+QByteArray bigEndian16(int value)
+{
+    return QByteArray(1, char((value >> 8) & 0xFF)) + QByteArray(1, char(value & 0xFF));
+}
+
+// An APP1 segment holding nothing but an EXIF orientation tag.
+QByteArray exifOrientationSegment(int orientation)
+{
+    QByteArray tiff("MM", 2);
+    tiff += QByteArray::fromHex("002a00000008" "0001" "011200030000000100");
+    tiff += char(orientation);
+    tiff += QByteArray::fromHex("0000" "00000000");
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    return QByteArray::fromHex("ffe1") + bigEndian16(payload.size() + 2) + payload;
+}
+
+QByteArray encode(const QImage &image, const char *format, int quality = 95)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return data;
+}
+
+QByteArray jpegWithOrientation(const QImage &image, int orientation)
+{
+    QByteArray data = encode(image, "jpeg");
+    data.insert(2, exifOrientationSegment(orientation)); // right after SOI
+    return data;
+}
+
+QUrl writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return QUrl::fromLocalFile(path);
+}
+
+// Stored quadrants: red top-left, green top-right, blue bottom-left, yellow bottom-right.
+QImage quadrants(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, kRed);
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, kGreen);
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, kBlue);
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, kYellow);
+    return image;
+}
+
+QImage solid(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+struct Segment {
+    int marker;
+    QByteArray payload;
+};
+
+// The marker segments up to the start of the scan.
+QList<Segment> jpegSegments(const QByteArray &data)
+{
+    QList<Segment> segments;
+    if (data.size() < 4 || quint8(data[0]) != 0xFF || quint8(data[1]) != 0xD8)
+        return segments;
+    qsizetype at = 2;
+    while (at + 4 <= data.size() && quint8(data[at]) == 0xFF) {
+        const int marker = quint8(data[at + 1]);
+        const int length = (quint8(data[at + 2]) << 8) | quint8(data[at + 3]);
+        segments.append({marker, data.mid(at + 4, length - 2)});
+        if (marker == 0xDA)
+            break;
+        at += 2 + length;
+    }
+    return segments;
+}
+
+// Markers that would carry something of the source: APP1 (EXIF, XMP), APP2 (ICC), COM.
+QList<int> metadataMarkers(const QByteArray &jpeg)
+{
+    QList<int> found;
+    for (const Segment &segment : jpegSegments(jpeg))
+        if (segment.marker == 0xE1 || segment.marker == 0xE2 || segment.marker == 0xFE)
+            found.append(segment.marker);
+    return found;
+}
+
+// The luminance quantisation table (table 0) in the file's zigzag order.
+QList<int> luminanceQuantisationTable(const QByteArray &jpeg)
+{
+    for (const Segment &segment : jpegSegments(jpeg)) {
+        if (segment.marker != 0xDB)
+            continue;
+        for (qsizetype at = 0; at + 65 <= segment.payload.size();) {
+            const int precisionAndId = quint8(segment.payload[at]);
+            const int entrySize = (precisionAndId >> 4) ? 2 : 1;
+            if ((precisionAndId & 0x0F) == 0) {
+                QList<int> table;
+                for (int i = 0; i < 64; ++i)
+                    table.append(entrySize == 1 ? quint8(segment.payload[at + 1 + i])
+                                                : (quint8(segment.payload[at + 1 + 2 * i]) << 8)
+                                                      | quint8(segment.payload[at + 2 + 2 * i]));
+                return table;
+            }
+            at += 1 + 64 * entrySize;
+        }
+    }
+    return {};
+}
+
+QImage decode(const QByteArray &jpeg)
+{
+    return QImage::fromData(jpeg, "jpeg");
+}
+
+::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", expected "
+                                         << expected.name().toStdString();
+}
+
+// A GIF whose pixels are palette indices, LZW-coded with a clear code before every pixel so the
+// code width stays at three bits.
+QByteArray gif(int width, int height, const QList<QColor> &palette, const std::function<int(int, int)> &index)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); };
+    QByteArray out("GIF89a");
+    out += le16(width) + le16(height) + QByteArray::fromHex("810000");
+    for (int i = 0; i < 4; ++i) {
+        const QColor c = palette.value(i, Qt::black);
+        out += char(c.red()), out += char(c.green()), out += char(c.blue());
+    }
+    out += char(0x2C) + le16(0) + le16(0) + le16(width) + le16(height) + char(0);
+    out += char(2); // minimum code size
+    QByteArray bytes;
+    quint32 bits = 0;
+    int bitCount = 0;
+    auto emitCode = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            bytes += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            emitCode(4);
+            emitCode(index(x, y));
+        }
+    emitCode(5);
+    if (bitCount > 0)
+        bytes += char(bits & 0xFF);
+    for (qsizetype at = 0; at < bytes.size(); at += 255) {
+        const QByteArray block = bytes.mid(at, 255);
+        out += char(block.size()) + block;
+    }
+    out += char(0);
+    out += char(0x3B);
+    return out;
+}
+
+class StubGeometry : public VTImageGeometricProperties
+{
+public:
+    double thumbZoom() const override { return 1.0; }
+    void setThumbZoom(double) override {}
+    QPointF thumbOffset() const override { return {}; }
+    void setThumbOffset(QPointF) override {}
+    qint64 thumbRotation() const override { return thumbRotationValue; }
+    void setThumbRotation(qint64) override {}
+    QSizeF thumbCrop() const override { return {0, 0}; }
+    void setThumbCrop(QSizeF) override {}
+    double largeZoom() const override { return 1.0; }
+    void setLargeZoom(double) override {}
+    QPointF largeOffset() const override { return {}; }
+    void setLargeOffset(QPointF) override {}
+    qint64 largeRotation() const override { return 0; }
+    void setLargeRotation(qint64) override {}
+    QSizeF largeCrop() const override { return {0, 0}; }
+    void setLargeCrop(QSizeF) override {}
+    qint64 thumbRotationValue = 0;
+};
+
+} // namespace
+
+// Orientation must be applied exactly once, whether the decoder reduces the image or not, and
+// the user's rotation on top of it; the output carries neither the EXIF block nor anything else.
+TEST(VTImageExportHandler, AppliesOrientationOnceAtFullAndReducedDecodes)
+{
+    struct Case {
+        int orientation;
+        qint64 rotation;
+        QColor topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {1, 0, kRed, kGreen, kBlue, kYellow},   {2, 0, kGreen, kRed, kYellow, kBlue},
+        {3, 0, kYellow, kBlue, kGreen, kRed},   {4, 0, kBlue, kYellow, kRed, kGreen},
+        {5, 0, kRed, kBlue, kGreen, kYellow},   {6, 0, kBlue, kRed, kYellow, kGreen},
+        {7, 0, kYellow, kGreen, kBlue, kRed},   {8, 0, kGreen, kYellow, kRed, kBlue},
+        {1, 90, kGreen, kYellow, kRed, kBlue},  {6, 90, kRed, kGreen, kBlue, kYellow},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QUrl url = writeFile(dir, QStringLiteral("o%1-%2.jpg").arg(c.orientation).arg(c.rotation),
+                                   jpegWithOrientation(quadrants(256, 128), c.orientation));
+        const bool turned = (c.orientation >= 5) != (c.rotation == 90 || c.rotation == 270);
+        for (int cell : {256, 64}) { // full decode, then a quarter-size DCT decode
+            SCOPED_TRACE(QStringLiteral("orientation %1 rotation %2 cell %3")
+                             .arg(c.orientation).arg(c.rotation).arg(cell).toStdString());
+            VTImageExportHandler handler(url, 1.0, QPointF(), c.rotation, QSizeF(0, 0), 1.0, QPointF(), 0,
+                                         QSizeF(0, 0));
+            const QByteArray data = handler.thumbData(QSizeF(cell, cell), false, VTScalingModeScaleAndPad);
+            const QImage out = decode(data);
+            const QSize expected = turned ? QSize(cell / 2, cell) : QSize(cell, cell / 2);
+            ASSERT_EQ(out.size(), expected);
+            EXPECT_EQ(handler.exportedThumbSize(), QSizeF(expected));
+            const int w = out.width(), h = out.height();
+            EXPECT_TRUE(near(out.pixelColor(w / 4, h / 4), c.topLeft, 60));
+            EXPECT_TRUE(near(out.pixelColor(3 * w / 4, h / 4), c.topRight, 60));
+            EXPECT_TRUE(near(out.pixelColor(w / 4, 3 * h / 4), c.bottomLeft, 60));
+            EXPECT_TRUE(near(out.pixelColor(3 * w / 4, 3 * h / 4), c.bottomRight, 60));
+            EXPECT_TRUE(metadataMarkers(data).isEmpty());
+        }
+    }
+}
+
+// Sources of other kinds: transparency shows white (JPEG has no alpha), GIF decodes, and a
+// source in another colour space is converted to sRGB with no profile left in the output.
+TEST(VTImageExportHandler, RendersOtherFormatsAsPlainSRGB)
+{
+    QTemporaryDir dir;
+
+    QImage alpha(32, 32, QImage::Format_ARGB32);
+    alpha.fill(Qt::transparent);
+    QPainter(&alpha).fillRect(16, 0, 16, 32, kGreen);
+    const QUrl png = writeFile(dir, "alpha.png", encode(alpha, "png"));
+
+    const QUrl gifURL = writeFile(dir, "two.gif", gif(32, 32, {kRed, kBlue}, [](int x, int) { return x < 16 ? 0 : 1; }));
+
+    const QColor adobeColour(60, 180, 60);
+    QImage wide = solid(32, 32, adobeColour);
+    wide.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    const QByteArray widePNG = encode(wide, "png");
+    ASSERT_EQ(QImage::fromData(widePNG).colorSpace(), QColorSpace(QColorSpace::AdobeRgb)) << "fixture keeps its profile";
+    const QUrl wideURL = writeFile(dir, "adobe.png", widePNG);
+    QImage wideJPEGImage = wide;
+    wideJPEGImage.setText("Description", "private note");
+    const QUrl wideJPEG = writeFile(dir, "adobe.jpg", encode(wideJPEGImage, "jpeg"));
+    const QColor inSRGB =
+        QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace(QColorSpace::SRgb)).map(adobeColour);
+    ASSERT_FALSE(near(inSRGB, adobeColour, 15)) << "the fixture colour must change visibly";
+
+    struct Case {
+        const char *name;
+        QUrl url;
+        QColor left, right;
+    };
+    const Case cases[] = {
+        {"png with alpha", png, Qt::white, kGreen},
+        {"gif", gifURL, kRed, kBlue},
+        {"png tagged Adobe RGB", wideURL, inSRGB, inSRGB},
+        {"jpeg tagged Adobe RGB with a comment", wideJPEG, inSRGB, inSRGB},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTImageExportHandler handler(c.url);
+        const QByteArray data = handler.imageData(QSizeF(32, 32), false, VTScalingModeScaleAndPad, false, QColor(), {});
+        const QImage out = decode(data);
+        ASSERT_EQ(out.size(), QSize(32, 32));
+        EXPECT_FALSE(out.colorSpace().isValid());
+        EXPECT_TRUE(near(out.pixelColor(6, 16), c.left, 12));
+        EXPECT_TRUE(near(out.pixelColor(25, 16), c.right, 12));
+        EXPECT_TRUE(metadataMarkers(data).isEmpty());
+    }
+}
+
+// Shrinking a fine pattern must average it, not pick every n-th pixel.
+TEST(VTImageExportHandler, DownscalesByAveraging)
+{
+    QImage stripes(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            stripes.setPixelColor(x, y, ((x + y) % 2) ? Qt::white : Qt::black);
+    QTemporaryDir dir;
+    VTImageExportHandler handler(writeFile(dir, "stripes.png", encode(stripes, "png")));
+    // An uneven factor, so that point sampling lands on varying mixes of black and white.
+    const QImage out = decode(handler.thumbData(QSizeF(37, 37), false, VTScalingModeScaleAndPad));
+    ASSERT_EQ(out.size(), QSize(37, 37));
+    int worst = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(out.pixel(x, y)) - 128));
+    EXPECT_LE(worst, 20);
+}
+
+// The quality follows libjpeg's scaling of its standard table: 85 normally, the retina
+// default (here 35) for double size.
+TEST(VTImageExportHandler, CompressionShowsInQuantisationTables)
+{
+    VTUserDefaults::standardUserDefaults().registerDefaults({{"VTOutputForRetinaCompression", 35.0f}});
+    EXPECT_EQ(VTImageExportHandler::jpegQualityForRetina(false), 85);
+    EXPECT_EQ(VTImageExportHandler::jpegQualityForRetina(true), 35);
+
+    QTemporaryDir dir;
+    VTImageExportHandler handler(writeFile(dir, "q.jpg", encode(quadrants(64, 64), "jpeg")));
+    const int zigzagBase[] = {16, 11, 12, 14, 12, 10, 16, 14}; // the standard table's first entries
+    for (const auto &[retina, quality] : {std::pair{false, 85}, std::pair{true, 35}}) {
+        SCOPED_TRACE(quality);
+        const QList<int> table = luminanceQuantisationTable(handler.thumbData(QSizeF(64, 64), retina, 0));
+        ASSERT_EQ(table.size(), 64);
+        const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(table[i], std::clamp((zigzagBase[i] * scale + 50) / 100, 1, 255)) << i;
+    }
+}
+
+// Zoomed and cropped to a 199.6 x 150.2 visible part: the output is cut down, never rounded up.
+TEST(VTImageExportHandler, OutputIsTheVisiblePartRoundedDown)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "l.png", encode(solid(400, 300, kBlue), "png"));
+    const QSizeF crop(399.2, 300.4); // reference units: 199.6 x 150.2 in a 200 cell
+    VTImageExportHandler handler(url, 1.1, QPointF(), 0, crop, 1.1, QPointF(), 0, crop);
+    EXPECT_EQ(decode(handler.thumbData(QSizeF(200, 200), false, VTScalingModeScaleAndPad)).size(), QSize(199, 150));
+    EXPECT_EQ(handler.exportedThumbSize(), QSizeF(199, 150));
+    EXPECT_EQ(decode(handler.imageData(QSizeF(200, 200), false, VTScalingModeScaleAndPad, false, QColor(), {})).size(),
+              QSize(199, 150));
+    EXPECT_EQ(handler.exportedImageSize(), QSizeF(199, 150));
+}
+
+TEST(VTImageExportHandler, AdjustsCellForMinimumThumbSize)
+{
+    struct Case {
+        QSizeF image, minimum;
+        qint64 scaling, rotation;
+        QSizeF expected;
+    };
+    const Case cases[] = {
+        {{400, 300}, {120, 0}, 0, 0, {120, 120}},  // landscape, minimum width
+        {{300, 400}, {120, 0}, 0, 0, {160, 160}},  // portrait covers a 120 square: 120 x 160
+        {{300, 400}, {0, 90}, 0, 0, {90, 90}},     // portrait, minimum height
+        {{400, 300}, {0, 90}, 0, 0, {120, 120}},   // landscape covers a 90 square: 120 x 90
+        {{3000, 2000}, {0, 90}, 0, 90, {90, 90}},  // turned a quarter: portrait
+        {{400, 300}, {120, 0}, 1, 0, {50, 40}},    // scale and trim keeps the cell
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VTImageExportHandler::adjustCellSize(QSizeF(50, 40), c.image, c.minimum, c.scaling, c.rotation),
+                  c.expected)
+            << c.image.width() << "x" << c.image.height() << " rotation " << c.rotation;
+
+    QTemporaryDir dir;
+    const QUrl landscape = writeFile(dir, "l.png", encode(solid(400, 300, kBlue), "png"));
+    const QUrl portrait = writeFile(dir, "p.png", encode(solid(300, 400, kBlue), "png"));
+    struct Render {
+        QUrl url;
+        qint64 scaling;
+        QSize expected;
+    };
+    for (const Render &r : {Render{landscape, 0, {120, 90}}, Render{portrait, 0, {120, 160}},
+                            Render{landscape, 1, {50, 50}}}) {
+        VTImageExportHandler handler(r.url);
+        const QImage out = decode(handler.thumbData(QSizeF(50, 50), false, QSizeF(120, 0), r.scaling));
+        EXPECT_EQ(out.size(), r.expected);
+        EXPECT_EQ(handler.exportedThumbSize(), QSizeF(r.expected));
+    }
+}
+
+// A 300 x 400 image asked at 100 x 100 on an 80 x 60 canvas: the cell becomes 80 x 80, the
+// image 60 x 80, drawn at 45 x 60 in the middle of the canvas. Trimming never pads.
+TEST(VTImageExportHandler, PadsLargeImageOnCanvasOfThemeColour)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "p.png", encode(solid(300, 400, kBlue), "png"));
+
+    VTImageExportHandler handler(url);
+    const QImage padded = decode(handler.imageData(QSizeF(100, 100), false, 0, true, kRed, QSizeF(80, 60)));
+    ASSERT_EQ(padded.size(), QSize(80, 60));
+    EXPECT_EQ(handler.exportedImageSize(), QSizeF(60, 80));
+    for (QPoint p : {QPoint(2, 2), QPoint(8, 30), QPoint(77, 57), QPoint(72, 30)})
+        EXPECT_TRUE(near(padded.pixelColor(p), kRed, 30)) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(40, 2), QPoint(40, 30), QPoint(24, 57), QPoint(56, 30)})
+        EXPECT_TRUE(near(padded.pixelColor(p), kBlue, 30)) << p.x() << "," << p.y();
+
+    const QImage trimmed = decode(handler.imageData(QSizeF(100, 100), false, 1, true, kRed, QSizeF(80, 60)));
+    EXPECT_EQ(trimmed.size(), QSize(100, 100));
+    EXPECT_EQ(handler.exportedImageSize(), QSizeF(100, 100));
+    EXPECT_TRUE(near(trimmed.pixelColor(2, 50), kBlue, 30));
+
+    // Nothing to pad with: the plain image.
+    const QImage plain = decode(handler.imageData(QSizeF(100, 100), false, 0, true, QColor(), QSizeF(80, 60)));
+    EXPECT_EQ(plain.size(), QSize(75, 100));
+}
+
+// Bad input is an error for that one image: empty data, sizes untouched, no crash and no
+// attempt to allocate what an enormous header claims.
+TEST(VTImageExportHandler, GivesNoDataForUnreadableOrOversizedSources)
+{
+    QTemporaryDir dir;
+    // A GIF whose header claims 60000 x 60000 pixels: far more than any decode may take.
+    QByteArray huge = gif(2, 2, {kRed}, [](int, int) { return 0; });
+    const QByteArray sides = QByteArray::fromHex("60ea60ea"); // 60000, 60000 little-endian
+    huge.replace(6, 4, sides);  // logical screen
+    huge.replace(30, 4, sides); // image descriptor
+    ASSERT_EQ(QImageReader(writeFile(dir, "huge.gif", huge).toLocalFile()).size(), QSize(60000, 60000));
+
+    const QUrl cases[] = {
+        writeFile(dir, "garbage.jpg", QByteArray(4096, '\x5a')),
+        writeFile(dir, "huge.gif", huge),
+        QUrl::fromLocalFile(dir.filePath("missing.jpg")),
+        QUrl(),
+    };
+    for (const QUrl &url : cases) {
+        SCOPED_TRACE(url.toString().toStdString());
+        VTImageExportHandler handler(url);
+        EXPECT_TRUE(handler.thumbData(QSizeF(200, 200), false, 0).isEmpty());
+        EXPECT_TRUE(handler.thumbData(QSizeF(200, 200), false, QSizeF(120, 0), 0).isEmpty());
+        EXPECT_TRUE(handler.imageData(QSizeF(20000, 20000), false, 0, true, kRed, QSizeF(800, 600)).isEmpty());
+        EXPECT_EQ(handler.exportedThumbSize(), QSizeF(0, 0));
+        EXPECT_EQ(handler.exportedImageSize(), QSizeF(0, 0));
+    }
+}
+
+// A thumbnail decoded small must not leave the large image that follows to be blown up from
+// that small decode, whether or not the large image was planned.
+TEST(VTImageExportHandler, LargeImageDoesNotDependOnRenderingOrder)
+{
+    QImage detail(1024, 768, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, ((x ^ y) & 1) * 255));
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "detail.jpg", jpegWithOrientation(detail, 1));
+    auto large = [](VTImageExportHandler &handler) {
+        return handler.imageData(QSizeF(400, 400), false, 0, false, QColor(), QSizeF());
+    };
+
+    VTImageExportHandler largeFirst(url), thumbFirst(url), planned(url);
+    const QByteArray expected = large(largeFirst);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_FALSE(thumbFirst.thumbData(QSizeF(60, 60), false, 0).isEmpty());
+    EXPECT_EQ(large(thumbFirst), expected);
+    planned.planImageData(QSizeF(400, 400), 0, false, QSizeF());
+    EXPECT_FALSE(planned.thumbData(QSizeF(60, 60), false, 0).isEmpty());
+    EXPECT_EQ(large(planned), expected);
+}
+
+// Handlers share nothing: rendering on several threads at once gives what one thread gives.
+TEST(VTImageExportHandler, RendersOnSeveralThreadsAtOnce)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "t.jpg", jpegWithOrientation(quadrants(512, 256), 6));
+    auto render = [&url] {
+        VTImageExportHandler handler(url, 1.2, QPointF(10, -5), 90, QSizeF(300, 200), 1.0, QPointF(), 0, QSizeF());
+        handler.planImageData(QSizeF(200, 200), 0, true, QSizeF(180, 120));
+        return handler.thumbData(QSizeF(60, 60), false, 1)
+               + handler.imageData(QSizeF(200, 200), false, 0, true, kRed, QSizeF(180, 120));
+    };
+    const QByteArray expected = render();
+    ASSERT_FALSE(expected.isEmpty());
+    QByteArray results[4];
+    std::vector<std::thread> threads;
+    for (QByteArray &result : results)
+        threads.emplace_back([&result, &render] { result = render(); });
+    for (std::thread &t : threads)
+        t.join();
+    for (const QByteArray &result : results)
+        EXPECT_EQ(result, expected);
+}
+
+TEST(VTImageExportHandler, BuildsCellLayoutsForImages)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "o6.jpg", jpegWithOrientation(quadrants(256, 128), 6));
+    StubGeometry image;
+
+    EXPECT_FALSE(VTImageExportHandler::cellLayoutForImage(image, QUrl(), QSizeF(256, 128), QSizeF(100, 100), 0, true));
+
+    // No stored size: the file's size as shown, orientation applied.
+    const auto fromFile = VTImageExportHandler::cellLayoutForImage(image, url, QSizeF(0, 0), QSizeF(100, 100), 0, true);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->sourceSize(), QSizeF(128, 256));
+    EXPECT_EQ(fromFile->activeContentRect().size(), QSizeF(50, 100));
+
+    // The minimum-size rule looks at the thumbnail's rotation only when asked for the thumbnail.
+    image.thumbRotationValue = 90; // 128 x 256 turned: landscape
+    const auto thumb =
+        VTImageExportHandler::cellLayoutForImage(image, url, QSizeF(0, 0), QSizeF(50, 50), QSizeF(120, 0), 0, true);
+    const auto large =
+        VTImageExportHandler::cellLayoutForImage(image, url, QSizeF(0, 0), QSizeF(50, 50), QSizeF(120, 0), 0, false);
+    ASSERT_TRUE(thumb && large);
+    EXPECT_EQ(thumb->cellSize(), QSizeF(120, 120));
+    EXPECT_EQ(large->cellSize(), QSizeF(240, 240));
+}
+
+// A gallery image hands over its file and its own framings; one without a file has no layout.
+TEST(VTImageExportHandler, TakesFileAndFramingsFromGalleryImage)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "o6.jpg", jpegWithOrientation(quadrants(256, 128), 6));
+    const auto image = VTImage::createWithFilePath(url.toLocalFile(), QString(), QString(), QString(),
+                                                   VTImage::Framing{1.0, QPointF(), 90, QSizeF(0, 0)},
+                                                   VTImage::Framing{});
+
+    VTImageExportHandler handler(*image);
+    EXPECT_EQ(handler.sourceURL(), url);
+    // Shown 128 x 256, turned a quarter by the thumbnail framing: landscape again.
+    EXPECT_EQ(decode(handler.thumbData(QSizeF(64, 64), false, VTScalingModeScaleAndPad)).size(), QSize(64, 32));
+    EXPECT_EQ(decode(handler.imageData(QSizeF(64, 64), false, VTScalingModeScaleAndPad, false, QColor(), {})).size(),
+              QSize(32, 64));
+
+    const auto thumb = VTImageExportHandler::cellLayoutForImage(*image, QSizeF(50, 50), QSizeF(120, 0),
+                                                                VTScalingModeScaleAndPad, true);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->cellSize(), QSizeF(120, 120));
+    EXPECT_EQ(thumb->sourceSize(), QSizeF(128, 256));
+
+    const auto withoutFile = VTImage::create();
+    EXPECT_FALSE(VTImageExportHandler::cellLayoutForImage(*withoutFile, QSizeF(50, 50), VTScalingModeScaleAndPad, true));
+    EXPECT_TRUE(VTImageExportHandler(*withoutFile).thumbData(QSizeF(50, 50), false, VTScalingModeScaleAndPad).isEmpty());
+}

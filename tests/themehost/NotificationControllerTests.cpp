@@ -1,0 +1,498 @@
+#include "platform/VTError.h"
+#include "themehost/VTDBusNotificationBackend.h"
+#include "themehost/VTNotificationClickHandler.h"
+#include "themehost/VTNotificationController.h"
+#include "themehost/VTRevealInFileManager.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+QThread *guiThread()
+{
+    return QCoreApplication::instance()->thread();
+}
+
+// Records what the controller hands to the desktop and shows notifications the way a
+// notification service does: a replacement takes the place of the one it names.
+class FakeBackend : public VTNotificationBackend
+{
+public:
+    bool serverAvailable = true;
+    QList<VTNotificationRequest> posts;
+    QHash<QString, VTNotificationRequest> shown; // identifier -> request
+    QList<QThread *> postThreads;
+
+    bool isServerAvailable() override { return serverAvailable; }
+
+    void post(const VTNotificationRequest &request) override
+    {
+        posts.append(request);
+        postThreads.append(QThread::currentThread());
+        shown.remove(request.replacesIdentifier);
+        shown.insert(request.identifier, request);
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const VTNotificationRequest &request : shown)
+            titles.append(request.title);
+        titles.sort();
+        return titles;
+    }
+
+    void click(const QString &identifier) { emit clicked(identifier); }
+};
+
+// A document stand-in: remembers every click it hears of, and on which thread.
+class RecordingHandler : public QObject, public VTNotificationClickHandler
+{
+    Q_OBJECT
+    Q_INTERFACES(VTNotificationClickHandler)
+
+public:
+    QStringList clickedTitles;
+    QThread *clickThread = nullptr;
+
+    void notificationClicked(const QString &title) override
+    {
+        clickedTitles.append(title);
+        clickThread = QThread::currentThread();
+    }
+};
+
+class NotificationControllerTest : public ::testing::Test
+{
+protected:
+    NotificationControllerTest()
+    {
+        auto fake = std::make_unique<FakeBackend>();
+        backend = fake.get();
+        controller = std::make_unique<VTNotificationController>(std::move(fake));
+        controller->requestAuthorization();
+    }
+
+    FakeBackend *backend = nullptr;
+    std::unique_ptr<VTNotificationController> controller;
+};
+
+TEST_F(NotificationControllerTest, SecondNotificationOfATitleReplacesTheFirstAndTakesTheClicks)
+{
+    RecordingHandler first;
+    RecordingHandler second;
+    controller->notifyExportFinished(&first);
+    controller->notifyExportFinished(&second);
+
+    ASSERT_EQ(backend->posts.size(), 2);
+    EXPECT_TRUE(backend->posts[0].replacesIdentifier.isEmpty());
+    EXPECT_EQ(backend->posts[1].replacesIdentifier, backend->posts[0].identifier);
+    EXPECT_NE(backend->posts[1].identifier, backend->posts[0].identifier);
+    EXPECT_EQ(backend->shownTitles(), QStringList{"Export Finished"});
+
+    // The replaced notification has left the table: a late click on it reaches nobody.
+    backend->click(backend->posts[0].identifier);
+    backend->click(backend->posts[1].identifier);
+    EXPECT_TRUE(first.clickedTitles.isEmpty());
+    EXPECT_EQ(second.clickedTitles, QStringList{"Export Finished"});
+
+    // A clicked notification stays: a second click is heard again.
+    backend->click(backend->posts[1].identifier);
+    EXPECT_EQ(second.clickedTitles.size(), 2);
+}
+
+TEST_F(NotificationControllerTest, NotificationsOfDifferentTitlesStayAndClickTheirOwnHandler)
+{
+    RecordingHandler exportHandler;
+    RecordingHandler archiveHandler;
+    controller->notifyExportFinished(&exportHandler);
+    controller->notifySaveArchiveFinished(&archiveHandler);
+
+    ASSERT_EQ(backend->posts.size(), 2);
+    EXPECT_TRUE(backend->posts[1].replacesIdentifier.isEmpty());
+    EXPECT_EQ(backend->shownTitles(), (QStringList{"Export Finished", "Save Archive Finished"}));
+
+    backend->click(backend->posts[1].identifier);
+    backend->click(backend->posts[0].identifier);
+    EXPECT_EQ(exportHandler.clickedTitles, QStringList{"Export Finished"});
+    EXPECT_EQ(archiveHandler.clickedTitles, QStringList{"Save Archive Finished"});
+}
+
+struct TextCase
+{
+    const char *name;
+    std::function<void(VTNotificationController &, QObject *handler)> notify;
+    QString title;
+    QString text;
+    bool clickable;
+};
+
+TEST_F(NotificationControllerTest, TheFourNotificationsCarryTheirTitlesAndTexts)
+{
+    const VTError withDescription =
+        VTError::withDescription(VTErrorDomain, 1, QStringLiteral("The disk is full."));
+    const QString clickText = QStringLiteral("Click to open in the file manager");
+
+    const TextCase cases[] = {
+        {"export finished", [](auto &c, QObject *h) { c.notifyExportFinished(h); }, "Export Finished", clickText,
+         true},
+        {"archive finished", [](auto &c, QObject *h) { c.notifySaveArchiveFinished(h); }, "Save Archive Finished",
+         clickText, true},
+        {"export failed, described",
+         [&](auto &c, QObject *) { c.notifyExportFailed(withDescription); }, "Export Failed",
+         "The disk is full.", false},
+        {"export failed, no error", [](auto &c, QObject *) { c.notifyExportFailed(VTError()); },
+         "Export Failed", "An error caused the export to fail", false},
+        {"archive failed, described",
+         [&](auto &c, QObject *) { c.notifySaveArchiveFailed(withDescription); }, "Save Archive Failed",
+         "The disk is full.", false},
+        {"archive failed, no error", [](auto &c, QObject *) { c.notifySaveArchiveFailed(VTError()); },
+         "Save Archive Failed", "An error caused the save archive to fail", false},
+    };
+
+    RecordingHandler handler;
+    for (const TextCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const qsizetype before = backend->posts.size();
+        testCase.notify(*controller, &handler);
+        ASSERT_EQ(backend->posts.size(), before + 1);
+        const VTNotificationRequest &request = backend->posts.last();
+        EXPECT_EQ(request.title, testCase.title);
+        EXPECT_EQ(request.informativeText, testCase.text);
+        EXPECT_EQ(request.clickable, testCase.clickable);
+    }
+}
+
+TEST_F(NotificationControllerTest, ClickReachesNobodyOnceTheHandlerIsGone)
+{
+    auto handler = std::make_unique<RecordingHandler>();
+    controller->notifyExportFinished(handler.get());
+    ASSERT_EQ(backend->posts.size(), 1);
+    handler.reset();
+
+    backend->click(backend->posts[0].identifier); // must not call the destroyed handler
+    backend->click(QStringLiteral("unknown"));
+    controller->handleClickWithIdentifier(backend->posts[0].identifier, QString());
+}
+
+TEST_F(NotificationControllerTest, HandlerThatDoesNotAnswerClicksIsIgnored)
+{
+    QObject notAHandler;
+    controller->notifyExportFinished(&notAHandler);
+    ASSERT_EQ(backend->posts.size(), 1);
+    backend->click(backend->posts[0].identifier); // nothing to call, nothing breaks
+}
+
+TEST_F(NotificationControllerTest, PostFromAWorkerThreadArrivesOnTheGuiThread)
+{
+    RecordingHandler handler;
+    std::thread worker([&] { controller->notifyExportFinished(&handler); });
+    worker.join();
+
+    ASSERT_TRUE(VTTest::waitUntil([&] { return backend->posts.size() == 1; }));
+    EXPECT_EQ(backend->postThreads[0], guiThread());
+
+    // A click handed in from another thread is also delivered on the GUI thread.
+    const QString identifier = backend->posts[0].identifier;
+    std::thread clicker([&] { controller->handleClickWithIdentifier(identifier, "Export Finished"); });
+    clicker.join();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !handler.clickedTitles.isEmpty(); }));
+    EXPECT_EQ(handler.clickThread, guiThread());
+}
+
+TEST(NotificationControllerAuthorization, NothingIsPostedUnlessAServiceWasFoundAtRequestTime)
+{
+    auto fake = std::make_unique<FakeBackend>();
+    FakeBackend *backend = fake.get();
+    VTNotificationController controller(std::move(fake));
+
+    // Before the request, and after a request that found no service, posts are dropped.
+    controller.notifyExportFinished(nullptr);
+    backend->serverAvailable = false;
+    controller.requestAuthorization();
+    EXPECT_FALSE(controller.isAuthorizationGranted());
+    controller.notifyExportFailed(VTError());
+
+    // A service that appears later is not noticed by posts.
+    backend->serverAvailable = true;
+    controller.notifyExportFinished(nullptr);
+    EXPECT_TRUE(backend->posts.isEmpty());
+
+    controller.requestAuthorization();
+    EXPECT_TRUE(controller.isAuthorizationGranted());
+    controller.notifyExportFinished(nullptr);
+    EXPECT_EQ(backend->posts.size(), 1);
+
+    // Granted stays granted.
+    backend->serverAvailable = false;
+    controller.requestAuthorization();
+    EXPECT_TRUE(controller.isAuthorizationGranted());
+}
+
+TEST(NotificationControllerShared, FirstUseFromAWorkerThreadStillLivesOnTheGuiThread)
+{
+    VTNotificationController *fromWorker = nullptr;
+    std::thread worker([&] { fromWorker = VTNotificationController::sharedInstance(); });
+    worker.join();
+    EXPECT_EQ(fromWorker, VTNotificationController::sharedInstance());
+    EXPECT_EQ(fromWorker->thread(), guiThread());
+}
+
+// Opening a URL is intercepted here instead of starting a real program.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+TEST(NotificationsWithoutABus, PostingIsSilentAndRevealOpensTheFolder)
+{
+    const QString missingBus = QStringLiteral("unix:path=/nonexistent/vistrel-test-bus");
+    VTNotificationController controller(std::make_unique<VTDBusNotificationBackend>(missingBus));
+    controller.requestAuthorization();
+    EXPECT_FALSE(controller.isAuthorizationGranted());
+
+    // Even when forced through, a post to a missing bus goes nowhere without failing.
+    controller.setIsAuthorizationGranted(true);
+    RecordingHandler handler;
+    controller.notifyExportFinished(&handler);
+    controller.notifySaveArchiveFailed(VTError());
+    VTTest::spinEventLoopOnce();
+    EXPECT_TRUE(handler.clickedTitles.isEmpty());
+
+    OpenedUrls opened;
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp/Gallery Export"));
+    VTRevealInFileManager(folder, missingBus);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !opened.urls.isEmpty(); }));
+    EXPECT_EQ(opened.urls, QList<QUrl>{folder});
+}
+
+// A bus of the test's own, with no services but the ones the test registers.
+class PrivateBus
+{
+public:
+    bool start()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty() || !m_dir.isValid())
+            return false;
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(QStringLiteral("<busconfig>\n"
+                                  "  <type>session</type>\n"
+                                  "  <listen>unix:dir=%1</listen>\n"
+                                  "  <auth>EXTERNAL</auth>\n"
+                                  "  <policy context=\"default\">\n"
+                                  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                  "    <allow eavesdrop=\"true\"/>\n"
+                                  "    <allow own=\"*\"/>\n"
+                                  "  </policy>\n"
+                                  "</busconfig>\n")
+                       .arg(m_dir.path())
+                       .toUtf8());
+        file.close();
+
+        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
+                                QStringLiteral("--nofork")});
+        if (!m_daemon.waitForStarted(5000))
+            return false;
+        while (!m_daemon.canReadLine()) {
+            if (!m_daemon.waitForReadyRead(5000))
+                return false;
+        }
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        return !address.isEmpty();
+    }
+
+    ~PrivateBus()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(5000))
+                m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    QString address;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+};
+
+// The notification service as the desktop offers it, reduced to what the backend calls.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call
+    {
+        QString appName;
+        uint replacesId = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int expireTimeout = 0;
+    };
+    QList<Call> calls;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString &appName, uint replacesId, const QString & /*appIcon*/, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
+    {
+        calls.append({appName, replacesId, summary, body, actions, hints, expireTimeout});
+        return replacesId != 0 ? replacesId : uint(40 + calls.size());
+    }
+    void CloseNotification(uint id) { closed.append(id); }
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+};
+
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> shown;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString & /*startupId*/) { shown.append(uris); }
+};
+
+class NotificationsOnAPrivateBus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!bus.start())
+            GTEST_SKIP() << "dbus-daemon is not available";
+        services = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, kServicesName));
+        ASSERT_TRUE(services->isConnected());
+    }
+
+    void TearDown() override
+    {
+        services.reset();
+        QDBusConnection::disconnectFromBus(kServicesName);
+    }
+
+    bool registerService(const QString &service, const QString &path, QObject *object)
+    {
+        return services->registerObject(path, object, QDBusConnection::ExportAllSlots) &&
+               services->registerService(service);
+    }
+
+    void emitActionInvoked(uint id, const QString &actionKey)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << actionKey;
+        ASSERT_TRUE(services->send(signal));
+    }
+
+    static inline const QString kServicesName = QStringLiteral("vistrel-test-services");
+    PrivateBus bus;
+    std::unique_ptr<QDBusConnection> services;
+};
+
+TEST_F(NotificationsOnAPrivateBus, NotifyCarriesTheNotificationAndAClickReachesTheHandler)
+{
+    FakeNotificationServer server;
+    ASSERT_TRUE(registerService(QStringLiteral("org.freedesktop.Notifications"),
+                                QStringLiteral("/org/freedesktop/Notifications"), &server));
+
+    VTNotificationController controller(std::make_unique<VTDBusNotificationBackend>(bus.address));
+    controller.requestAuthorization();
+    ASSERT_TRUE(controller.isAuthorizationGranted());
+
+    RecordingHandler handler;
+    controller.notifyExportFinished(&handler);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return server.calls.size() == 1; }));
+    const FakeNotificationServer::Call &call = server.calls[0];
+    EXPECT_EQ(call.appName, "Vistrel");
+    EXPECT_EQ(call.replacesId, 0u);
+    EXPECT_EQ(call.summary, "Export Finished");
+    EXPECT_EQ(call.body, "Click to open in the file manager");
+    ASSERT_EQ(call.actions.size(), 2);
+    EXPECT_EQ(call.actions[0], "default");
+    EXPECT_EQ(call.expireTimeout, -1);
+
+    // The second of a title asks the service to replace the first in place.
+    controller.notifyExportFinished(&handler);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return server.calls.size() == 2; }));
+    EXPECT_EQ(server.calls[1].replacesId, 41u);
+
+    // A failure offers nothing to click.
+    controller.notifyExportFailed(VTError());
+    ASSERT_TRUE(VTTest::waitUntil([&] { return server.calls.size() == 3; }));
+    EXPECT_TRUE(server.calls[2].actions.isEmpty());
+
+    // Other actions are not clicks; the default action is.
+    emitActionInvoked(41, QStringLiteral("dismiss"));
+    emitActionInvoked(41, QStringLiteral("default"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !handler.clickedTitles.isEmpty(); }));
+    EXPECT_EQ(handler.clickedTitles, QStringList{"Export Finished"});
+    EXPECT_EQ(handler.clickThread, guiThread());
+}
+
+TEST_F(NotificationsOnAPrivateBus, NoNotificationServiceMeansNoAuthorization)
+{
+    VTNotificationController controller(std::make_unique<VTDBusNotificationBackend>(bus.address));
+    controller.requestAuthorization();
+    EXPECT_FALSE(controller.isAuthorizationGranted());
+}
+
+TEST_F(NotificationsOnAPrivateBus, RevealAsksTheFileManagerAndFallsBackWithoutOne)
+{
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp/Gallery Export"));
+    OpenedUrls opened;
+
+    // No file manager on the bus yet: the folder is opened instead.
+    VTRevealInFileManager(folder, bus.address);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !opened.urls.isEmpty(); }));
+    EXPECT_EQ(opened.urls, QList<QUrl>{folder});
+
+    FakeFileManager fileManager;
+    ASSERT_TRUE(registerService(QStringLiteral("org.freedesktop.FileManager1"),
+                                QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
+    VTRevealInFileManager(folder, bus.address);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown[0], QStringList{folder.toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(opened.urls.size(), 1);
+}
+
+} // namespace
+
+#include "NotificationControllerTests.moc"

@@ -1,0 +1,203 @@
+#include "model/VTDocument.h"
+#include "platform/VTBundle.h"
+#include "platform/VTUndoManager.h"
+#include "themehost/VTBridgeDocument.h"
+#include "themehost/VTPlugInCopiedResource.h"
+#include "themehost/VTPlugInCreatedResource.h"
+#include "themehost/VTPlugInDocument.h"
+#include "themehost/VTPlugInManager.h"
+#include "themehost/VTUndoManagerAdditions.h"
+#include "themehost/VTWebView.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class RecordingWebView : public VTWebView
+{
+public:
+    void evaluateScript(const QString &) override {}
+    void evaluateScript(const QString &, std::function<void(const QVariant &)>) override {}
+    void loadHTML(const QString &, const QUrl &) override {}
+    void reload() override {}
+};
+
+class GalleryDocument : public VTDocument
+{
+public:
+    QString htmlOutputId() const override { return QStringLiteral("gallery7"); }
+    bool openLinksInNewWindow() const override { return true; }
+    QVariantList imageArrayForThumbs(bool forThumbs) const override
+    {
+        return {QVariantMap{{QStringLiteral("thumb"), forThumbs}}};
+    }
+    VTWebView *preview() const override { return const_cast<RecordingWebView *>(&m_preview); }
+
+private:
+    RecordingWebView m_preview;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class Setting : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int size READ size WRITE setSize)
+
+public:
+    VTUndoManager *undoManager = nullptr;
+    int size() const { return m_size; }
+    void setSize(int size)
+    {
+        prepareWithInvocationTarget(*undoManager, this, m_size, QStringLiteral("size"), bundle.get(), tableName, key,
+                                    QStringLiteral("Size"), QStringLiteral("comment"));
+        m_size = size;
+    }
+    std::shared_ptr<VTBundle> bundle;
+    QString tableName;
+    QString key;
+
+private:
+    int m_size = 1;
+};
+
+TEST(BridgeDocument, ReadsTheDocumentAndAnswersEmptyOnceItIsGone)
+{
+    auto document = std::make_unique<GalleryDocument>();
+    VTBridgeDocument bridge;
+    bridge.setDocument(document.get());
+    EXPECT_EQ(bridge.htmlOutputId(), "gallery7");
+    EXPECT_TRUE(bridge.openLinksInNewWindow());
+    EXPECT_EQ(bridge.webView(), document->preview());
+    EXPECT_EQ(bridge.imageArrayForThumbs(false).value(0).toMap().value("thumb"), false);
+
+    document.reset();
+    EXPECT_EQ(bridge.document(), nullptr);
+    EXPECT_TRUE(bridge.htmlOutputId().isNull());
+    EXPECT_FALSE(bridge.openLinksInNewWindow());
+    EXPECT_EQ(bridge.webView(), nullptr);
+    EXPECT_TRUE(bridge.imageArrayForThumbs(true).isEmpty());
+}
+
+TEST(PlugInResources, WrittenWithoutUnderscoresAndWithThePrefixUnlessShared)
+{
+    const struct {
+        const char *name;
+        bool shared;
+        QString prefix;
+        const char *written;
+    } cases[] = {
+        {"my_theme_file.css", false, "vistid_", "vistid_mythemefile.css"},
+        {"my_theme_file.css", true, "vistid_", "mythemefile.css"},
+        {"a_b.js", false, "", "ab.js"},
+        {"a_b.js", false, QString(), "ab.js"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name + std::string(c.shared ? " shared" : " not shared") + " prefix " + qPrintable(c.prefix));
+        QTemporaryDir source;
+        QTemporaryDir created;
+        QTemporaryDir copied;
+        const QString sourcePath = source.path() + u'/' + c.name;
+        QFile file(sourcePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("copied");
+        file.close();
+
+        EXPECT_TRUE(VTPlugInCreatedResource(c.name, "made", c.shared).writeResourceInDirectory(created.path(), c.prefix));
+        EXPECT_TRUE(VTPlugInCopiedResource(sourcePath, c.shared).writeResourceInDirectory(copied.path(), c.prefix));
+        EXPECT_EQ(QDir(created.path()).entryList(QDir::Files), QStringList(c.written));
+        EXPECT_EQ(contents(created.path() + u'/' + c.written), "made");
+        EXPECT_EQ(QDir(copied.path()).entryList(QDir::Files), QStringList(c.written));
+        EXPECT_EQ(contents(copied.path() + u'/' + c.written), "copied");
+    }
+}
+
+TEST(PlugInResources, FailuresAnswerFalse)
+{
+    QTemporaryDir folder;
+    const QString original = folder.path() + "/style.css";
+    QFile file(original);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("original");
+    file.close();
+
+    // Copying onto an existing file fails and leaves it alone.
+    EXPECT_FALSE(VTPlugInCopiedResource(original, true).writeResourceInDirectory(folder.path(), QString()));
+    EXPECT_EQ(contents(original), "original");
+    EXPECT_FALSE(VTPlugInCopiedResource(folder.path() + "/missing.css", true).writeResourceInDirectory(folder.path(), "x_"));
+    EXPECT_FALSE(VTPlugInCreatedResource("a.css", "data", false).writeResourceInDirectory(folder.path() + "/no/such", "x_"));
+
+    // A prefix that is not part of a file name (a damaged document's output id) writes nothing,
+    // least of all outside the export folder.
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/export"));
+    EXPECT_FALSE(VTPlugInCreatedResource("a.css", "data", false).writeResourceInDirectory(folder.path() + "/export", "../"));
+    EXPECT_FALSE(VTPlugInCopiedResource(original, false).writeResourceInDirectory(folder.path() + "/export", "../x"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList("style.css"));
+    EXPECT_TRUE(QDir(folder.path() + "/export").isEmpty());
+}
+
+TEST(UndoRegistration, OneNamedStepThatRestoresTheValue)
+{
+    const auto testBundle = VTBundle::bundleWithPath(VISTREL_TEST_BUNDLES_DIR "/TestBundle.vtplugin");
+    ASSERT_TRUE(testBundle);
+    const struct {
+        const char *name;
+        std::shared_ptr<VTBundle> bundle;
+        QString table;
+        QString key;
+        QString actionName;
+    } cases[] = {
+        {"text from the bundle's default table", testBundle, QString(), "tsPlugIn.GridSectionName", "Grid"},
+        {"key missing from the table", testBundle, QString(), "no.such.key", "Size"},
+        {"table missing from the bundle", testBundle, "NoSuchTable", "tsPlugIn.GridSectionName", "Size"},
+        {"no bundle", nullptr, QString(), "tsPlugIn.GridSectionName", "Size"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTUndoManager undoManager;
+        Setting setting;
+        setting.undoManager = &undoManager;
+        setting.bundle = c.bundle;
+        setting.tableName = c.table;
+        setting.key = c.key;
+
+        setting.setSize(4);
+        EXPECT_EQ(undoManager.undoActionName(), c.actionName);
+        undoManager.undo();
+        EXPECT_EQ(setting.size(), 1);
+        EXPECT_FALSE(undoManager.canUndo());
+        ASSERT_TRUE(undoManager.canRedo());
+        EXPECT_EQ(undoManager.redoActionName(), c.actionName);
+        undoManager.redo();
+        EXPECT_EQ(setting.size(), 4);
+    }
+}
+
+TEST(UndoRegistration, AThemeSettingNamesItsStepFromTheThemesOwnStrings)
+{
+    VTPlugInManager manager({QStringLiteral(VISTREL_TEST_BUNDLES_DIR "/ThemePlugIns")});
+    const auto themeDocument = manager.themeForIdentifier("app.vistrel.tests.theme")->createPlugInDocument();
+    VTUndoManager undoManager;
+    VTDocument document;
+    document.setUndoManager(&undoManager);
+    auto bridge = std::make_shared<VTBridgeDocument>();
+    bridge->setDocument(&document);
+    themeDocument->setDocument(bridge);
+
+    themeDocument->setProperty("columns", 6);
+    EXPECT_EQ(undoManager.undoActionName(), "Number of Columns");
+    undoManager.undo();
+    EXPECT_EQ(themeDocument->property("columns").toInt(), 3);
+}
+
+#include "ThemeHostObjectsTests.moc"

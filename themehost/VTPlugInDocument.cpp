@@ -1,0 +1,5 @@
+#include "themehost/VTPlugInDocument.h"
+
+VTPlugInDocument::VTPlugInDocument(QObject *parent) : QObject(parent) {}
+
+VTPlugInDocument::~VTPlugInDocument() = default;
