@@ -1,7 +1,9 @@
 #include "themehost/VTURLProtocol.h"
 
 #include "platform/VTArrayAdditions.h"
+#include "model/VTImageInfoKeys.h"
 #include "platform/VTValue.h"
+#include "themehost/VTImageExportHandler.h"
 #include "themehost/VTStringAdditions.h"
 
 const QString VTURLProtocol::ImageInfoProperty = QStringLiteral("imageInfo");
@@ -11,25 +13,6 @@ const QString VTURLProtocol::ThumbnailExportSizeDiffersProperty = QStringLiteral
 const QString VTURLProtocol::MinimumThumbnailExportSizeProperty = QStringLiteral("minimumThumbnailExportSize");
 
 namespace {
-
-// Image information keys; each key's value is its own name. Replace these with the shared key
-// constants once the image information dictionaries are part of the build.
-const QString kPlaceholderKey = QStringLiteral("VTImageInfoPlaceholderKey");
-const QString kURLKey = QStringLiteral("VTImageInfoURLKey");
-const QString kCellSizeKey = QStringLiteral("VTImageInfoCellSizeKey");
-const QString kWillOutputDoubleSizeKey = QStringLiteral("VTImageInfoWillOutputDoubleSizeKey");
-const QString kWillOutputOriginalSizeKey = QStringLiteral("VTImageInfoWillOutputOriginalSizeKey");
-const QString kMinimumSizeKey = QStringLiteral("VTImageInfoMinimumSizeKey");
-const QString kThumbScaleKey = QStringLiteral("VTImageInfoThumbScaleKey");
-const QString kThumbOffsetKey = QStringLiteral("VTImageInfoThumbOffsetKey");
-const QString kThumbRotationKey = QStringLiteral("VTImageInfoThumbRotationKey");
-const QString kThumbCropKey = QStringLiteral("VTImageInfoThumbCropKey");
-const QString kLargeScaleKey = QStringLiteral("VTImageInfoLargeScaleKey");
-const QString kLargeOffsetKey = QStringLiteral("VTImageInfoLargeOffsetKey");
-const QString kLargeRotationKey = QStringLiteral("VTImageInfoLargeRotationKey");
-const QString kLargeCropKey = QStringLiteral("VTImageInfoLargeCropKey");
-const QString kPaddedImageColourKey = QStringLiteral("VTImageInfoPaddedImageColourKey");
-const QString kPaddedSizeKey = QStringLiteral("VTImageInfoPaddedSizeKey");
 
 // Missing values and the null object read as zero, as a message to nil would answer.
 bool boolValue(const QVariantMap &map, const QString &key)
@@ -75,8 +58,24 @@ VTURLProtocol::VTURLProtocol(VTPreviewJPEGRenderer renderer) : m_renderer(std::m
 
 VTPreviewJPEGRenderer VTURLProtocol::defaultRenderer()
 {
-    // Hook for the JPEG renderer: until it is linked in, nothing is rendered.
-    return [](const VTPreviewRenderCall &) { return QByteArray(); };
+    return [](const VTPreviewRenderCall &call) {
+        // A fresh handler per request: handlers hold their decode and are not shared between threads.
+        VTImageExportHandler handler = call.placeholder
+            ? VTImageExportHandler(call.url)
+            : VTImageExportHandler(call.url, call.thumbZoom, call.thumbOffset, call.thumbRotation, call.thumbCrop,
+                                   call.largeZoom, call.largeOffset, call.largeRotation, call.largeCrop);
+        switch (call.kind) {
+        case VTResourceRequestTypeImage:
+            return handler.imageData(call.cellSize, call.retina, call.scaling, call.pad, call.paddingColour,
+                                     call.paddedSize);
+        case VTResourceRequestTypeThumb:
+            return call.useMinimumSize ? handler.thumbData(call.cellSize, call.retina, call.minimumSize, call.scaling)
+                                       : handler.thumbData(call.cellSize, call.retina, call.scaling);
+        case VTResourceRequestTypeNone:
+            break;
+        }
+        return QByteArray();
+    };
 }
 
 QString VTURLProtocol::vistrelResourceStringFromURL(const QUrl &url)
@@ -131,27 +130,27 @@ VTPreviewRenderCall VTURLProtocol::renderCallForRequest(const QUrl &url, const Q
         return call;
     const QVariantMap info = infoValue.toMap();
 
-    call.placeholder = boolValue(info, kPlaceholderKey);
-    const QVariant urlValue = VTValue::withoutNull(info.value(kURLKey));
+    call.placeholder = boolValue(info, VTImageInfoPlaceholderKey);
+    const QVariant urlValue = VTValue::withoutNull(info.value(VTImageInfoURLKey));
     call.url = urlValue.toUrl();
     // Original-size output is never doubled, whatever the double-size flag says.
-    call.retina = boolValue(info, kWillOutputDoubleSizeKey) && !boolValue(info, kWillOutputOriginalSizeKey);
+    call.retina = boolValue(info, VTImageInfoWillOutputDoubleSizeKey) && !boolValue(info, VTImageInfoWillOutputOriginalSizeKey);
 
     // The index in the URL is not read: the document chose the information by it already.
     const VTResourceRequestType kind = requestInfoFromURL(url).type;
-    call.cellSize = doubledWhen(call.retina, sizeValue(info, kCellSizeKey));
+    call.cellSize = doubledWhen(call.retina, sizeValue(info, VTImageInfoCellSizeKey));
     if (!(call.cellSize.width() > 0 && call.cellSize.height() > 0))
         return call;
 
     if (!call.placeholder) {
-        call.thumbZoom = doubleValue(info, kThumbScaleKey, 0.0);
-        call.thumbOffset = pointValue(info, kThumbOffsetKey);
-        call.thumbRotation = intValue(info, kThumbRotationKey);
-        call.thumbCrop = sizeValue(info, kThumbCropKey);
-        call.largeZoom = doubleValue(info, kLargeScaleKey, 0.0);
-        call.largeOffset = pointValue(info, kLargeOffsetKey);
-        call.largeRotation = intValue(info, kLargeRotationKey);
-        call.largeCrop = sizeValue(info, kLargeCropKey);
+        call.thumbZoom = doubleValue(info, VTImageInfoThumbScaleKey, 0.0);
+        call.thumbOffset = pointValue(info, VTImageInfoThumbOffsetKey);
+        call.thumbRotation = intValue(info, VTImageInfoThumbRotationKey);
+        call.thumbCrop = sizeValue(info, VTImageInfoThumbCropKey);
+        call.largeZoom = doubleValue(info, VTImageInfoLargeScaleKey, 0.0);
+        call.largeOffset = pointValue(info, VTImageInfoLargeOffsetKey);
+        call.largeRotation = intValue(info, VTImageInfoLargeRotationKey);
+        call.largeCrop = sizeValue(info, VTImageInfoLargeCropKey);
     }
     call.scaling = intValue(properties, ScalingProperty);
     const bool padImage = boolValue(properties, PadImageProperty);
@@ -160,15 +159,15 @@ VTPreviewRenderCall VTURLProtocol::renderCallForRequest(const QUrl &url, const Q
         // Padding only applies to scaled-to-fit images.
         call.pad = call.scaling == 0 && padImage;
         if (call.pad) {
-            call.paddedSize = doubledWhen(call.retina, sizeValue(info, kPaddedSizeKey));
-            const QVariant colour = VTValue::withoutNull(info.value(kPaddedImageColourKey));
+            call.paddedSize = doubledWhen(call.retina, sizeValue(info, VTImageInfoPaddedSizeKey));
+            const QVariant colour = VTValue::withoutNull(info.value(VTImageInfoPaddedImageColourKey));
             if (colour.canConvert<QColor>())
                 call.paddingColour = colour.value<QColor>();
         }
     } else if (kind == VTResourceRequestTypeThumb) {
         call.useMinimumSize = boolValue(properties, ThumbnailExportSizeDiffersProperty);
         if (call.useMinimumSize) {
-            QSizeF minimum = sizeValue(info, kMinimumSizeKey);
+            QSizeF minimum = sizeValue(info, VTImageInfoMinimumSizeKey);
             if (minimum.width() == 0 && minimum.height() == 0)
                 minimum = sizeValue(properties, MinimumThumbnailExportSizeProperty);
             call.minimumSize = doubledWhen(call.retina, minimum);

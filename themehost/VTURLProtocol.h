@@ -69,8 +69,8 @@ public:
 
     explicit VTURLProtocol(VTPreviewJPEGRenderer renderer = defaultRenderer());
 
-    // The renderer used unless another is given. Until the JPEG renderer is part of the build it
-    // renders nothing, so every request answers without image data.
+    // The renderer used unless another is given: the export's JPEG renderer, so preview and
+    // export images agree.
     static VTPreviewJPEGRenderer defaultRenderer();
 
     // The last path component of the URL's full string, cut before its last "?".

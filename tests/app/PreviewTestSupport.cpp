@@ -1,5 +1,6 @@
 #include "PreviewTestSupport.h"
 
+#include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
 #include "themehost/VTURLProtocol.h"
 
@@ -21,10 +22,10 @@ std::optional<QVariantMap> TestPreviewDocument::requestPropertiesForResource(con
     if (info.index >= m_imageCount)
         return std::nullopt;
     const QVariantMap imageInfo{
-        {"VTImageInfoURLKey", QUrl::fromLocalFile(QStringLiteral("/photos/%1.jpg").arg(info.index))},
-        {"VTImageInfoCellSizeKey", cellSize(info.index)},
-        {"VTImageInfoThumbScaleKey", 1.0},
-        {"VTImageInfoLargeScaleKey", 1.0},
+        {VTImageInfoURLKey, QUrl::fromLocalFile(QStringLiteral("/photos/%1.jpg").arg(info.index))},
+        {VTImageInfoCellSizeKey, cellSize(info.index)},
+        {VTImageInfoThumbScaleKey, 1.0},
+        {VTImageInfoLargeScaleKey, 1.0},
     };
     return QVariantMap{{"imageInfo", imageInfo}, {"scaling", 0}, {"padImage", false}};
 }

@@ -1,3 +1,4 @@
+#include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTValue.h"
 #include "themehost/VTStringAdditions.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -154,22 +157,22 @@ TEST(URLProtocolTest, TypeStrings)
 QVariantMap imageInfo()
 {
     return {
-        {"VTImageInfoPlaceholderKey", false},
-        {"VTImageInfoURLKey", QUrl::fromLocalFile("/photos/a.jpg")},
-        {"VTImageInfoCellSizeKey", QSizeF(100, 80)},
-        {"VTImageInfoWillOutputDoubleSizeKey", false},
-        {"VTImageInfoWillOutputOriginalSizeKey", false},
-        {"VTImageInfoMinimumSizeKey", QSizeF(0, 0)},
-        {"VTImageInfoThumbScaleKey", 1.5},
-        {"VTImageInfoThumbOffsetKey", QPointF(10, -4)},
-        {"VTImageInfoThumbRotationKey", 90},
-        {"VTImageInfoThumbCropKey", QSizeF(300, 200)},
-        {"VTImageInfoLargeScaleKey", 2.0},
-        {"VTImageInfoLargeOffsetKey", QPointF(-3, 7)},
-        {"VTImageInfoLargeRotationKey", 270},
-        {"VTImageInfoLargeCropKey", QSizeF(0, 0)},
-        {"VTImageInfoPaddedImageColourKey", QColor(Qt::red)},
-        {"VTImageInfoPaddedSizeKey", QSizeF(120, 90)},
+        {VTImageInfoPlaceholderKey, false},
+        {VTImageInfoURLKey, QUrl::fromLocalFile("/photos/a.jpg")},
+        {VTImageInfoCellSizeKey, QSizeF(100, 80)},
+        {VTImageInfoWillOutputDoubleSizeKey, false},
+        {VTImageInfoWillOutputOriginalSizeKey, false},
+        {VTImageInfoMinimumSizeKey, QSizeF(0, 0)},
+        {VTImageInfoThumbScaleKey, 1.5},
+        {VTImageInfoThumbOffsetKey, QPointF(10, -4)},
+        {VTImageInfoThumbRotationKey, 90},
+        {VTImageInfoThumbCropKey, QSizeF(300, 200)},
+        {VTImageInfoLargeScaleKey, 2.0},
+        {VTImageInfoLargeOffsetKey, QPointF(-3, 7)},
+        {VTImageInfoLargeRotationKey, 270},
+        {VTImageInfoLargeCropKey, QSizeF(0, 0)},
+        {VTImageInfoPaddedImageColourKey, QColor(Qt::red)},
+        {VTImageInfoPaddedSizeKey, QSizeF(120, 90)},
     };
 }
 
@@ -204,8 +207,8 @@ TEST(URLProtocolTest, ThumbRenderCalls)
 
     // Retina doubles the cell and the minimum; a zero minimum in the information falls back to
     // the theme's minimum.
-    info["VTImageInfoCellSizeKey"] = QSizeF(100, 100);
-    info["VTImageInfoWillOutputDoubleSizeKey"] = true;
+    info[VTImageInfoCellSizeKey] = QSizeF(100, 100);
+    info[VTImageInfoWillOutputDoubleSizeKey] = true;
     props["imageInfo"] = info;
     props["thumbnailExportSizeDiffers"] = true;
     call = VTURLProtocol::renderCallForRequest(thumbURL, props);
@@ -215,12 +218,12 @@ TEST(URLProtocolTest, ThumbRenderCalls)
     EXPECT_EQ(call.minimumSize, QSizeF(240, 0));
 
     // The information's own minimum wins when it has one.
-    info["VTImageInfoMinimumSizeKey"] = QSizeF(50, 60);
+    info[VTImageInfoMinimumSizeKey] = QSizeF(50, 60);
     props["imageInfo"] = info;
     EXPECT_EQ(VTURLProtocol::renderCallForRequest(thumbURL, props).minimumSize, QSizeF(100, 120));
 
     // Original-size output is never doubled.
-    info["VTImageInfoWillOutputOriginalSizeKey"] = true;
+    info[VTImageInfoWillOutputOriginalSizeKey] = true;
     props["imageInfo"] = info;
     call = VTURLProtocol::renderCallForRequest(thumbURL, props);
     EXPECT_FALSE(call.retina);
@@ -245,7 +248,7 @@ TEST(URLProtocolTest, LargeImagePadding)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "scaling " << c.scaling << " padImage " << c.padImage);
         QVariantMap info = imageInfo();
-        info["VTImageInfoWillOutputDoubleSizeKey"] = c.retina;
+        info[VTImageInfoWillOutputDoubleSizeKey] = c.retina;
         const VTPreviewRenderCall call = VTURLProtocol::renderCallForRequest(imageURL, properties(info, c.scaling, c.padImage));
         EXPECT_EQ(call.kind, VTResourceRequestTypeImage);
         EXPECT_EQ(call.pad, c.pad);
@@ -257,7 +260,7 @@ TEST(URLProtocolTest, LargeImagePadding)
 TEST(URLProtocolTest, PlaceholderKeepsNeutralFraming)
 {
     QVariantMap info = imageInfo();
-    info["VTImageInfoPlaceholderKey"] = true;
+    info[VTImageInfoPlaceholderKey] = true;
     const VTPreviewRenderCall call = VTURLProtocol::renderCallForRequest(imageURL, properties(info, 0, false));
     EXPECT_TRUE(call.placeholder);
     EXPECT_EQ(call.thumbZoom, 1.0);
@@ -270,7 +273,7 @@ TEST(URLProtocolTest, PlaceholderKeepsNeutralFraming)
 TEST(URLProtocolTest, NothingToRenderGivesNoDataAndNoRenderCall)
 {
     QVariantMap zeroCell = imageInfo();
-    zeroCell["VTImageInfoCellSizeKey"] = QSizeF(100, 0);
+    zeroCell[VTImageInfoCellSizeKey] = QSizeF(100, 0);
     struct Case {
         const char *what;
         QUrl url;
@@ -294,6 +297,35 @@ TEST(URLProtocolTest, NothingToRenderGivesNoDataAndNoRenderCall)
     EXPECT_EQ(renders, 0);
     EXPECT_EQ(protocol.dataForRequest(thumbURL, properties(imageInfo(), 0, false)), QByteArray("jpeg"));
     EXPECT_EQ(renders, 1);
+}
+
+// The default renderer is the export's: the preview shows what the export will write.
+TEST(URLProtocolTest, DefaultRendererRendersTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("wide.png");
+    QImage source(200, 100, QImage::Format_RGB32);
+    source.fill(Qt::darkCyan);
+    ASSERT_TRUE(source.save(path));
+
+    QVariantMap info = imageInfo();
+    info[VTImageInfoURLKey] = QUrl::fromLocalFile(path);
+    info[VTImageInfoPlaceholderKey] = true; // neutral framing: the whole image fits the cell
+    info[VTImageInfoCellSizeKey] = QSizeF(80, 80);
+    const VTURLProtocol protocol;
+
+    QImage single = QImage::fromData(protocol.dataForRequest(thumbURL, properties(info, 0, false)), "JPEG");
+    ASSERT_FALSE(single.isNull());
+    EXPECT_LE(single.width(), 80);
+    EXPECT_LE(single.height(), 80);
+
+    info[VTImageInfoWillOutputDoubleSizeKey] = true;
+    const QImage doubled = QImage::fromData(protocol.dataForRequest(thumbURL, properties(info, 0, false)), "JPEG");
+    EXPECT_EQ(doubled.size(), single.size() * 2);
+
+    info[VTImageInfoURLKey] = QUrl::fromLocalFile(dir.filePath("missing.png"));
+    EXPECT_TRUE(protocol.dataForRequest(imageURL, properties(info, 0, false)).isEmpty());
 }
 
 } // namespace
