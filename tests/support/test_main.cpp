@@ -2,6 +2,11 @@
 
 #include <QApplication>
 
+// A test program may define this to run code before the QApplication exists, such as
+// registering a browser-engine URL scheme. Left undefined, nothing runs: programs that do not
+// use the browser engine need not link it.
+extern void vistrelTestBeforeApplication() __attribute__((weak));
+
 int main(int argc, char **argv)
 {
     // Headless everywhere; the sandbox cannot run as root, which is how CI runs.
@@ -15,6 +20,8 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
+    if (vistrelTestBeforeApplication)
+        vistrelTestBeforeApplication();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VistrelTests"));
     QApplication::setApplicationName(QStringLiteral("VistrelTests"));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QObject;
+class QWebEngineProfile;
+class VTPreviewSchemeHandler;
+
+// The URL scheme the live preview is served from. A document's page lives at
+// vistrel-preview://<document id>/index.html, so the relative resource URLs the theme writes
+// into it come back to our scheme handler.
+namespace VTPreviewScheme {
+
+QByteArray name();
+
+// Registers the scheme with the web engine. Must run before the QApplication is created (the
+// engine reads the registered schemes once, when it starts); later calls do nothing.
+void registerScheme();
+
+QUrl pageURL(const QString &documentId);
+// The document a preview URL belongs to: its host.
+QString documentIdFromURL(const QUrl &url);
+
+// A private profile for preview pages: nothing cached (every image is rendered afresh), nothing
+// persisted, and the handler installed for the scheme. The handler must outlive the profile.
+QWebEngineProfile *createProfile(VTPreviewSchemeHandler *handler, QObject *parent);
+
+} // namespace VTPreviewScheme
