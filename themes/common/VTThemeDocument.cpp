@@ -158,6 +158,9 @@ QByteArray VTThemeDocument::data() const
     VTKeyedArchiver archiver;
     archiver.encodeInt32(format.version, format.versionKey);
     archiver.encodeInt32(format.revision, format.revisionKey);
+    // The archiver knows objects by identity: every colour object lives until the archive is
+    // finished, so no two colours can share an address and be taken for one object.
+    std::vector<VTCodingPtr> colours;
     const std::vector<VTThemeSetting> &table = settingsTable();
     for (size_t i = 0; i < table.size(); ++i) {
         const VTThemeSetting &row = table[i];
@@ -166,10 +169,12 @@ QByteArray VTThemeDocument::data() const
         case VTThemeSetting::Type::Colour: {
             const QColor colour = value.value<QColor>();
             // No colour is written as nil, as an unset colour object would be.
-            if (colour.isValid())
-                archiver.encodeObject(std::make_shared<VTArchivedColour>(colour), row.archiveKey);
-            else
+            if (colour.isValid()) {
+                colours.push_back(std::make_shared<VTArchivedColour>(colour));
+                archiver.encodeObject(colours.back(), row.archiveKey);
+            } else {
                 archiver.encodeObject(QVariant(), row.archiveKey);
+            }
             break;
         }
         case VTThemeSetting::Type::Font: archiver.encodeObject(QVariant(value.toString()), row.archiveKey); break;
