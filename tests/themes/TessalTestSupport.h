@@ -44,7 +44,11 @@ public:
     void evaluateScript(const QString &js) override { scripts.append(js); }
     void evaluateScript(const QString &js, std::function<void(const QVariant &)>) override { scripts.append(js); }
     void loadHTML(const QString &, const QUrl &) override {}
-    void reload() override { ++reloads; }
+    void reload() override
+    {
+        ++reloads;
+        scripts.append(QStringLiteral("<reload>"));
+    }
 
     QString all() const { return scripts.join(u'\n'); }
 
@@ -77,8 +81,11 @@ struct AttachedTessal
         gallery.page = &page;
         auto bridge = std::make_shared<VTBridgeDocument>();
         bridge->setDocument(&gallery);
-        if (theme)
+        if (theme) {
             theme->setDocument(bridge);
+            // As the host does: the page is built first, which gives the theme the gallery's id.
+            theme->previewHTMLWithThumbnails({}, {}, true);
+        }
     }
 
     RecordingWebView page;
