@@ -4,6 +4,10 @@
 
 #include "TessalTestSupport.h"
 
+#include "themehost/VTScriptWindowObject.h"
+
+#include <QHash>
+#include <QMetaMethod>
 #include <QRegularExpression>
 
 namespace {
@@ -232,6 +236,31 @@ TEST(TessalLiveUpdates, DocumentOptionsReloadThenUpdateLinks)
     attached.theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("a-b;x()")}});
     attached.theme->setProperty("showImages", false);
     EXPECT_EQ(attached.page.scripts.last(), QStringLiteral("window[\"a-b;x()Tessal\"].setShowImages(0)"));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingWindowObject : public VTScriptWindowObject
+{
+public:
+    void setValue(QObject *object, const QString &key) override { values.insert(key, object); }
+    QHash<QString, QObject *> values;
+};
+
+TEST(TessalLiveUpdates, ThePageCanReachOnlyTheLogOfItsTheme)
+{
+    AttachedTessal attached;
+    RecordingWindowObject window;
+    attached.theme->prepareJavaScriptWindowObject(&window);
+    ASSERT_EQ(window.values.keys(), QStringList{QStringLiteral("themex")});
+    const QMetaObject *meta = window.values.value(QStringLiteral("themex"))->metaObject();
+    QStringList callable;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        callable.append(QString::fromLatin1(meta->method(i).name()));
+    EXPECT_EQ(callable, QStringList{QStringLiteral("log")});
+    EXPECT_EQ(meta->propertyCount(), QObject::staticMetaObject.propertyCount());
 }
 
 } // namespace
