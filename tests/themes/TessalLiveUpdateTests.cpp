@@ -264,3 +264,23 @@ TEST(TessalLiveUpdates, ThePageCanReachOnlyTheLogOfItsTheme)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TessalLiveUpdates, AnEmptyGalleryUsesTheThemesThumbnailSize)
+{
+    AttachedTessal attached;
+    attached.theme->imagesRemoved({});
+    expectInOrder(attached.page.all(),
+                  {text("tessalPreview.rebuild(\"vistid\",[])"),
+                   rule("#__TS_THUMB_SIZE_SETTINGS__") + QStringLiteral("[") + declaration("width", text("192px")),
+                   text("vistidTessal.rebuild()"), text("vistidTessal.resize()")},
+                  "empty gallery");
+    attached.page.scripts.clear();
+    attached.theme->thumbsDidPropertyChange({});
+    attached.theme->imagesDidPropertyChange({});
+    EXPECT_EQ(attached.page.scripts, (QStringList{QStringLiteral("vistidTessal.thumbPropertyChanged(0, 4)"),
+                                                  QStringLiteral("vistidTessal.imagePropertyChanged(0)")}));
+}
+
+} // namespace

@@ -176,8 +176,9 @@ public:
     QList<VTHTMLTag::Ptr> exportBodyTags() override { return {}; }
     bool thumbAndImagePropertiesLinked() const override { return false; }
 
-    // The style sheet of an export, every region filled from the settings.
-    QString makeStylesCSS() const;
+    // The style sheet of an export, every region filled from the settings and no special
+    // selector left. Invokable by name: the export and the tests reach it through the bundle.
+    Q_INVOKABLE QString makeStylesCSS() const;
     // The body markup of the preview page.
     QString makeBody(const QVariantList &thumbnails) const;
 
