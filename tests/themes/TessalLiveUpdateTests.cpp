@@ -63,6 +63,9 @@ TEST(TessalLiveUpdates, EachSettingUpdatesItsPartOfThePage)
           text("vtPage.appendLinkElement(\"https://fonts.googleapis.com/css?family=Bitter:400,700\""),
           text("\"__ts_header_google_font_link__\")"), rule("#__TS_HEADER_FONT_SETTINGS__"),
           declaration("font-family", text("Bitter,serif"))}},
+        // A font name from a document file that the font list does not know is no CSS.
+        {"headerFont", QVariant(text("x;}</style><script>")),
+         {rule("#__TS_HEADER_FONT_SETTINGS__") + QStringLiteral("[") + declaration("font-size", text("20px"))}},
         {"initialThumbStackShown", QVariant(false), {text("tessalPreview.setStack(\"ts_oc_theme_image_0\",false)")}},
         {"initialThumbBorderSize", QVariant(qint64(7)),
          {rule("#__TS_THUMB_SIZE_SETTINGS__") + QStringLiteral("[") + declaration("width", text("120px")) + QStringLiteral(",")
