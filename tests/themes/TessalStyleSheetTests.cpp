@@ -1,0 +1,61 @@
+// The style sheet an export of the loaded Tessal bundle writes: every region filled from the
+// settings, no marker or special selector left, and a gallery without thumbnails handled.
+
+#include "TessalTestSupport.h"
+
+#include "themehost/VTExportInformation.h"
+#include "themehost/VTExportedImageResourceInformation.h"
+
+#include <QMetaObject>
+
+namespace {
+
+using namespace TessalTest;
+
+QString exportStyleSheet(VTPlugInDocument &document)
+{
+    QString css;
+    EXPECT_TRUE(QMetaObject::invokeMethod(&document, "makeStylesCSS", Qt::DirectConnection, Q_RETURN_ARG(QString, css)));
+    return css;
+}
+
+TEST(TessalStyleSheet, ExportFillsEveryRegionAndDropsSpecialSelectors)
+{
+    const struct {
+        const char *name;
+        bool withThumbnail;
+        const char *containerWidth;
+        const char *thumbWidth;
+    } cases[] = {
+        {"first thumbnail 150 wide", true, "max-width: 160px;", "width: 150px;"},
+        // No thumbnails were written: the theme's thumbnail size stands in for the first one.
+        {"no thumbnails", false, "max-width: 202px;", "width: 192px;"},
+    };
+    for (const auto &c : cases) {
+        const auto document = newTessalDocument();
+        document->setProperty("initialThumbBorderSize", qint64(5));
+        document->setProperty("headerFontSize", qint64(27));
+        auto information = std::make_shared<VTExportInformation>(VTExportTargetWebSite, QStringLiteral("g"));
+        if (c.withThumbnail) {
+            information->addExportedThumbResource(std::make_shared<VTExportedImageResourceInformation>(
+                QStringLiteral("t0.jpg"), QSizeF(150, 120), QString(), QString(), QString(), QVariantMap()));
+        }
+        document->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("gallery")}});
+        document->beginExport(information);
+        const QString css = exportStyleSheet(*document);
+        document->endExport();
+
+        EXPECT_FALSE(css.isEmpty()) << c.name;
+        EXPECT_FALSE(css.contains(QStringLiteral("_BEGIN__*/"))) << c.name;
+        EXPECT_FALSE(css.contains(QStringLiteral("_END__*/"))) << c.name;
+        EXPECT_FALSE(css.contains(QStringLiteral("\n,#__TS_"))) << c.name;
+        EXPECT_FALSE(css.contains(QStringLiteral("__ts_div_identifier__"))) << c.name;
+        EXPECT_TRUE(css.contains(QStringLiteral("#gallery .tessal-thumb-container"))) << c.name;
+        EXPECT_TRUE(css.contains(QString::fromLatin1(c.containerWidth))) << c.name;
+        EXPECT_TRUE(css.contains(QString::fromLatin1(c.thumbWidth))) << c.name;
+        EXPECT_TRUE(css.contains(QStringLiteral("font-size: 27px;"))) << c.name;
+        EXPECT_TRUE(css.contains(QStringLiteral("font-family: Palatino Linotype,Palatino,Book Antiqua,serif;"))) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "themes/common/VTThemeDocument.h"
+
+#include "model/VTDocument.h"
+#include "platform/VTBundle.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
+#include "platform/VTUndoManager.h"
+#include "themehost/VTBridgeDocument.h"
+#include "themehost/VTDOMDocument.h"
+#include "themehost/VTUndoManagerAdditions.h"
+#include "themehost/VTWebView.h"
+#include "themes/common/VTArchivedColour.h"
+#include "themes/common/VTThemeDocumentKeys.h"
+
+#include <QColor>
+
+VTThemeDocument::VTThemeDocument(QObject *parent) : VTPlugInDocument(parent) {}
+
+VTThemeDocument::~VTThemeDocument() = default;
+
+std::shared_ptr<VTBundle> VTThemeDocument::plugInBundle() const
+{
+    return VTBundle::bundleForClass(metaObject());
+}
+
+QString VTThemeDocument::themeId() const
+{
+    const std::shared_ptr<VTBundle> bundle = plugInBundle();
+    return bundle ? bundle->bundleIdentifier() : QString();
+}
+
+void VTThemeDocument::setDocument(std::shared_ptr<VTBridgeDocument> bridgeDocument)
+{
+    m_bridgeDocument = std::move(bridgeDocument);
+    m_document = m_bridgeDocument ? m_bridgeDocument->document() : nullptr;
+}
+
+VTUndoManager *VTThemeDocument::undoManager() const
+{
+    return m_document ? m_document->undoManager() : nullptr;
+}
+
+void VTThemeDocument::setHtmlOutputId(const QString &identifier)
+{
+    m_htmlOutputId = identifier;
+    if (reloadsOnOutputChanges())
+        reloadPreview();
+}
+
+void VTThemeDocument::setOpenLinksInNewWindow(bool openLinksInNewWindow)
+{
+    m_openLinksInNewWindow = openLinksInNewWindow;
+    updateOpenLinksInNewWindow(openLinksInNewWindow);
+}
+
+void VTThemeDocument::setOutputRetina(bool outputRetina)
+{
+    m_outputRetina = outputRetina;
+    if (reloadsOnOutputChanges())
+        reloadPreview();
+}
+
+void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
+{
+    if (changes.contains(VTThemeDocumentKeys::HtmlOutputId))
+        setHtmlOutputId(changes.value(VTThemeDocumentKeys::HtmlOutputId).toString());
+    if (changes.contains(VTThemeDocumentKeys::OpenLinksInNewWindow))
+        setOpenLinksInNewWindow(changes.value(VTThemeDocumentKeys::OpenLinksInNewWindow).toBool());
+}
+
+void VTThemeDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
+{
+    m_exportInformation = exportInformation;
+}
+
+void VTThemeDocument::endExport()
+{
+    m_exportInformation.reset();
+}
+
+void VTThemeDocument::setImageScaling(qint32 scaling)
+{
+    if (scaling == m_imageScaling)
+        return;
+    m_imageScaling = scaling;
+    emit imageScalingChanged();
+}
+
+void VTThemeDocument::setThumbnailScaling(qint32 scaling)
+{
+    if (scaling == m_thumbnailScaling)
+        return;
+    m_thumbnailScaling = scaling;
+    emit thumbnailScalingChanged();
+}
+
+void VTThemeDocument::ensureValues()
+{
+    const std::vector<VTThemeSetting> &table = settingsTable();
+    if (m_values.size() == table.size())
+        return;
+    m_values.clear();
+    for (const VTThemeSetting &row : table)
+        m_values.push_back(row.zeroValue());
+}
+
+int VTThemeDocument::settingIndex(const QString &property) const
+{
+    const std::vector<VTThemeSetting> &table = settingsTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (property == QLatin1String(table[i].property))
+            return int(i);
+    }
+    return -1;
+}
+
+void VTThemeDocument::setSettingValue(int index, const QVariant &value)
+{
+    ensureValues();
+    const VTThemeSetting &row = settingsTable().at(index);
+    // An equal value is registered and applied again: the step still shows in the Edit menu,
+    // as every other setter of the application does.
+    if (VTUndoManager *manager = undoManager()) {
+        const QString key = QLatin1String(row.property);
+        const std::shared_ptr<VTBundle> bundle = plugInBundle();
+        if (row.undoForm == VTThemeSetting::UndoForm::UndoManagerAddition) {
+            prepareWithInvocationTarget(*manager, this, m_values[index], key, bundle.get(), QString(),
+                                        row.actionNameKey, row.actionName, row.actionNameComment);
+        } else {
+            manager->registerUndoSetValue(this, key, m_values[index]);
+            manager->setActionName(bundle ? bundle->localizedStringForKey(row.actionNameKey, row.actionName)
+                                          : row.actionName);
+        }
+    }
+    storeSettingValue(index, value);
+    settingDidChange(index);
+}
+
+void VTThemeDocument::storeSettingValue(int index, const QVariant &value)
+{
+    ensureValues();
+    m_values[index] = settingsTable().at(index).normalised(value);
+    emit settingChanged();
+}
+
+void VTThemeDocument::setDefaultDataValues()
+{
+    setThumbnailScaling(0);
+    setImageScaling(0);
+    const std::vector<VTThemeSetting> &table = settingsTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        setSettingValue(int(i), table[i].defaultValue);
+}
+
+QByteArray VTThemeDocument::data() const
+{
+    const ArchiveFormat format = archiveFormat();
+    VTKeyedArchiver archiver;
+    archiver.encodeInt32(format.version, format.versionKey);
+    archiver.encodeInt32(format.revision, format.revisionKey);
+    // The archiver knows objects by identity: every colour object lives until the archive is
+    // finished, so no two colours can share an address and be taken for one object.
+    std::vector<VTCodingPtr> colours;
+    const std::vector<VTThemeSetting> &table = settingsTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const VTThemeSetting &row = table[i];
+        const QVariant &value = m_values.at(i);
+        switch (row.type) {
+        case VTThemeSetting::Type::Colour: {
+            const QColor colour = value.value<QColor>();
+            // No colour is written as nil, as an unset colour object would be.
+            if (colour.isValid()) {
+                colours.push_back(std::make_shared<VTArchivedColour>(colour));
+                archiver.encodeObject(colours.back(), row.archiveKey);
+            } else {
+                archiver.encodeObject(QVariant(), row.archiveKey);
+            }
+            break;
+        }
+        case VTThemeSetting::Type::Font: archiver.encodeObject(QVariant(value.toString()), row.archiveKey); break;
+        case VTThemeSetting::Type::Float: archiver.encodeFloat(value.toFloat(), row.archiveKey); break;
+        case VTThemeSetting::Type::Integer: archiver.encodeInteger(value.toLongLong(), row.archiveKey); break;
+        case VTThemeSetting::Type::Bool: archiver.encodeBool(value.toBool(), row.archiveKey); break;
+        }
+    }
+    return archiver.finishEncoding();
+}
+
+bool VTThemeDocument::readFromData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return true;
+    ensureValues();
+    VTArchivedColour::registerClass();
+    VTKeyedUnarchiver unarchiver(data);
+    const ArchiveFormat format = archiveFormat();
+    const qint32 version = unarchiver.decodeInt32(format.versionKey);
+    if (unarchiver.hasFailed() || version >= format.version + 1)
+        return false;
+
+    // Everything is decoded first and applied only when the whole archive read cleanly, so a
+    // damaged archive leaves every setting as it was.
+    const std::vector<VTThemeSetting> &table = settingsTable();
+    std::vector<QVariant> decoded = m_values;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const VTThemeSetting &row = table[i];
+        if (!unarchiver.containsValueForKey(row.archiveKey)) {
+            if (row.whenAbsent == VTThemeSetting::WhenAbsent::KeepCurrent)
+                continue;
+            decoded[i] = row.whenAbsent == VTThemeSetting::WhenAbsent::UseAbsentValue ? row.normalised(row.absentValue)
+                                                                                       : row.zeroValue();
+            continue;
+        }
+        switch (row.type) {
+        case VTThemeSetting::Type::Colour:
+            decoded[i] = QVariant::fromValue(VTArchivedColour::decodeColour(unarchiver, row.archiveKey));
+            break;
+        case VTThemeSetting::Type::Font:
+            decoded[i] = QVariant(unarchiver.decodeObjectOfClass(row.archiveKey, QStringLiteral("NSString")).toString());
+            break;
+        case VTThemeSetting::Type::Float: decoded[i] = QVariant(unarchiver.decodeFloat(row.archiveKey)); break;
+        case VTThemeSetting::Type::Integer: decoded[i] = QVariant(unarchiver.decodeInteger(row.archiveKey)); break;
+        case VTThemeSetting::Type::Bool: decoded[i] = QVariant(unarchiver.decodeBool(row.archiveKey)); break;
+        }
+    }
+    if (unarchiver.hasFailed())
+        return false;
+    for (size_t i = 0; i < table.size(); ++i)
+        storeSettingValue(int(i), decoded[i]);
+    return true;
+}
+
+std::shared_ptr<VTPlugInDocument> VTThemeDocument::copy() const
+{
+    std::shared_ptr<VTThemeDocument> copy = makeDocument();
+    copy->setHtmlOutputId(m_htmlOutputId);
+    copy->setOpenLinksInNewWindow(m_openLinksInNewWindow);
+    copy->setOutputRetina(m_outputRetina);
+    for (size_t i = 0; i < m_values.size(); ++i)
+        copy->setSettingValue(int(i), m_values[i]);
+    return copy;
+}
+
+VTWebView *VTThemeDocument::webView() const
+{
+    return m_bridgeDocument ? m_bridgeDocument->webView() : nullptr;
+}
+
+void VTThemeDocument::reloadPreview() const
+{
+    if (VTWebView *view = webView())
+        view->reload();
+}
+
+void VTThemeDocument::evaluateScript(const QString &script) const
+{
+    if (VTWebView *view = webView())
+        view->evaluateScript(script);
+}
+
+void VTThemeDocument::setLiveRuleProperties(const QString &specialSelector, const QList<VTCSSProperty> &properties) const
+{
+    if (VTWebView *view = webView())
+        VTDOMDocument(*view).setStyleRuleProperties(VTStyleRuleMatch::ContainingSelector, specialSelector, properties);
+}

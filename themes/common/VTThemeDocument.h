@@ -1,0 +1,149 @@
+#pragma once
+
+#include "model/VTDocument.h"
+#include "themehost/VTCSSProperty.h"
+#include "themehost/VTPlugInDocument.h"
+#include "themes/common/VTThemeSetting.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class VTBundle;
+class VTDocument;
+class VTUndoManager;
+class VTWebView;
+
+// What every theme document does alike: it keeps the bridge to its gallery document, the
+// export bookkeeping and the document-wide options (HTML id, open-links, retina output), and it
+// keeps the theme's settings as values of one table (VTThemeSetting rows). The table drives the
+// settings archive, copying and the undoable setter; a theme adds its page, its live updates and
+// thin Q_PROPERTY accessors that forward to settingValue() and setSettingValue().
+//
+// A theme's constructor calls setDefaultDataValues() once its table is reachable.
+class VTThemeDocument : public VTPlugInDocument
+{
+    Q_OBJECT
+
+public:
+    // Keys and numbers of the settings archive. Archives of a version below `version` + 1 are
+    // read; the revision is written and never read.
+    struct ArchiveFormat
+    {
+        QString versionKey;
+        QString revisionKey;
+        qint32 version = 1;
+        qint32 revision = 1;
+    };
+
+    explicit VTThemeDocument(QObject *parent = nullptr);
+    ~VTThemeDocument() override;
+
+    // The bundle holding the theme's classes; the identifier stored in gallery documents.
+    std::shared_ptr<VTBundle> plugInBundle() const;
+    QString themeId() const override;
+
+    // Keeps the bridge and, weakly, its document (only to reach its undo manager).
+    void setDocument(std::shared_ptr<VTBridgeDocument> bridgeDocument) override;
+    const std::shared_ptr<VTBridgeDocument> &bridgeDocument() const { return m_bridgeDocument; }
+    VTDocument *hostDocument() const { return m_document.data(); }
+    VTUndoManager *undoManager() const;
+
+    QString htmlOutputId() const { return m_htmlOutputId; }
+    // Stores, then rebuilds the preview page (for themes that reload on a new id).
+    void setHtmlOutputId(const QString &identifier);
+    bool openLinksInNewWindow() const { return m_openLinksInNewWindow; }
+    // Stores, then lets the live page follow.
+    void setOpenLinksInNewWindow(bool openLinksInNewWindow);
+    bool outputRetina() const { return m_outputRetina; }
+    // Stores, then rebuilds the preview page (for themes that reload on a new value).
+    void setOutputRetina(bool outputRetina);
+    // The HTML id first, then the open-links option; an empty dictionary changes nothing.
+    void documentDidPropertyChange(const QVariantMap &changes) override;
+
+    void beginExport(std::shared_ptr<VTExportInformation> exportInformation) override;
+    void endExport() override;
+    std::shared_ptr<VTExportInformation> exportInformation() const { return m_exportInformation.lock(); }
+    bool outputsThemeResourceFiles() const override { return true; }
+    bool outputsJavaScriptFiles() const override { return true; }
+    bool outputsCSSFiles() const override { return true; }
+    QString headTagMessage() const override { return QString(""); }
+    QString bodyTagMessage() const override { return QString(""); }
+
+    void imageArrayInited(const QVariantList &) override {}
+    void imageResourceFinishedLoading(const QVariantMap &) override {}
+    void thumbResourceFinishedLoading(const QVariantMap &) override {}
+
+    OptionalOperations optionalOperations() const override { return ThumbnailScaling; }
+    qint32 imageScaling() const override { return m_imageScaling; }
+    void setImageScaling(qint32 scaling) override;
+    qint32 thumbnailScaling() const override { return m_thumbnailScaling; }
+    void setThumbnailScaling(qint32 scaling) override;
+
+    // Settings.
+    virtual const std::vector<VTThemeSetting> &settingsTable() const = 0;
+    virtual ArchiveFormat archiveFormat() const = 0;
+    // The row of a property name, or -1.
+    int settingIndex(const QString &property) const;
+    QVariant settingValue(int index) const { return m_values.at(index); }
+    template <typename T>
+    T setting(int index) const { return m_values.at(index).template value<T>(); }
+    // The undoable setter: registers the old value as one named undo step (nothing before the
+    // document is attached), stores, then brings the live page up to date.
+    void setSettingValue(int index, const QVariant &value);
+    // Stores without undo or page work (reading, defaults stored directly).
+    void storeSettingValue(int index, const QVariant &value);
+    // Every row's default through its setter; both scalings back to 0.
+    virtual void setDefaultDataValues();
+
+    // The settings archive: version, revision, then every row under its archive key.
+    QByteArray data() const override;
+    // Reads an archive of a version this theme knows; anything else (a newer version, bytes that
+    // are no archive) is refused and changes nothing. No data means nothing was stored.
+    bool readFromData(const QByteArray &data) override;
+    // A new document of the theme with the same options and settings, set through the setters
+    // while it has no bridge; scalings and the page state are not copied.
+    std::shared_ptr<VTPlugInDocument> copy() const override;
+
+    // The live page (null before the window has one, or without a bridge).
+    VTWebView *webView() const;
+    void reloadPreview() const;
+    void evaluateScript(const QString &script) const;
+    // Sets properties of the live rule whose selector holds `specialSelector`; nothing when the
+    // page is missing or has no such rule.
+    void setLiveRuleProperties(const QString &specialSelector, const QList<VTCSSProperty> &properties) const;
+
+signals:
+    // Any setting changed (the NOTIFY of every setting property).
+    void settingChanged();
+
+protected:
+    // The fields alone, for a page being built that takes these values anyway.
+    void storeHtmlOutputId(const QString &identifier) { m_htmlOutputId = identifier; }
+    void storeOpenLinksInNewWindow(bool openLinksInNewWindow) { m_openLinksInNewWindow = openLinksInNewWindow; }
+    void storeOutputRetina(bool outputRetina) { m_outputRetina = outputRetina; }
+    // A fresh document of the same theme, defaults set.
+    virtual std::shared_ptr<VTThemeDocument> makeDocument() const = 0;
+    // The live update for one row, after its value was stored.
+    virtual void settingDidChange(int index) = 0;
+    virtual void updateOpenLinksInNewWindow(bool openLinksInNewWindow) = 0;
+    // PhotoSwipe-like themes only store the HTML id and retina flag.
+    virtual bool reloadsOnOutputChanges() const { return true; }
+
+private:
+    void ensureValues();
+
+    std::shared_ptr<VTBridgeDocument> m_bridgeDocument;
+    QPointer<VTDocument> m_document;
+    std::weak_ptr<VTExportInformation> m_exportInformation;
+    QString m_htmlOutputId;
+    bool m_openLinksInNewWindow = false;
+    bool m_outputRetina = false;
+    qint32 m_thumbnailScaling = 0;
+    qint32 m_imageScaling = 0;
+    std::vector<QVariant> m_values;
+};

@@ -1,0 +1,75 @@
+#include "themes/common/VTThemeStyleSheet.h"
+
+namespace {
+
+QString marker(const QString &root, const QString &suffix)
+{
+    return QStringLiteral("/*%1%2*/").arg(root, suffix);
+}
+
+bool isPlainIdentifierCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+           || c == u'-' || c.unicode() >= 0x80;
+}
+
+} // namespace
+
+QString VTThemeStyleSheet::beginMarkerForMarkerRoot(const QString &root)
+{
+    return marker(root, QStringLiteral("_BEGIN__"));
+}
+
+QString VTThemeStyleSheet::endMarkerForMarkerRoot(const QString &root)
+{
+    return marker(root, QStringLiteral("_END__"));
+}
+
+QString VTThemeStyleSheet::replaceStylesForMarkerRoot(const QString &root, const QString &styles, const QString &css)
+{
+    const QString begin = beginMarkerForMarkerRoot(root);
+    const QString end = endMarkerForMarkerRoot(root);
+    const qsizetype beginAt = css.indexOf(begin);
+    if (beginAt < 0)
+        return css;
+    // Only an end marker after the begin marker closes the block; one standing before it is a
+    // broken template, which keeps its text rather than losing the rules in between.
+    const qsizetype endAt = css.indexOf(end, beginAt + begin.size());
+    if (endAt < 0)
+        return css;
+    QString result = css;
+    return result.replace(beginAt, endAt + end.size() - beginAt, styles);
+}
+
+QString VTThemeStyleSheet::removeSpecialStyleSelector(const QString &selector, const QString &css)
+{
+    QString result = css;
+    return result.remove(QStringLiteral("\n,") + selector);
+}
+
+QString VTThemeStyleSheet::removeSpecialStyleSelectors(const QStringList &selectors, const QString &css)
+{
+    QString result = css;
+    for (const QString &selector : selectors)
+        result = removeSpecialStyleSelector(selector, result);
+    return result;
+}
+
+QString VTThemeStyleSheet::specialSelector(const QString &upperCasePrefix, const QString &role)
+{
+    return QStringLiteral("#__%1_%2_SETTINGS__").arg(upperCasePrefix, role);
+}
+
+QString VTThemeStyleSheet::idSelector(const QString &identifier)
+{
+    QString result = QStringLiteral("#");
+    for (qsizetype i = 0; i < identifier.size(); ++i) {
+        const QChar c = identifier.at(i);
+        const bool leadingDigit = i == 0 && c >= u'0' && c <= u'9';
+        if (isPlainIdentifierCharacter(c) && !leadingDigit)
+            result += c;
+        else
+            result += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
+    }
+    return result;
+}

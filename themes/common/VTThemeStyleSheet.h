@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The style-sheet template engine themes share. A template marks each user-editable block of
+// declarations with a begin and an end comment made from a root name; generating the sheet
+// replaces each marked block with declarations built from the settings. Each live-edited rule
+// also lists a special id selector on a line of its own ("\n,#__XX_ROLE_SETTINGS__"), by which
+// the preview finds the rule; exported sheets drop those selectors. Text in, text out.
+class VTThemeStyleSheet
+{
+public:
+    VTThemeStyleSheet() = delete;
+
+    // "/*<root>_BEGIN__*/" and "/*<root>_END__*/".
+    static QString beginMarkerForMarkerRoot(const QString &root);
+    static QString endMarkerForMarkerRoot(const QString &root);
+
+    // Replaces the first begin marker, the first end marker after it and everything between
+    // them with `styles`. The markers go with the block, so a root is filled at most once per
+    // text. A text without both markers in that order comes back unchanged.
+    static QString replaceStylesForMarkerRoot(const QString &root, const QString &styles, const QString &css);
+
+    // Removes every "\n," + selector; the selector elsewhere stays.
+    static QString removeSpecialStyleSelector(const QString &selector, const QString &css);
+    static QString removeSpecialStyleSelectors(const QStringList &selectors, const QString &css);
+
+    // The special selector "#__<PREFIX>_<ROLE>_SETTINGS__".
+    static QString specialSelector(const QString &upperCasePrefix, const QString &role);
+
+    // An id selector for any id: characters that are not safe in a CSS identifier are written as
+    // CSS escapes, so an id typed by the user cannot end the rule or the style element.
+    static QString idSelector(const QString &identifier);
+};

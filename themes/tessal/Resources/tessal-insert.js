@@ -1,0 +1,68 @@
+	// Preview only: the edits the theme makes to the gallery markup while the preview is live.
+	// Every value arrives JSON-encoded and is set as an attribute or text, never parsed as markup.
+	window.tessalPreview = {
+		// Removes all element children of the gallery and builds the given nodes in their place:
+		// {tag, attributes: [[name, value], ...], children: [...]}.
+		rebuild: function (galleryId, nodes) {
+			var gallery = document.getElementById(galleryId);
+			if (!gallery) {
+				return false;
+			}
+			while (gallery.firstElementChild) {
+				gallery.removeChild(gallery.firstElementChild);
+			}
+			function build(node) {
+				var element = document.createElement(node.tag);
+				node.attributes.forEach(function (pair) { element.setAttribute(pair[0], pair[1]); });
+				(node.children || []).forEach(function (child) { element.appendChild(build(child)); });
+				return element;
+			}
+			nodes.forEach(function (node) { gallery.appendChild(build(node)); });
+			return true;
+		},
+
+		// Sets attributes of an element; a null value removes the attribute. With keepGroup the
+		// first anchor keeps its "tessal-group" class, which follows the number of images.
+		updateAnchor: function (id, attributes, keepGroup) {
+			var element = document.getElementById(id);
+			if (!element) {
+				return false;
+			}
+			var grouped = keepGroup && element.classList.contains('tessal-group');
+			attributes.forEach(function (pair) {
+				var value = pair[1];
+				if (pair[0] === 'class' && grouped) {
+					value = value.replace(/^thumb\b/, 'thumb tessal-group');
+				}
+				if (value === null) {
+					element.removeAttribute(pair[0]);
+				} else {
+					element.setAttribute(pair[0], value);
+				}
+			});
+			return true;
+		},
+
+		// Shows or hides the stack behind the initial thumbnail. The anchor keeps its title class,
+		// and there is never more than one stack.
+		setStack: function (anchorId, shown) {
+			var anchor = document.getElementById(anchorId);
+			if (!anchor) {
+				return false;
+			}
+			var old = document.getElementById('__ts_thumb_stack__');
+			if (old && old.parentNode) {
+				old.parentNode.removeChild(old);
+			}
+			var titled = anchor.classList.contains('thumb-title');
+			if (shown) {
+				var stack = document.createElement('img');
+				stack.className = 'tessal-stack';
+				stack.id = '__ts_thumb_stack__';
+				stack.alt = '';
+				anchor.insertBefore(stack, anchor.firstElementChild);
+			}
+			anchor.className = (shown ? 'thumb tessal-group' : 'thumb') + (titled ? ' thumb-title' : '');
+			return true;
+		}
+	};

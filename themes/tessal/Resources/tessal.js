@@ -1,0 +1,384 @@
+/* Tessal: a lightbox style thumbnail gallery, in plain JavaScript.
+ *
+ * The gallery element holds one anchor per image: the first ("a.thumb", inside
+ * ".tessal-thumb-container", showing the initial thumbnail) and the others hidden ("a.hidden").
+ * Each anchor carries the large image (href), the thumbnail (data-thumb), the title, the
+ * description as an HTML fragment whose only markup is line breaks (data-content) and the
+ * link (data-url). Clicking the initial thumbnail opens the thumbnail grid; a thumbnail opens
+ * the lightbox, which moves with the arrow keys and by swiping and closes with Escape.
+ */
+(function (window, document) {
+	'use strict';
+
+	var RETINA = __ts_retina__;
+	var SWIPE_DISTANCE = 50;
+
+	function make(tag, className, parent) {
+		var element = document.createElement(tag);
+		if (className) {
+			element.className = className;
+		}
+		if (parent) {
+			parent.appendChild(element);
+		}
+		return element;
+	}
+
+	function button(className, label, parent) {
+		var result = make('button', 'tessal-header-button ' + className, parent);
+		result.type = 'button';
+		result.setAttribute('aria-label', label);
+		result.title = label;
+		return result;
+	}
+
+	function flag(value, fallback) {
+		return value === undefined ? fallback : !!value;
+	}
+
+	function readEntry(anchor) {
+		return {
+			anchor: anchor,
+			image: anchor.getAttribute('href') || '',
+			thumb: anchor.getAttribute('data-thumb') || '',
+			title: anchor.getAttribute('title') || '',
+			content: anchor.getAttribute('data-content') || '',
+			url: anchor.getAttribute('data-url') || '',
+			width: parseFloat(anchor.getAttribute('data-width')) || 0,
+			height: parseFloat(anchor.getAttribute('data-height')) || 0
+		};
+	}
+
+	function Tessal(element, options) {
+		if (!(this instanceof Tessal)) {
+			return new Tessal(element, options);
+		}
+		options = options || {};
+		this.element = element;
+		this.showThumbs = flag(options.showThumbs, true);
+		this.showImages = flag(options.showImages, true);
+		this.openLinksInNewWindow = flag(options.openLinksInNewWindow, false);
+		this.thumbTitles = flag(options.thumbTitles, true);
+		this.captions = flag(options.captions, true);
+		this.thumbBorderWidth = 0;
+		this.imageBorderWidth = 0;
+		this.entries = [];
+		this.index = -1;
+		this.gridOpen = false;
+		this.returnFocus = null;
+		this.makeGrid();
+		this.makeLightbox();
+		this.listen();
+		this.rebuild();
+	}
+
+	Tessal.prototype.makeGrid = function () {
+		var self = this;
+		this.grid = make('div', 'tessal-grid hidden', document.body);
+		this.grid.setAttribute('role', 'dialog');
+		var header = make('div', 'tessal-header', this.grid);
+		this.headerTitle = make('span', 'tessal-header-title', header);
+		this.gridClose = button('tessal-icon-close', 'Close', header);
+		this.gridClose.addEventListener('click', function () { self.closeGrid(); });
+		this.gridThumbs = make('div', 'tessal-grid-thumbs', this.grid);
+	};
+
+	Tessal.prototype.makeLightbox = function () {
+		var self = this;
+		this.lightbox = make('div', 'tessal-lightbox hidden', document.body);
+		this.lightbox.setAttribute('role', 'dialog');
+		var stage = make('div', 'tessal-lightbox-stage', this.lightbox);
+		this.frame = make('div', 'tessal-image-frame', stage);
+		this.image = make('img', '', this.frame);
+		this.image.alt = '';
+		this.loader = make('div', 'tessal-loader hidden', this.frame);
+		this.caption = make('div', 'tessal-caption', this.frame);
+		this.captionTitle = make('div', 'tessal-caption-title', this.caption);
+		this.captionText = make('div', 'tessal-caption-text', this.caption);
+		this.captionButton = make('button', 'tessal-caption-button', this.caption);
+		this.captionButton.type = 'button';
+		this.captionButton.textContent = 'i';
+		this.captionButton.setAttribute('aria-label', 'Caption');
+		this.previous = button('tessal-icon-previous tessal-lightbox-previous', 'Previous', this.lightbox);
+		this.next = button('tessal-icon-next tessal-lightbox-next', 'Next', this.lightbox);
+		var controls = make('div', 'tessal-lightbox-controls', this.lightbox);
+		this.close = button('tessal-icon-close', 'Close', controls);
+
+		this.previous.addEventListener('click', function () { self.show(self.index - 1); });
+		this.next.addEventListener('click', function () { self.show(self.index + 1); });
+		this.close.addEventListener('click', function () { self.closeLightbox(); });
+		this.captionButton.addEventListener('click', function () {
+			self.caption.classList.toggle('collapsed');
+		});
+		this.image.addEventListener('load', function () {
+			self.loader.classList.add('hidden');
+			self.resize();
+		});
+		this.image.addEventListener('click', function () {
+			var entry = self.entries[self.index];
+			if (entry && entry.url) {
+				self.openLink(entry.url);
+			}
+		});
+		this.lightbox.addEventListener('click', function (event) {
+			if (event.target === self.lightbox) {
+				self.closeLightbox();
+			}
+		});
+		var startX = null;
+		this.lightbox.addEventListener('touchstart', function (event) {
+			startX = event.touches.length === 1 ? event.touches[0].clientX : null;
+		}, { passive: true });
+		this.lightbox.addEventListener('touchend', function (event) {
+			if (startX === null || !event.changedTouches.length) {
+				return;
+			}
+			var distance = event.changedTouches[0].clientX - startX;
+			startX = null;
+			if (distance > SWIPE_DISTANCE) {
+				self.show(self.index - 1);
+			} else if (distance < -SWIPE_DISTANCE) {
+				self.show(self.index + 1);
+			}
+		});
+	};
+
+	Tessal.prototype.listen = function () {
+		var self = this;
+		// Clicks on the gallery's own anchors (the initial thumbnail) open the gallery; the
+		// listener sits on the gallery element so that rebuilt markup needs no new listeners.
+		this.element.addEventListener('click', function (event) {
+			var anchor = event.target.closest ? event.target.closest('a') : null;
+			if (!anchor || !self.element.contains(anchor)) {
+				return;
+			}
+			event.preventDefault();
+			self.open();
+		});
+		document.addEventListener('keydown', function (event) {
+			if (self.index >= 0) {
+				if (event.key === 'ArrowLeft') {
+					self.show(self.index - 1);
+				} else if (event.key === 'ArrowRight') {
+					self.show(self.index + 1);
+				} else if (event.key === 'Escape') {
+					self.closeLightbox();
+				} else {
+					return;
+				}
+				event.preventDefault();
+			} else if (self.gridOpen && event.key === 'Escape') {
+				self.closeGrid();
+				event.preventDefault();
+			}
+		});
+		window.addEventListener('resize', function () { self.resize(); });
+	};
+
+	Tessal.prototype.anchors = function () {
+		var result = [];
+		var all = this.element.getElementsByTagName('a');
+		for (var i = 0; i < all.length; i++) {
+			if (all[i].classList.contains('thumb') || all[i].classList.contains('hidden')) {
+				result.push(all[i]);
+			}
+		}
+		return result;
+	};
+
+	// Reads the entries from the gallery's markup again and rebuilds the thumbnail grid.
+	Tessal.prototype.rebuild = function () {
+		this.entries = this.anchors().map(readEntry);
+		this.headerTitle.textContent = this.entries.length ? this.entries[0].title : '';
+		this.gridThumbs.textContent = '';
+		for (var i = 0; i < this.entries.length; i++) {
+			this.gridThumbs.appendChild(this.makeGridThumb(i));
+		}
+		this.applyOptions();
+		if (this.index >= this.entries.length) {
+			this.closeLightbox();
+		}
+	};
+
+	Tessal.prototype.makeGridThumb = function (index) {
+		var self = this;
+		var entry = this.entries[index];
+		var thumb = make('a', 'tessal-grid-thumb');
+		thumb.href = '#';
+		var image = make('img', 'tessal-grid-thumb-image', thumb);
+		image.src = entry.thumb;
+		image.alt = entry.title;
+		var title = make('span', 'tessal-thumb-title', thumb);
+		title.textContent = entry.title;
+		thumb.classList.toggle('thumb-title', entry.title !== '');
+		thumb.addEventListener('click', function (event) {
+			event.preventDefault();
+			if (self.showImages) {
+				self.show(index);
+			} else if (self.entries[index].url) {
+				self.openLink(self.entries[index].url);
+			}
+		});
+		return thumb;
+	};
+
+	Tessal.prototype.applyOptions = function () {
+		this.grid.classList.toggle('tessal-titles', this.thumbTitles);
+		this.lightbox.classList.toggle('tessal-no-captions', !this.captions);
+	};
+
+	Tessal.prototype.resize = function () {
+		if (this.index < 0 || !this.image.naturalWidth) {
+			return;
+		}
+		var scale = RETINA ? 2 : 1;
+		var width = this.image.naturalWidth / scale;
+		var height = this.image.naturalHeight / scale;
+		var border = 2 * this.imageBorderWidth;
+		var maxWidth = Math.max(window.innerWidth - 110 - border, 50);
+		var maxHeight = Math.max(window.innerHeight - 60 - border, 50);
+		var fit = Math.min(1, maxWidth / width, maxHeight / height);
+		this.image.style.width = Math.round(width * fit) + 'px';
+		this.image.style.height = Math.round(height * fit) + 'px';
+	};
+
+	Tessal.prototype.open = function () {
+		if (!this.entries.length) {
+			return;
+		}
+		this.returnFocus = document.activeElement;
+		if (this.showThumbs) {
+			this.gridOpen = true;
+			this.grid.classList.remove('hidden');
+			this.gridClose.focus();
+		} else if (this.showImages) {
+			this.show(0);
+		} else if (this.entries[0].url) {
+			this.openLink(this.entries[0].url);
+		}
+	};
+
+	Tessal.prototype.closeGrid = function () {
+		this.gridOpen = false;
+		this.grid.classList.add('hidden');
+		if (this.returnFocus && this.returnFocus.focus) {
+			this.returnFocus.focus();
+		}
+	};
+
+	Tessal.prototype.show = function (index) {
+		if (index < 0 || index >= this.entries.length || !this.showImages) {
+			return;
+		}
+		if (this.index < 0 && !this.gridOpen) {
+			this.returnFocus = document.activeElement;
+		}
+		var entry = this.entries[index];
+		this.index = index;
+		this.lightbox.classList.remove('hidden');
+		this.loader.classList.remove('hidden');
+		this.image.style.width = '';
+		this.image.style.height = '';
+		this.image.src = entry.image;
+		this.image.alt = entry.title;
+		this.image.style.cursor = entry.url ? 'pointer' : '';
+		this.captionTitle.textContent = entry.title;
+		// The description arrives with every line escaped and joined by line breaks, so it
+		// holds no markup but those breaks.
+		this.captionText.innerHTML = entry.content;
+		this.caption.style.display = (!entry.title && !entry.content) ? 'none' : '';
+		this.previous.disabled = index === 0;
+		this.next.disabled = index === this.entries.length - 1;
+		this.close.focus();
+	};
+
+	Tessal.prototype.closeLightbox = function () {
+		this.index = -1;
+		this.lightbox.classList.add('hidden');
+		this.image.removeAttribute('src');
+		if (this.gridOpen) {
+			this.gridClose.focus();
+		} else if (this.returnFocus && this.returnFocus.focus) {
+			this.returnFocus.focus();
+		}
+	};
+
+	Tessal.prototype.openLink = function (url) {
+		if (this.openLinksInNewWindow) {
+			window.open(url, '_blank', 'noopener');
+		} else {
+			window.location.href = url;
+		}
+	};
+
+	// Changes the live preview reports.
+	Tessal.prototype.thumbPropertyChanged = function (firstIndex) {
+		var previous = this.index;
+		this.entries = this.anchors().map(readEntry);
+		for (var i = Math.max(firstIndex, 0); i < this.entries.length && i < this.gridThumbs.children.length; i++) {
+			this.gridThumbs.replaceChild(this.makeGridThumb(i), this.gridThumbs.children[i]);
+		}
+		this.headerTitle.textContent = this.entries.length ? this.entries[0].title : '';
+		this.index = previous;
+	};
+
+	Tessal.prototype.imagePropertyChanged = function (firstIndex) {
+		this.entries = this.anchors().map(readEntry);
+		if (this.index >= firstIndex && this.index < this.entries.length) {
+			this.show(this.index);
+		}
+	};
+
+	Tessal.prototype.setShowThumbs = function (value) {
+		this.showThumbs = !!value;
+		if (!this.showThumbs && this.gridOpen) {
+			this.closeGrid();
+		}
+	};
+
+	Tessal.prototype.setShowImages = function (value) {
+		this.showImages = !!value;
+		if (!this.showImages && this.index >= 0) {
+			this.closeLightbox();
+		}
+	};
+
+	Tessal.prototype.setThumbTitlesEnabled = function (value) {
+		this.thumbTitles = !!value;
+		this.applyOptions();
+	};
+
+	Tessal.prototype.setImageDescriptionsEnabled = function (value) {
+		this.captions = !!value;
+		this.applyOptions();
+	};
+
+	Tessal.prototype.updateThumbBorderWidth = function (width) {
+		this.thumbBorderWidth = Number(width) || 0;
+	};
+
+	Tessal.prototype.updateImageBorderWidth = function (width) {
+		this.imageBorderWidth = Number(width) || 0;
+		this.resize();
+	};
+
+	Tessal.prototype.updateOpenLinksInNewWindow = function (value) {
+		this.openLinksInNewWindow = !!value;
+	};
+
+	/*__TS_JS_PLACEHOLDER__*/
+
+	window.Tessal = Tessal;
+
+	// The exported page's loader queues its calls until this script has arrived.
+	var queued = (window.vt_tessal && window.vt_tessal.a) || [];
+	window.vt_tessal = function (id, options) {
+		var element = document.getElementById(id);
+		if (element) {
+			window[id + 'Tessal'] = new Tessal(element, options);
+		}
+	};
+	for (var q = 0; q < queued.length; q++) {
+		window.vt_tessal.apply(window, queued[q]);
+	}
+})(window, document);

@@ -1,0 +1,354 @@
+#include "TSLivePage.h"
+
+#include "TSDocument.h"
+#include "TSGalleryEntry.h"
+#include "TessalPrincipal.h"
+#include "model/VTImageInfoKeys.h"
+#include "themehost/VTBridgeDocument.h"
+#include "themehost/VTCSSProperty.h"
+#include "themehost/VTDOMDocument.h"
+#include "themehost/VTHTMLFontManager.h"
+#include "themehost/VTJavaScript.h"
+#include "themehost/VTThemeOutputUtilities.h"
+#include "themehost/VTWebView.h"
+#include "themes/common/VTThemePageNames.h"
+
+#include <cmath>
+
+namespace {
+
+const QString GridColour = QStringLiteral("#__TS_GRID_COLOUR_SETTINGS__");
+const QString HeaderColour = QStringLiteral("#__TS_HEADER_COLOUR_SETTINGS__");
+const QString HeaderButtonColour = QStringLiteral("#__TS_HEADER_BUTTON_COLOUR_SETTINGS__");
+const QString HeaderButtonBackgroundColour = QStringLiteral("#__TS_HEADER_BUTTON_BACKGROUND_COLOUR_SETTINGS__");
+const QString HeaderButtonHoverColour = QStringLiteral("#__TS_HEADER_BUTTON_HOVER_COLOUR_SETTINGS__");
+const QString HeaderButtonDisabledColour = QStringLiteral("#__TS_HEADER_BUTTON_DISABLED_COLOUR_SETTINGS__");
+const QString HeaderFont = QStringLiteral("#__TS_HEADER_FONT_SETTINGS__");
+const QString ThumbSettings = QStringLiteral("#__TS_THUMB_SETTINGS__");
+const QString ThumbSize = QStringLiteral("#__TS_THUMB_SIZE_SETTINGS__");
+const QString InitialThumbSettings = QStringLiteral("#__TS_INITIAL_THUMB_SETTINGS");
+const QString ThumbTitleFont = QStringLiteral("#__TS_THUMB_TITLE_FONT_SETTINGS__");
+const QString ThumbBorderRadius = QStringLiteral("#__TS_THUMB_BORDER_RADIUS_SETTINGS__");
+const QString ThumbImageBorderRadius = QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_SETTINGS__");
+const QString ThumbImageBorderRadiusWithTitle = QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_WITH_TITLE_SETTINGS__");
+const QString ImageSettings = QStringLiteral("#__TS_IMAGE_SETTINGS__");
+const QString ImageImageSettings = QStringLiteral("#__TS_IMAGE_IMAGE_SETTINGS__");
+const QString ImageDescriptionBackgroundColour = QStringLiteral("#__TS_IMAGE_DESCRIPTION_BACKGROUND_COLOUR_SETTINGS__");
+const QString ImageDescriptionFont = QStringLiteral("#__TS_IMAGE_DESCRIPTION_FONT_SETTINGS__");
+const QString DescriptionButtonColour = QStringLiteral("#__TS_DESCRIPTION_BUTTON_COLOUR_SETTINGS__");
+const QString DivContainer = QStringLiteral("#__TS_DIV_CONTAINER__");
+const QString ThumbContainer = QStringLiteral("#__ts_thumb_container__");
+
+const QString HeaderFontLink = QStringLiteral("__ts_header_google_font_link__");
+const QString ThumbTitleFontLink = QStringLiteral("__ts_thumb_title_google_font_link__");
+const QString ImageDescriptionFontLink = QStringLiteral("__ts_image_description_google_font_link__");
+
+const VTThemePageNames names(QStringLiteral("ts"));
+
+QString px(qint64 value)
+{
+    return QStringLiteral("%1px").arg(value);
+}
+
+QString pxRounded(double value)
+{
+    return QString::number(std::round(value), 'f', 0) + QStringLiteral("px");
+}
+
+QString hex(const QColor &colour)
+{
+    return VTCSSUtilities::hexRGBStringFromColour(colour);
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+VTCSSProperty property(const char *name, const QString &value)
+{
+    return VTCSSProperty(QLatin1String(name), value);
+}
+
+// Declarations of a font: the family only for a font the font list knows, since the name may
+// come from a document file.
+QList<VTCSSProperty> fontProperties(const QString &font, qint64 size, const QColor &colour)
+{
+    QList<VTCSSProperty> properties;
+    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
+    if (!family.isEmpty())
+        properties.append(property("font-family", family));
+    properties.append(property("font-size", px(size)));
+    properties.append(property("color", hex(colour)));
+    return properties;
+}
+
+} // namespace
+
+QString TSLivePage::pageObject() const
+{
+    return VTThemePageNames::pageObjectExpression(m_document.htmlOutputId(), QStringLiteral("Tessal"));
+}
+
+void TSLivePage::callPageObject(const QString &method, const QString &arguments) const
+{
+    m_document.evaluateScript(QStringLiteral("%1.%2(%3)").arg(pageObject(), method, arguments));
+}
+
+void TSLivePage::helper(const QString &function, const QJsonArray &arguments) const
+{
+    m_document.evaluateScript(VTJavaScript::call(QStringLiteral("tessalPreview.") + function, arguments));
+}
+
+QSizeF TSLivePage::firstThumbnailSize(const QVariantList &thumbnails) const
+{
+    if (thumbnails.isEmpty())
+        return TessalPrincipal::staticValues().thumbnailSize;
+    return thumbnails.first().toMap().value(VTImageInfoExportSizeKey).toSizeF();
+}
+
+void TSLivePage::applyAllSettings() const
+{
+    updateGridCSS();
+    updateHeaderCSS();
+    addRemoveThumbStack(m_document.initialThumbStackShown());
+    updateInitialThumbCSS();
+    updateThumbCSS();
+    updateImageCSS();
+}
+
+void TSLivePage::settingDidChange(int index) const
+{
+    const TSDocument &d = m_document;
+    switch (TSLiveUpdate(tsSettingsTable().at(index).liveUpdate)) {
+    case TSLiveUpdate::GridRules: updateGridCSS(); break;
+    case TSLiveUpdate::HeaderFont: updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
+    case TSLiveUpdate::HeaderRules: updateHeaderCSS(); break;
+    case TSLiveUpdate::ThumbStack: addRemoveThumbStack(d.initialThumbStackShown()); break;
+    case TSLiveUpdate::InitialThumbSize: {
+        const std::shared_ptr<VTBridgeDocument> &bridge = d.bridgeDocument();
+        updateInitialThumbSizeCSS(firstThumbnailSize(bridge ? bridge->imageArrayForThumbs(true) : QVariantList()));
+        updateInitialThumbCSS();
+        break;
+    }
+    case TSLiveUpdate::InitialThumbRules: updateInitialThumbCSS(); break;
+    case TSLiveUpdate::ShowThumbs: callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs())); break;
+    case TSLiveUpdate::ShowImages: callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
+    case TSLiveUpdate::ThumbTitleFont: updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
+    case TSLiveUpdate::ThumbRules: updateThumbCSS(); break;
+    case TSLiveUpdate::ThumbRulesAndBorderWidth:
+        updateThumbCSS();
+        callPageObject(QStringLiteral("updateThumbBorderWidth"), QString::number(d.thumbBorderSize()));
+        break;
+    case TSLiveUpdate::ThumbTitles:
+        callPageObject(QStringLiteral("setThumbTitlesEnabled"), flag(d.thumbTitlesEnabled()));
+        break;
+    case TSLiveUpdate::ImageDescriptionFont:
+        updateFontLink(d.imageDescriptionFont(), ImageDescriptionFontLink);
+        [[fallthrough]];
+    case TSLiveUpdate::ImageRules: updateImageCSS(); break;
+    case TSLiveUpdate::ImageRulesAndBorderWidth:
+        updateImageCSS();
+        callPageObject(QStringLiteral("updateImageBorderWidth"), QString::number(d.imageBorderSize()));
+        break;
+    case TSLiveUpdate::ImageDescriptions:
+        callPageObject(QStringLiteral("setImageDescriptionsEnabled"), flag(d.imageDescriptionsEnabled()));
+        break;
+    }
+}
+
+void TSLivePage::updateGridCSS() const
+{
+    m_document.setLiveRuleProperties(
+        GridColour, {property("background-color", VTCSSUtilities::RGBAStringFromColour(m_document.gridBackgroundColour(),
+                                                                                        m_document.gridBackgroundOpacity()))});
+}
+
+void TSLivePage::updateHeaderCSS() const
+{
+    const TSDocument &d = m_document;
+    d.setLiveRuleProperties(HeaderColour, {property("background-color", VTCSSUtilities::RGBAStringFromColour(
+                                                                            d.headerBackgroundColour(), d.headerBackgroundOpacity()))});
+    d.setLiveRuleProperties(HeaderButtonColour, {property("color", hex(d.headerButtonColour()))});
+    d.setLiveRuleProperties(HeaderButtonBackgroundColour,
+                            {property("background-color", VTCSSUtilities::RGBAStringFromColour(
+                                                              d.headerButtonBackgroundColour(), d.headerButtonBackgroundOpacity()))});
+    d.setLiveRuleProperties(HeaderButtonHoverColour, {property("color", hex(d.headerButtonHoverColour()))});
+    d.setLiveRuleProperties(HeaderButtonDisabledColour, {property("color", hex(d.headerButtonDisabledColour()))});
+    d.setLiveRuleProperties(HeaderFont, fontProperties(d.headerFont(), d.headerFontSize(), d.headerFontColour()));
+}
+
+void TSLivePage::updateInitialThumbCSS() const
+{
+    const TSDocument &d = m_document;
+    const VTCSSProperty shadow = VTCSSProperty::boxShadowPropertyWithOffset(
+        d.initialThumbShadowOffset(), d.initialThumbShadowAngle(), d.initialThumbShadowBlur(), d.initialThumbShadowColour());
+    d.setLiveRuleProperties(InitialThumbSettings, {property("border-width", px(d.initialThumbBorderSize())),
+                                                   property("border-color", hex(d.initialThumbBorderColour())),
+                                                   property("box-shadow", shadow.value())});
+}
+
+void TSLivePage::updateInitialThumbSizeCSS(const QSizeF &size) const
+{
+    const TSDocument &d = m_document;
+    const qint64 width = std::lround(size.width());
+    const qint64 height = std::lround(size.height());
+    d.setLiveRuleProperties(ThumbSize, {property("width", px(width)), property("height", px(height))});
+    d.setLiveRuleProperties(DivContainer, {property("max-width", px(width + 2 * d.initialThumbBorderSize()))});
+    d.setLiveRuleProperties(ThumbImageBorderRadius, {property("width", px(width))});
+    d.setLiveRuleProperties(ThumbSettings, {property("width", px(width))});
+}
+
+QString TSLivePage::titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize)
+{
+    // Small-border, round, small-font titles would need "1.5em" by one rule, but the "1em" test
+    // covers every such case first, so the page gets "1em" for them.
+    QString margin = borderSize < 7 ? QStringLiteral("0.5em") : QStringLiteral("0");
+    if (borderSize <= 12 && radius >= 15 && fontSize < 17)
+        margin = QStringLiteral("1em");
+    return margin;
+}
+
+void TSLivePage::updateThumbCSS() const
+{
+    const TSDocument &d = m_document;
+    const qint64 border = d.thumbBorderSize();
+    const qint64 radius = d.thumbBorderRadius();
+    const qint64 innerRadius = std::max<qint64>(radius - border, 0);
+    d.setLiveRuleProperties(ThumbBorderRadius, {property("border-radius", px(radius))});
+    d.setLiveRuleProperties(ThumbImageBorderRadius, {property("border-radius", px(innerRadius))});
+    d.setLiveRuleProperties(ThumbImageBorderRadiusWithTitle,
+                            {property("border-radius", QStringLiteral("%1px %1px 0px 0px").arg(innerRadius))});
+    QList<VTCSSProperty> font = fontProperties(d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
+    const QString margin = titleMargin(border, radius, d.thumbTitleFontSize());
+    font += {property("margin-left", margin), property("margin-bottom", margin)};
+    d.setLiveRuleProperties(ThumbTitleFont, font);
+    d.setLiveRuleProperties(ThumbSettings,
+                            {property("padding", px(border)), property("background-color", hex(d.thumbBorderColour()))});
+}
+
+void TSLivePage::updateImageCSS() const
+{
+    const TSDocument &d = m_document;
+    const QSizeF offset = VTCSSUtilities::cssShadowOffsetFromOffset(d.imageShadowOffset(), d.imageShadowAngle());
+    const QString shadow = QStringLiteral("%1px %2px %3px %4")
+                               .arg(QString::number(offset.width(), 'f', 0), QString::number(offset.height(), 'f', 0))
+                               .arg(d.imageShadowBlur())
+                               .arg(hex(d.imageShadowColour()));
+    d.setLiveRuleProperties(ImageSettings, {property("border-width", px(d.imageBorderSize())),
+                                            property("border-color", hex(d.imageBackgroundColour())),
+                                            property("background-color", hex(d.imageBackgroundColour())),
+                                            property("border-radius", px(d.imageBorderRadius())),
+                                            property("box-shadow", shadow)});
+    d.setLiveRuleProperties(ImageImageSettings,
+                            {property("border-radius", px(std::max<qint64>(d.imageBorderRadius() - d.imageBorderSize(), 0)))});
+    d.setLiveRuleProperties(ImageDescriptionBackgroundColour,
+                            {property("background", hex(d.imageDescriptionBackgroundColour()))});
+    d.setLiveRuleProperties(ImageDescriptionFont, fontProperties(d.imageDescriptionFont(), d.imageDescriptionFontSize(),
+                                                                 d.imageDescriptionFontColour()));
+    d.setLiveRuleProperties(DescriptionButtonColour, {property("color", hex(d.imageDescriptionFontColour()))});
+}
+
+void TSLivePage::addRemoveThumbStack(bool shown) const
+{
+    helper(QStringLiteral("setStack"), {names.imageElementId(0), shown});
+}
+
+void TSLivePage::updateFontLink(const QString &font, const QString &linkIdentifier) const
+{
+    if (VTWebView *view = m_document.webView()) {
+        VTDOMDocument dom(*view);
+        VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(font, linkIdentifier, dom);
+    }
+}
+
+void TSLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const
+{
+    callPageObject(QStringLiteral("updateOpenLinksInNewWindow"), flag(openLinksInNewWindow));
+}
+
+void TSLivePage::regenerateBodyFromImageArray(const QVariantList &thumbnails) const
+{
+    QJsonArray nodes;
+    const bool group = thumbnails.size() >= 2;
+    for (qsizetype i = 0; i < thumbnails.size(); ++i) {
+        const TSGalleryEntry entry(i, thumbnails.at(i).toMap());
+        const QString uuid = VTThemePageNames::resourceUUID();
+        nodes.append(i == 0 ? entry.initialEntryNode(group, group, uuid) : entry.plainEntryNode(uuid));
+    }
+    helper(QStringLiteral("rebuild"), {m_document.htmlOutputId(), nodes});
+}
+
+void TSLivePage::collectionChanged(const QVariantList &thumbnails) const
+{
+    regenerateBodyFromImageArray(thumbnails);
+    updateInitialThumbSizeCSS(firstThumbnailSize(thumbnails));
+    callPageObject(QStringLiteral("rebuild"));
+    callPageObject(QStringLiteral("resize"));
+}
+
+void TSLivePage::thumbResourceFinishedLoading(const QVariantMap &thumbnail) const
+{
+    if (thumbnail.value(VTImageInfoIndexKey).toLongLong() != 0)
+        return;
+    const QSizeF size = thumbnail.value(VTImageInfoExportSizeKey).toSizeF();
+    m_document.setLiveRuleProperties(ThumbContainer,
+                                     {property("width", pxRounded(size.width())), property("height", pxRounded(size.height()))});
+}
+
+void TSLivePage::thumbsDidPropertyChange(const QVariantList &thumbnails) const
+{
+    const qint64 first = thumbnails.isEmpty() ? 0 : thumbnails.first().toMap().value(VTImageInfoIndexKey).toLongLong();
+    double lastWidth = 0;
+    for (const QVariant &item : thumbnails) {
+        const QVariantMap thumbnail = item.toMap();
+        const qint64 index = thumbnail.value(VTImageInfoIndexKey).toLongLong();
+        const TSGalleryEntry entry(index, thumbnail);
+        const QString uuid = VTThemePageNames::resourceUUID();
+        const QString thumbURL = names.previewThumbURL(index, uuid);
+        const QJsonArray attributes{QJsonArray{QStringLiteral("data-thumb"), thumbURL},
+                                    QJsonArray{QStringLiteral("title"), entry.title()},
+                                    QJsonArray{QStringLiteral("class"), entry.anchorClass(false)},
+                                    QJsonArray{QStringLiteral("data-content"), entry.descriptionHTML()},
+                                    QJsonArray{QStringLiteral("data-width"), entry.dimension(entry.size().width())},
+                                    QJsonArray{QStringLiteral("data-height"), entry.dimension(entry.size().height())}};
+        // The first anchor keeps its group class, which follows the number of images.
+        helper(QStringLiteral("updateAnchor"), {names.imageElementId(index), attributes, index == 0});
+        if (index == 0) {
+            updateInitialThumbSizeCSS(entry.size());
+            m_document.setLiveRuleProperties(ThumbContainer, {property("width", pxRounded(entry.size().width())),
+                                                              property("height", pxRounded(entry.size().height()))});
+            helper(QStringLiteral("updateAnchor"),
+                   {TSGalleryEntry::ThumbImageId, QJsonArray{QJsonArray{QStringLiteral("src"), thumbURL}}, false});
+        }
+        lastWidth = entry.size().width();
+    }
+    callPageObject(QStringLiteral("thumbPropertyChanged"),
+                   QStringLiteral("%1, %2").arg(first).arg(qint64(lastWidth) + 2 * m_document.initialThumbBorderSize()));
+}
+
+void TSLivePage::imagesDidPropertyChange(const QVariantList &images) const
+{
+    qint64 first = 0;
+    if (!images.isEmpty()) {
+        const QVariantMap image = images.first().toMap();
+        first = image.value(VTImageInfoIndexKey).toLongLong();
+        const bool doubleSize = image.value(VTImageInfoWillOutputDoubleSizeKey).toBool();
+        if (doubleSize != m_document.outputRetina()) {
+            m_document.setOutputRetina(doubleSize);
+            return;
+        }
+    }
+    for (const QVariant &item : images) {
+        const QVariantMap image = item.toMap();
+        const qint64 index = image.value(VTImageInfoIndexKey).toLongLong();
+        const TSGalleryEntry entry(index, image);
+        const QJsonArray attributes{
+            QJsonArray{QStringLiteral("href"), names.previewImageURL(index, VTThemePageNames::resourceUUID())},
+            QJsonArray{QStringLiteral("title"), entry.title()},
+            QJsonArray{QStringLiteral("data-content"), entry.descriptionHTML()},
+            QJsonArray{QStringLiteral("data-url"), entry.linkURL()}};
+        helper(QStringLiteral("updateAnchor"), {names.imageElementId(index), attributes, false});
+    }
+    callPageObject(QStringLiteral("imagePropertyChanged"), QString::number(first));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QSizeF>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class TSDocument;
+
+// Keeps Tessal's live preview page in step without reloading it: it sets properties of the
+// page's style rules (found by their special selectors), edits the gallery markup through the
+// preview helper of "tessal-insert.js", swaps web-font links and calls the gallery's page
+// object. Every value reaches the page JSON-encoded. Without a page nothing happens.
+class TSLivePage
+{
+public:
+    explicit TSLivePage(TSDocument &document) : m_document(document) {}
+
+    // The script expression of the gallery's page object ("<id>Tessal").
+    QString pageObject() const;
+    // "<page object>.<method>(<arguments>)" with the arguments written as they are.
+    void callPageObject(const QString &method, const QString &arguments = QString()) const;
+
+    void applyAllSettings() const;
+    void settingDidChange(int index) const;
+
+    void updateGridCSS() const;
+    void updateHeaderCSS() const;
+    void updateInitialThumbCSS() const;
+    void updateInitialThumbSizeCSS(const QSizeF &size) const;
+    void updateThumbCSS() const;
+    void updateImageCSS() const;
+    void addRemoveThumbStack(bool shown) const;
+    void updateFontLink(const QString &font, const QString &linkIdentifier) const;
+    void updateOpenLinksInNewWindow(bool openLinksInNewWindow) const;
+
+    void regenerateBodyFromImageArray(const QVariantList &thumbnails) const;
+    void collectionChanged(const QVariantList &thumbnails) const;
+    void thumbResourceFinishedLoading(const QVariantMap &thumbnail) const;
+    void thumbsDidPropertyChange(const QVariantList &thumbnails) const;
+    void imagesDidPropertyChange(const QVariantList &images) const;
+
+    // The title margins for border size B, radius R and title font size F.
+    static QString titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize);
+
+private:
+    void helper(const QString &function, const QJsonArray &arguments) const;
+    QSizeF firstThumbnailSize(const QVariantList &thumbnails) const;
+
+    TSDocument &m_document;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class TSDocument;
+class VTExportInformation;
+
+// Fills Tessal's style-sheet template ("tessal-styles.css") from the settings: each modifier
+// replaces the marked regions it owns with declarations built from the current values. The
+// preview fills only the size-dependent regions and keeps the special selectors (the live page
+// sets the rest); the export fills everything and strips them.
+class TSStyleSheet
+{
+public:
+    explicit TSStyleSheet(const TSDocument &document) : m_document(document) {}
+
+    // Every special selector of the template, in template order.
+    static const QStringList &specialSelectors();
+    // The template's placeholders.
+    static inline const QString IconFontPathPlaceholder = QStringLiteral("__modernpics_path__");
+    static inline const QString DivIdentifierPlaceholder = QStringLiteral("__ts_div_identifier__");
+
+    // The template with the gallery id put in (as a CSS-escaped id) and the icon-font path.
+    static QString prepareTemplate(const QString &css, const QString &htmlOutputId, const QString &iconFontPath);
+
+    QString modifyGridSettingsInCSS(const QString &css) const;
+    QString modifyHeaderSettingsInCSS(const QString &css) const;
+    // The thumbnail size regions for a thumbnail of `size`.
+    QString modifyThumbSizeStylesInCSS(const QString &css, const QSizeF &size) const;
+    // The same for the export's first thumbnail (192 x 192 without one), stripping its selector.
+    QString modifyThumbSizeStylesInCSS(const QString &css, const VTExportInformation *exportInformation) const;
+    QString modifyInitialThumbSettingsStylesInCSS(const QString &css, const VTExportInformation *exportInformation) const;
+    // The initial thumbnail's container width for a first thumbnail of `size`.
+    QString modifyInitialThumbSizeInCSS(const QString &css, const QSizeF &size) const;
+    QString modifyThumbSettingsInCSS(const QString &css) const;
+    QString modifyImageSettingsInCSS(const QString &css) const;
+    // The image region with the border width only (the preview sets the rest live).
+    QString modifyImageBorderWidthInCSS(const QString &css) const;
+
+private:
+    const TSDocument &m_document;
+};
