@@ -173,6 +173,7 @@ quint64 VTKeyedArchiver::codingObjectReference(const VTCodingPtr &object)
     plist_t dict = plist_new_dict();
     const quint64 uid = appendObject(dict);
     m_codingObjects.insert(object.get(), uid);
+    m_writtenObjects.push_back(object);
     m_frames.push_back(new Frame{dict, 0});
     object->encodeWithCoder(*this);
     delete m_frames.back();

@@ -80,7 +80,11 @@ private:
     std::vector<Frame *> m_frames;          // the objects being written, innermost last
     QHash<QString, quint64> m_strings;
     QHash<QString, quint64> m_classes;
+    // Objects are shared by identity. Each written object is kept alive until the archive is
+    // done, so a temporary made for one call cannot free its address for another object that
+    // would then be taken for it.
     QHash<const VTCoding *, quint64> m_codingObjects;
+    std::vector<VTCodingPtr> m_writtenObjects;
     QByteArray m_result;
     bool m_finished = false;
 };

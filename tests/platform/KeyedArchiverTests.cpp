@@ -290,6 +290,24 @@ TEST_F(KeyedArchiverTest, CodingObjectsRoundTripWithSharingUnkeyedValuesAndDocum
     EXPECT_EQ(first, VTCodingValue::objectAs<TestFrame>(back->children[1])); // one object, twice
 }
 
+TEST_F(KeyedArchiverTest, TemporaryObjectsWrittenOneAfterAnotherStayDistinct)
+{
+    // Each frame is made, written and dropped before the next one is made, so the allocator
+    // is free to hand the next one the same address.
+    VTKeyedArchiver archiver;
+    for (int i = 0; i < 8; ++i)
+        archiver.encodeObject(VTCodingValue::fromObject(makeFrame(QString::number(i))), QStringLiteral("f%1").arg(i));
+    const QByteArray bytes = archiver.finishEncoding();
+
+    VTKeyedUnarchiver unarchiver(bytes);
+    for (int i = 0; i < 8; ++i) {
+        auto frame = VTCodingValue::objectAs<TestFrame>(
+            unarchiver.decodeObjectOfClasses(QStringLiteral("f%1").arg(i), {TestFrame::ClassName}));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->title, QString::number(i));
+    }
+}
+
 TEST_F(KeyedArchiverTest, RootUnderRootKeyAndAllowListByHierarchy)
 {
     const QByteArray bytes = VTKeyedArchiver::archivedDataWithRootObject(
