@@ -1,0 +1,249 @@
+#include "browser/VTGridViewItem.h"
+
+#include "model/VTFileUtilities.h"
+
+namespace {
+
+qint64 wrappedRotation(qint64 rotation)
+{
+    while (rotation < 0)
+        rotation += 360;
+    while (rotation >= 360)
+        rotation -= 360;
+    return rotation;
+}
+
+const QSizeF SubstituteSourceSize(100, 100);
+
+} // namespace
+
+VTGridViewItem::VTGridViewItem(std::shared_ptr<VTSecurityBookmark> bookmark, QObject *parent)
+    : VTGridViewItem(std::move(bookmark), QString(), QString(), QString(), QString(), Framing(), Framing(), parent)
+{
+}
+
+VTGridViewItem::VTGridViewItem(std::shared_ptr<VTSecurityBookmark> bookmark, const QString &filePath,
+                               const QString &title, const QString &description, const QString &linkURL,
+                               const Framing &thumb, const Framing &large, QObject *parent)
+    : QObject(parent)
+{
+    if (bookmark)
+        setBookmark(std::move(bookmark));
+    if (m_filePath.isNull())
+        m_filePath = filePath;
+    setTitle(title);
+    setItemDescription(description);
+    setLinkURL(linkURL);
+    setThumbZoom(thumb.zoom);
+    setThumbOffset(thumb.offset);
+    setThumbRotation(thumb.rotation);
+    setThumbCrop(thumb.crop);
+    setLargeZoom(large.zoom);
+    setLargeOffset(large.offset);
+    setLargeRotation(large.rotation);
+    setLargeCrop(large.crop);
+}
+
+template<typename T>
+void VTGridViewItem::store(T &member, const T &value, void (VTGridViewItem::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    emit(this->*changed)();
+}
+
+void VTGridViewItem::setBookmark(std::shared_ptr<VTSecurityBookmark> bookmark)
+{
+    store(m_bookmark, bookmark, &VTGridViewItem::bookmarkChanged);
+    VTImageFileStatus status = VTImageFileStatusMissing;
+    if (m_bookmark) {
+        const QUrl url = m_bookmark->securityURL();
+        if (!url.isEmpty()) {
+            setFilePath(url.path());
+            status = VTImageFileStatusFound;
+        }
+    }
+    setFileStatus(status);
+}
+
+void VTGridViewItem::setFileStatus(VTImageFileStatus status)
+{
+    store(m_fileStatus, status, &VTGridViewItem::fileStatusChanged);
+}
+
+void VTGridViewItem::setFilePath(const QString &filePath)
+{
+    store(m_filePath, filePath, &VTGridViewItem::filePathChanged);
+}
+
+QUrl VTGridViewItem::imageURL()
+{
+    if (!m_bookmark)
+        return {};
+    const QUrl url = m_bookmark->securityURL();
+    if (url.isEmpty()) {
+        setFileStatus(VTImageFileStatusMissing);
+        return {};
+    }
+    setFileStatus(VTImageFileStatusFound);
+    setFilePath(url.path());
+    return url;
+}
+
+QUrl VTGridViewItem::cachedImageURL()
+{
+    if (!m_bookmark)
+        return {};
+    const QUrl url = m_bookmark->cachedURL();
+    if (!url.isEmpty())
+        setFilePath(url.path());
+    return url;
+}
+
+void VTGridViewItem::setTitle(const QString &title)
+{
+    store(m_title, title, &VTGridViewItem::titleChanged);
+}
+
+void VTGridViewItem::setItemDescription(const QString &description)
+{
+    store(m_itemDescription, description, &VTGridViewItem::itemDescriptionChanged);
+}
+
+void VTGridViewItem::setLinkURL(const QString &linkURL)
+{
+    store(m_linkURL, linkURL, &VTGridViewItem::linkURLChanged);
+}
+
+void VTGridViewItem::setThumbZoom(double zoom)
+{
+    store(m_thumb.zoom, zoom, &VTGridViewItem::thumbZoomChanged);
+}
+
+void VTGridViewItem::setThumbOffset(QPointF offset)
+{
+    store(m_thumb.offset, offset, &VTGridViewItem::thumbOffsetChanged);
+}
+
+void VTGridViewItem::setThumbRotation(qint64 rotation)
+{
+    store(m_thumb.rotation, wrappedRotation(rotation), &VTGridViewItem::thumbRotationChanged);
+}
+
+void VTGridViewItem::setThumbCrop(QSizeF crop)
+{
+    store(m_thumb.crop, crop, &VTGridViewItem::thumbCropChanged);
+}
+
+void VTGridViewItem::setLargeZoom(double zoom)
+{
+    store(m_large.zoom, zoom, &VTGridViewItem::largeZoomChanged);
+}
+
+void VTGridViewItem::setLargeOffset(QPointF offset)
+{
+    store(m_large.offset, offset, &VTGridViewItem::largeOffsetChanged);
+}
+
+void VTGridViewItem::setLargeRotation(qint64 rotation)
+{
+    store(m_large.rotation, wrappedRotation(rotation), &VTGridViewItem::largeRotationChanged);
+}
+
+void VTGridViewItem::setLargeCrop(QSizeF crop)
+{
+    store(m_large.crop, crop, &VTGridViewItem::largeCropChanged);
+}
+
+void VTGridViewItem::setSourceSize(QSizeF size)
+{
+    store(m_sourceSize, size, &VTGridViewItem::sourceSizeChanged);
+}
+
+QSizeF VTGridViewItem::nonZeroSourceSize()
+{
+    if (m_sourceSize.isEmpty()) {
+        QSizeF measured;
+        if (m_bookmark) {
+            const QUrl url = m_bookmark->securityURL();
+            if (!url.isEmpty())
+                measured = QLSPixelSizeOfImageAtURL(url);
+        }
+        setSourceSize(measured.isEmpty() ? SubstituteSourceSize : measured);
+    }
+    return m_sourceSize;
+}
+
+QPointF VTGridViewItem::thumbOffsetForCellSize(QSizeF cellSize) const
+{
+    return VTCellLayout::offsetFromReferenceOffset(m_thumb.offset, cellSize);
+}
+
+void VTGridViewItem::setThumbOffset(QPointF offset, QSizeF forCellSize)
+{
+    setThumbOffset(VTCellLayout::referenceOffsetFromOffset(offset, forCellSize));
+}
+
+QSizeF VTGridViewItem::thumbCropForCellSize(QSizeF cellSize) const
+{
+    return VTCellLayout::cropSizeFromReferenceCropSize(m_thumb.crop, cellSize);
+}
+
+void VTGridViewItem::setThumbCrop(QSizeF crop, QSizeF forCellSize)
+{
+    setThumbCrop(VTCellLayout::referenceCropSizeFromCropSize(crop, forCellSize));
+}
+
+QPointF VTGridViewItem::largeOffsetForCellSize(QSizeF cellSize) const
+{
+    return VTCellLayout::offsetFromReferenceOffset(m_large.offset, cellSize);
+}
+
+void VTGridViewItem::setLargeOffset(QPointF offset, QSizeF forCellSize)
+{
+    setLargeOffset(VTCellLayout::referenceOffsetFromOffset(offset, forCellSize));
+}
+
+QSizeF VTGridViewItem::largeCropForCellSize(QSizeF cellSize) const
+{
+    return VTCellLayout::cropSizeFromReferenceCropSize(m_large.crop, cellSize);
+}
+
+void VTGridViewItem::setLargeCrop(QSizeF crop, QSizeF forCellSize)
+{
+    setLargeCrop(VTCellLayout::referenceCropSizeFromCropSize(crop, forCellSize));
+}
+
+VTCellLayoutProperties VTGridViewItem::cellLayoutReferencePropertiesForThumb(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTMakeCellLayoutProperties(cellSize, nonZeroSourceSize(), m_thumb.zoom, m_thumb.offset, m_thumb.rotation,
+                                      m_thumb.crop, scaleAndTrim);
+}
+
+VTCellLayoutProperties VTGridViewItem::cellLayoutPropertiesForThumb(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTCellLayoutPropertiesFromReferenceProperties(cellLayoutReferencePropertiesForThumb(cellSize, scaleAndTrim));
+}
+
+VTCellLayout VTGridViewItem::cellLayoutForThumb(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTCellLayout(cellLayoutReferencePropertiesForThumb(cellSize, scaleAndTrim));
+}
+
+VTCellLayoutProperties VTGridViewItem::cellLayoutReferencePropertiesForLargeImage(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTMakeCellLayoutProperties(cellSize, nonZeroSourceSize(), m_large.zoom, m_large.offset, m_large.rotation,
+                                      m_large.crop, scaleAndTrim);
+}
+
+VTCellLayoutProperties VTGridViewItem::cellLayoutPropertiesForLargeImage(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTCellLayoutPropertiesFromReferenceProperties(
+        cellLayoutReferencePropertiesForLargeImage(cellSize, scaleAndTrim));
+}
+
+VTCellLayout VTGridViewItem::cellLayoutForLargeImage(QSizeF cellSize, bool scaleAndTrim)
+{
+    return VTCellLayout(cellLayoutReferencePropertiesForLargeImage(cellSize, scaleAndTrim));
+}
