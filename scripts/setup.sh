@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Vistrel. Safe to run again:
-# it installs only missing packages.
+# Installs what a fresh Debian 12 machine lacks to build, run and test Vistrel, then the npm
+# packages the themes ship and the browser checks use. Safe to run again: it installs only what is
+# missing and says nothing when nothing is.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -9,6 +11,7 @@ packages=(
   libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev
   dbus
+  chromium
 )
 
 missing=()
@@ -17,6 +20,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js may come from elsewhere than Debian (and then brings its own npm), so these two are
+# judged by the commands rather than by the packages.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -24,4 +31,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# node_modules/.package-lock.json is npm's record of what it installed; a lock file newer than
+# that record (a pull, a version bump) means node_modules is stale.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  echo "Installing npm packages from package-lock.json"
+  npm ci --no-audit --no-fund
+  touch node_modules/.package-lock.json
 fi

@@ -1,0 +1,65 @@
+// The harness itself, against two fixture pages: one sound gallery and one with the faults the
+// theme checks must catch. If the harness stops seeing a fault, every theme check passes blind.
+
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, test } from 'node:test';
+import { GalleryBrowser, HOSTILE_TITLE, fixturePath } from './lib/gallery-browser.mjs';
+
+let browser;
+before(async () => { browser = await GalleryBrowser.launch(); });
+after(async () => { await browser?.close(); });
+
+describe('a sound gallery', () => {
+  let page;
+  before(async () => { page = await browser.open(fixturePath('gallery.html')); });
+
+  test('loads every image without errors and shows the hostile title as text', async () => {
+    await page.expectImagesLoaded();
+    await page.expectTextAppears(HOSTILE_TITLE, '#title');
+    page.expectClean();
+  });
+
+  test('waits for what a click and a key reveal, and screenshots the result', async () => {
+    await page.clickAndWait('#open', '#viewer');
+    await page.pressAndWait('ArrowRight', '#second');
+    const file = await page.screenshot('harness-self-test');
+    const png = await readFile(file);
+    assert.equal(png.subarray(1, 4).toString(), 'PNG');
+    assert.equal(png.readUInt32BE(16), 1024, 'screenshot width');
+    page.expectClean();
+  });
+
+  test('times out on a selector that never shows, within the bound given', async () => {
+    const started = Date.now();
+    await assert.rejects(page.waitFor('#never-there', { timeout: 300 }), /Timeout/);
+    assert.ok(Date.now() - started < 5000);
+  });
+});
+
+describe('a faulty gallery', () => {
+  let page;
+  let broken;
+  before(async () => {
+    page = await browser.open(fixturePath('broken.html'));
+    broken = await page.waitForImages();
+  });
+
+  test('reports the image that did not decode and the injected one', () => {
+    assert.deepEqual(broken.sort(), ['images/not-an-image.png', 'x']);
+  });
+
+  test('reports the console error, the failed request and the dialog', () => {
+    assert.ok(page.consoleErrors.includes('deliberate fixture error'), page.consoleErrors.join('\n'));
+    assert.ok(page.failedRequests.some((request) => request.url.endsWith('/x')),
+      JSON.stringify(page.failedRequests));
+    assert.deepEqual(page.dialogs, ['alert: 1']);
+    assert.throws(() => page.expectClean(), /problems on file:/);
+  });
+
+  test('does not count a title parsed as markup as text', async () => {
+    assert.equal(await page.textAppears(HOSTILE_TITLE, '#title'), false);
+    assert.equal(await page.textAppears('deliberate fixture error'), false, 'script source is not text');
+    await assert.rejects(page.expectTextAppears(HOSTILE_TITLE, '#title'));
+  });
+});
