@@ -38,9 +38,12 @@ void writeBundle(const QString &root, const QString &relativePath, const QString
                     .toUtf8());
 }
 
+// Times are counted back from one fixed moment, so two bundles given the same age really do
+// carry the same modification time however slowly the test runs.
 void setModificationTime(const QString &path, int secondsAgo)
 {
-    const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo);
+    static const auto reference = std::filesystem::file_time_type::clock::now();
+    const auto time = reference - std::chrono::seconds(secondsAgo);
     std::filesystem::last_write_time(path.toStdString(), time);
 }
 
