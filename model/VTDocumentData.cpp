@@ -22,6 +22,8 @@
 #include "themehost/VTPlugInManager.h"
 #include "themehost/VTTheme.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,6 @@
 
 #include "platform/VTCoding.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
