@@ -1,5 +1,6 @@
 #include "model/VTDocument.h"
 
+#include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 
 VTDocument::VTDocument(QObject *parent) : QObject(parent) {}
@@ -8,8 +9,9 @@ VTDocument::~VTDocument() = default;
 
 void VTDocument::setDocumentData(std::shared_ptr<VTDocumentData> documentData)
 {
-    // Handing the data its document comes with the document data class.
     m_documentData = std::move(documentData);
+    if (m_documentData)
+        m_documentData->setDocument(this);
 }
 
 void VTDocument::syncThumbAndLargePropertiesForImage(VTImage &image)

@@ -56,6 +56,10 @@ public:
     QUrl fileURL() const { return m_fileURL; }
     void setFileURL(const QUrl &url) { m_fileURL = url; }
 
+    // Whether the window shows unsaved changes; the file writer clears it once a save has
+    // succeeded.
+    virtual void setDocumentEdited(bool edited) { Q_UNUSED(edited) }
+
     // Wiring of a built window to the model, taken down before a file is read into it and set
     // up again afterwards.
     virtual void cleanupDocument() {}

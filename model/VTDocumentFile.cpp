@@ -1,0 +1,217 @@
+#include "model/VTDocumentFile.h"
+
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "platform/VTError.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
+#include "platform/VTLocalizedString.h"
+#include "platform/VTUndoManager.h"
+#include "platform/VTUserDefaults.h"
+#include "themehost/VTPlugInDocument.h"
+#include "themehost/VTPlugInManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString OSStatusErrorDomain = QStringLiteral("NSOSStatusErrorDomain");
+
+QString displayName(const QUrl &url)
+{
+    return url.isEmpty() ? VTLocalizedString(QStringLiteral("vtDocument.untitled"), QStringLiteral("Untitled"))
+                         : url.fileName();
+}
+
+VTError fileError(qint64 code, const QString &description, const QString &reason, const QUrl &url)
+{
+    QVariantMap info{{VTError::LocalizedDescriptionKey, description}};
+    if (!reason.isEmpty())
+        info.insert(VTError::LocalizedFailureReasonKey, reason);
+    if (url.isLocalFile())
+        info.insert(VTError::FilePathKey, url.toLocalFile());
+    return VTError(VTCocoaErrorDomain, code, info);
+}
+
+QString couldNotOpen(const QUrl &url)
+{
+    return VTLocalizedString(QStringLiteral("vtDocument.couldNotOpen"),
+                             QStringLiteral("The document \u201c%1\u201d could not be opened."))
+        .arg(displayName(url));
+}
+
+VTError tooNewError(const QUrl &url)
+{
+    VTError error(VTErrorDomain, VTDocumentFile::DocumentTooNewError,
+                  {{VTError::LocalizedDescriptionKey, couldNotOpen(url)},
+                   {VTError::LocalizedRecoverySuggestionKey,
+                    VTLocalizedString(QStringLiteral("vtDocument.documentTooNewMessage"),
+                                      QStringLiteral("Cannot open this document because it was created with a newer "
+                                                     "version of the application."))}});
+    error.setUnderlyingError(VTError(OSStatusErrorDomain, -23));
+    return error;
+}
+
+} // namespace
+
+VTDocumentFile::VTDocumentFile(const VTPlugInManager *manager, VTUserDefaults *defaults)
+    : m_manager(manager), m_defaults(defaults)
+{
+}
+
+VTUserDefaults &VTDocumentFile::defaults() const
+{
+    return m_defaults ? *m_defaults : VTUserDefaults::standardUserDefaults();
+}
+
+// Writing
+
+QByteArray VTDocumentFile::archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data)
+{
+    VTKeyedArchiver archiver;
+    archiver.setDocument(&document);
+    archiver.encodeInt32(Version, VersionKey);
+    archiver.encodeInt32(Revision, RevisionKey);
+    archiver.encodeRootObject(VTCodingValue::fromObject(data));
+    return archiver.finishEncoding();
+}
+
+QByteArray VTDocumentFile::archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data,
+                                           const QUrl &url)
+{
+    const QUrl previous = document.saveLocation();
+    document.setSaveLocation(url);
+    const QByteArray archive = archiveDocument(document, data);
+    document.setSaveLocation(previous);
+    return archive;
+}
+
+bool VTDocumentFile::writeToURL(VTDocument &document, const QUrl &url, VTSaveOperation operation,
+                                VTError *error) const
+{
+    const QString couldNotSave = VTLocalizedString(QStringLiteral("vtDocument.couldNotSave"),
+                                                   QStringLiteral("The document \u201c%1\u201d could not be saved."))
+                                     .arg(displayName(url));
+    const std::shared_ptr<VTDocumentData> data = document.documentData();
+    if (!data || !url.isLocalFile()) {
+        VTError::assign(error, fileError(VTFileWriteUnknownError, couldNotSave,
+                                         data ? QStringLiteral("Documents can only be saved as local files.")
+                                              : QStringLiteral("The document has no gallery to save."),
+                                         url));
+        return false;
+    }
+
+    if (operation == VTSaveOperation::SaveAs || operation == VTSaveOperation::SaveTo) {
+        const QString folder = QFileInfo(url.toLocalFile()).path();
+        if (!folder.isEmpty())
+            defaults().setObject(folder, SavePathDefaultsKey);
+    }
+
+    const QByteArray archive = archiveDocument(document, data, url);
+
+    // Written beside the target and renamed over it: a save that fails or is cut short leaves
+    // the previous file whole.
+    QSaveFile file(url.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit()) {
+        VTError::assign(error, fileError(VTFileWriteUnknownError, couldNotSave, file.errorString(), url));
+        return false;
+    }
+
+    // Only a save of the document itself makes its edits saved; a Save To writes a copy.
+    if (operation != VTSaveOperation::SaveTo)
+        document.setDocumentEdited(false);
+    return true;
+}
+
+QUrl VTDocumentFile::savePanelDirectory() const
+{
+    const QString path = defaults().stringForKey(SavePathDefaultsKey);
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+// Reading
+
+bool VTDocumentFile::readFromURL(VTDocument &document, const QUrl &url, VTError *error) const
+{
+    QFile file(url.toLocalFile());
+    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly)) {
+        VTError::assign(error, fileError(file.exists() ? VTFileReadUnknownError : VTFileNoSuchFileError,
+                                         couldNotOpen(url), file.errorString(), url));
+        return false;
+    }
+    return readFromData(document, file.readAll(), url, false, error);
+}
+
+bool VTDocumentFile::revertToContentsOfURL(VTDocument &document, const QUrl &url, VTError *error) const
+{
+    QFile file(url.toLocalFile());
+    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly)) {
+        VTError::assign(error, fileError(file.exists() ? VTFileReadUnknownError : VTFileNoSuchFileError,
+                                         couldNotOpen(url), file.errorString(), url));
+        return false;
+    }
+    return readFromData(document, file.readAll(), url, true, error);
+}
+
+bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes, const QUrl &url, bool reverting,
+                                  VTError *error) const
+{
+    const QUrl fileURL = url.isEmpty() ? document.fileURL() : url;
+    VTKeyedUnarchiver unarchiver(bytes);
+    unarchiver.setDocument(&document);
+    if (!unarchiver.hasFailed() && unarchiver.decodeInt32(VersionKey) >= 3) {
+        VTError::assign(error, tooNewError(fileURL));
+        return false;
+    }
+
+    // Bookmarks are rebuilt against the folder of the file being read.
+    const QUrl previousFileURL = document.fileURL();
+    document.setFileURL(fileURL);
+    std::shared_ptr<VTDocumentData> data;
+    {
+        const VTDocumentData::DecodingThemes themes(m_manager ? *m_manager : VTPlugInManager::sharedPlugInManager());
+        data = VTCodingValue::objectAs<VTDocumentData>(unarchiver.decodeRootObject({QStringLiteral("VTDocumentData")}));
+    }
+    if (!data || unarchiver.hasFailed()) {
+        document.setFileURL(previousFileURL);
+        const VTError &cause = unarchiver.error();
+        if (!cause.isNull() && cause.domain() == VTErrorDomain) {
+            // The document's theme is missing or refused its settings: say so as it is.
+            VTError::assign(error, cause);
+        } else {
+            VTError failure = fileError(VTFileReadCorruptFileError, couldNotOpen(fileURL),
+                                        cause.isNull() ? QStringLiteral("The file holds no gallery.")
+                                                       : cause.userInfo().value(VTError::LocalizedFailureReasonKey).toString(),
+                                        fileURL);
+            if (!cause.isNull())
+                failure.setUnderlyingError(cause);
+            VTError::assign(error, failure);
+        }
+        return false;
+    }
+
+    if (reverting)
+        document.cleanupDocument();
+    // The images are given their document under the new theme's framing link, quietly: reading
+    // is not an edit.
+    VTUndoManager *undo = document.undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    data->setShouldPostNotifications(false);
+    const std::shared_ptr<VTPlugInDocument> theme = data->themeDocument();
+    document.setThumbAndImagePropertiesLinked(theme && theme->thumbAndImagePropertiesLinked());
+    document.setDocumentData(data);
+    data->setShouldPostNotifications(true);
+    if (undo) {
+        undo->enableUndoRegistration();
+        // The old history refers to the data just replaced.
+        if (reverting)
+            undo->removeAllActions();
+    }
+    if (reverting)
+        document.prepareDocument();
+    document.updatePreviewFromCurrentTheme();
+    return true;
+}
