@@ -1,0 +1,133 @@
+#include "themehost/VTImageInformationStandIn.h"
+
+#include "model/VTCellLayout.h"
+#include "model/VTDocumentData.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTImageInfoKeys.h"
+#include "platform/VTBundle.h"
+#include "themehost/VTPlugIn.h"
+#include "themehost/VTPlugInDocument.h"
+
+namespace {
+const char *const kPlaceholderNames[] = {"yosemite", "sea", "trees", "desert", "sky", "lake", "submerged"};
+
+bool isExportable(VTImage &image, const VTDocumentData &data, bool requiresImages)
+{
+    if (image.fileStatus() != VTImageFileStatusFound)
+        return false;
+    const QUrl url = image.fileURL();
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    if (requiresImages && data.imagePassthrough()
+        && !QLSFileConformsToTypes(QLSBrowserImageTypes(), url.toLocalFile()))
+        return false;
+    return true;
+}
+
+bool themeRequiresImages(const VTDocumentData &data)
+{
+    const auto theme = data.plugInManager().themeForIdentifier(data.themeId());
+    return theme && theme->requiresImages();
+}
+} // namespace
+
+QList<std::shared_ptr<VTImage>> VTImageInformationStandIn::exportedImageArray(const VTImageCollection &collection,
+                                                                              const VTDocumentData &documentData)
+{
+    const bool requiresImages = themeRequiresImages(documentData);
+    QList<std::shared_ptr<VTImage>> result;
+    for (const auto &image : collection.images())
+        if (isExportable(*image, documentData, requiresImages))
+            result << image;
+    return result;
+}
+
+QVariantList VTImageInformationStandIn::exportedImageInfoArrayFromDocumentData(const VTDocumentData &documentData,
+                                                                               bool forThumbs)
+{
+    QVariantList result;
+    const auto images = exportedImageArray(*documentData.imageCollection(), documentData);
+    for (qsizetype i = 0; i < images.size(); ++i)
+        result << imageInfoAtExportedIndex(i, documentData, forThumbs);
+    return result;
+}
+
+QVariantMap VTImageInformationStandIn::imageInfoAtExportedIndex(qsizetype exportedIndex,
+                                                                const VTDocumentData &documentData, bool asThumb)
+{
+    Q_UNUSED(asThumb)
+    const auto images = exportedImageArray(*documentData.imageCollection(), documentData);
+    if (exportedIndex < 0 || exportedIndex >= images.size())
+        return {};
+    VTImage &image = *images.at(exportedIndex);
+    return {{VTImageInfoPlaceholderKey, false},
+            {VTImageInfoIndexKey, quint64(exportedIndex)},
+            {VTImageInfoURLKey, image.fileURL()},
+            {VTImageInfoSourceSizeKey, image.sourceSize()},
+            {VTImageInfoTitleKey, image.title()},
+            {VTImageInfoDescriptionKey, image.imageDescription()},
+            {VTImageInfoLinkURLKey, image.linkURL()}};
+}
+
+QVariantMap VTImageInformationStandIn::imageInfoForPlaceholderAtIndex(qsizetype index, const VTPlugIn &,
+                                                                      const VTPlugInDocument &,
+                                                                      const VTDocumentData &, bool)
+{
+    if (index < 0 || index >= placeholderImageCount())
+        return {};
+    const QString path = VTBundle::mainBundle()->pathForResource(QString::fromLatin1(kPlaceholderNames[index]),
+                                                                 QStringLiteral("jpg"));
+    if (path.isEmpty())
+        return {};
+    return {{VTImageInfoPlaceholderKey, true},
+            {VTImageInfoIndexKey, quint64(index)},
+            {VTImageInfoURLKey, QUrl::fromLocalFile(path)},
+            {VTImageInfoTitleKey, QStringLiteral("Vistrel")},
+            {VTImageInfoDescriptionKey, QString()},
+            {VTImageInfoLinkURLKey, QString()}};
+}
+
+QSizeF VTImageInformationStandIn::thumbSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation,
+                                                                  const VTPlugIn &theme,
+                                                                  const VTPlugInDocument &themeDocument,
+                                                                  const VTDocumentData &documentData)
+{
+    QSizeF size = theme.thumbnailSize();
+    if (theme.userSpecifiesThumbnailSize())
+        size *= double(documentData.thumbOutputScale());
+    if (theme.requiresThumbnails() && themeDocument.thumbnailScaling() == VTScalingModeScaleAndTrim) {
+        const QSizeF ratio = themeDocument.thumbnailTrimAspectRatioForThumbnailWithSourceSize(sourceSize, rotation);
+        size = VTCellLayout::trimSizeForAspectRatio(ratio, QRectF(QPointF(0, 0), size));
+    }
+    return size;
+}
+
+QSizeF VTImageInformationStandIn::minimumThumbSizeForTheme(const VTPlugIn &theme, const VTPlugInDocument &,
+                                                           const VTDocumentData &documentData)
+{
+    QSizeF size = theme.minimumThumbnailExportSize();
+    if (theme.userSpecifiesThumbnailSize())
+        size *= double(documentData.thumbOutputScale());
+    return size;
+}
+
+QSizeF VTImageInformationStandIn::imageSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation, bool retina,
+                                                                  const VTPlugIn &theme,
+                                                                  const VTPlugInDocument &themeDocument,
+                                                                  const VTDocumentData &documentData)
+{
+    QSizeF size = theme.userSpecifiesImageSize() ? documentData.imageOptimiseForSize() : theme.imageSize();
+    if (size.width() == 0)
+        size = sourceSize;
+    else if (retina)
+        size *= 2.0;
+    if (theme.requiresImages() && themeDocument.imageScaling() == VTScalingModeScaleAndTrim) {
+        if (themeDocument.specifiesTrimExportSize())
+            return themeDocument.exportTrimSizeForImageWithSourceSize(sourceSize, rotation);
+        const QSizeF ratio = themeDocument.imageTrimAspectRatioForImageWithSourceSize(sourceSize, rotation);
+        size = VTCellLayout::trimSizeForAspectRatio(ratio, QRectF(QPointF(0, 0), size));
+    }
+    return size;
+}
