@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -153,6 +154,25 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
 QString infoPlistString(const QString &key)
 {
     return VTBundle::mainBundle()->objectForInfoDictionaryKey(key).toString();
+}
+
+// Moves a file or folder to the user's trash. Qt reports success even when it found no trash
+// folder and moved the item somewhere beside the working directory, so the trash is made sure of
+// first and the place the item went is checked.
+bool moveToTrash(const QString &path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/Trash/files"))
+        || !QDir().mkpath(dataHome + QStringLiteral("/Trash/info")))
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (QFileInfo(inTrash).isAbsolute() && inTrash.contains(QStringLiteral("Trash")) && QFileInfo::exists(inTrash))
+        return true;
+    // Somewhere unexpected: bring it back so it can be put aside next to where it was.
+    QDir().rename(QFileInfo(inTrash).absoluteFilePath(), path);
+    return false;
 }
 
 bool isSameOrInside(const QString &path, const QString &folder)
@@ -796,8 +816,7 @@ bool VTExportHandler::publishExport(VTError *error)
     const QFileInfo destination(m_destinationPath);
     if (destination.exists() || destination.isSymLink()) {
         // Whatever was there goes where the user can get it back.
-        QString trashed;
-        if (!QFile::moveToTrash(m_destinationPath, &trashed)) {
+        if (!moveToTrash(m_destinationPath)) {
             const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
             QString aside = QStringLiteral("%1/%2 (replaced by export %3)")
                                 .arg(destination.absolutePath(), destination.fileName(), stamp);

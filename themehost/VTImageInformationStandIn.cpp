@@ -9,6 +9,7 @@
 #include "platform/VTBundle.h"
 #include "themehost/VTPlugIn.h"
 #include "themehost/VTPlugInDocument.h"
+#include "themehost/VTPlugInManager.h"
 
 namespace {
 const char *const kPlaceholderNames[] = {"yosemite", "sea", "trees", "desert", "sky", "lake", "submerged"};

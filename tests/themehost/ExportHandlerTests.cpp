@@ -1,7 +1,10 @@
 #include "themehost/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTUserDefaults.h"
+#include "themehost/VTPlugInDocument.h"
 #include "support/TestSupport.h"
 #include "themehost/VTNotificationBackend.h"
 #include "themehost/VTNotificationController.h"
@@ -397,31 +400,53 @@ TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)
 
 TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
 {
-    makeGallery();
-    const QString out = path("site/out");
-    const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(out);
+    // The user's data folder (and so the trash) is one of the test's own: usable, or a path
+    // below a regular file where no trash can be made.
+    struct Case
     {
-        QFile old(out + "/old.txt");
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(marker.toUtf8());
-    }
-    runExport(VTExportTargetWebSite, out);
-    ASSERT_EQ(document.callList().last(), "complete");
-    EXPECT_FALSE(QFileInfo::exists(out + "/old.txt"));
-    EXPECT_TRUE(QFileInfo::exists(out + "/index.html"));
-
-    // The old folder is in the trash or, where there is none, beside the export.
-    auto holdsMarker = [&](const QString &folder) {
-        QDirIterator it(folder, {"old.txt"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (readText(it.next()) == marker)
-                return true;
-        return false;
+        const char *name;
+        QString dataHome;
+        bool trashUsable;
     };
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
-    const QStringList aside = QDir(path("site")).entryList({"out (replaced by export *"}, QDir::Dirs);
-    EXPECT_TRUE(holdsMarker(trash) || (aside.size() == 1 && holdsMarker(path("site/" + aside.first()))));
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Case cases[] = {{"with a trash", path("data"), true}, {"without a trash", path("blocker/data"), false}};
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    makeGallery();
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        qputenv("XDG_DATA_HOME", testCase.dataHome.toUtf8());
+        document.calls.clear();
+        const QString site = path(QStringLiteral("site-%1").arg(testCase.trashUsable));
+        const QString out = site + "/out";
+        const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QDir().mkpath(out);
+        {
+            QFile old(out + "/old.txt");
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(marker.toUtf8());
+        }
+        runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete");
+        EXPECT_FALSE(QFileInfo::exists(out + "/old.txt"));
+        EXPECT_TRUE(QFileInfo::exists(out + "/index.html"));
+
+        const QStringList aside = QDir(site).entryList({"out (replaced by export *"}, QDir::Dirs);
+        if (testCase.trashUsable) {
+            EXPECT_TRUE(aside.isEmpty());
+            QDirIterator it(testCase.dataHome + "/Trash/files", {"old.txt"}, QDir::Files, QDirIterator::Subdirectories);
+            ASSERT_TRUE(it.hasNext());
+            EXPECT_EQ(readText(it.next()), marker);
+        } else {
+            ASSERT_EQ(aside.size(), 1) << listing(site).join(", ").toStdString();
+            EXPECT_EQ(readText(site + "/" + aside.first() + "/old.txt"), marker);
+        }
+    }
+    if (savedDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoPartialOutput)
@@ -451,7 +476,7 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
     const Case cases[] = {
         {"destination below a regular file", [] {}, path("plain-file/out"), path("plain-file/out")},
         {"theme style sheet", [this] { setThemeProperty("failsToWriteStyleSheet", true); }, path("existing"),
-         "test_theme.css"},
+         "testtheme.css"},
         {"image that cannot be decoded",
          [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
                                                         VTIndexSet::range(1, 1), false); },
