@@ -49,9 +49,6 @@ using VTImageInformation = VTImageInformationStandIn;
 
 namespace {
 
-const QString kOutputForRetinaKey = QStringLiteral("VTOutputForRetina");
-constexpr VTImageOptimiseForOption kOriginalSizeOptions[] = {104, 105};
-
 VTError fileError(const QString &description, const QString &path)
 {
     VTError error = VTError::withDescription(VTErrorDomain, 1, description);
@@ -75,20 +72,6 @@ bool writeFile(const QString &path, const QByteArray &data, VTError *error)
         return false;
     }
     return true;
-}
-
-// Lines split at every line-break character, joined with "<br/>".
-QString descriptionForPage(const QString &description)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("[\\x{000A}-\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
-    return description.split(lineBreak).join(QStringLiteral("<br/>"));
-}
-
-// Percent escapes taken out and put back, so a link typed with or without them reads the same.
-QString normalisedLinkURL(const QString &link)
-{
-    const QString decoded = QUrl::fromPercentEncoding(link.toUtf8());
-    return QString::fromLatin1(QUrl::toPercentEncoding(decoded, "!#$&'()*+,/:;=?@[]~"));
 }
 
 QString joinedTags(const QList<VTHTMLTag::Ptr> &tags, int indent, bool escaped)
@@ -544,10 +527,11 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
     // The copy alone gets them: it has no undo manager and no item controller to tell.
     VTImageCollection::Images placeholders;
     for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount(); ++i) {
-        const QVariantMap info =
+        const auto placeholder =
             VTImageInformation::imageInfoForPlaceholderAtIndex(i, theme, themeDocument, *m_documentData, false);
-        if (info.isEmpty())
+        if (!placeholder)
             continue;
+        const QVariantMap &info = *placeholder;
         const VTImage::Framing plain{1.0, {0, 0}, 0, {0, 0}};
         placeholders << VTImage::createWithFilePath(info.value(VTImageInfoURLKey).toUrl().toLocalFile(),
                                                     info.value(VTImageInfoTitleKey).toString(),
@@ -589,18 +573,18 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
     const QFileInfo source(sourcePath);
     const QString base = m_prefix + VTHTMLUtilities::escapeFilename(source.completeBaseName());
     image.ensureSourceSize();
-    const bool retina = VTUserDefaults::standardUserDefaults().boolForKey(kOutputForRetinaKey);
+    const bool retina = VTImageInformation::outputForRetina();
 
     if (thumb) {
         plan.thumb = true;
         plan.thumbName = takeImageName(base, QStringLiteral("_thumb"), QStringLiteral("jpg"));
         plan.thumbRetina = retina;
-        plan.thumbCell = VTImageInformation::thumbSizeForImageWithSourceSize(image.sourceSize(), image.thumbRotation(),
+        plan.thumbCell = VTImageInformation::thumbSizeForImage(image.sourceSize(), image.thumbRotation(),
                                                                             theme, themeDocument, *m_documentData);
         plan.thumbScaling = m_documentData->thumbnailScaling();
         plan.thumbSizeDiffers = theme.thumbnailExportSizeDiffers();
         if (plan.thumbSizeDiffers)
-            plan.thumbMinimum = VTImageInformation::minimumThumbSizeForTheme(theme, themeDocument, *m_documentData);
+            plan.thumbMinimum = VTImageInformation::minimumThumbSize(theme, themeDocument, *m_documentData);
         if (retina) {
             plan.thumbCell *= 2.0;
             plan.thumbMinimum *= 2.0;
@@ -610,14 +594,14 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
     if (large) {
         plan.large = true;
         const VTImageOptimiseForOption option = m_documentData->imageOptimiseForOption();
-        plan.largeRetina = retina && option != kOriginalSizeOptions[0] && option != kOriginalSizeOptions[1];
+        plan.largeRetina = VTImageInformation::willOutputDoubleSize(retina, option, false);
         plan.pad = themeDocument.imageScaling() == VTScalingModeScaleAndPad && theme.padImages();
         plan.largeRendered = plan.pad || !passthrough;
         // A rendered image is a JPEG whatever its source was, so it is named as one.
         const QString extension = plan.largeRendered ? QStringLiteral("jpg") : source.suffix();
         plan.largeName = takeImageName(base, QString(), extension);
         if (plan.largeRendered) {
-            plan.largeCell = VTImageInformation::imageSizeForImageWithSourceSize(
+            plan.largeCell = VTImageInformation::imageSizeForImage(
                 image.sourceSize(), image.largeRotation(), plan.largeRetina, theme, themeDocument, *m_documentData);
             plan.largeScaling = m_documentData->imageScaling();
             if (plan.pad) {
@@ -632,18 +616,17 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
         plan.largeInfo = largeInfo;
     }
     plan.title = image.title();
-    plan.description = descriptionForPage(image.imageDescription());
-    plan.linkURL = normalisedLinkURL(image.linkURL());
+    plan.description = VTImageInformation::descriptionForPage(image.imageDescription());
+    plan.linkURL = VTImageInformation::normalisedLinkURL(image.linkURL()).value_or(QString());
     return true;
 }
 
 bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
 {
-    const auto images =
-        VTImageInformation::exportedImageArray(*m_documentData->imageCollection(), *m_documentData);
+    const auto images = VTImageInformation::exportedImageArray(*m_documentData);
     const qsizetype count = images.size();
-    const QVariantList thumbInfos = VTImageInformation::exportedImageInfoArrayFromDocumentData(*m_documentData, true);
-    const QVariantList largeInfos = VTImageInformation::exportedImageInfoArrayFromDocumentData(*m_documentData, false);
+    const QVariantList thumbInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, true);
+    const QVariantList largeInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, false);
     const VTPlugInIndexSet thumbIndexes = themeDocument.thumbIndexesRequired(thumbInfos);
     const VTPlugInIndexSet largeIndexes = themeDocument.imageIndexesRequired(largeInfos);
 

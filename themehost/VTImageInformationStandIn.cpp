@@ -1,12 +1,14 @@
 #include "themehost/VTImageInformationStandIn.h"
 
 #include "model/VTCellLayout.h"
+#include <QRegularExpression>
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTBundle.h"
+#include "platform/VTUserDefaults.h"
 #include "themehost/VTPlugIn.h"
 #include "themehost/VTPlugInDocument.h"
 #include "themehost/VTPlugInManager.h"
@@ -34,9 +36,9 @@ bool themeRequiresImages(const VTDocumentData &data)
 }
 } // namespace
 
-QList<std::shared_ptr<VTImage>> VTImageInformationStandIn::exportedImageArray(const VTImageCollection &collection,
-                                                                              const VTDocumentData &documentData)
+QList<std::shared_ptr<VTImage>> VTImageInformationStandIn::exportedImageArray(const VTDocumentData &documentData)
 {
+    const VTImageCollection &collection = *documentData.imageCollection();
     const bool requiresImages = themeRequiresImages(documentData);
     QList<std::shared_ptr<VTImage>> result;
     for (const auto &image : collection.images())
@@ -45,44 +47,58 @@ QList<std::shared_ptr<VTImage>> VTImageInformationStandIn::exportedImageArray(co
     return result;
 }
 
-QVariantList VTImageInformationStandIn::exportedImageInfoArrayFromDocumentData(const VTDocumentData &documentData,
-                                                                               bool forThumbs)
+QVariantList VTImageInformationStandIn::exportedImageInfoArray(const VTDocumentData &documentData, bool forThumbs)
 {
+    Q_UNUSED(forThumbs)
     QVariantList result;
-    const auto images = exportedImageArray(*documentData.imageCollection(), documentData);
-    for (qsizetype i = 0; i < images.size(); ++i)
-        result << imageInfoAtExportedIndex(i, documentData, forThumbs);
+    const auto images = exportedImageArray(documentData);
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        VTImage &image = *images.at(i);
+        result << QVariantMap{{VTImageInfoPlaceholderKey, false},
+                              {VTImageInfoIndexKey, quint64(i)},
+                              {VTImageInfoURLKey, image.fileURL()},
+                              {VTImageInfoSourceSizeKey, image.sourceSize()},
+                              {VTImageInfoTitleKey, image.title()},
+                              {VTImageInfoDescriptionKey, descriptionForPage(image.imageDescription())},
+                              {VTImageInfoLinkURLKey, normalisedLinkURL(image.linkURL()).value_or(QString())}};
+    }
     return result;
 }
 
-QVariantMap VTImageInformationStandIn::imageInfoAtExportedIndex(qsizetype exportedIndex,
-                                                                const VTDocumentData &documentData, bool asThumb)
+bool VTImageInformationStandIn::outputForRetina()
 {
-    Q_UNUSED(asThumb)
-    const auto images = exportedImageArray(*documentData.imageCollection(), documentData);
-    if (exportedIndex < 0 || exportedIndex >= images.size())
-        return {};
-    VTImage &image = *images.at(exportedIndex);
-    return {{VTImageInfoPlaceholderKey, false},
-            {VTImageInfoIndexKey, quint64(exportedIndex)},
-            {VTImageInfoURLKey, image.fileURL()},
-            {VTImageInfoSourceSizeKey, image.sourceSize()},
-            {VTImageInfoTitleKey, image.title()},
-            {VTImageInfoDescriptionKey, image.imageDescription()},
-            {VTImageInfoLinkURLKey, image.linkURL()}};
+    return VTUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("VTOutputForRetina"));
 }
 
-QVariantMap VTImageInformationStandIn::imageInfoForPlaceholderAtIndex(qsizetype index, const VTPlugIn &,
-                                                                      const VTPlugInDocument &,
-                                                                      const VTDocumentData &, bool)
+bool VTImageInformationStandIn::willOutputDoubleSize(bool outputForRetina, qint32 imageOptimiseForOption, bool asThumb)
+{
+    return outputForRetina && (asThumb || (imageOptimiseForOption != 104 && imageOptimiseForOption != 105));
+}
+
+QString VTImageInformationStandIn::descriptionForPage(const QString &description)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\\x{000A}-\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
+    return description.split(lineBreak).join(QStringLiteral("<br/>"));
+}
+
+std::optional<QString> VTImageInformationStandIn::normalisedLinkURL(const QString &link)
+{
+    const QString decoded = QUrl::fromPercentEncoding(link.toUtf8());
+    return QString::fromLatin1(QUrl::toPercentEncoding(decoded, "!#$&'()*+,/:;=?@[]~"));
+}
+
+std::optional<QVariantMap> VTImageInformationStandIn::imageInfoForPlaceholderAtIndex(qsizetype index,
+                                                                                     const VTPlugIn &,
+                                                                                     const VTPlugInDocument &,
+                                                                                     const VTDocumentData &, bool)
 {
     if (index < 0 || index >= placeholderImageCount())
-        return {};
+        return std::nullopt;
     const QString path = VTBundle::mainBundle()->pathForResource(QString::fromLatin1(kPlaceholderNames[index]),
                                                                  QStringLiteral("jpg"));
     if (path.isEmpty())
-        return {};
-    return {{VTImageInfoPlaceholderKey, true},
+        return std::nullopt;
+    return QVariantMap{{VTImageInfoPlaceholderKey, true},
             {VTImageInfoIndexKey, quint64(index)},
             {VTImageInfoURLKey, QUrl::fromLocalFile(path)},
             {VTImageInfoTitleKey, QStringLiteral("Vistrel")},
@@ -90,7 +106,7 @@ QVariantMap VTImageInformationStandIn::imageInfoForPlaceholderAtIndex(qsizetype 
             {VTImageInfoLinkURLKey, QString()}};
 }
 
-QSizeF VTImageInformationStandIn::thumbSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation,
+QSizeF VTImageInformationStandIn::thumbSizeForImage(QSizeF sourceSize, qint64 rotation,
                                                                   const VTPlugIn &theme,
                                                                   const VTPlugInDocument &themeDocument,
                                                                   const VTDocumentData &documentData)
@@ -105,7 +121,7 @@ QSizeF VTImageInformationStandIn::thumbSizeForImageWithSourceSize(QSizeF sourceS
     return size;
 }
 
-QSizeF VTImageInformationStandIn::minimumThumbSizeForTheme(const VTPlugIn &theme, const VTPlugInDocument &,
+QSizeF VTImageInformationStandIn::minimumThumbSize(const VTPlugIn &theme, const VTPlugInDocument &,
                                                            const VTDocumentData &documentData)
 {
     QSizeF size = theme.minimumThumbnailExportSize();
@@ -114,7 +130,7 @@ QSizeF VTImageInformationStandIn::minimumThumbSizeForTheme(const VTPlugIn &theme
     return size;
 }
 
-QSizeF VTImageInformationStandIn::imageSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation, bool retina,
+QSizeF VTImageInformationStandIn::imageSizeForImage(QSizeF sourceSize, qint64 rotation, bool retina,
                                                                   const VTPlugIn &theme,
                                                                   const VTPlugInDocument &themeDocument,
                                                                   const VTDocumentData &documentData)

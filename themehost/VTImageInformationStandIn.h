@@ -7,31 +7,31 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 class VTDocumentData;
 class VTImage;
-class VTImageCollection;
 class VTPlugIn;
 class VTPlugInDocument;
 
 class VTImageInformationStandIn
 {
 public:
-    static QList<std::shared_ptr<VTImage>> exportedImageArray(const VTImageCollection &collection,
-                                                              const VTDocumentData &documentData);
-    static QVariantList exportedImageInfoArrayFromDocumentData(const VTDocumentData &documentData, bool forThumbs);
-    static QVariantMap imageInfoAtExportedIndex(qsizetype exportedIndex, const VTDocumentData &documentData,
-                                                bool asThumb);
-    static qsizetype placeholderImageCount() { return 7; }
-    static QVariantMap imageInfoForPlaceholderAtIndex(qsizetype index, const VTPlugIn &theme,
-                                                      const VTPlugInDocument &themeDocument,
-                                                      const VTDocumentData &documentData, bool asThumb);
-    static QSizeF thumbSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation, const VTPlugIn &theme,
-                                                  const VTPlugInDocument &themeDocument,
-                                                  const VTDocumentData &documentData);
-    static QSizeF minimumThumbSizeForTheme(const VTPlugIn &theme, const VTPlugInDocument &themeDocument,
-                                           const VTDocumentData &documentData);
-    static QSizeF imageSizeForImageWithSourceSize(QSizeF sourceSize, qint64 rotation, bool retina,
-                                                  const VTPlugIn &theme, const VTPlugInDocument &themeDocument,
-                                                  const VTDocumentData &documentData);
+    static constexpr qsizetype placeholderImageCount() { return 7; }
+    static QList<std::shared_ptr<VTImage>> exportedImageArray(const VTDocumentData &documentData);
+    static QVariantList exportedImageInfoArray(const VTDocumentData &documentData, bool forThumbs);
+    static std::optional<QVariantMap> imageInfoForPlaceholderAtIndex(qsizetype number, const VTPlugIn &theme,
+                                                                     const VTPlugInDocument &themeDocument,
+                                                                     const VTDocumentData &documentData,
+                                                                     bool asThumb);
+    static bool outputForRetina();
+    static bool willOutputDoubleSize(bool outputForRetina, qint32 imageOptimiseForOption, bool asThumb);
+    static QSizeF thumbSizeForImage(QSizeF sourceSize, qint64 rotation, const VTPlugIn &theme,
+                                    const VTPlugInDocument &themeDocument, const VTDocumentData &documentData);
+    static QSizeF minimumThumbSize(const VTPlugIn &theme, const VTPlugInDocument &themeDocument,
+                                   const VTDocumentData &documentData);
+    static QSizeF imageSizeForImage(QSizeF sourceSize, qint64 rotation, bool retina, const VTPlugIn &theme,
+                                    const VTPlugInDocument &themeDocument, const VTDocumentData &documentData);
+    static QString descriptionForPage(const QString &description);
+    static std::optional<QString> normalisedLinkURL(const QString &link);
 };

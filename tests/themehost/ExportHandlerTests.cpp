@@ -322,19 +322,27 @@ TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingl
 {
     struct Case
     {
+        const char *name;
         bool retina;
+        VTImageOptimiseForOption option;
         QSize thumbPixels;
         QSize largePixels;
+        QSizeF largeRecorded;
     };
     // The test theme trims thumbnails to 4:3 in a 192-point cell and fits large images into the
-    // document's 1024 x 1024 choice.
-    const Case cases[] = {{false, {192, 144}, {1024, 768}}, {true, {384, 288}, {2048, 1536}}};
+    // document's size choice (101: 1024 x 1024; 104: the source's own size, never doubled).
+    const Case cases[] = {
+        {"single size", false, 101, {192, 144}, {1024, 768}, {1024, 768}},
+        {"double size", true, 101, {384, 288}, {2048, 1536}, {1024, 768}},
+        {"double size, original size", true, 104, {384, 288}, {800, 600}, {800, 600}},
+    };
     makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/wide.jpg"), {800, 600}))});
     for (const auto &testCase : cases) {
-        SCOPED_TRACE(testCase.retina);
+        SCOPED_TRACE(testCase.name);
         document.calls.clear();
         VTUserDefaults::standardUserDefaults().setBool(testCase.retina, QStringLiteral("VTOutputForRetina"));
-        const QString out = path(testCase.retina ? "retina" : "single");
+        data->setImageOptimiseForOption(testCase.option);
+        const QString out = path(testCase.name);
         auto job = runExport(VTExportTargetWebSite, out);
         const auto info = job->exportInformation();
         ASSERT_EQ(info->thumbCount(), 1);
@@ -342,8 +350,25 @@ TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingl
         EXPECT_EQ(QImageReader(out + "/image/" + info->thumbAtIndex(0)->filename()).size(), testCase.thumbPixels);
         EXPECT_EQ(QImageReader(out + "/image/" + info->imageAtIndex(0)->filename()).size(), testCase.largePixels);
         EXPECT_EQ(info->thumbAtIndex(0)->size(), QSizeF(192, 144));
-        EXPECT_EQ(info->imageAtIndex(0)->size(), QSizeF(1024, 768));
+        EXPECT_EQ(info->imageAtIndex(0)->size(), testCase.largeRecorded);
     }
+}
+
+TEST_F(ExportHandlerTest, PassThroughLeavesOutImagesBrowsersCannotShow)
+{
+    const QString bitmap = path("src/scan.bmp");
+    QDir().mkpath(path("src"));
+    QImage scan(40, 30, QImage::Format_RGB32);
+    scan.fill(Qt::gray);
+    ASSERT_TRUE(scan.save(bitmap, "BMP"));
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300})),
+                 VTImage::createWithFilePath(bitmap)});
+    data->setImagePassthrough(true);
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete");
+    EXPECT_EQ(listing(path("out/image")), (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg"}));
+    EXPECT_EQ(job->exportInformation()->thumbCount(), 1);
+    EXPECT_EQ(job->exportInformation()->imageCount(), 1);
 }
 
 TEST_F(ExportHandlerTest, PassThroughCopiesTheFileAndRemovesItsLocationWhenAsked)
