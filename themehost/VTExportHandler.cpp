@@ -354,8 +354,14 @@ void VTExportHandler::startExport()
 {
     if (m_currentOperation)
         return;
+    // The completion handler keeps the job alive until the document has heard the end; the work
+    // holds it only weakly, as the operation (which the job owns) keeps its work.
     auto self = shared_from_this();
-    m_currentOperation = VTOperation::create([self](VTOperation &operation) { self->exportOperation(operation); });
+    std::weak_ptr<VTExportHandler> weakSelf = self;
+    m_currentOperation = VTOperation::create([weakSelf](VTOperation &operation) {
+        if (auto job = weakSelf.lock())
+            job->exportOperation(operation);
+    });
     m_currentOperation->setCompletionHandler([self](bool) { self->operationCompleted(); });
     m_exportQueue->addOperation(m_currentOperation);
 }

@@ -562,6 +562,11 @@ TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocume
     EXPECT_FALSE(document.callList().contains("complete"));
     EXPECT_TRUE(notifications->posts.isEmpty());
     EXPECT_EQ(listing(dir.path()), before);
+
+    // Once the document has heard the end, the job lives only as long as its owner keeps it.
+    std::weak_ptr<VTExportHandler> weakJob = job;
+    job.reset();
+    EXPECT_TRUE(waitUntil([&] { return weakJob.expired(); }));
 }
 
 } // namespace
