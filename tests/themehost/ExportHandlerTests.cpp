@@ -406,6 +406,18 @@ TEST_F(ExportHandlerTest, PassThroughCopiesTheFileAndRemovesItsLocationWhenAsked
     }
 }
 
+TEST_F(ExportHandlerTest, LocationRemovalNeverPassesOffAFailureAsData)
+{
+    const QString plain = writeJpeg(path("plain.jpg"), {64, 48});
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(VTExportHandler::imageDataWithoutGPS(plain), plainFile.readAll()); // nothing to remove
+
+    VTError error;
+    EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path("missing.jpg"), &error).isEmpty());
+    EXPECT_TRUE(error.localizedDescription().contains(path("missing.jpg"))) << error.localizedDescription().toStdString();
+}
+
 TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)
 {
     makeGallery();
