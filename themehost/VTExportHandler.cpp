@@ -450,6 +450,9 @@ bool VTExportHandler::doExport(VTError *error)
         return false;
     if (!webSite)
         setHasBundleBit(m_exportDirPath, true);
+    // A cancel that came while the theme's files were written still means no export.
+    if (isCancelled())
+        return false;
     return publishExport(error);
 }
 

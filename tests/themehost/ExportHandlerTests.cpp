@@ -541,22 +541,30 @@ TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothin
     for (int i = 0; i < 6; ++i)
         images << VTImage::createWithFilePath(writeJpeg(path(QStringLiteral("src/%1.jpg").arg(i)), {400, 300}));
     makeGallery(images);
-    const QStringList before = listing(dir.path());
-    std::shared_ptr<VTExportHandler> job;
-    document.onProgress = [&] { job->cancelExport(); };
-    job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
-    job->setNotificationController(controller.get());
-    job->setMaximumConcurrentRenders(1);
-    job->startExport();
-    ASSERT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
-    spinEventLoopOnce();
+    // Cancelled after the first image, and after the last one (before the theme's files).
+    for (const int cancelAfter : {1, 6}) {
+        SCOPED_TRACE(cancelAfter);
+        document.calls.clear();
+        const QStringList before = listing(dir.path());
+        std::shared_ptr<VTExportHandler> job;
+        document.onProgress = [&] {
+            if (document.callList().count("progress") == cancelAfter)
+                job->cancelExport();
+        };
+        job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
+        job->setNotificationController(controller.get());
+        job->setMaximumConcurrentRenders(1);
+        job->startExport();
+        ASSERT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
+        spinEventLoopOnce();
 
-    EXPECT_EQ(document.callList().last(), "failed");
-    EXPECT_EQ(document.callList().count("progress"), 1);
-    EXPECT_TRUE(notifications->posts.isEmpty());
-    EXPECT_FALSE(themeCalls(*job).contains("beginExport"));
-    EXPECT_FALSE(themeCalls(*job).contains("endExport"));
-    EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(document.callList().last(), "failed");
+        EXPECT_EQ(document.callList().count("progress"), cancelAfter);
+        EXPECT_TRUE(notifications->posts.isEmpty());
+        EXPECT_FALSE(themeCalls(*job).contains("beginExport"));
+        EXPECT_FALSE(themeCalls(*job).contains("endExport"));
+        EXPECT_EQ(listing(dir.path()), before);
+    }
 }
 
 TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocument)
