@@ -24,10 +24,13 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <cstdlib>
+
 namespace {
 
 const QString HostileTitle = QStringLiteral("<b>&\"'</b>");
-const QString TwoLineDescription = QStringLiteral("First line\nSecond <i>line</i> & more");
+// Descriptions reach themes with their line breaks already turned into "<br/>".
+const QString TwoLineDescription = QStringLiteral("First line<br/>Second <i>line</i> & more");
 const QString GalleryId = QStringLiteral("vistid");
 const QString DocumentId = QStringLiteral("tessal-doc");
 
@@ -110,11 +113,13 @@ public:
         const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(index));
         if (!QFile::exists(path)) {
             QImage image(160, 120, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv((index * 67) % 360, 160, 200));
+            image.fill(colour(index));
             image.save(path, "JPEG");
         }
         return QUrl::fromLocalFile(path);
     }
+
+    static QColor colour(int index) { return QColor::fromHsv((index * 67) % 360, 160, 200); }
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +225,17 @@ protected:
         return value;
     }
 
+    // Expects the expression to reach `expected` (as a string) in time.
+    bool expectPoll(const QString &js, const QString &expected, int timeoutMs = 10000)
+    {
+        const QString value = poll(js, expected, timeoutMs);
+        EXPECT_EQ(value.toStdString(), expected.toStdString()) << js.toStdString();
+        return value == expected;
+    }
+
+    // The expression's value now, as a string.
+    std::string now(const QString &js) { return evaluate(QStringLiteral("String(%1)").arg(js)).toString().toStdString(); }
+
     QJsonArray jsonArray(const QString &js)
     {
         return QJsonDocument::fromJson(evaluate(js).toString().toUtf8()).array();
@@ -254,18 +270,30 @@ protected:
                 << selector.toStdString() << " " << state.toObject().value("src").toString().toStdString();
     }
 
-    // Writes what the widget shows, once the page has painted its background.
-    void writeScreenshot(const QString &name)
+    // Writes what the widget shows once a frame shows photo `index` at the centre of the element
+    // `selector` names: grabbing returns the last frame painted, which may predate the change.
+    void writeScreenshot(const QString &name, const QString &selector, int index)
     {
+        const QJsonArray centre = jsonArray(
+            QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
+                           " return JSON.stringify([Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]); })()")
+                .arg(VTJavaScript::stringLiteral(selector)));
+        ASSERT_EQ(centre.size(), 2) << selector.toStdString();
+        const QPoint point(centre.at(0).toInt(), centre.at(1).toInt());
+        const QColor expected = PhotoFolder::colour(index);
         QImage shot;
         const bool painted = VTTest::waitUntil(
             [&] {
                 shot = widget->grab().toImage();
-                // The page's grey background, not the widget's blank white.
-                return !shot.isNull() && qGray(shot.pixel(2, shot.height() - 3)) < 245;
+                if (shot.isNull() || !shot.rect().contains(point))
+                    return false;
+                const QColor seen = shot.pixelColor(point);
+                return std::abs(seen.red() - expected.red()) < 24 && std::abs(seen.green() - expected.green()) < 24
+                       && std::abs(seen.blue() - expected.blue()) < 24;
             },
             10000);
-        EXPECT_TRUE(painted) << "no frame of the page was painted";
+        EXPECT_TRUE(painted) << name.toStdString() << ": no frame showed photo " << index << " at "
+                             << selector.toStdString();
         const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
         QDir().mkpath(folder);
         EXPECT_TRUE(shot.save(folder + u'/' + name));
@@ -289,8 +317,8 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
     ASSERT_TRUE(loadPage());
 
     const QString gallery = GalleryId + QStringLiteral("Tessal");
-    EXPECT_EQ(poll(QStringLiteral("typeof window.%1").arg(gallery), "object"), "object");
-    EXPECT_EQ(poll(QStringLiteral("window.%1.entries.length").arg(gallery), "3"), "3");
+    expectPoll(QStringLiteral("typeof window.%1").arg(gallery), "object");
+    expectPoll(QStringLiteral("window.%1.entries.length").arg(gallery), "3");
 
     // The initial thumbnail and the grid's thumbnails.
     expectAllLoaded(QStringLiteral("#__ts_thumb_image__"), 1);
@@ -299,12 +327,11 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         evaluate(QStringLiteral("%1.show(%2)").arg(gallery).arg(i));
-        EXPECT_EQ(poll(QStringLiteral("(function () { var im = document.querySelector('.tessal-image-frame img');"
+        expectPoll(QStringLiteral("(function () { var im = document.querySelector('.tessal-image-frame img');"
                                       " return im.complete && im.naturalWidth > 0"
                                       " && im.getAttribute('src').indexOf('ts_oc_theme_image_%1') === 0; })()")
-                           .arg(i),
-                       "true"),
-                  "true");
+                       .arg(i),
+                   "true");
     }
 
     // User text arrives as text wherever the page shows it, and makes no elements.
@@ -325,14 +352,14 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
         {"elements made from user text", "document.querySelectorAll('b, i').length", "0"},
     };
     for (const TextCase &text : texts)
-        EXPECT_EQ(evaluate(QStringLiteral("String(%1)").arg(text.js)).toString(), text.expected) << text.where;
+        EXPECT_EQ(now(text.js), text.expected.toStdString()) << text.where;
 
     evaluate(QStringLiteral("%1.closeLightbox()").arg(gallery));
-    writeScreenshot(QStringLiteral("tessal-preview.png"));
+    writeScreenshot(QStringLiteral("tessal-preview.png"), QStringLiteral("#__ts_thumb_image__"), 0);
     evaluate(QStringLiteral("%1.open()").arg(gallery));
-    writeScreenshot(QStringLiteral("tessal-preview-grid.png"));
-    evaluate(QStringLiteral("%1.show(0)").arg(gallery));
-    writeScreenshot(QStringLiteral("tessal-preview-lightbox.png"));
+    writeScreenshot(QStringLiteral("tessal-preview-grid.png"), QStringLiteral(".tessal-grid-thumb:last-child img"), 2);
+    evaluate(QStringLiteral("%1.show(1)").arg(gallery));
+    writeScreenshot(QStringLiteral("tessal-preview-lightbox.png"), QStringLiteral(".tessal-image-frame img"), 1);
 
     EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
 }
@@ -341,7 +368,7 @@ TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)
 {
     setGallery(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
     ASSERT_TRUE(loadPage());
-    ASSERT_EQ(poll(QStringLiteral("typeof window.%1Tessal").arg(GalleryId), "object"), "object");
+    ASSERT_TRUE(expectPoll(QStringLiteral("typeof window.%1Tessal").arg(GalleryId), "object"));
     // The lightbox shows an image, so its frame and caption have computed styles to check.
     evaluate(QStringLiteral("%1Tessal.show(0)").arg(GalleryId));
 
@@ -382,16 +409,16 @@ TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)
     for (const SettingCase &c : cases) {
         SCOPED_TRACE(c.setting);
         ASSERT_TRUE(theme->setProperty(c.setting, c.value));
-        EXPECT_EQ(poll(c.js, c.expected), c.expected) << c.js.toStdString();
+        expectPoll(c.js, c.expected);
     }
 
     // A reload builds the page afresh and applies every setting again.
     const int before = loadsFinished;
     view->reload();
     ASSERT_TRUE(VTTest::waitUntil([&] { return loadsFinished > before; }, 30000));
-    EXPECT_EQ(poll(style(".tessal-grid-thumb", "paddingTop"), "9px"), "9px");
-    EXPECT_EQ(poll(style("#__ts_thumb_image__", "borderTopColor"), "rgb(0, 0, 255)"), "rgb(0, 0, 255)");
-    EXPECT_EQ(poll(QStringLiteral("%1Tessal.showImages").arg(GalleryId), "false"), "false");
+    expectPoll(style(".tessal-grid-thumb", "paddingTop"), "9px");
+    expectPoll(style("#__ts_thumb_image__", "borderTopColor"), "rgb(0, 0, 255)");
+    expectPoll(QStringLiteral("%1Tessal.showImages").arg(GalleryId), "false");
 
     EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
 }
@@ -400,7 +427,7 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
 {
     setGallery(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
     ASSERT_TRUE(loadPage());
-    ASSERT_EQ(poll(QStringLiteral("typeof window.%1Tessal").arg(GalleryId), "object"), "object");
+    ASSERT_TRUE(expectPoll(QStringLiteral("typeof window.%1Tessal").arg(GalleryId), "object"));
     expectAllLoaded(QStringLiteral(".tessal-grid-thumb-image"), 3);
 
     struct Step {
@@ -423,17 +450,40 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         else
             theme->imagesRemoved(gallery.thumbs);
         const QString count = QString::number(step.titles.size());
-        EXPECT_EQ(poll(QStringLiteral("document.querySelectorAll('.tessal-grid-thumb').length"), count), count);
-        EXPECT_EQ(evaluate(QStringLiteral("String(%1Tessal.entries.length)").arg(GalleryId)).toString(), count);
-        EXPECT_EQ(evaluate(QStringLiteral("String(document.querySelectorAll('#%1 a').length)").arg(GalleryId))
-                      .toString(),
-                  count);
+        expectPoll(QStringLiteral("document.querySelectorAll('.tessal-grid-thumb').length"), count);
+        EXPECT_EQ(now(QStringLiteral("%1Tessal.entries.length").arg(GalleryId)), count.toStdString());
+        EXPECT_EQ(now(QStringLiteral("document.querySelectorAll('#%1 a').length").arg(GalleryId)), count.toStdString());
         expectAllLoaded(QStringLiteral("#%1 img:not(.tessal-stack), .tessal-grid-thumb-image").arg(GalleryId),
                         step.titles.isEmpty() ? 0 : step.titles.size() + 1);
         if (!step.titles.isEmpty())
-            EXPECT_EQ(evaluate("document.querySelector('.tessal-header-title').textContent").toString(),
-                      step.titles.first());
+            EXPECT_EQ(now("document.querySelector('.tessal-header-title').textContent"), step.titles.first().toStdString());
     }
+
+    // Edits of single images reach the markup, the grid and the open lightbox.
+    setGallery(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    theme->imagesAdded(gallery.thumbs);
+    ASSERT_TRUE(expectPoll(QStringLiteral("document.querySelectorAll('.tessal-grid-thumb').length"), "3"));
+    evaluate(QStringLiteral("%1Tessal.show(1)").arg(GalleryId));
+    QVariantMap first = gallery.thumbs[0].toMap();
+    first.insert(VTImageInfoExportSizeKey, QSizeF(100, 75));
+    gallery.thumbs[0] = first;
+    for (QVariantList *list : {&gallery.thumbs, &gallery.images}) {
+        QVariantMap second = list->at(1).toMap();
+        second.insert(VTImageInfoTitleKey, HostileTitle);
+        (*list)[1] = second;
+    }
+    theme->thumbsDidPropertyChange({gallery.thumbs[0], gallery.thumbs[1]});
+    theme->imagesDidPropertyChange({gallery.images[1]});
+    const auto style = [](const char *selector, const char *property) {
+        return QStringLiteral("getComputedStyle(document.querySelector('%1')).%2")
+            .arg(QLatin1String(selector), QLatin1String(property));
+    };
+    expectPoll(style("#__ts_thumb_image__", "width"), "100px");
+    expectPoll(style(".tessal-grid-thumb-image", "width"), "100px");
+    expectPoll("document.querySelectorAll('.tessal-thumb-title')[1].textContent", HostileTitle);
+    expectPoll("document.querySelector('.tessal-caption-title').textContent", HostileTitle);
+    EXPECT_EQ(now("document.querySelectorAll('b, i').length"), "0");
+    expectAllLoaded(QStringLiteral("#__ts_thumb_image__, .tessal-grid-thumb-image, .tessal-image-frame img"), 5);
 
     EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
 }
