@@ -388,6 +388,8 @@ TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)
         {"thumbBorderRadius", qint64(12), style(".tessal-grid-thumb", "borderTopLeftRadius"), "12px"},
         {"thumbTitleFontColour", QColor(0, 128, 0), style(".tessal-thumb-title", "color"), "rgb(0, 128, 0)"},
         {"thumbTitleFontSize", qint64(14), style(".tessal-thumb-title", "fontSize"), "14px"},
+        {"thumbTitleFont", QStringLiteral("Courier"), style(".tessal-thumb-title", "fontFamily"),
+         "\"Courier New\", Courier, monospace"},
         {"thumbTitlesEnabled", false, style(".tessal-thumb-title", "display"), "none"},
         {"thumbTitlesEnabled", true, style(".tessal-thumb-title", "display"), "block"},
         {"gridBackgroundOpacity", 0.5f, style(".tessal-grid", "backgroundColor"), "rgba(243, 241, 240, 0.5)"},
