@@ -323,15 +323,23 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
     // The initial thumbnail and the grid's thumbnails.
     expectAllLoaded(QStringLiteral("#__ts_thumb_image__"), 1);
     expectAllLoaded(QStringLiteral(".tessal-grid-thumb-image"), 3);
-    // Each large image, shown in the lightbox one after the other.
+    // Each large image, shown in the lightbox one after the other: the frame stays hidden (but
+    // for its loader) until the image has loaded and been sized, then shows.
+    const QString frameVisibility = QStringLiteral("getComputedStyle(document.querySelector('.tessal-image-frame')).visibility");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        evaluate(QStringLiteral("%1.show(%2)").arg(gallery).arg(i));
+        EXPECT_EQ(now(QStringLiteral("(function () { %1.show(%2);"
+                                     " return document.querySelector('.tessal-image-frame img').complete ? 'complete' : %3; })()")
+                          .arg(gallery)
+                          .arg(i)
+                          .arg(frameVisibility)),
+                  "hidden");
         expectPoll(QStringLiteral("(function () { var im = document.querySelector('.tessal-image-frame img');"
                                       " return im.complete && im.naturalWidth > 0"
                                       " && im.getAttribute('src').indexOf('ts_oc_theme_image_%1') === 0; })()")
                        .arg(i),
                    "true");
+        expectPoll(frameVisibility, "visible");
     }
 
     // User text arrives as text wherever the page shows it, and makes no elements.
