@@ -358,6 +358,10 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
          "First lineSecond <i>line</i> & more"},
         {"description line breaks", "document.querySelectorAll('.tessal-caption-text br').length", "1"},
         {"elements made from user text", "document.querySelectorAll('b, i').length", "0"},
+        {"title bands (the third image has no title)",
+         "Array.from(document.querySelectorAll('.tessal-thumb-title')).map(function (t) {"
+         " return getComputedStyle(t).display; }).join()",
+         "block,block,none"},
     };
     for (const TextCase &text : texts)
         EXPECT_EQ(now(text.js), text.expected.toStdString()) << text.where;
