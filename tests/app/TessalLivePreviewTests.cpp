@@ -104,6 +104,13 @@ private:
     LiveGalleryDocument &m_gallery;
 };
 
+// The computed style property of the first element the selector names.
+QString style(const char *selector, const char *property)
+{
+    return QStringLiteral("getComputedStyle(document.querySelector('%1')).%2")
+        .arg(QLatin1String(selector), QLatin1String(property));
+}
+
 // Small photos of distinct colours, written as JPEG files.
 class PhotoFolder
 {
@@ -188,6 +195,7 @@ protected:
     void TearDown() override
     {
         resources.theme = nullptr;
+        gallery.view = nullptr;
         view.reset();
         widget.reset();
         page.reset();
@@ -234,7 +242,10 @@ protected:
     }
 
     // The expression's value now, as a string.
-    std::string now(const QString &js) { return evaluate(QStringLiteral("String(%1)").arg(js)).toString().toStdString(); }
+    std::string now(const QString &js)
+    {
+        return evaluate(QStringLiteral("String(%1)").arg(js)).toString().toStdString();
+    }
 
     QJsonArray jsonArray(const QString &js)
     {
@@ -246,7 +257,8 @@ protected:
     {
         const QString js = QStringLiteral(
                                "JSON.stringify(Array.from(document.querySelectorAll(%1)).map(function (im) {"
-                               " return {src: im.getAttribute('src'), complete: im.complete, width: im.naturalWidth}; }))")
+                               " return {src: im.getAttribute('src'), complete: im.complete,"
+                               " width: im.naturalWidth}; }))")
                                .arg(VTJavaScript::stringLiteral(selector));
         QJsonArray states;
         VTTest::waitUntil(
@@ -276,7 +288,8 @@ protected:
     {
         const QJsonArray centre = jsonArray(
             QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
-                           " return JSON.stringify([Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]); })()")
+                           " return JSON.stringify([Math.round(r.left + r.width / 2),"
+                           " Math.round(r.top + r.height / 2)]); })()")
                 .arg(VTJavaScript::stringLiteral(selector)));
         ASSERT_EQ(centre.size(), 2) << selector.toStdString();
         const QPoint point(centre.at(0).toInt(), centre.at(1).toInt());
@@ -325,11 +338,12 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
     expectAllLoaded(QStringLiteral(".tessal-grid-thumb-image"), 3);
     // Each large image, shown in the lightbox one after the other: the frame stays hidden (but
     // for its loader) until the image has loaded and been sized, then shows.
-    const QString frameVisibility = QStringLiteral("getComputedStyle(document.querySelector('.tessal-image-frame')).visibility");
+    const QString frameVisibility = style(".tessal-image-frame", "visibility");
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(now(QStringLiteral("(function () { %1.show(%2);"
-                                     " return document.querySelector('.tessal-image-frame img').complete ? 'complete' : %3; })()")
+                                     " var im = document.querySelector('.tessal-image-frame img');"
+                                     " return im.complete ? 'complete' : %3; })()")
                           .arg(gallery)
                           .arg(i)
                           .arg(frameVisibility)),
@@ -384,10 +398,6 @@ TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)
     // The lightbox shows an image, so its frame and caption have computed styles to check.
     evaluate(QStringLiteral("%1Tessal.show(0)").arg(GalleryId));
 
-    const auto style = [](const char *selector, const char *property) {
-        return QStringLiteral("getComputedStyle(document.querySelector('%1')).%2")
-            .arg(QLatin1String(selector), QLatin1String(property));
-    };
     struct SettingCase {
         const char *setting;
         QVariant value;
@@ -470,7 +480,8 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         expectAllLoaded(QStringLiteral("#%1 img:not(.tessal-stack), .tessal-grid-thumb-image").arg(GalleryId),
                         step.titles.isEmpty() ? 0 : step.titles.size() + 1);
         if (!step.titles.isEmpty())
-            EXPECT_EQ(now("document.querySelector('.tessal-header-title').textContent"), step.titles.first().toStdString());
+            EXPECT_EQ(now("document.querySelector('.tessal-header-title').textContent"),
+                      step.titles.first().toStdString());
     }
 
     // Edits of single images reach the markup, the grid and the open lightbox.
@@ -488,10 +499,6 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
     }
     theme->thumbsDidPropertyChange({gallery.thumbs[0], gallery.thumbs[1]});
     theme->imagesDidPropertyChange({gallery.images[1]});
-    const auto style = [](const char *selector, const char *property) {
-        return QStringLiteral("getComputedStyle(document.querySelector('%1')).%2")
-            .arg(QLatin1String(selector), QLatin1String(property));
-    };
     expectPoll(style("#__ts_thumb_image__", "width"), "100px");
     expectPoll(style(".tessal-grid-thumb-image", "width"), "100px");
     expectPoll("document.querySelectorAll('.tessal-thumb-title')[1].textContent", HostileTitle);
