@@ -86,8 +86,8 @@ void VTPreviewRequestBuilder::resourceFinishedLoading(const QString &resourceStr
     }
 }
 
-QVariantList VTPreviewRequestBuilder::imageArrayForThumbs(bool forThumbs)
+QVariantList VTPreviewRequestBuilder::imageArrayForThumbs(bool forThumbs) const
 {
     const auto data = documentData();
-    return data ? VTImageInformation::exportedImageInfoArray(*data, exportedImages(*data), forThumbs) : QVariantList();
+    return data ? VTImageInformation::exportedImageInfoArray(*data, forThumbs) : QVariantList();
 }

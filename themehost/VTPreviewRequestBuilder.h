@@ -38,8 +38,9 @@ public:
     void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties);
 
     // The gallery's information array in thumbnail (true) or large-image form; empty without a
-    // document or theme.
-    QVariantList imageArrayForThumbs(bool forThumbs);
+    // document or theme. Also asked from an export's thread through the theme's bridge, so it
+    // keeps nothing between calls.
+    QVariantList imageArrayForThumbs(bool forThumbs) const;
 
 private:
     std::shared_ptr<VTDocumentData> documentData() const;

@@ -2,12 +2,14 @@
 // forms with placeholders standing in for an empty gallery, the output size flags, and the
 // preview request properties built from them.
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "browser/RecordingThemeDocument.h"
 #include "model/DocumentFixtures.h"
 
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
+#include "platform/VTError.h"
+#include "platform/VTValue.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/VTExportedImageMap.h"
 #include "themehost/VTImageInformation.h"
