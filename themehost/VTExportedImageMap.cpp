@@ -3,6 +3,7 @@
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
+#include "model/VTImageCollection.h"
 #include "platform/VTArrayAdditions.h"
 #include "themehost/VTPlugInManager.h"
 
@@ -34,7 +35,7 @@ VTExportedImageMap::VTExportedImageMap(const VTDocumentData &documentData)
     if (!collection)
         return;
     const bool browserTypesOnly = passesThroughBrowserTypesOnly(documentData);
-    const VTImageCollection::Images &all = collection->images();
+    const auto &all = collection->images();
     m_exportedIndexes.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all[i] && isExportable(*all[i], browserTypesOnly)) {

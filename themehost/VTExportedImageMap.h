@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/VTImageCollection.h"
-
 #include <QList>
 
 #include <memory>
@@ -29,7 +27,7 @@ public:
     static bool isExportableImage(VTImage &image, const VTDocumentData &documentData);
 
     // The exportable images in gallery order.
-    const VTImageCollection::Images &images() const { return m_images; }
+    const QList<std::shared_ptr<VTImage>> &images() const { return m_images; }
     qsizetype count() const { return m_images.size(); }
     // No exportable image: the gallery is shown and exported with the placeholders.
     bool isEmpty() const { return m_images.isEmpty(); }
@@ -42,7 +40,7 @@ public:
     qsizetype exportedIndexOfCollectionIndex(qsizetype collectionIndex) const;
 
 private:
-    VTImageCollection::Images m_images;
+    QList<std::shared_ptr<VTImage>> m_images;
     QList<qsizetype> m_collectionIndexes; // per exported image
     QList<qsizetype> m_exportedIndexes;   // per collection image, VTNotFound when not exported
 };

@@ -5,6 +5,7 @@
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
+#include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
@@ -141,7 +142,7 @@ QString VTImageInformation::placeholderLinkURL()
 
 // ---- Exported images and arrays
 
-VTImageCollection::Images VTImageInformation::exportedImageArray(const VTDocumentData &documentData)
+QList<std::shared_ptr<VTImage>> VTImageInformation::exportedImageArray(const VTDocumentData &documentData)
 {
     return VTExportedImageMap(documentData).images();
 }

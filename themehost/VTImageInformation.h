@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/VTImageCollection.h"
 #include "themehost/VTExportedImageMap.h"
 
 #include <QSizeF>
@@ -42,7 +41,7 @@ public:
     static QString placeholderLinkURL();
 
     // The exportable images in order.
-    static VTImageCollection::Images exportedImageArray(const VTDocumentData &documentData);
+    static QList<std::shared_ptr<VTImage>> exportedImageArray(const VTDocumentData &documentData);
 
     // The information array: one dictionary per exported image, or the placeholders.
     static QVariantList exportedImageInfoArray(const VTDocumentData &documentData, bool forThumbs);

@@ -313,7 +313,7 @@ TEST_F(ImageInformationTest, TextsAsThePageShowsThem)
     EXPECT_EQ(info->value(VTImageInfoLinkURLKey).toString(), "https://example.org/a%20b/%C3%A9?q=1#top");
 
     // A link whose escapes do not decode is left out rather than passed on broken.
-    image->setLinkURL("https://example.org/100%");
+    data->imageCollection()->imageAtIndex(0)->setLinkURL("https://example.org/100%");
     EXPECT_FALSE(VTImageInformation::imageInfoAtExportedIndex(0, *data, true)->contains(VTImageInfoLinkURLKey));
 }
 
