@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/VTFraming.h"
 #include "model/VTCellLayout.h"
 #include "model/VTCellLayoutProperties.h"
 #include "model/VTDocument.h" // complete type for the image's document pointer
@@ -39,12 +40,7 @@ class VTGridViewItem : public QObject, public VTImageGeometricProperties
     Q_PROPERTY(QSizeF sourceSize READ sourceSize WRITE setSourceSize NOTIFY sourceSizeChanged)
 
 public:
-    struct Framing {
-        double zoom = 1.0;
-        QPointF offset;
-        qint64 rotation = 0;
-        QSizeF crop;
-    };
+    using Framing = VTFraming;
 
     // No path, texts or link; both framings at zoom 1.0 with no offset, rotation or crop.
     explicit VTGridViewItem(std::shared_ptr<VTSecurityBookmark> bookmark, QObject *parent = nullptr);

@@ -106,14 +106,8 @@ std::shared_ptr<VTGridViewItem> VTItemViewContents::makeItem(const std::shared_p
     if (!properties)
         return std::make_shared<VTGridViewItem>(bookmark);
     const QVariantMap &map = *properties;
-    const VTGridViewItem::Framing thumb{map.value(VTImageInfoThumbScaleKey).toDouble(),
-                                        map.value(VTImageInfoThumbOffsetKey).toPointF(),
-                                        map.value(VTImageInfoThumbRotationKey).toLongLong(),
-                                        map.value(VTImageInfoThumbCropKey).toSizeF()};
-    const VTGridViewItem::Framing large{map.value(VTImageInfoLargeScaleKey).toDouble(),
-                                        map.value(VTImageInfoLargeOffsetKey).toPointF(),
-                                        map.value(VTImageInfoLargeRotationKey).toLongLong(),
-                                        map.value(VTImageInfoLargeCropKey).toSizeF()};
+    const VTFraming thumb = VTFraming::fromImageInfo(map, true);
+    const VTFraming large = VTFraming::fromImageInfo(map, false);
     return std::make_shared<VTGridViewItem>(bookmark, QString(), map.value(VTImageInfoTitleKey).toString(),
                                             map.value(VTImageInfoDescriptionKey).toString(),
                                             map.value(VTImageInfoLinkURLKey).toString(), thumb, large);

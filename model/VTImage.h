@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/VTFraming.h"
 #include "model/VTDocument.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTSecurityBookmark.h"
@@ -58,12 +59,7 @@ class VTImage : public QObject,
 public:
     // One framing as given to the initialisers: zoom, offset and crop in reference units of a
     // 400 x 400 cell, rotation in degrees.
-    struct Framing {
-        double zoom = 1.0;
-        QPointF offset;
-        qint64 rotation = 0;
-        QSizeF crop{0, 0};
-    };
+    using Framing = VTFraming;
 
     // The designated initialiser. The setters run with posting off and no document, so making an
     // image registers no undo and posts nothing; a zoom of 0 already becomes 1.0. `filePath` is

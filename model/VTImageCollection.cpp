@@ -59,39 +59,10 @@ QString stringValue(const QVariantMap &map, const QString &key)
     return value.metaType() == QMetaType::fromType<QString>() ? value.toString() : QString();
 }
 
-double zoomValue(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    // Taken in single precision, as zooms are stored in documents.
-    return VTValue::isNumber(value) ? double(value.toFloat()) : 0.0;
-}
-
-qint64 integerValue(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    return VTValue::isNumber(value) ? value.toLongLong() : 0;
-}
-
-QPointF pointValue(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    return value.metaType() == QMetaType::fromType<QPointF>() ? value.toPointF() : QPointF();
-}
-
-QSizeF sizeValue(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    return value.metaType() == QMetaType::fromType<QSizeF>() ? value.toSizeF() : QSizeF(0, 0);
-}
-
 std::shared_ptr<VTImage> imageFromProperties(std::shared_ptr<VTSecurityBookmark> bookmark, const QVariantMap &map)
 {
-    const VTImage::Framing thumb{zoomValue(map, VTImageInfoThumbScaleKey), pointValue(map, VTImageInfoThumbOffsetKey),
-                                 integerValue(map, VTImageInfoThumbRotationKey),
-                                 sizeValue(map, VTImageInfoThumbCropKey)};
-    const VTImage::Framing large{zoomValue(map, VTImageInfoLargeScaleKey), pointValue(map, VTImageInfoLargeOffsetKey),
-                                 integerValue(map, VTImageInfoLargeRotationKey),
-                                 sizeValue(map, VTImageInfoLargeCropKey)};
+    const VTFraming thumb = VTFraming::fromImageInfo(map, true);
+    const VTFraming large = VTFraming::fromImageInfo(map, false);
     return VTImage::create(std::move(bookmark), QString(), stringValue(map, VTImageInfoTitleKey),
                            stringValue(map, VTImageInfoDescriptionKey), stringValue(map, VTImageInfoLinkURLKey), thumb,
                            large);

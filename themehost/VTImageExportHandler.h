@@ -14,6 +14,7 @@
 // sRGB, EXIF orientation is applied exactly once, and transparent areas show white (or the
 // padding colour on a padded canvas).
 
+#include "model/VTFraming.h"
 #include "model/VTCellLayout.h"
 #include "themehost/VTScaleAndTrimCalculator.h"
 
@@ -97,12 +98,7 @@ public:
     static int jpegQualityForRetina(bool forRetina);
 
 private:
-    struct Framing {
-        double zoom = 1.0;
-        QPointF offset;
-        qint64 rotation = 0;
-        QSizeF crop{0, 0};
-    };
+    using Framing = VTFraming;
 
     VTCellLayout layoutFor(const Framing &framing, QSizeF cellSize, qint64 scaling) const;
     // The share of the source's resolution a rendering with this layout needs (1 = full).

@@ -113,6 +113,11 @@
 		this.image.addEventListener('load', function () {
 			self.loader.classList.add('hidden');
 			self.resize();
+			self.frame.classList.remove('tessal-loading');
+		});
+		this.image.addEventListener('error', function () {
+			self.loader.classList.add('hidden');
+			self.frame.classList.remove('tessal-loading');
 		});
 		this.image.addEventListener('click', function () {
 			var entry = self.entries[self.index];
@@ -277,6 +282,9 @@
 		this.index = index;
 		this.lightbox.classList.remove('hidden');
 		this.loader.classList.remove('hidden');
+		// Until it has loaded and been sized, a partly loaded image would show at its pixel
+		// size (twice its size for double-size output), often past the window's edges.
+		this.frame.classList.add('tessal-loading');
 		this.image.style.width = '';
 		this.image.style.height = '';
 		this.image.src = entry.image;
