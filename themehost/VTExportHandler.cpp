@@ -15,7 +15,8 @@
 #include "themehost/VTHTMLTag.h"
 #include "themehost/VTHTMLUtilities.h"
 #include "themehost/VTImageExportHandler.h"
-#include "themehost/VTImageInformationStandIn.h"
+#include "themehost/VTExportedImageMap.h"
+#include "themehost/VTImageInformation.h"
 #include "themehost/VTNotificationController.h"
 #include "themehost/VTPlugIn.h"
 #include "themehost/VTPlugInCopiedResource.h"
@@ -44,8 +45,6 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 #pragma GCC diagnostic pop
-
-using VTImageInformation = VTImageInformationStandIn;
 
 namespace {
 
@@ -632,10 +631,12 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
 
 bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
 {
-    const auto images = VTImageInformation::exportedImageArray(*m_documentData);
+    // One walk of the collection serves the list and both arrays.
+    const VTExportedImageMap map(*m_documentData);
+    const auto &images = map.images();
     const qsizetype count = images.size();
-    const QVariantList thumbInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, true);
-    const QVariantList largeInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, false);
+    const QVariantList thumbInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, map, true);
+    const QVariantList largeInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, map, false);
     const VTPlugInIndexSet thumbIndexes = themeDocument.thumbIndexesRequired(thumbInfos);
     const VTPlugInIndexSet largeIndexes = themeDocument.imageIndexesRequired(largeInfos);
 

@@ -318,6 +318,43 @@ TEST_F(ExportHandlerTest, ThemeHearsTheExportCallsInContractOrder)
     EXPECT_TRUE(data->themeDocument()->property("exportCalls").toStringList().isEmpty());
 }
 
+TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
+{
+    const QStringList names{"desert", "lake", "sea", "sky", "submerged", "trees", "yosemite"};
+    QStringList expected;
+    for (const QString &name : names)
+        expected << "vistid_" + name + ".jpg" << "vistid_" + name + "_thumb.jpg";
+    expected.sort();
+
+    struct Case
+    {
+        const char *name;
+        QList<std::shared_ptr<VTImage>> images;
+    };
+    auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
+    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        document.calls.clear();
+        auto collection = VTImageCollection::create();
+        collection->insertImages(testCase.images, VTIndexSet::range(0, testCase.images.size()), false);
+        if (!testCase.images.isEmpty()) {
+            QFile::remove(path("src/gone.jpg"));
+            missing->fileURL(); // looks for the file, which marks it missing
+        }
+        data = VTDocumentData::create(collection, TestThemeId, nullptr, &testThemes());
+        ASSERT_TRUE(data);
+        document.setDocumentData(data);
+        const QString out = path(testCase.name);
+        auto job = runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete");
+        EXPECT_EQ(listing(out + "/image"), expected);
+        EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
+        // Only the job's copy holds them.
+        EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
+    }
+}
+
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
 {
     struct Case
