@@ -11,7 +11,6 @@
 #include "platform/VTIndexSet.h"
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
-#include "platform/VTUserDefaults.h"
 #include "themehost/VTHTMLTag.h"
 #include "themehost/VTHTMLUtilities.h"
 #include "themehost/VTImageExportHandler.h"
