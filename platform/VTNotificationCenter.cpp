@@ -157,23 +157,31 @@ VTNotificationCenter &VTNotificationCenter::defaultCenter()
     return center;
 }
 
+// Registers the observer and answers how to remove it again. The remover holds the registry
+// weakly: it may outlive the centre, and then has nothing left to remove.
+std::function<void()> VTNotificationCenter::registerObserver(const QString &name, VTNotificationSender sender,
+                                                             Callback callback, quint64 *id)
+{
+    auto observer = std::make_shared<Observer>();
+    observer->name = name;
+    observer->sender = sender;
+    observer->callback = std::move(callback);
+    const quint64 added = m_registry->add(std::move(observer));
+    if (id)
+        *id = added;
+    std::weak_ptr<Registry> registry = m_registry;
+    return [registry, added] {
+        if (const auto alive = registry.lock())
+            alive->remove(added);
+    };
+}
+
 VTObserverToken VTNotificationCenter::addObserver(const QString &name, VTNotificationSender sender,
                                                   Callback callback)
 {
     if (!callback)
         return VTObserverToken();
-    auto observer = std::make_shared<Observer>();
-    observer->name = name;
-    observer->sender = sender;
-    observer->callback = std::move(callback);
-    const quint64 id = m_registry->add(std::move(observer));
-
-    // The token may outlive the centre; it then has nothing left to remove.
-    std::weak_ptr<Registry> registry = m_registry;
-    return VTObserverToken([registry, id] {
-        if (const auto alive = registry.lock())
-            alive->remove(id);
-    });
+    return VTObserverToken(registerObserver(name, sender, std::move(callback)));
 }
 
 void VTNotificationCenter::addObserver(const QString &name, VTNotificationSender sender, const QObject *context,
@@ -181,18 +189,9 @@ void VTNotificationCenter::addObserver(const QString &name, VTNotificationSender
 {
     if (!callback || !context)
         return;
-    auto observer = std::make_shared<Observer>();
-    observer->name = name;
-    observer->sender = sender;
-    observer->callback = std::move(callback);
-    const quint64 id = m_registry->add(std::move(observer));
-
-    std::weak_ptr<Registry> registry = m_registry;
-    const QMetaObject::Connection connection = QObject::connect(context, &QObject::destroyed, [registry, id] {
-        if (const auto alive = registry.lock())
-            alive->remove(id);
-    });
-    m_registry->setContextConnection(id, connection);
+    quint64 id = 0;
+    const std::function<void()> remove = registerObserver(name, sender, std::move(callback), &id);
+    m_registry->setContextConnection(id, QObject::connect(context, &QObject::destroyed, remove));
 }
 
 void VTNotificationCenter::post(const VTNotification &notification)

@@ -43,6 +43,8 @@ public:
     void post(const QString &name, VTNotificationSender sender = {}, const QVariantMap &userInfo = {});
 
 private:
+    std::function<void()> registerObserver(const QString &name, VTNotificationSender sender, Callback callback,
+                                           quint64 *id = nullptr);
     class Registry;
     std::shared_ptr<Registry> m_registry;
 };
