@@ -15,6 +15,7 @@
 
 class VTBundle;
 class VTDocument;
+class VTPlugInResource;
 class VTUndoManager;
 class VTWebView;
 
@@ -108,6 +109,15 @@ public:
     // A new document of the theme with the same options and settings, set through the setters
     // while it has no bridge; scalings and the page state are not copied.
     std::shared_ptr<VTPlugInDocument> copy() const override;
+
+    // Bundle files and the export's resources.
+    // A text file of the theme's bundle (UTF-8 unless it says otherwise); null when it cannot be read.
+    QString bundleText(const QString &name, const QString &type) const;
+    // A bundle file copied as it is; a file the bundle lacks gives a resource whose writing
+    // fails, so the export reports the broken bundle instead of writing a gallery without it.
+    std::shared_ptr<VTPlugInResource> copiedBundleResource(const QString &name, const QString &type, bool shared) const;
+    // Text the theme made, written as UTF-8 under `filename`.
+    static std::shared_ptr<VTPlugInResource> createdTextResource(const QString &filename, const QString &text, bool shared);
 
     // The live page (null before the window has one, or without a bridge).
     VTWebView *webView() const;
