@@ -334,6 +334,23 @@ TEST(TessalExport, PreviewAndExportShowTheSameStack)
     }
 }
 
+TEST(TessalExport, TheGalleryTakesTheIdItsFilesCarry)
+{
+    // A gallery exported without ever being shown: its theme document has not heard of the id.
+    std::shared_ptr<VTPlugInDocument> theme = newTessalDocument();
+    ASSERT_TRUE(theme);
+    auto information = std::make_shared<VTExportInformation>(VTExportTargetWebSite, QStringLiteral("my_gallery_"));
+    information->addExportedThumbResource(written(QStringLiteral("my_gallery_thumb0.jpg"), ThreeImages[1]));
+    information->addExportedImageResource(written(QStringLiteral("my_gallery_image0.jpg"), ThreeImages[1]));
+    theme->beginExport(information);
+    const QList<VTHTMLTag::Ptr> body = theme->exportBodyTags();
+    const QString css = QString::fromUtf8(createdData(theme->cssFiles().value(1)));
+    theme->endExport();
+    ASSERT_EQ(body.size(), 1);
+    EXPECT_TRUE(body[0]->HTMLStringWithIndent(0).startsWith(QStringLiteral("<div id=\"my_gallery\">")));
+    EXPECT_TRUE(css.contains(QStringLiteral("#my_gallery .tessal-thumb-container")));
+}
+
 TEST(TessalExport, NothingToShowGivesNoMarkup)
 {
     const struct {

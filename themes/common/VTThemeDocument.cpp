@@ -7,6 +7,7 @@
 #include "platform/VTUndoManager.h"
 #include "themehost/VTBridgeDocument.h"
 #include "themehost/VTDOMDocument.h"
+#include "themehost/VTExportInformation.h"
 #include "themehost/VTPlugInCopiedResource.h"
 #include "themehost/VTPlugInCreatedResource.h"
 #include "themehost/VTUndoManagerAdditions.h"
@@ -75,6 +76,12 @@ void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
 void VTThemeDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
 {
     m_exportInformation = exportInformation;
+    // The export names the gallery's files with its HTML id and "_". A theme document that never
+    // built a page nor heard of a change of the id (a gallery exported without being shown) would
+    // otherwise write its elements under an id that no script or style of the export uses.
+    const QString prefix = exportInformation ? exportInformation->nonSharedResourcePrefix() : QString();
+    if (prefix.size() > 1 && prefix.endsWith(QLatin1Char('_')))
+        storeHtmlOutputId(prefix.chopped(1));
 }
 
 void VTThemeDocument::endExport()

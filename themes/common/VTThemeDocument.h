@@ -66,6 +66,8 @@ public:
     // The HTML id first, then the open-links option; an empty dictionary changes nothing.
     void documentDidPropertyChange(const QVariantMap &changes) override;
 
+    // Keeps the export information (weakly) until endExport(); the gallery's HTML id is taken from
+    // its prefix, so the markup uses the id the exported files carry.
     void beginExport(std::shared_ptr<VTExportInformation> exportInformation) override;
     void endExport() override;
     std::shared_ptr<VTExportInformation> exportInformation() const { return m_exportInformation.lock(); }
