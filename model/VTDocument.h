@@ -69,6 +69,16 @@ public:
     // Preview and theme: the window's preview page, null before the window exists.
     virtual VTWebView *preview() const { return nullptr; }
 
+    // ---- Export callbacks (VTExportHandler) ----
+    // Called on the export's own thread: an implementation moves its work to the GUI thread.
+    // `target` is a VTExportTarget. A job always ends with exactly one of the last two, also when
+    // it was cancelled before it started (then on the GUI thread, without a start).
+    virtual void exportStartedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
+    virtual void setExportProgress(double progress) { Q_UNUSED(progress) }
+    virtual void exportCompleteToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
+    virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
+    // ---- end of the export callbacks ----
+
     // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
     // Called on the GUI thread and, for an export's copy of the theme document, on the export's
     // thread.

@@ -4,6 +4,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTValue.h"
 #include "themehost/VTImageExportHandler.h"
+#include "themehost/VTImageInformation.h"
 #include "themehost/VTStringAdditions.h"
 
 const QString VTURLProtocol::ImageInfoProperty = QStringLiteral("imageInfo");
@@ -133,8 +134,8 @@ VTPreviewRenderCall VTURLProtocol::renderCallForRequest(const QUrl &url, const Q
     call.placeholder = boolValue(info, VTImageInfoPlaceholderKey);
     const QVariant urlValue = VTValue::withoutNull(info.value(VTImageInfoURLKey));
     call.url = urlValue.toUrl();
-    // Original-size output is never doubled, whatever the double-size flag says.
-    call.retina = boolValue(info, VTImageInfoWillOutputDoubleSizeKey) && !boolValue(info, VTImageInfoWillOutputOriginalSizeKey);
+    // The information's flags decide, exactly as they do for the export.
+    call.retina = VTImageInformation::rendersDoubleSize(info);
 
     // The index in the URL is not read: the document chose the information by it already.
     const VTResourceRequestType kind = requestInfoFromURL(url).type;

@@ -2,7 +2,7 @@
 // a 200 px thumbnail, and times vipsthumbnail making the same two sizes in the same run, on one
 // thread and on all cores. Prints images per second for both and the ratio.
 //
-//   vistrel-bench-render [--cache DIR] [--images N] [--rounds N] [--threads N]
+//   vistrel-bench-render [--cache DIR] [--images N] [--rounds N] [--threads N] [--corpus-only]
 
 #include "themehost/VTImageExportHandler.h"
 
@@ -175,7 +175,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vistrel-bench-render";
     int images = 16, rounds = 3, threads = QThread::idealThreadCount();
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --corpus-only: make (or reuse) the corpus, print its folder and stop; other benchmarks
+    // export the same files.
+    const bool corpusOnly = args.removeAll(QStringLiteral("--corpus-only")) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--cache")
             cache = args[i + 1];
@@ -191,6 +194,10 @@ int main(int argc, char **argv)
     threads = std::max(threads, 1);
 
     const QStringList paths = corpus(cache, images);
+    if (corpusOnly) {
+        std::printf("%s\n", qPrintable(QDir(cache).absolutePath()));
+        return 0;
+    }
     QTemporaryDir out;
     const bool haveVips = QProcess::execute("/bin/sh", {"-c", "command -v vipsthumbnail >/dev/null"}) == 0;
     if (!haveVips)

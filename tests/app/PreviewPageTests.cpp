@@ -3,9 +3,11 @@
 #include "support/TestSupport.h"
 #include "themehost/VTDOMDocument.h"
 #include "themehost/VTStringAdditions.h"
+#include "themehost/VTThemeOutputUtilities.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -174,6 +176,30 @@ TEST(PreviewPageTest, StyleRuleEditsReachTheLivePageIntact)
     ASSERT_TRUE(VTTest::waitUntil([&] { return ruleText->has_value(); }, 10000));
     EXPECT_TRUE(ruleText->value().isNull());
     EXPECT_EQ(preview.evaluate("typeof window.pwned").toString(), "undefined");
+}
+
+TEST(PreviewPageTest, WebFontLinkIsSwappedInTheLivePage)
+{
+    PreviewHarness preview(0);
+    ASSERT_TRUE(preview.load(QStringLiteral(
+        "<html><head><link id=\"vt_title_font\" rel=\"stylesheet\" href=\"data:text/css,\"></head>"
+        "<body><p>x</p></body></html>")));
+    VTDOMDocument dom(*preview.view);
+    const QString links = QStringLiteral(
+        "JSON.stringify(Array.from(document.querySelectorAll('#vt_title_font')).map(function (l) { return l.href; }))");
+
+    // A web font replaces the link under the same identifier; a font every browser has needs none.
+    VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(QStringLiteral("Cormorant Garamond"),
+                                                                  QStringLiteral("vt_title_font"), dom);
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] {
+            const QJsonArray hrefs = QJsonDocument::fromJson(preview.evaluate(links).toString().toUtf8()).array();
+            return hrefs.size() == 1 && hrefs.at(0).toString().contains(QLatin1String("family=Cormorant+Garamond"));
+        },
+        10000));
+    VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(QStringLiteral("Arial"),
+                                                                  QStringLiteral("vt_title_font"), dom);
+    EXPECT_TRUE(VTTest::waitUntil([&] { return preview.evaluate(links).toString() == QLatin1String("[]"); }, 10000));
 }
 
 } // namespace

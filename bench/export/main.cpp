@@ -1,0 +1,183 @@
+// Exports a gallery with the real export job and reports images per second and peak memory.
+// Also the tool the browser checks use to export fixture galleries.
+//
+//   vistrel-bench-export (--images DIR | --document FILE) --theme ID --target 0|1|2 --out DIR
+//                        [--retina] [--save FILE] [--plugins DIR] [--workers N]
+//
+// --images makes a document of every image file directly in DIR (sorted by name); --document
+// opens a saved gallery. --save writes the document used (before the export) as a gallery file.
+// Themes load from --plugins, else from the application's plug-ins folder (build/bin/PlugIns).
+
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTDocumentFile.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTUserDefaults.h"
+#include "themehost/VTExportHandler.h"
+#include "themehost/VTNotificationBackend.h"
+#include "themehost/VTNotificationController.h"
+#include "themehost/VTPlugInManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
+
+#include <atomic>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Prints failures instead of showing them on a desktop.
+class PrintingBackend : public VTNotificationBackend
+{
+public:
+    bool isServerAvailable() override { return true; }
+    void post(const VTNotificationRequest &request) override
+    {
+        if (request.title == VTNotificationTitleExportFailed)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.informativeText));
+    }
+};
+
+class BenchDocument : public VTDocument
+{
+public:
+    void exportCompleteToURL(const QUrl &, qint32) override { finish(true); }
+    void exportFailedToURL(const QUrl &, qint32) override { finish(false); }
+    std::atomic<bool> succeeded{false};
+
+private:
+    void finish(bool ok)
+    {
+        succeeded = ok;
+        // Leave the event loop once the notification, posted just before, has been shown.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    }
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: vistrel-bench-export (--images DIR | --document FILE) --theme ID --target 0|1|2 "
+                         "--out DIR [--retina] [--save FILE] [--plugins DIR] [--workers N]\n");
+    return 2;
+}
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    // Keep the user's own settings out of it: nothing is stored under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-export"));
+
+    QString imagesDir, documentPath, themeId, outDir, savePath, pluginsDir;
+    int target = -1, workers = 0;
+    bool retina = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (arg == "--images")
+            imagesDir = value();
+        else if (arg == "--document")
+            documentPath = value();
+        else if (arg == "--theme")
+            themeId = value();
+        else if (arg == "--target")
+            target = value().toInt();
+        else if (arg == "--out")
+            outDir = value();
+        else if (arg == "--save")
+            savePath = value();
+        else if (arg == "--plugins")
+            pluginsDir = value();
+        else if (arg == "--workers")
+            workers = value().toInt();
+        else if (arg == "--retina")
+            retina = true;
+        else
+            return usage();
+    }
+    if (imagesDir.isEmpty() == documentPath.isEmpty() || outDir.isEmpty() || target < 0 || target > 2
+        || (imagesDir.size() && themeId.isEmpty()))
+        return usage();
+
+    VTUserDefaults::standardUserDefaults().registerDefaults({{QStringLiteral("VTOutputForRetina"), retina}});
+    const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
+                                                          : *new VTPlugInManager(QStringList{pluginsDir});
+
+    BenchDocument document;
+    VTError error;
+    if (!documentPath.isEmpty()) {
+        VTDocumentFile file(&manager);
+        if (!file.readFromURL(document, QUrl::fromLocalFile(QFileInfo(documentPath).absoluteFilePath()), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        if (!themeId.isEmpty())
+            document.documentData()->setThemeId(themeId);
+    } else {
+        VTImageCollection::Images images;
+        const QDir folder(imagesDir);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            const QString path = folder.absoluteFilePath(name);
+            if (QLSFileConformsToTypes(QLSImportableImageTypes(), path))
+                images << VTImage::createWithFilePath(path, QFileInfo(name).completeBaseName());
+        }
+        auto collection = VTImageCollection::create();
+        collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+        auto data = VTDocumentData::create(collection, themeId, &error, &manager);
+        if (!data) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        document.setDocumentData(data);
+    }
+    if (!savePath.isEmpty()) {
+        VTDocumentFile file(&manager);
+        if (!file.writeToURL(document, QUrl::fromLocalFile(QFileInfo(savePath).absoluteFilePath()),
+                             VTSaveOperation::SaveTo, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+    }
+
+    VTNotificationController notifications(std::make_unique<PrintingBackend>());
+    notifications.setIsAuthorizationGranted(true);
+    auto job = VTExportHandler::create(&document, *document.documentData(),
+                                       QUrl::fromLocalFile(QFileInfo(outDir).absoluteFilePath()),
+                                       VTExportTarget(target));
+    job->setNotificationController(&notifications);
+    if (workers > 0)
+        job->setMaximumConcurrentRenders(workers);
+    QElapsedTimer timer;
+    timer.start();
+    job->startExport();
+    app.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!document.succeeded)
+        return 1;
+
+    const auto info = job->exportInformation();
+    const qsizetype images = std::max(info->imageCount(), info->thumbCount());
+    std::printf("exported %lld images (%lld thumbnails, %lld large) to %s in %.2f s\n", (long long)images,
+                (long long)info->thumbCount(), (long long)info->imageCount(), qPrintable(outDir), seconds);
+    std::printf("images/s %.2f\n", seconds > 0 ? images / seconds : 0.0);
+    std::printf("peak memory %.1f MiB\n", peakMemoryKiB() / 1024.0);
+    return 0;
+}

@@ -1,0 +1,629 @@
+#include "themehost/VTExportHandler.h"
+
+#include "model/DocumentFixtures.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTUserDefaults.h"
+#include "themehost/VTPlugInDocument.h"
+#include "support/TestSupport.h"
+#include "themehost/VTNotificationBackend.h"
+#include "themehost/VTNotificationController.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+
+using namespace VTTest;
+
+namespace {
+
+class FakeBackend : public VTNotificationBackend
+{
+public:
+    QList<VTNotificationRequest> posts;
+    bool isServerAvailable() override { return true; }
+    void post(const VTNotificationRequest &request) override { posts.append(request); }
+};
+
+// Writes down the export callbacks, which arrive on the job's thread.
+class ExportDocument : public VTDocument
+{
+public:
+    void exportStartedToURL(const QUrl &, qint32) override { note(QStringLiteral("started")); }
+    void setExportProgress(double progress) override
+    {
+        note(QStringLiteral("progress"));
+        {
+            QMutexLocker lock(&mutex);
+            lastProgress = progress;
+        }
+        if (onProgress)
+            onProgress();
+    }
+    void exportCompleteToURL(const QUrl &, qint32) override { note(QStringLiteral("complete")); }
+    void exportFailedToURL(const QUrl &, qint32) override { note(QStringLiteral("failed")); }
+
+    QStringList callList() const
+    {
+        QMutexLocker lock(&mutex);
+        return calls;
+    }
+    bool ended() const
+    {
+        const QStringList list = callList();
+        return list.contains(QStringLiteral("complete")) || list.contains(QStringLiteral("failed"));
+    }
+
+    std::function<void()> onProgress;
+    mutable QMutex mutex;
+    QStringList calls;
+    double lastProgress = 0;
+
+private:
+    void note(const QString &call)
+    {
+        QMutexLocker lock(&mutex);
+        calls << call;
+    }
+};
+
+QString writeJpeg(const QString &path, QSize size, Qt::GlobalColor colour = Qt::darkCyan)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "JPEG", 90);
+    return path;
+}
+
+void addGPS(const QString &path)
+{
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData &exif = image->exifData();
+    exif["Exif.Image.Make"] = "Vistrel Test Camera";
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    exif["Exif.GPSInfo.GPSLatitude"] = std::string("46/1 57/1 0/1");
+    exif["Exif.GPSInfo.GPSLongitudeRef"] = "E";
+    exif["Exif.GPSInfo.GPSLongitude"] = std::string("7/1 26/1 0/1");
+    image->writeMetadata();
+}
+
+QStringList gpsKeys(const QString &path)
+{
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    QStringList keys;
+    for (const auto &datum : image->exifData())
+        if (datum.groupName() == "GPSInfo" || datum.key() == "Exif.Image.GPSTag")
+            keys << QString::fromStdString(datum.key());
+    return keys;
+}
+
+QString exifMake(const QString &path)
+{
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    const auto it = image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Make"));
+    return it == image->exifData().end() ? QString() : QString::fromStdString(it->toString());
+}
+
+// Every file and folder below `path`, relative, folders with a trailing "/", sorted.
+QStringList listing(const QString &path)
+{
+    QStringList entries;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = QDir(path).relativeFilePath(it.filePath());
+        entries << (it.fileInfo().isDir() ? relative + QLatin1Char('/') : relative);
+    }
+    entries.sort();
+    return entries;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class ExportHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        auto backend = std::make_unique<FakeBackend>();
+        notifications = backend.get();
+        controller = std::make_unique<VTNotificationController>(std::move(backend));
+        controller->setIsAuthorizationGranted(true);
+        VTUserDefaults::standardUserDefaults().removeObject(QStringLiteral("VTOutputForRetina"));
+    }
+    void TearDown() override { VTUserDefaults::standardUserDefaults().removeObject(QStringLiteral("VTOutputForRetina")); }
+
+    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
+
+    // Three 4:3 images, two of which share a file name in different folders.
+    void makeGallery(QList<std::shared_ptr<VTImage>> images = {})
+    {
+        if (images.isEmpty()) {
+            images = {VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300}), QStringLiteral("A")),
+                      VTImage::createWithFilePath(writeJpeg(path("src/b.jpg"), {400, 300}), QStringLiteral("B")),
+                      VTImage::createWithFilePath(writeJpeg(path("src/more/a.jpg"), {400, 300}),
+                                                  QStringLiteral("Second A"))};
+        }
+        auto collection = VTImageCollection::create();
+        collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+        VTError error;
+        data = VTDocumentData::create(collection, TestThemeId, &error, &testThemes());
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        document.setDocumentData(data);
+    }
+
+    void setThemeProperty(const char *name, bool value) { data->themeDocument()->setProperty(name, value); }
+
+    std::shared_ptr<VTExportHandler> startExport(VTExportTarget target, const QString &destination)
+    {
+        auto job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(destination), target);
+        job->setNotificationController(controller.get());
+        job->setMaximumConcurrentRenders(2);
+        job->startExport();
+        return job;
+    }
+
+    std::shared_ptr<VTExportHandler> runExport(VTExportTarget target, const QString &destination)
+    {
+        auto job = startExport(target, destination);
+        EXPECT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
+        // Notifications are handed to the GUI thread before the document hears the end.
+        spinEventLoopOnce();
+        return job;
+    }
+
+    QStringList notificationTitles() const
+    {
+        QStringList titles;
+        for (const auto &post : notifications->posts)
+            titles << post.title;
+        return titles;
+    }
+    QString lastNotificationText() const
+    {
+        return notifications->posts.isEmpty() ? QString() : notifications->posts.last().informativeText;
+    }
+
+    QStringList themeCalls(const VTExportHandler &job) const
+    {
+        return job.documentData()->themeDocument()->property("exportCalls").toStringList();
+    }
+
+    QTemporaryDir dir;
+    ExportDocument document;
+    std::shared_ptr<VTDocumentData> data;
+    FakeBackend *notifications = nullptr;
+    std::unique_ptr<VTNotificationController> controller;
+};
+
+struct ListingCase
+{
+    VTExportTarget target;
+    QStringList expected;
+};
+
+TEST_F(ExportHandlerTest, EachTargetWritesItsFilesAndFoldersAndNothingBeside)
+{
+    const QStringList images{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg",
+                             "vistid_b.jpg", "vistid_b_thumb.jpg"};
+    auto inFolder = [&](const QString &folder) {
+        QStringList list{folder + "/"};
+        for (const QString &image : images)
+            list << folder + "/" + image;
+        return list;
+    };
+    QStringList web = inFolder("image");
+    web << "VistrelExport.html" << "index.html" << "css/" << "css/vistid_testtheme.css" << "js/"
+        << "js/vistid_testtheme.js" << "theme/" << "theme/background.svg";
+    QStringList resources = inFolder("Resources");
+    resources << "Resources/vistid_testtheme.css" << "Resources/vistid_testtheme.js" << "Resources/background.svg";
+    QStringList brimlock = resources;
+    brimlock << "head" << "body" << "minimumActionVersion" << "version" << "htmlOutputId";
+    QStringList kestrix = resources;
+    kestrix << "markup.html" << "version" << "outputId" << "description" << "info";
+    const ListingCase cases[] = {{VTExportTargetWebSite, web},
+                                 {VTExportTargetBrimlock, brimlock},
+                                 {VTExportTargetKestrix, kestrix}};
+
+    makeGallery();
+    setThemeProperty("writesEveryKindOfFile", true);
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.target);
+        document.calls.clear();
+        notifications->posts.clear();
+        const QString out = path(QStringLiteral("out%1").arg(testCase.target));
+        auto job = runExport(testCase.target, out);
+
+        QStringList expected = testCase.expected;
+        expected.sort();
+        EXPECT_EQ(listing(out), expected);
+        EXPECT_EQ(document.callList().first(), "started");
+        EXPECT_EQ(document.callList().last(), "complete");
+        EXPECT_EQ(document.callList().count("progress"), 3);
+        EXPECT_DOUBLE_EQ(document.lastProgress, 1.0);
+        EXPECT_EQ(notificationTitles(), QStringList{"Export Finished"});
+
+        // Gallery order, with the second "a" numbered after the first.
+        const auto info = job->exportInformation();
+        ASSERT_EQ(info->thumbCount(), 3);
+        ASSERT_EQ(info->imageCount(), 3);
+        EXPECT_EQ(info->thumbAtIndex(0)->filename(), "vistid_a_thumb.jpg");
+        EXPECT_EQ(info->thumbAtIndex(2)->filename(), "vistid_a_thumb1.jpg");
+        EXPECT_EQ(info->imageAtIndex(1)->filename(), "vistid_b.jpg");
+        EXPECT_EQ(info->imageAtIndex(2)->filename(), "vistid_a1.jpg");
+        EXPECT_EQ(info->imageAtIndex(2)->title(), "Second A");
+    }
+    // No work folder is left beside the exports.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"out0", "out1", "out2", "src"}));
+
+    EXPECT_EQ(readText(path("out2/markup.html")), "<body>\n\t<div></div>\n</body>");
+    EXPECT_EQ(readText(path("out2/outputId")), "vistid");
+    EXPECT_EQ(readText(path("out2/description")), "Vistrel Test Theme gallery");
+    EXPECT_EQ(readText(path("out1/body")), "<div></div>");
+    EXPECT_EQ(readText(path("out1/htmlOutputId")), "vistid");
+    EXPECT_TRUE(readText(path("out1/version")).startsWith("Vistrel "));
+
+    const QString index = readText(path("out0/index.html"));
+    EXPECT_TRUE(index.contains("<title>Test Theme</title>"));
+    EXPECT_TRUE(index.contains("<div></div>"));
+    EXPECT_FALSE(index.contains("__VT_"));
+    // The theme's message names a placeholder: it is shown as written, not filled in again.
+    const QString instructions = readText(path("out0/VistrelExport.html"));
+    EXPECT_TRUE(instructions.contains(
+        "<div class=\"message\">Paste below __VT_EXPORT_DOCUMENT_PREVIEW_FILENAME__</div>"));
+    EXPECT_EQ(instructions.count("__VT_"), 1);
+    EXPECT_TRUE(instructions.contains("css, js, image, and theme"));
+}
+
+TEST_F(ExportHandlerTest, ThemeHearsTheExportCallsInContractOrder)
+{
+    makeGallery();
+    auto web = runExport(VTExportTargetWebSite, path("web"));
+    EXPECT_EQ(themeCalls(*web),
+              (QStringList{"outputsThemeResourceFiles", "outputsJavaScriptFiles", "outputsCSSFiles",
+                           "thumbIndexesRequired", "imageIndexesRequired", "beginExport", "outputsThemeResourceFiles",
+                           "outputsJavaScriptFiles", "outputsCSSFiles", "cssFiles", "exportPreviewHeadTags",
+                           "exportPreviewBodyTags", "exportHeadTags", "exportBodyTags", "headTagMessage",
+                           "bodyTagMessage", "endExport"}));
+
+    document.calls.clear();
+    auto package = runExport(VTExportTargetKestrix, path("package"));
+    EXPECT_EQ(themeCalls(*package),
+              (QStringList{"thumbIndexesRequired", "imageIndexesRequired", "beginExport", "outputsThemeResourceFiles",
+                           "outputsJavaScriptFiles", "outputsCSSFiles", "cssFiles", "exportPreviewHeadTags",
+                           "exportPreviewBodyTags", "exportHeadTags", "exportBodyTags", "endExport"}));
+    // The live theme document is never asked.
+    EXPECT_TRUE(data->themeDocument()->property("exportCalls").toStringList().isEmpty());
+}
+
+TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
+{
+    const QStringList names{"desert", "lake", "sea", "sky", "submerged", "trees", "yosemite"};
+    QStringList expected;
+    for (const QString &name : names)
+        expected << "vistid_" + name + ".jpg" << "vistid_" + name + "_thumb.jpg";
+    expected.sort();
+
+    struct Case
+    {
+        const char *name;
+        QList<std::shared_ptr<VTImage>> images;
+    };
+    auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
+    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        document.calls.clear();
+        auto collection = VTImageCollection::create();
+        collection->insertImages(testCase.images, VTIndexSet::range(0, testCase.images.size()), false);
+        if (!testCase.images.isEmpty()) {
+            QFile::remove(path("src/gone.jpg"));
+            missing->fileURL(); // looks for the file, which marks it missing
+        }
+        data = VTDocumentData::create(collection, TestThemeId, nullptr, &testThemes());
+        ASSERT_TRUE(data);
+        document.setDocumentData(data);
+        const QString out = path(testCase.name);
+        auto job = runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete");
+        EXPECT_EQ(listing(out + "/image"), expected);
+        EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
+        // Only the job's copy holds them.
+        EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
+    }
+}
+
+TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
+{
+    struct Case
+    {
+        const char *name;
+        bool retina;
+        VTImageOptimiseForOption option;
+        QSize thumbPixels;
+        QSize largePixels;
+        QSizeF largeRecorded;
+    };
+    // The test theme trims thumbnails to 4:3 in a 192-point cell and fits large images into the
+    // document's size choice (101: 1024 x 1024; 104: the source's own size, never doubled).
+    const Case cases[] = {
+        {"single size", false, 101, {192, 144}, {1024, 768}, {1024, 768}},
+        {"double size", true, 101, {384, 288}, {2048, 1536}, {1024, 768}},
+        {"double size, original size", true, 104, {384, 288}, {800, 600}, {800, 600}},
+    };
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/wide.jpg"), {800, 600}))});
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        document.calls.clear();
+        VTUserDefaults::standardUserDefaults().setBool(testCase.retina, QStringLiteral("VTOutputForRetina"));
+        data->setImageOptimiseForOption(testCase.option);
+        const QString out = path(testCase.name);
+        auto job = runExport(VTExportTargetWebSite, out);
+        const auto info = job->exportInformation();
+        ASSERT_EQ(info->thumbCount(), 1);
+        ASSERT_EQ(info->imageCount(), 1);
+        EXPECT_EQ(QImageReader(out + "/image/" + info->thumbAtIndex(0)->filename()).size(), testCase.thumbPixels);
+        EXPECT_EQ(QImageReader(out + "/image/" + info->imageAtIndex(0)->filename()).size(), testCase.largePixels);
+        EXPECT_EQ(info->thumbAtIndex(0)->size(), QSizeF(192, 144));
+        EXPECT_EQ(info->imageAtIndex(0)->size(), testCase.largeRecorded);
+    }
+}
+
+TEST_F(ExportHandlerTest, PassThroughLeavesOutImagesBrowsersCannotShow)
+{
+    const QString bitmap = path("src/scan.bmp");
+    QDir().mkpath(path("src"));
+    QImage scan(40, 30, QImage::Format_RGB32);
+    scan.fill(Qt::gray);
+    ASSERT_TRUE(scan.save(bitmap, "BMP"));
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300})),
+                 VTImage::createWithFilePath(bitmap)});
+    data->setImagePassthrough(true);
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete");
+    EXPECT_EQ(listing(path("out/image")), (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg"}));
+    EXPECT_EQ(job->exportInformation()->thumbCount(), 1);
+    EXPECT_EQ(job->exportInformation()->imageCount(), 1);
+}
+
+TEST_F(ExportHandlerTest, PassThroughCopiesTheFileAndRemovesItsLocationWhenAsked)
+{
+    const QString source = writeJpeg(path("src/trip.jpg"), {640, 480});
+    addGPS(source);
+    ASSERT_FALSE(gpsKeys(source).isEmpty());
+    QFile sourceFile(source);
+    ASSERT_TRUE(sourceFile.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = sourceFile.readAll();
+
+    makeGallery({VTImage::createWithFilePath(source)});
+    data->setImagePassthrough(true);
+    for (const bool removeGeolocation : {true, false}) {
+        SCOPED_TRACE(removeGeolocation);
+        document.calls.clear();
+        data->setRemoveGeolocation(removeGeolocation);
+        const QString out = path(removeGeolocation ? "without" : "with");
+        auto job = runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete");
+        const QString copy = out + "/image/vistid_trip.jpg";
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->size(), QSizeF(640, 480));
+        EXPECT_EQ(QImageReader(copy).size(), QSize(640, 480));
+        if (removeGeolocation) {
+            EXPECT_TRUE(gpsKeys(copy).isEmpty()) << gpsKeys(copy).join(", ").toStdString();
+            EXPECT_EQ(exifMake(copy), "Vistrel Test Camera"); // only the location goes
+        } else {
+            QFile copied(copy);
+            ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copied.readAll(), sourceBytes);
+        }
+        // The thumbnail is still rendered, and carries no metadata at all.
+        EXPECT_TRUE(gpsKeys(out + "/image/vistid_trip_thumb.jpg").isEmpty());
+    }
+}
+
+TEST_F(ExportHandlerTest, LocationRemovalNeverPassesOffAFailureAsData)
+{
+    const QString plain = writeJpeg(path("plain.jpg"), {64, 48});
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(VTExportHandler::imageDataWithoutGPS(plain), plainFile.readAll()); // nothing to remove
+
+    VTError error;
+    EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path("missing.jpg"), &error).isEmpty());
+    EXPECT_TRUE(error.localizedDescription().contains(path("missing.jpg"))) << error.localizedDescription().toStdString();
+}
+
+TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)
+{
+    makeGallery();
+    for (const QString &destination : {path("src"), path("src/more"), dir.path()}) {
+        SCOPED_TRACE(destination.toStdString());
+        document.calls.clear();
+        notifications->posts.clear();
+        const QStringList before = listing(dir.path());
+        runExport(VTExportTargetWebSite, destination);
+        EXPECT_EQ(document.callList(), (QStringList{"started", "failed"}));
+        EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
+        EXPECT_TRUE(lastNotificationText().contains(QDir::toNativeSeparators(destination)))
+            << lastNotificationText().toStdString();
+        EXPECT_EQ(listing(dir.path()), before);
+    }
+}
+
+TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
+{
+    // The user's data folder (and so the trash) is one of the test's own: usable, or a path
+    // below a regular file where no trash can be made.
+    struct Case
+    {
+        const char *name;
+        QString dataHome;
+        bool trashUsable;
+    };
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Case cases[] = {{"with a trash", path("data"), true}, {"without a trash", path("blocker/data"), false}};
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    makeGallery();
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        qputenv("XDG_DATA_HOME", testCase.dataHome.toUtf8());
+        document.calls.clear();
+        const QString site = path(QStringLiteral("site-%1").arg(testCase.trashUsable));
+        const QString out = site + "/out";
+        const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QDir().mkpath(out);
+        {
+            QFile old(out + "/old.txt");
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(marker.toUtf8());
+        }
+        runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete");
+        EXPECT_FALSE(QFileInfo::exists(out + "/old.txt"));
+        EXPECT_TRUE(QFileInfo::exists(out + "/index.html"));
+
+        const QStringList aside = QDir(site).entryList({"out (replaced by export *"}, QDir::Dirs);
+        if (testCase.trashUsable) {
+            EXPECT_TRUE(aside.isEmpty());
+            QDirIterator it(testCase.dataHome + "/Trash/files", {"old.txt"}, QDir::Files, QDirIterator::Subdirectories);
+            ASSERT_TRUE(it.hasNext());
+            EXPECT_EQ(readText(it.next()), marker);
+        } else {
+            ASSERT_EQ(aside.size(), 1) << listing(site).join(", ").toStdString();
+            EXPECT_EQ(readText(site + "/" + aside.first() + "/old.txt"), marker);
+        }
+    }
+    if (savedDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoPartialOutput)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString destination;
+        QString named; // in the notification
+    };
+    writeJpeg(path("src/a.jpg"), {400, 300});
+    {
+        QFile broken(path("src/broken.jpg"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\xFF\xD8\xFF not a picture"); // starts like a JPEG, nothing to decode
+    }
+    QFile regular(path("plain-file"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    // A folder that was there stays untouched when the export fails.
+    QDir().mkpath(path("existing"));
+    QFile keep(path("existing/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    const Case cases[] = {
+        {"destination below a regular file", [] {}, path("plain-file/out"), path("plain-file/out")},
+        {"theme style sheet", [this] { setThemeProperty("failsToWriteStyleSheet", true); }, path("existing"),
+         "testtheme.css"},
+        {"image that cannot be decoded",
+         [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
+                                                        VTIndexSet::range(1, 1), false); },
+         path("existing"), "broken.jpg"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeGallery({VTImage::createWithFilePath(path("src/a.jpg"))});
+        testCase.arrange();
+        document.calls.clear();
+        notifications->posts.clear();
+        const QStringList before = listing(dir.path());
+        runExport(VTExportTargetWebSite, testCase.destination);
+        EXPECT_EQ(document.callList().last(), "failed");
+        EXPECT_FALSE(document.callList().contains("complete"));
+        EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
+        EXPECT_TRUE(lastNotificationText().contains(testCase.named)) << lastNotificationText().toStdString();
+        EXPECT_EQ(listing(dir.path()), before);
+    }
+}
+
+TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothing)
+{
+    QList<std::shared_ptr<VTImage>> images;
+    for (int i = 0; i < 6; ++i)
+        images << VTImage::createWithFilePath(writeJpeg(path(QStringLiteral("src/%1.jpg").arg(i)), {400, 300}));
+    makeGallery(images);
+    // Cancelled after the first image, and after the last one (before the theme's files).
+    for (const int cancelAfter : {1, 6}) {
+        SCOPED_TRACE(cancelAfter);
+        document.calls.clear();
+        const QStringList before = listing(dir.path());
+        std::shared_ptr<VTExportHandler> job;
+        document.onProgress = [&] {
+            if (document.callList().count("progress") == cancelAfter)
+                job->cancelExport();
+        };
+        job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
+        job->setNotificationController(controller.get());
+        job->setMaximumConcurrentRenders(1);
+        job->startExport();
+        ASSERT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
+        spinEventLoopOnce();
+
+        EXPECT_EQ(document.callList().last(), "failed");
+        EXPECT_EQ(document.callList().count("progress"), cancelAfter);
+        EXPECT_TRUE(notifications->posts.isEmpty());
+        EXPECT_FALSE(themeCalls(*job).contains("beginExport"));
+        EXPECT_FALSE(themeCalls(*job).contains("endExport"));
+        EXPECT_EQ(listing(dir.path()), before);
+    }
+}
+
+TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocument)
+{
+    makeGallery();
+    const QStringList before = listing(dir.path());
+    auto job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
+    job->setNotificationController(controller.get());
+    job->cancelExport();
+    job->startExport();
+    job->cancelExport();
+    ASSERT_TRUE(waitUntil([&] { return document.ended(); }));
+    spinEventLoopOnce();
+    EXPECT_EQ(document.callList().count("failed"), 1);
+    EXPECT_FALSE(document.callList().contains("complete"));
+    EXPECT_TRUE(notifications->posts.isEmpty());
+    EXPECT_EQ(listing(dir.path()), before);
+
+    // Once the document has heard the end, the job lives only as long as its owner keeps it.
+    std::weak_ptr<VTExportHandler> weakJob = job;
+    job.reset();
+    EXPECT_TRUE(waitUntil([&] { return weakJob.expired(); }));
+}
+
+} // namespace
