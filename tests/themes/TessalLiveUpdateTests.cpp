@@ -142,6 +142,8 @@ TEST(TessalLiveUpdates, TitleMarginsFollowBorderRadiusAndFontSize)
 TEST(TessalLiveUpdates, ALoadedPageGetsEverySettingAgain)
 {
     AttachedTessal attached;
+    attached.theme->previewHTMLWithThumbnails({imageInformation(0, QString(), QString()), imageInformation(1, QString(), QString())},
+                                              {}, true);
     attached.theme->previewLoadedAsVisible(true);
     expectInOrder(attached.page.all(),
                   {rule("#__TS_GRID_COLOUR_SETTINGS__"), rule("#__TS_HEADER_FONT_SETTINGS__"),

@@ -7,12 +7,17 @@
 #include "platform/VTUndoManager.h"
 #include "themehost/VTBridgeDocument.h"
 #include "themehost/VTDOMDocument.h"
+#include "themehost/VTExportInformation.h"
+#include "themehost/VTPlugInCopiedResource.h"
+#include "themehost/VTPlugInCreatedResource.h"
 #include "themehost/VTUndoManagerAdditions.h"
 #include "themehost/VTWebView.h"
 #include "themes/common/VTArchivedColour.h"
 #include "themes/common/VTThemeDocumentKeys.h"
 
 #include <QColor>
+#include <QFile>
+#include <QStringDecoder>
 
 VTThemeDocument::VTThemeDocument(QObject *parent) : VTPlugInDocument(parent) {}
 
@@ -71,6 +76,12 @@ void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
 void VTThemeDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
 {
     m_exportInformation = exportInformation;
+    // The export names the gallery's files with its HTML id and "_". A theme document that never
+    // built a page nor heard of a change of the id (a gallery exported without being shown) would
+    // otherwise write its elements under an id that no script or style of the export uses.
+    const QString prefix = exportInformation ? exportInformation->nonSharedResourcePrefix() : QString();
+    if (prefix.size() > 1 && prefix.endsWith(QLatin1Char('_')))
+        storeHtmlOutputId(prefix.chopped(1));
 }
 
 void VTThemeDocument::endExport()
@@ -239,6 +250,34 @@ std::shared_ptr<VTPlugInDocument> VTThemeDocument::copy() const
     for (size_t i = 0; i < m_values.size(); ++i)
         copy->setSettingValue(int(i), m_values[i]);
     return copy;
+}
+
+QString VTThemeDocument::bundleText(const QString &name, const QString &type) const
+{
+    const std::shared_ptr<VTBundle> bundle = plugInBundle();
+    if (!bundle)
+        return QString();
+    QFile file(bundle->pathForResource(name, type));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    auto decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString text = decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+    // An empty file is still a file: only an unreadable one answers null.
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+std::shared_ptr<VTPlugInResource> VTThemeDocument::copiedBundleResource(const QString &name, const QString &type,
+                                                                        bool shared) const
+{
+    const std::shared_ptr<VTBundle> bundle = plugInBundle();
+    return std::make_shared<VTPlugInCopiedResource>(bundle ? bundle->pathForResource(name, type) : QString(), shared);
+}
+
+std::shared_ptr<VTPlugInResource> VTThemeDocument::createdTextResource(const QString &filename, const QString &text,
+                                                                       bool shared)
+{
+    return std::make_shared<VTPlugInCreatedResource>(filename, text.toUtf8(), shared);
 }
 
 VTWebView *VTThemeDocument::webView() const

@@ -15,6 +15,7 @@
 
 class VTBundle;
 class VTDocument;
+class VTPlugInResource;
 class VTUndoManager;
 class VTWebView;
 
@@ -65,6 +66,8 @@ public:
     // The HTML id first, then the open-links option; an empty dictionary changes nothing.
     void documentDidPropertyChange(const QVariantMap &changes) override;
 
+    // Keeps the export information (weakly) until endExport(); the gallery's HTML id is taken from
+    // its prefix, so the markup uses the id the exported files carry.
     void beginExport(std::shared_ptr<VTExportInformation> exportInformation) override;
     void endExport() override;
     std::shared_ptr<VTExportInformation> exportInformation() const { return m_exportInformation.lock(); }
@@ -108,6 +111,15 @@ public:
     // A new document of the theme with the same options and settings, set through the setters
     // while it has no bridge; scalings and the page state are not copied.
     std::shared_ptr<VTPlugInDocument> copy() const override;
+
+    // Bundle files and the export's resources.
+    // A text file of the theme's bundle (UTF-8 unless it says otherwise); null when it cannot be read.
+    QString bundleText(const QString &name, const QString &type) const;
+    // A bundle file copied as it is; a file the bundle lacks gives a resource whose writing
+    // fails, so the export reports the broken bundle instead of writing a gallery without it.
+    std::shared_ptr<VTPlugInResource> copiedBundleResource(const QString &name, const QString &type, bool shared) const;
+    // Text the theme made, written as UTF-8 under `filename`.
+    static std::shared_ptr<VTPlugInResource> createdTextResource(const QString &filename, const QString &text, bool shared);
 
     // The live page (null before the window has one, or without a bridge).
     VTWebView *webView() const;

@@ -1,5 +1,6 @@
 #include "TSDocument.h"
 
+#include "TSExportMarkup.h"
 #include "TSGalleryEntry.h"
 #include "TSLivePage.h"
 #include "TSStyleSheet.h"
@@ -11,6 +12,7 @@
 #include "themehost/VTExportInformation.h"
 #include "themehost/VTHTMLUtilities.h"
 #include "themehost/VTJavaScript.h"
+#include "themehost/VTPlugInCopiedResource.h"
 #include "themehost/VTScriptWindowObject.h"
 #include "themehost/VTThemeOutputUtilities.h"
 #include "themes/common/VTThemePageNames.h"
@@ -18,24 +20,11 @@
 #include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeViewController.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
 constexpr quint64 ThumbsSection = 3;
 constexpr quint64 ImagesSection = 4;
-
-// A bundle text resource; empty when it cannot be read.
-QString readResource(const VTBundle &bundle, const QString &name, const QString &type)
-{
-    QFile file(bundle.pathForResource(name, type));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    auto decoder = QStringDecoder::decoderForHtml(bytes);
-    return decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
-}
 
 } // namespace
 
@@ -123,7 +112,7 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
                        + VTHTMLUtilities::escapedPathForURLValueFromFilePath(fontPath.chopped(QStringLiteral(".eot").size()));
     }
     const QString id = htmlOutputId();
-    QString css = TSStyleSheet::prepareTemplate(readResource(*bundle, QStringLiteral("tessal-styles"), QStringLiteral("css")),
+    QString css = TSStyleSheet::prepareTemplate(bundleText(QStringLiteral("tessal-styles"), QStringLiteral("css")),
                                                 id, iconFontPath);
     const QSizeF size = thumbnails.isEmpty() ? TessalPrincipal::staticValues().thumbnailSize
                                              : thumbnails.first().toMap().value(VTImageInfoExportSizeKey).toSizeF();
@@ -132,13 +121,13 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     css = styleSheet.modifyInitialThumbSizeInCSS(css, size);
     css = styleSheet.modifyImageBorderWidthInCSS(css);
 
-    QString script = readResource(*bundle, QStringLiteral("tessal"), QStringLiteral("js"));
-    script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), readResource(*bundle, QStringLiteral("tessal-insert"),
+    QString script = bundleText(QStringLiteral("tessal"), QStringLiteral("js"));
+    script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), bundleText(QStringLiteral("tessal-insert"),
                                                                               QStringLiteral("js")));
     if (!images.isEmpty())
         storeOutputRetina(images.first().toMap().value(VTImageInfoWillOutputDoubleSizeKey).toBool());
     script.replace(QStringLiteral("__ts_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
-    const QString loader = readResource(*bundle, QStringLiteral("loader"), QStringLiteral("css"));
+    const QString loader = bundleText(QStringLiteral("loader"), QStringLiteral("css"));
 
     QString head = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\" /><title>Tessal</title>");
     head += QStringLiteral("<style title=\"ts_loader\">%1</style><style>%2</style><script>%3</script>").arg(loader, css, script);
@@ -152,6 +141,7 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
                  QStringLiteral("__ts_image_description_google_font_link__")})
                 .join(QString());
     head += QStringLiteral("</head>");
+    m_livePage->setThumbCount(thumbnails.size());
     return head + makeBody(thumbnails) + QStringLiteral("</html>");
 }
 
@@ -159,13 +149,25 @@ QString TSDocument::makeBody(const QVariantList &thumbnails) const
 {
     const QString id = htmlOutputId();
     QString body = QStringLiteral("<body><div id=\"%1\">").arg(VTHTMLUtilities::escapeHTMLAttributeValue(id));
-    const bool group = thumbnails.size() >= 2;
+    const bool group = showsThumbStack(thumbnails.size());
     for (qsizetype i = 0; i < thumbnails.size(); ++i) {
         const TSGalleryEntry entry(i, thumbnails.at(i).toMap());
         // The initial page has no stack image; previewLoadedAsVisible() adds it when asked for.
         const VTHTMLTag::Ptr tag = i == 0 ? entry.initialEntryTag(group, false) : entry.plainEntryTag();
         body += tag->HTMLStringWithIndent(0);
     }
+    // The id reaches the script as a string literal; the page object's name is a plain window
+    // property only for an id that is a script identifier.
+    const QString pageObject = VTThemePageNames::isValidHtmlOutputId(id)
+                                   ? QStringLiteral("window.") + id + QStringLiteral("Tessal")
+                                   : VTThemePageNames::pageObjectExpression(id, QStringLiteral("Tessal"));
+    body += QStringLiteral("<script>%1 = new Tessal(document.getElementById(%2), {%3});</script></div></body>")
+                .arg(pageObject, VTJavaScript::stringLiteral(id), galleryOptions().join(QStringLiteral(", ")));
+    return body;
+}
+
+QStringList TSDocument::galleryOptions() const
+{
     QStringList options;
     if (!showThumbs())
         options.append(QStringLiteral("showThumbs:false"));
@@ -177,14 +179,15 @@ QString TSDocument::makeBody(const QVariantList &thumbnails) const
         options.append(QStringLiteral("thumbTitles:false"));
     if (!imageDescriptionsEnabled())
         options.append(QStringLiteral("captions:false"));
-    // The id reaches the script as a string literal; the page object's name is a plain window
-    // property only for an id that is a script identifier.
-    const QString pageObject = VTThemePageNames::isValidHtmlOutputId(id)
-                                   ? QStringLiteral("window.") + id + QStringLiteral("Tessal")
-                                   : VTThemePageNames::pageObjectExpression(id, QStringLiteral("Tessal"));
-    body += QStringLiteral("<script>%1 = new Tessal(document.getElementById(%2), {%3});</script></div></body>")
-                .arg(pageObject, VTJavaScript::stringLiteral(id), options.join(QStringLiteral(", ")));
-    return body;
+    return options;
+}
+
+bool TSDocument::showsThumbStack(qsizetype thumbCount) const
+{
+    // Without the grid only the initial thumbnail is shown (and exported): a stack would promise
+    // more thumbnails than there are.
+    const qsizetype shown = showThumbs() ? thumbCount : std::min<qsizetype>(thumbCount, 1);
+    return initialThumbStackShown() && shown > 1;
 }
 
 QString TSDocument::makeStylesCSS() const
@@ -196,7 +199,7 @@ QString TSDocument::makeStylesCSS() const
     const QString fontPath = information ? information->relativePathFromCSSForThemeResource(
                                                QStringLiteral("modernpics-webfont"), true)
                                          : QString();
-    QString css = TSStyleSheet::prepareTemplate(readResource(*bundle, QStringLiteral("tessal-styles"), QStringLiteral("css")),
+    QString css = TSStyleSheet::prepareTemplate(bundleText(QStringLiteral("tessal-styles"), QStringLiteral("css")),
                                                 htmlOutputId(), fontPath);
     const TSStyleSheet styleSheet(*this);
     css = styleSheet.modifyGridSettingsInCSS(css);
@@ -265,4 +268,73 @@ VTPlugInIndexSet TSDocument::imageIndexesRequired(const QVariantList &images)
             indexes.insert(i);
     }
     return indexes;
+}
+
+QList<std::shared_ptr<VTPlugInResource>> TSDocument::themeResourceFiles()
+{
+    // The icon font travels with its licence. The style sheet draws its icons itself, so a
+    // bundle without the font still makes a complete gallery: only the files it holds are listed.
+    static const QList<QPair<QString, QString>> files{
+        {QStringLiteral("Modern Pictograms SIL OFL Font License 1.1"), QStringLiteral("txt")},
+        {QStringLiteral("modernpics-webfont"), QStringLiteral("eot")},
+        {QStringLiteral("modernpics-webfont"), QStringLiteral("svg")},
+        {QStringLiteral("modernpics-webfont"), QStringLiteral("ttf")},
+        {QStringLiteral("modernpics-webfont"), QStringLiteral("woff")}};
+    QList<std::shared_ptr<VTPlugInResource>> resources;
+    const std::shared_ptr<VTBundle> bundle = plugInBundle();
+    for (const auto &[name, type] : files) {
+        const QString path = bundle ? bundle->pathForResource(name, type) : QString();
+        if (!path.isEmpty())
+            resources.append(std::make_shared<VTPlugInCopiedResource>(path, true));
+    }
+    return resources;
+}
+
+QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
+{
+    QString script = bundleText(QStringLiteral("tessal"), QStringLiteral("js"));
+    if (script.isNull())
+        return {copiedBundleResource(QStringLiteral("tessal"), QStringLiteral("js"), false)};
+    // The preview's helper stays out of exported pages.
+    script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), QString());
+    script.replace(QStringLiteral("__ts_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
+    return {createdTextResource(QStringLiteral("tessal.js"), script, false)};
+}
+
+QList<std::shared_ptr<VTPlugInResource>> TSDocument::cssFiles()
+{
+    QList<std::shared_ptr<VTPlugInResource>> resources{
+        copiedBundleResource(QStringLiteral("loader"), QStringLiteral("css"), true)};
+    const QString css = makeStylesCSS();
+    if (css.isEmpty())
+        resources.append(copiedBundleResource(QStringLiteral("tessal-styles"), QStringLiteral("css"), false));
+    else
+        resources.append(createdTextResource(QStringLiteral("tessal-styles.css"), css, false));
+    return resources;
+}
+
+QList<VTHTMLTag::Ptr> TSDocument::exportHeadTags()
+{
+    const std::shared_ptr<VTExportInformation> information = exportInformation();
+    if (!information || information->exportTo() != VTExportTargetKestrix)
+        return {};
+    QList<VTHTMLTag::Ptr> tags;
+    for (const QString &path : TSExportMarkup(*this, *information).stylesheetPaths())
+        tags.append(VTHTMLTag::cssStylesheetLinkTagWithHref(path));
+    return tags;
+}
+
+QList<VTHTMLTag::Ptr> TSDocument::exportBodyTags()
+{
+    const std::shared_ptr<VTExportInformation> information = exportInformation();
+    const VTHTMLTag::Ptr container = information ? TSExportMarkup(*this, *information).containerTag() : nullptr;
+    return container ? QList<VTHTMLTag::Ptr>{container} : QList<VTHTMLTag::Ptr>();
+}
+
+QList<VTHTMLTag::Ptr> TSDocument::exportPreviewBodyTags()
+{
+    QList<VTHTMLTag::Ptr> tags = exportBodyTags();
+    if (!tags.isEmpty())
+        tags.first()->addAttributeOfType(QStringLiteral("style"), QStringLiteral("position:relative;margin:20px auto;"));
+    return tags;
 }

@@ -167,13 +167,16 @@ public:
     // Export.
     VTPlugInIndexSet thumbIndexesRequired(const QVariantList &thumbnails) override;
     VTPlugInIndexSet imageIndexesRequired(const QVariantList &images) override;
-    QList<std::shared_ptr<VTPlugInResource>> themeResourceFiles() override { return {}; }
-    QList<std::shared_ptr<VTPlugInResource>> javaScriptFiles() override { return {}; }
-    QList<std::shared_ptr<VTPlugInResource>> cssFiles() override { return {}; }
+    // The icon font and its licence (shared, those the bundle holds), "tessal.js" with the
+    // retina flag, "loader.css" (shared) and the filled "tessal-styles.css".
+    QList<std::shared_ptr<VTPlugInResource>> themeResourceFiles() override;
+    QList<std::shared_ptr<VTPlugInResource>> javaScriptFiles() override;
+    QList<std::shared_ptr<VTPlugInResource>> cssFiles() override;
     QList<VTHTMLTag::Ptr> exportPreviewHeadTags() override { return {}; }
-    QList<VTHTMLTag::Ptr> exportPreviewBodyTags() override { return {}; }
-    QList<VTHTMLTag::Ptr> exportHeadTags() override { return {}; }
-    QList<VTHTMLTag::Ptr> exportBodyTags() override { return {}; }
+    QList<VTHTMLTag::Ptr> exportPreviewBodyTags() override;
+    // Style-sheet links for a Kestrix page only; the other pages load them from the body.
+    QList<VTHTMLTag::Ptr> exportHeadTags() override;
+    QList<VTHTMLTag::Ptr> exportBodyTags() override;
     bool thumbAndImagePropertiesLinked() const override { return false; }
 
     // The style sheet of an export, every region filled from the settings and no special
@@ -181,6 +184,13 @@ public:
     Q_INVOKABLE QString makeStylesCSS() const;
     // The body markup of the preview page.
     QString makeBody(const QVariantList &thumbnails) const;
+
+    // The options the gallery's script is started with, only those that differ from the
+    // script's defaults; the preview and the export pass the same.
+    QStringList galleryOptions() const;
+    // Whether the initial thumbnail is drawn as a stack (with the group class) for a gallery of
+    // `thumbCount` thumbnails: only when the grid shows more than one.
+    bool showsThumbStack(qsizetype thumbCount) const;
 
 signals:
     void tsSettingChanged();

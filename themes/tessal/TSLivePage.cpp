@@ -111,7 +111,7 @@ void TSLivePage::applyAllSettings() const
 {
     updateGridCSS();
     updateHeaderCSS();
-    addRemoveThumbStack(m_document.initialThumbStackShown());
+    updateThumbStack();
     updateInitialThumbCSS();
     updateThumbCSS();
     updateImageCSS();
@@ -124,7 +124,7 @@ void TSLivePage::settingDidChange(int index) const
     case TSLiveUpdate::GridRules: updateGridCSS(); break;
     case TSLiveUpdate::HeaderFont: updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
     case TSLiveUpdate::HeaderRules: updateHeaderCSS(); break;
-    case TSLiveUpdate::ThumbStack: addRemoveThumbStack(d.initialThumbStackShown()); break;
+    case TSLiveUpdate::ThumbStack: updateThumbStack(); break;
     case TSLiveUpdate::InitialThumbSize: {
         const std::shared_ptr<VTBridgeDocument> &bridge = d.bridgeDocument();
         updateInitialThumbSizeCSS(firstThumbnailSize(bridge ? bridge->imageArrayForThumbs(true) : QVariantList()));
@@ -132,7 +132,10 @@ void TSLivePage::settingDidChange(int index) const
         break;
     }
     case TSLiveUpdate::InitialThumbRules: updateInitialThumbCSS(); break;
-    case TSLiveUpdate::ShowThumbs: callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs())); break;
+    case TSLiveUpdate::ShowThumbs:
+        callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs()));
+        updateThumbStack();
+        break;
     case TSLiveUpdate::ShowImages: callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
     case TSLiveUpdate::ThumbTitleFont: updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
     case TSLiveUpdate::ThumbRules: updateThumbCSS(); break;
@@ -249,9 +252,9 @@ void TSLivePage::updateImageCSS() const
     d.setLiveRuleProperties(DescriptionButtonColour, {property("color", hex(d.imageDescriptionFontColour()))});
 }
 
-void TSLivePage::addRemoveThumbStack(bool shown) const
+void TSLivePage::updateThumbStack() const
 {
-    helper(QStringLiteral("setStack"), {names.imageElementId(0), shown});
+    helper(QStringLiteral("setStack"), {names.imageElementId(0), m_document.showsThumbStack(m_thumbCount)});
 }
 
 void TSLivePage::updateFontLink(const QString &font, const QString &linkIdentifier) const
@@ -270,7 +273,7 @@ void TSLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const
 void TSLivePage::regenerateBodyFromImageArray(const QVariantList &thumbnails) const
 {
     QJsonArray nodes;
-    const bool group = thumbnails.size() >= 2;
+    const bool group = m_document.showsThumbStack(thumbnails.size());
     for (qsizetype i = 0; i < thumbnails.size(); ++i) {
         const TSGalleryEntry entry(i, thumbnails.at(i).toMap());
         const QString uuid = VTThemePageNames::resourceUUID();
@@ -279,8 +282,9 @@ void TSLivePage::regenerateBodyFromImageArray(const QVariantList &thumbnails) co
     helper(QStringLiteral("rebuild"), {m_document.htmlOutputId(), nodes});
 }
 
-void TSLivePage::collectionChanged(const QVariantList &thumbnails) const
+void TSLivePage::collectionChanged(const QVariantList &thumbnails)
 {
+    m_thumbCount = thumbnails.size();
     regenerateBodyFromImageArray(thumbnails);
     updateInitialThumbSizeCSS(firstThumbnailSize(thumbnails));
     callPageObject(QStringLiteral("rebuild"));

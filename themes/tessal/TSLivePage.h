@@ -31,12 +31,16 @@ public:
     void updateInitialThumbSizeCSS(const QSizeF &size) const;
     void updateThumbCSS() const;
     void updateImageCSS() const;
-    void addRemoveThumbStack(bool shown) const;
+    // The stack and the group class follow the stack setting, the thumbnail switch and the
+    // number of thumbnails, by the rule the export uses too.
+    void updateThumbStack() const;
     void updateFontLink(const QString &font, const QString &linkIdentifier) const;
     void updateOpenLinksInNewWindow(bool openLinksInNewWindow) const;
 
+    // The number of thumbnails the page shows, as its markup was built or rebuilt.
+    void setThumbCount(qsizetype count) { m_thumbCount = count; }
     void regenerateBodyFromImageArray(const QVariantList &thumbnails) const;
-    void collectionChanged(const QVariantList &thumbnails) const;
+    void collectionChanged(const QVariantList &thumbnails);
     void thumbResourceFinishedLoading(const QVariantMap &thumbnail) const;
     void thumbsDidPropertyChange(const QVariantList &thumbnails) const;
     void imagesDidPropertyChange(const QVariantList &images) const;
@@ -49,4 +53,5 @@ private:
     QSizeF firstThumbnailSize(const QVariantList &thumbnails) const;
 
     TSDocument &m_document;
+    qsizetype m_thumbCount = 0;
 };

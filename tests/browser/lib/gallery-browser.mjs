@@ -127,8 +127,10 @@ export class GalleryPage {
         () => Array.from(document.images).filter((image) => !image.complete).map((image) => image.src));
       throw new Error(`images still loading after ${timeout} ms: ${pending.join(', ')}`, { cause: error });
     }
+    // An <img> without a src attribute asks for nothing (a frame a script fills later, a shape
+    // drawn by its style), so it cannot fail to load; an empty src is still reported.
     return this.page.evaluate(() => Array.from(document.images)
-      .filter((image) => image.naturalWidth === 0)
+      .filter((image) => image.hasAttribute('src') && image.naturalWidth === 0)
       .map((image) => image.getAttribute('src')));
   }
 

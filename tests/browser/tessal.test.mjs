@@ -1,0 +1,170 @@
+// A small Tessal gallery exported with the real export job to each target. The web site is
+// opened in Chromium from file:// and used as a visitor would: every image loads, the lightbox
+// opens by click and by keyboard, moves with the arrow keys, closes with Escape and shows titles
+// and descriptions as text. The two packages are checked for their layout and for every file
+// their markup names.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { GalleryBrowser, HOSTILE_TITLE, buildDir } from './lib/gallery-browser.mjs';
+
+const TESSAL = 'app.vistrel.theme.tessal';
+const DESCRIPTION_LINES = ['A first line with <i>markup</i> & more', 'and a second line'];
+const IMAGES = [
+  { title: HOSTILE_TITLE, description: '' },
+  { title: 'Second', description: DESCRIPTION_LINES.join('\n') },
+  { title: 'Third', description: '' },
+];
+
+function runProgram(name, args) {
+  const program = path.join(buildDir(), 'bin', name);
+  assert.ok(existsSync(program), `${program} is missing: build the project first`);
+  return execFileSync(program, args, {
+    encoding: 'utf8',
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+// Every relative file a piece of markup loads: src and href attributes and the string literals
+// of the loader scripts, without links to other sites.
+function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"/g)) {
+    const reference = match[1] ?? match[2];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
+let root;
+const exports = {};
+
+before(async () => {
+  root = await mkdtemp(path.join(tmpdir(), 'vistrel-tessal-'));
+  const galleryDir = path.join(root, 'gallery');
+  const args = [galleryDir, TESSAL];
+  for (const image of IMAGES) args.push(image.title, image.description);
+  const document = runProgram('vistrel-fixture-gallery', args).trim();
+  for (const target of [0, 1, 2]) {
+    exports[target] = path.join(root, `export-${target}`);
+    runProgram('vistrel-bench-export',
+      ['--document', document, '--theme', TESSAL, '--target', String(target), '--out', exports[target]]);
+  }
+});
+
+after(async () => {
+  if (root) await rm(root, { recursive: true, force: true });
+});
+
+describe('Tessal exported as a web site', () => {
+  let browser;
+  let page;
+  before(async () => {
+    browser = await GalleryBrowser.launch();
+    page = await browser.open(path.join(exports[0], 'index.html'));
+  });
+  after(async () => { await browser?.close(); });
+
+  test('writes the page, its scripts, styles and images', async () => {
+    const entries = await readdir(exports[0]);
+    for (const name of ['index.html', 'VistrelExport.html', 'css', 'js', 'image']) {
+      assert.ok(entries.includes(name), `${name} in ${entries.join(', ')}`);
+    }
+    const index = await readFile(path.join(exports[0], 'index.html'), 'utf8');
+    for (const file of referencedFiles(index)) {
+      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
+    }
+    assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
+  });
+
+  test('loads every image without errors and shows the initial thumbnail', async () => {
+    await page.waitFor('a.thumb img.tessal-thumb-initial');
+    await page.expectImagesLoaded();
+    await page.screenshot('tessal-export-page');
+    page.expectClean();
+  });
+
+  test('opens the grid by click and shows every title as text', async () => {
+    await page.clickAndWait('a.thumb', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    await page.expectImagesLoaded();
+    await page.expectTextAppears(HOSTILE_TITLE, '.tessal-header-title');
+    await page.expectTextAppears(HOSTILE_TITLE, '.tessal-grid-thumbs');
+    await page.expectTextAppears('Third', '.tessal-grid-thumbs');
+    await page.screenshot('tessal-export-grid');
+    page.expectClean();
+  });
+
+  test('opens the lightbox by click with the hostile title as text', async () => {
+    await page.clickAndWait('.tessal-grid-thumb', '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img');
+    await page.expectImagesLoaded();
+    await page.expectTextAppears(HOSTILE_TITLE, '.tessal-caption-title');
+    await page.screenshot('tessal-export-lightbox');
+    page.expectClean();
+  });
+
+  test('moves with the arrow keys and shows the two-line description', async () => {
+    await page.pressAndWait('ArrowRight', '.tessal-caption-title:text-is("Second")');
+    await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+    const text = await page.page.$eval('.tessal-caption-text', (element) => element.innerText);
+    assert.equal(text, DESCRIPTION_LINES.join('\n'));
+    await page.expectTextAppears(DESCRIPTION_LINES[0], '.tessal-caption-text');
+    await page.screenshot('tessal-export-lightbox-description');
+    await page.pressAndWait('ArrowRight', '.tessal-caption-title:text-is("Third")');
+    await page.pressAndWait('ArrowLeft', '.tessal-caption-title:text-is("Second")');
+    await page.expectImagesLoaded();
+    page.expectClean();
+  });
+
+  test('closes with Escape, then opens again by keyboard alone', async () => {
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+
+    await page.page.focus('a.thumb');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    await page.page.focus('.tessal-grid-thumb:nth-child(3)');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
+    await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    page.expectClean();
+  });
+});
+
+describe('Tessal exported as packages', () => {
+  const cases = [
+    { target: 1, files: ['head', 'body', 'minimumActionVersion', 'version', 'htmlOutputId'], markup: ['head', 'body'] },
+    { target: 2, files: ['markup.html', 'version', 'outputId', 'description', 'info'], markup: ['markup.html'] },
+  ];
+  for (const { target, files, markup } of cases) {
+    test(`target ${target}: one resource folder holding everything the markup names`, async () => {
+      const entries = await readdir(exports[target]);
+      assert.deepEqual(entries.sort(), [...files, 'Resources'].sort());
+      const resources = await readdir(path.join(exports[target], 'Resources'));
+      assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, 6);
+      assert.ok(resources.includes('loader.css'), resources.join(', '));
+      assert.ok(resources.some((name) => name.endsWith('tessal.js')), resources.join(', '));
+      assert.ok(resources.some((name) => name.endsWith('tessal-styles.css')), resources.join(', '));
+
+      let text = '';
+      for (const name of markup) text += await readFile(path.join(exports[target], name), 'utf8');
+      const referenced = referencedFiles(text);
+      assert.ok(referenced.length >= 8, referenced.join(', '));
+      for (const file of referenced) {
+        assert.ok(file.startsWith('Resources/'), `${file} lies outside the resource folder`);
+        assert.ok(existsSync(path.join(exports[target], file)), `${file} is missing`);
+      }
+      // User text arrives escaped: the hostile title never appears as markup.
+      assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
+      // A Kestrix page links the style sheets in its head; the other loads them from the body.
+      assert.equal(/<link [^>]*rel="stylesheet"/.test(text), target === 2);
+    });
+  }
+});
