@@ -136,6 +136,39 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     page.expectClean();
   });
+
+  test('follows web, mail and relative links only: a script link never runs', async () => {
+    const cases = [
+      { url: 'https://example.com/photo', followed: true },
+      { url: 'http://example.com/', followed: true },
+      { url: 'mailto:someone@example.com', followed: true },
+      { url: 'other/page.html', followed: true },
+      { url: 'javascript:window.__linkRan = 1; void 0', followed: false },
+      { url: ' JaVaScRiPt:window.__linkRan = 2; void 0', followed: false },
+      { url: 'java\tscript:window.__linkRan = 3; void 0', followed: false },
+      { url: 'data:text/html,<script>parent.__linkRan = 4</script>', followed: false },
+    ];
+    for (const { url, followed } of cases) {
+      // The first image carries the link; the lightbox shows it and the image is clicked.
+      const cursor = await page.page.evaluate((link) => {
+        const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+        gallery.querySelector('a.thumb').setAttribute('data-url', link);
+        const tessal = window[gallery.id + 'Tessal'];
+        tessal.closeLightbox();
+        tessal.rebuild();
+        tessal.show(0);
+        return tessal.image.style.cursor;
+      }, url);
+      assert.equal(cursor === 'pointer', followed, `${JSON.stringify(url)}: cursor ${JSON.stringify(cursor)}`);
+      if (!followed) {
+        await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+        await page.page.click('.tessal-image-frame img', { force: true });
+        await page.nextFrames();
+        assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(url)} ran as script`);
+      }
+    }
+    page.expectClean();
+  });
 });
 
 describe('Tessal exported as packages', () => {

@@ -36,6 +36,27 @@
 		return value === undefined ? fallback : !!value;
 	}
 
+	// Only web, mail and relative links are followed. Anything else a user typed as a link (a
+	// "javascript:" URL above all) would run as script in the visitor's page when the image is
+	// clicked, so it is dropped. The URL parser strips the same spaces and control characters a
+	// browser strips before reading the scheme.
+	function followableLink(url) {
+		if (!url) {
+			return '';
+		}
+		var resolved;
+		try {
+			resolved = new URL(url, document.baseURI);
+		} catch (error) {
+			return '';
+		}
+		if (/^(https?|mailto):$/.test(resolved.protocol)) {
+			return url;
+		}
+		var hasScheme = /^[a-z][a-z0-9+.-]*:/i.test(url.replace(/[\u0000-\u0020]/g, ''));
+		return hasScheme ? '' : url;
+	}
+
 	function readEntry(anchor) {
 		return {
 			anchor: anchor,
@@ -43,7 +64,7 @@
 			thumb: anchor.getAttribute('data-thumb') || '',
 			title: anchor.getAttribute('title') || '',
 			content: anchor.getAttribute('data-content') || '',
-			url: anchor.getAttribute('data-url') || '',
+			url: followableLink(anchor.getAttribute('data-url')),
 			width: parseFloat(anchor.getAttribute('data-width')) || 0,
 			height: parseFloat(anchor.getAttribute('data-height')) || 0
 		};
