@@ -137,6 +137,33 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
+  test('keeps Tab inside the open grid and lightbox and gives the focus back on closing', async () => {
+    const focusInside = (selector) => page.page.evaluate(
+      (scope) => document.querySelector(scope).contains(document.activeElement), selector);
+    const presses = ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab'];
+
+    await page.page.focus('a.thumb');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    for (const [n, key] of presses.entries()) {
+      await page.page.keyboard.press(key);
+      assert.ok(await focusInside('.tessal-grid'), `press ${n} (${key}) moved the focus out of the grid`);
+    }
+    await page.page.focus('.tessal-grid-thumb:nth-child(3)');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
+    for (const [n, key] of presses.entries()) {
+      await page.page.keyboard.press(key);
+      assert.ok(await focusInside('.tessal-lightbox'), `press ${n} (${key}) moved the focus out of the lightbox`);
+    }
+
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    assert.ok(await focusInside('.tessal-grid'), 'closing the lightbox left the focus outside the grid');
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+    assert.ok(await page.page.evaluate(() => document.activeElement.matches('a.thumb')), 'the focus did not return to the thumbnail');
+    page.expectClean();
+  });
+
   test('follows web, mail and relative links only: a script link never runs', async () => {
     const cases = [
       { url: 'https://example.com/photo', followed: true },

@@ -97,6 +97,7 @@
 		var self = this;
 		this.grid = make('div', 'tessal-grid hidden', document.body);
 		this.grid.setAttribute('role', 'dialog');
+		this.grid.setAttribute('aria-modal', 'true');
 		var header = make('div', 'tessal-header', this.grid);
 		this.headerTitle = make('span', 'tessal-header-title', header);
 		this.gridClose = button('tessal-icon-close', 'Close', header);
@@ -108,6 +109,7 @@
 		var self = this;
 		this.lightbox = make('div', 'tessal-lightbox hidden', document.body);
 		this.lightbox.setAttribute('role', 'dialog');
+		this.lightbox.setAttribute('aria-modal', 'true');
 		var stage = make('div', 'tessal-lightbox-stage', this.lightbox);
 		this.frame = make('div', 'tessal-image-frame', stage);
 		this.image = make('img', '', this.frame);
@@ -182,6 +184,11 @@
 			self.open();
 		});
 		document.addEventListener('keydown', function (event) {
+			var dialog = self.index >= 0 ? self.lightbox : (self.gridOpen ? self.grid : null);
+			if (dialog && event.key === 'Tab') {
+				self.keepFocusIn(dialog, event);
+				return;
+			}
 			if (self.index >= 0) {
 				if (event.key === 'ArrowLeft') {
 					self.show(self.index - 1);
@@ -199,6 +206,23 @@
 			}
 		});
 		window.addEventListener('resize', function () { self.resize(); });
+	};
+
+	// Tab and Shift-Tab cycle through the open dialog's controls: the page behind it is covered
+	// and must not take the focus.
+	Tessal.prototype.keepFocusIn = function (dialog, event) {
+		var controls = Array.prototype.filter.call(dialog.querySelectorAll('a[href], button'), function (control) {
+			return !control.disabled && control.getClientRects().length > 0;
+		});
+		var at = controls.indexOf(document.activeElement);
+		var wraps = event.shiftKey ? at <= 0 : (at === -1 || at === controls.length - 1);
+		if (!wraps) {
+			return;
+		}
+		event.preventDefault();
+		if (controls.length) {
+			controls[event.shiftKey ? controls.length - 1 : 0].focus();
+		}
 	};
 
 	Tessal.prototype.anchors = function () {
