@@ -164,6 +164,36 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
+  test('keeps a very long title and description inside the lightbox image', async () => {
+    await page.page.evaluate(() => {
+      const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+      const anchor = gallery.querySelector('a.thumb');
+      anchor.setAttribute('title', 'W'.repeat(400));
+      anchor.setAttribute('data-content', Array(200).fill('a long description line').join('<br/>'));
+      const tessal = window[gallery.id + 'Tessal'];
+      tessal.closeLightbox();
+      tessal.rebuild();
+      tessal.show(0);
+    });
+    await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+    const overflow = await page.page.evaluate(() => {
+      const frame = document.querySelector('.tessal-image-frame').getBoundingClientRect();
+      const out = [];
+      for (const selector of ['.tessal-caption', '.tessal-caption-title']) {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        if (box.left < frame.left - 1 || box.right > frame.right + 1 || box.top < frame.top - 1 || box.bottom > frame.bottom + 1) {
+          out.push(`${selector} ${JSON.stringify(box)} outside ${JSON.stringify(frame)}`);
+        }
+      }
+      const title = document.querySelector('.tessal-caption-title');
+      if (title.scrollWidth > title.clientWidth + 1) out.push(`title ${title.scrollWidth} wide in ${title.clientWidth}`);
+      return out;
+    });
+    assert.deepEqual(overflow, []);
+    await page.screenshot('tessal-export-long-caption');
+    page.expectClean();
+  });
+
   test('follows web, mail and relative links only: a script link never runs', async () => {
     const cases = [
       { url: 'https://example.com/photo', followed: true },
