@@ -164,6 +164,27 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
+  test('Enter on Next or Previous can be pressed again and again', async () => {
+    await page.page.focus('a.thumb');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    await page.page.focus('.tessal-grid-thumb:nth-child(1)');
+    await page.pressAndWait('Enter', '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img');
+    await page.page.focus('.tessal-lightbox-next');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Second")');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
+    // Next is now disabled: the focus moves to Close rather than being lost.
+    assert.ok(await page.page.evaluate(() => document.activeElement.matches('.tessal-lightbox-controls .tessal-icon-close')));
+    await page.page.focus('.tessal-lightbox-previous');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Second")');
+    await page.pressAndWait('Enter', '.tessal-caption-title:not(:text-is("Second"))');
+    assert.ok(await page.page.isVisible('.tessal-lightbox'), 'the lightbox closed');
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+    page.expectClean();
+  });
+
   test('keeps a very long title and description inside the lightbox image', async () => {
     await page.page.evaluate(() => {
       const gallery = document.querySelector('.tessal-thumb-container').parentElement;

@@ -320,7 +320,8 @@
 		if (index < 0 || index >= this.entries.length || !this.showImages) {
 			return;
 		}
-		if (this.index < 0 && !this.gridOpen) {
+		var opening = this.index < 0;
+		if (opening && !this.gridOpen) {
 			this.returnFocus = document.activeElement;
 		}
 		var entry = this.entries[index];
@@ -342,7 +343,12 @@
 		this.caption.style.display = (!entry.title && !entry.content) ? 'none' : '';
 		this.previous.disabled = index === 0;
 		this.next.disabled = index === this.entries.length - 1;
-		this.close.focus();
+		// Moving on keeps the focus where it is, so Enter on Previous or Next can be pressed again;
+		// only a focus outside the lightbox, or on a button just disabled, goes to Close.
+		var focused = document.activeElement;
+		if (opening || !this.lightbox.contains(focused) || focused.disabled) {
+			this.close.focus();
+		}
 	};
 
 	Tessal.prototype.closeLightbox = function () {
