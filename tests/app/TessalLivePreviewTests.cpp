@@ -467,6 +467,9 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         {"all removed", {}, false},
         {"added to an empty gallery", {"New"}, true},
     };
+    // The grid is open while images come and go; it closes when none is left.
+    evaluate(QStringLiteral("%1Tessal.open()").arg(GalleryId));
+    ASSERT_EQ(now(QStringLiteral("%1Tessal.gridOpen").arg(GalleryId)), "true");
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         setGallery(gallery, photos, step.titles);
@@ -483,6 +486,10 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         if (!step.titles.isEmpty())
             EXPECT_EQ(now("document.querySelector('.tessal-header-title').textContent"),
                       step.titles.first().toStdString());
+        if (step.titles.isEmpty())
+            EXPECT_EQ(now(QStringLiteral("%1Tessal.gridOpen + ' ' + document.querySelector('.tessal-grid').classList.contains('hidden')")
+                              .arg(GalleryId)),
+                      "false true");
     }
 
     // Edits of single images reach the markup, the grid and the open lightbox.

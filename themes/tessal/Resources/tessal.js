@@ -248,6 +248,10 @@
 		if (this.index >= this.entries.length) {
 			this.closeLightbox();
 		}
+		// A gallery left without images has nothing to show in the grid.
+		if (!this.entries.length && this.gridOpen) {
+			this.closeGrid();
+		}
 	};
 
 	Tessal.prototype.makeGridThumb = function (index) {
