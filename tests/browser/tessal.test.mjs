@@ -238,6 +238,31 @@ describe('Tessal exported as a web site', () => {
         return tessal.image.style.cursor;
       }, url);
       assert.equal(cursor === 'pointer', followed, `${JSON.stringify(url)}: cursor ${JSON.stringify(cursor)}`);
+      if (followed) {
+        // The keyboard reaches the link too: Tab onto the image, Enter follows it.
+        // Following would leave the page the other checks use: the gallery records the link instead.
+        await page.page.evaluate(() => {
+          const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+          const tessal = window[gallery.id + 'Tessal'];
+          tessal.followed = [];
+          tessal.openLink = (link) => tessal.followed.push(link);
+        });
+        await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+        await page.page.focus('.tessal-lightbox-controls .tessal-icon-close');
+        let reached = false;
+        for (let n = 0; n < 6 && !reached; n++) {
+          await page.page.keyboard.press('Tab');
+          reached = await page.page.evaluate(() => document.activeElement.matches('.tessal-image-frame img'));
+        }
+        assert.ok(reached, `${JSON.stringify(url)}: Tab never reached the linked image`);
+        await page.page.keyboard.press('Enter');
+        assert.deepEqual(await page.page.evaluate(() => {
+          const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+          const tessal = window[gallery.id + 'Tessal'];
+          delete tessal.openLink;
+          return tessal.followed;
+        }), [url]);
+      }
       if (!followed) {
         await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
         await page.page.click('.tessal-image-frame img', { force: true });

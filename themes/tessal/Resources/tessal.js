@@ -148,6 +148,14 @@
 				self.openLink(entry.url);
 			}
 		});
+		// An image with a link is a link for the keyboard too.
+		this.image.addEventListener('keydown', function (event) {
+			var entry = self.entries[self.index];
+			if (event.key === 'Enter' && entry && entry.url) {
+				event.preventDefault();
+				self.openLink(entry.url);
+			}
+		});
 		this.lightbox.addEventListener('click', function (event) {
 			if (event.target === self.lightbox) {
 				self.closeLightbox();
@@ -211,7 +219,7 @@
 	// Tab and Shift-Tab cycle through the open dialog's controls: the page behind it is covered
 	// and must not take the focus.
 	Tessal.prototype.keepFocusIn = function (dialog, event) {
-		var controls = Array.prototype.filter.call(dialog.querySelectorAll('a[href], button'), function (control) {
+		var controls = Array.prototype.filter.call(dialog.querySelectorAll('a[href], button, [tabindex="0"]'), function (control) {
 			return !control.disabled && control.getClientRects().length > 0;
 		});
 		var at = controls.indexOf(document.activeElement);
@@ -340,6 +348,13 @@
 		this.image.src = entry.image;
 		this.image.alt = entry.title;
 		this.image.style.cursor = entry.url ? 'pointer' : '';
+		if (entry.url) {
+			this.image.tabIndex = 0;
+			this.image.setAttribute('role', 'link');
+		} else {
+			this.image.removeAttribute('tabindex');
+			this.image.removeAttribute('role');
+		}
 		this.captionTitle.textContent = entry.title;
 		// The description arrives with every line escaped and joined by line breaks, so it
 		// holds no markup but those breaks.
