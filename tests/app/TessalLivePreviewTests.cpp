@@ -25,6 +25,7 @@
 #include <QWebEngineView>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -466,6 +467,9 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         {"all removed", {}, false},
         {"added to an empty gallery", {"New"}, true},
     };
+    // The grid is open while images come and go; it closes when none is left.
+    evaluate(QStringLiteral("%1Tessal.open()").arg(GalleryId));
+    ASSERT_EQ(now(QStringLiteral("%1Tessal.gridOpen").arg(GalleryId)), "true");
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         setGallery(gallery, photos, step.titles);
@@ -482,6 +486,10 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
         if (!step.titles.isEmpty())
             EXPECT_EQ(now("document.querySelector('.tessal-header-title').textContent"),
                       step.titles.first().toStdString());
+        if (step.titles.isEmpty())
+            EXPECT_EQ(now(QStringLiteral("%1Tessal.gridOpen + ' ' + document.querySelector('.tessal-grid').classList.contains('hidden')")
+                              .arg(GalleryId)),
+                      "false true");
     }
 
     // Edits of single images reach the markup, the grid and the open lightbox.
@@ -506,6 +514,96 @@ TEST_F(TessalLivePreview, AddedAndRemovedImagesRebuildTheGallery)
     EXPECT_EQ(now("document.querySelectorAll('b, i').length"), "0");
     expectAllLoaded(QStringLiteral("#__ts_thumb_image__, .tessal-grid-thumb-image, .tessal-image-frame img"), 5);
 
+    EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
+}
+
+// Focusing a header button rings that button and changes nothing else on the page: the
+// engine's own ring around the rotated strokes of the icons was drawn as a stray square far
+// below the button.
+TEST_F(TessalLivePreview, AFocusedButtonIsRingedWhereItIsAndNowhereElse)
+{
+    setGallery(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    ASSERT_TRUE(loadPage());
+    const QString tessal = GalleryId + QStringLiteral("Tessal");
+    ASSERT_TRUE(expectPoll(QStringLiteral("typeof window.%1").arg(tessal), "object"));
+    expectAllLoaded(QStringLiteral(".tessal-grid-thumb-image"), 3);
+
+    // The widget's picture once two grabs in a row agree.
+    const auto settledGrab = [this](const std::function<bool(const QImage &)> &ready) {
+        QImage previous, shot;
+        VTTest::waitUntil(
+            [&] {
+                previous = shot;
+                shot = widget->grab().toImage();
+                return shot == previous && ready(shot);
+            },
+            10000);
+        return shot;
+    };
+    const auto differs = [](const QImage &a, const QImage &b, int x, int y) {
+        const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+        return std::abs(p.red() - q.red()) > 48 || std::abs(p.green() - q.green()) > 48
+               || std::abs(p.blue() - q.blue()) > 48;
+    };
+
+    const struct {
+        const char *what;
+        const char *open;
+        const char *button;
+        const char *shownPhoto;
+        int photo;
+    } cases[] = {
+        {"grid close button", "%1.open()", "%1.gridClose", ".tessal-grid-thumb:last-child img", 2},
+        {"lightbox close button", "%1.show(1)", "%1.close", ".tessal-image-frame img", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        evaluate(QString::fromLatin1(c.open).arg(tessal) + QStringLiteral("; document.activeElement.blur()"));
+        expectPoll(style(".tessal-image-frame", "visibility"), "visible");
+        // Grabbing returns the last frame painted: wait for one that shows the opened view.
+        const QJsonArray centre = jsonArray(
+            QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
+                           " return JSON.stringify([Math.round(r.left + r.width / 2),"
+                           " Math.round(r.top + r.height / 2)]); })()")
+                .arg(VTJavaScript::stringLiteral(QString::fromLatin1(c.shownPhoto))));
+        ASSERT_EQ(centre.size(), 2);
+        const QPoint point(centre.at(0).toInt(), centre.at(1).toInt());
+        const QColor expected = PhotoFolder::colour(c.photo);
+        const QImage blurred = settledGrab([&](const QImage &shot) {
+            if (!shot.rect().contains(point))
+                return false;
+            const QColor seen = shot.pixelColor(point);
+            return std::abs(seen.red() - expected.red()) < 24 && std::abs(seen.green() - expected.green()) < 24
+                   && std::abs(seen.blue() - expected.blue()) < 24;
+        });
+        const QJsonArray box = jsonArray(
+            QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
+                           " return JSON.stringify([r.left, r.top, r.right, r.bottom]); })()")
+                .arg(QString::fromLatin1(c.button).arg(tessal)));
+        ASSERT_EQ(box.size(), 4);
+        // The ring lies within a few pixels of the button.
+        const QRect ringArea = QRect(QPoint(int(box[0].toDouble()), int(box[1].toDouble())),
+                                     QPoint(int(box[2].toDouble()), int(box[3].toDouble())))
+                                   .adjusted(-6, -6, 6, 6);
+
+        evaluate(QString::fromLatin1(c.button).arg(tessal) + QStringLiteral(".focus()"));
+        const QImage focused = settledGrab([&](const QImage &shot) {
+            for (int y = ringArea.top(); y <= ringArea.bottom(); ++y)
+                for (int x = ringArea.left(); x <= ringArea.right(); ++x)
+                    if (shot.rect().contains(x, y) && differs(shot, blurred, x, y))
+                        return true;
+            return false;
+        });
+        ASSERT_EQ(focused.size(), blurred.size());
+        QRect strayPixels;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x)
+                if (!ringArea.contains(x, y) && differs(focused, blurred, x, y))
+                    strayPixels |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(strayPixels.isNull()) << "focus changed pixels in " << strayPixels.x() << "," << strayPixels.y()
+                                          << " " << strayPixels.width() << "x" << strayPixels.height();
+        evaluate(QStringLiteral("%1.closeLightbox(); %1.closeGrid()").arg(tessal));
+    }
     EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
 }
 

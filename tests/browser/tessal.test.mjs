@@ -136,6 +136,142 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     page.expectClean();
   });
+
+  test('keeps Tab inside the open grid and lightbox and gives the focus back on closing', async () => {
+    const focusInside = (selector) => page.page.evaluate(
+      (scope) => document.querySelector(scope).contains(document.activeElement), selector);
+    const presses = ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab'];
+
+    await page.page.focus('a.thumb');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    for (const [n, key] of presses.entries()) {
+      await page.page.keyboard.press(key);
+      assert.ok(await focusInside('.tessal-grid'), `press ${n} (${key}) moved the focus out of the grid`);
+    }
+    await page.page.focus('.tessal-grid-thumb:nth-child(3)');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
+    for (const [n, key] of presses.entries()) {
+      await page.page.keyboard.press(key);
+      assert.ok(await focusInside('.tessal-lightbox'), `press ${n} (${key}) moved the focus out of the lightbox`);
+    }
+
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    assert.ok(await focusInside('.tessal-grid'), 'closing the lightbox left the focus outside the grid');
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+    assert.ok(await page.page.evaluate(() => document.activeElement.matches('a.thumb')), 'the focus did not return to the thumbnail');
+    page.expectClean();
+  });
+
+  test('Enter on Next or Previous can be pressed again and again', async () => {
+    await page.page.focus('a.thumb');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    await page.page.focus('.tessal-grid-thumb:nth-child(1)');
+    await page.pressAndWait('Enter', '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img');
+    await page.page.focus('.tessal-lightbox-next');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Second")');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
+    // Next is now disabled: the focus moves to Close rather than being lost.
+    assert.ok(await page.page.evaluate(() => document.activeElement.matches('.tessal-lightbox-controls .tessal-icon-close')));
+    await page.page.focus('.tessal-lightbox-previous');
+    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Second")');
+    await page.pressAndWait('Enter', '.tessal-caption-title:not(:text-is("Second"))');
+    assert.ok(await page.page.isVisible('.tessal-lightbox'), 'the lightbox closed');
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+    page.expectClean();
+  });
+
+  test('keeps a very long title and description inside the lightbox image', async () => {
+    await page.page.evaluate(() => {
+      const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+      const anchor = gallery.querySelector('a.thumb');
+      anchor.setAttribute('title', 'W'.repeat(400));
+      anchor.setAttribute('data-content', Array(200).fill('a long description line').join('<br/>'));
+      const tessal = window[gallery.id + 'Tessal'];
+      tessal.closeLightbox();
+      tessal.rebuild();
+      tessal.show(0);
+    });
+    await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+    const overflow = await page.page.evaluate(() => {
+      const frame = document.querySelector('.tessal-image-frame').getBoundingClientRect();
+      const out = [];
+      for (const selector of ['.tessal-caption', '.tessal-caption-title']) {
+        const box = document.querySelector(selector).getBoundingClientRect();
+        if (box.left < frame.left - 1 || box.right > frame.right + 1 || box.top < frame.top - 1 || box.bottom > frame.bottom + 1) {
+          out.push(`${selector} ${JSON.stringify(box)} outside ${JSON.stringify(frame)}`);
+        }
+      }
+      const title = document.querySelector('.tessal-caption-title');
+      if (title.scrollWidth > title.clientWidth + 1) out.push(`title ${title.scrollWidth} wide in ${title.clientWidth}`);
+      return out;
+    });
+    assert.deepEqual(overflow, []);
+    await page.screenshot('tessal-export-long-caption');
+    page.expectClean();
+  });
+
+  test('follows web, mail and relative links only: a script link never runs', async () => {
+    const cases = [
+      { url: 'https://example.com/photo', followed: true },
+      { url: 'http://example.com/', followed: true },
+      { url: 'mailto:someone@example.com', followed: true },
+      { url: 'other/page.html', followed: true },
+      { url: 'javascript:window.__linkRan = 1; void 0', followed: false },
+      { url: ' JaVaScRiPt:window.__linkRan = 2; void 0', followed: false },
+      { url: 'java\tscript:window.__linkRan = 3; void 0', followed: false },
+      { url: 'data:text/html,<script>parent.__linkRan = 4</script>', followed: false },
+    ];
+    for (const { url, followed } of cases) {
+      // The first image carries the link; the lightbox shows it and the image is clicked.
+      const cursor = await page.page.evaluate((link) => {
+        const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+        gallery.querySelector('a.thumb').setAttribute('data-url', link);
+        const tessal = window[gallery.id + 'Tessal'];
+        tessal.closeLightbox();
+        tessal.rebuild();
+        tessal.show(0);
+        return tessal.image.style.cursor;
+      }, url);
+      assert.equal(cursor === 'pointer', followed, `${JSON.stringify(url)}: cursor ${JSON.stringify(cursor)}`);
+      if (followed) {
+        // The keyboard reaches the link too: Tab onto the image, Enter follows it.
+        // Following would leave the page the other checks use: the gallery records the link instead.
+        await page.page.evaluate(() => {
+          const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+          const tessal = window[gallery.id + 'Tessal'];
+          tessal.followed = [];
+          tessal.openLink = (link) => tessal.followed.push(link);
+        });
+        await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+        await page.page.focus('.tessal-lightbox-controls .tessal-icon-close');
+        let reached = false;
+        for (let n = 0; n < 6 && !reached; n++) {
+          await page.page.keyboard.press('Tab');
+          reached = await page.page.evaluate(() => document.activeElement.matches('.tessal-image-frame img'));
+        }
+        assert.ok(reached, `${JSON.stringify(url)}: Tab never reached the linked image`);
+        await page.page.keyboard.press('Enter');
+        assert.deepEqual(await page.page.evaluate(() => {
+          const gallery = document.querySelector('.tessal-thumb-container').parentElement;
+          const tessal = window[gallery.id + 'Tessal'];
+          delete tessal.openLink;
+          return tessal.followed;
+        }), [url]);
+      }
+      if (!followed) {
+        await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
+        await page.page.click('.tessal-image-frame img', { force: true });
+        await page.nextFrames();
+        assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(url)} ran as script`);
+      }
+    }
+    page.expectClean();
+  });
 });
 
 describe('Tessal exported as packages', () => {

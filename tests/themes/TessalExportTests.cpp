@@ -293,6 +293,15 @@ TEST(TessalExport, SettingsReachTheExportedGalleryAsThePreviewPassesThem)
     }
 }
 
+TEST(TessalExport, TheInitialThumbnailHasAltTextEvenWithoutADescription)
+{
+    const TessalExport run(VTExportTargetWebSite, ThreeImages.mid(1, 1));
+    ASSERT_TRUE(run.theme);
+    EXPECT_TRUE(run.bodyHTML().contains(
+        QStringLiteral("<img class=\"tessal-thumb-initial\" src=\"image/vistid_thumb0.jpg\" alt=\"\" />")))
+        << run.bodyHTML().toStdString();
+}
+
 TEST(TessalExport, PreviewAndExportShowTheSameStack)
 {
     const struct {

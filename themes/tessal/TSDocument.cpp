@@ -136,9 +136,7 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     head += QStringLiteral("<style>html{ height:100% } body{ margin:0px; background: #ddd -webkit-linear-gradient( 90deg, "
                            "#ddd, #eee); height:100% }</style>");
     head += VTThemeOutputUtilities::googleFontStylesheetLinksForFontsNamed(
-                {headerFont(), thumbTitleFont(), imageDescriptionFont()},
-                {QStringLiteral("__ts_header_google_font_link__"), QStringLiteral("__ts_thumb_title_google_font_link__"),
-                 QStringLiteral("__ts_image_description_google_font_link__")})
+                {headerFont(), thumbTitleFont(), imageDescriptionFont()}, TSLivePage::webFontLinkIds())
                 .join(QString());
     head += QStringLiteral("</head>");
     m_livePage->setThumbCount(thumbnails.size());

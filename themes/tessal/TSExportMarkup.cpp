@@ -85,7 +85,8 @@ VTHTMLTag::Ptr TSExportMarkup::containerTag() const
                                            {QStringLiteral("src"), m_information.relativePathForImage(
                                                                        m_information.thumbAtIndex(0)->filename())}};
         addIfNotEmpty(initial, QStringLiteral("title"), entry.title());
-        addIfNotEmpty(initial, QStringLiteral("alt"), entry.plainDescription());
+        // Without an alt attribute a screen reader reads out the image's file name.
+        initial.append({QStringLiteral("alt"), entry.plainDescription()});
         anchor->addChildTag(TSGalleryEntry::tag(VTHTMLTagTypeImg, initial));
         VTHTMLTag::Ptr thumbContainer = TSGalleryEntry::tag(VTHTMLTagTypeDiv, {{QStringLiteral("class"),
                                                                                 QStringLiteral("tessal-thumb-container")}});

@@ -39,11 +39,11 @@ const QString DescriptionButtonColour = QStringLiteral("#__TS_DESCRIPTION_BUTTON
 const QString DivContainer = QStringLiteral("#__TS_DIV_CONTAINER__");
 const QString ThumbContainer = QStringLiteral("#__ts_thumb_container__");
 
-const QString HeaderFontLink = QStringLiteral("__ts_header_google_font_link__");
-const QString ThumbTitleFontLink = QStringLiteral("__ts_thumb_title_google_font_link__");
-const QString ImageDescriptionFontLink = QStringLiteral("__ts_image_description_google_font_link__");
-
 const VTThemePageNames names(QStringLiteral("ts"));
+
+const QString HeaderFontLink = TSLivePage::webFontLinkIds().at(0);
+const QString ThumbTitleFontLink = TSLivePage::webFontLinkIds().at(1);
+const QString ImageDescriptionFontLink = TSLivePage::webFontLinkIds().at(2);
 
 QString px(qint64 value)
 {
@@ -84,6 +84,14 @@ QList<VTCSSProperty> fontProperties(const QString &font, qint64 size, const QCol
 }
 
 } // namespace
+
+const QStringList &TSLivePage::webFontLinkIds()
+{
+    static const QStringList ids{names.googleFontLinkId(QStringLiteral("header")),
+                                 names.googleFontLinkId(QStringLiteral("thumb_title")),
+                                 names.googleFontLinkId(QStringLiteral("image_description"))};
+    return ids;
+}
 
 QString TSLivePage::pageObject() const
 {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -44,6 +45,9 @@ public:
     void thumbResourceFinishedLoading(const QVariantMap &thumbnail) const;
     void thumbsDidPropertyChange(const QVariantList &thumbnails) const;
     void imagesDidPropertyChange(const QVariantList &images) const;
+
+    // The ids of the web-font links of the header, thumbnail title and image description fonts.
+    static const QStringList &webFontLinkIds();
 
     // The title margins for border size B, radius R and title font size F.
     static QString titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize);

@@ -36,6 +36,27 @@
 		return value === undefined ? fallback : !!value;
 	}
 
+	// Only web, mail and relative links are followed. Anything else a user typed as a link (a
+	// "javascript:" URL above all) would run as script in the visitor's page when the image is
+	// clicked, so it is dropped. The URL parser strips the same spaces and control characters a
+	// browser strips before reading the scheme.
+	function followableLink(url) {
+		if (!url) {
+			return '';
+		}
+		var resolved;
+		try {
+			resolved = new URL(url, document.baseURI);
+		} catch (error) {
+			return '';
+		}
+		if (/^(https?|mailto):$/.test(resolved.protocol)) {
+			return url;
+		}
+		var hasScheme = /^[a-z][a-z0-9+.-]*:/i.test(url.replace(/[\u0000-\u0020]/g, ''));
+		return hasScheme ? '' : url;
+	}
+
 	function readEntry(anchor) {
 		return {
 			anchor: anchor,
@@ -43,7 +64,7 @@
 			thumb: anchor.getAttribute('data-thumb') || '',
 			title: anchor.getAttribute('title') || '',
 			content: anchor.getAttribute('data-content') || '',
-			url: anchor.getAttribute('data-url') || '',
+			url: followableLink(anchor.getAttribute('data-url')),
 			width: parseFloat(anchor.getAttribute('data-width')) || 0,
 			height: parseFloat(anchor.getAttribute('data-height')) || 0
 		};
@@ -76,6 +97,7 @@
 		var self = this;
 		this.grid = make('div', 'tessal-grid hidden', document.body);
 		this.grid.setAttribute('role', 'dialog');
+		this.grid.setAttribute('aria-modal', 'true');
 		var header = make('div', 'tessal-header', this.grid);
 		this.headerTitle = make('span', 'tessal-header-title', header);
 		this.gridClose = button('tessal-icon-close', 'Close', header);
@@ -87,6 +109,7 @@
 		var self = this;
 		this.lightbox = make('div', 'tessal-lightbox hidden', document.body);
 		this.lightbox.setAttribute('role', 'dialog');
+		this.lightbox.setAttribute('aria-modal', 'true');
 		var stage = make('div', 'tessal-lightbox-stage', this.lightbox);
 		this.frame = make('div', 'tessal-image-frame', stage);
 		this.image = make('img', '', this.frame);
@@ -122,6 +145,14 @@
 		this.image.addEventListener('click', function () {
 			var entry = self.entries[self.index];
 			if (entry && entry.url) {
+				self.openLink(entry.url);
+			}
+		});
+		// An image with a link is a link for the keyboard too.
+		this.image.addEventListener('keydown', function (event) {
+			var entry = self.entries[self.index];
+			if (event.key === 'Enter' && entry && entry.url) {
+				event.preventDefault();
 				self.openLink(entry.url);
 			}
 		});
@@ -161,6 +192,11 @@
 			self.open();
 		});
 		document.addEventListener('keydown', function (event) {
+			var dialog = self.index >= 0 ? self.lightbox : (self.gridOpen ? self.grid : null);
+			if (dialog && event.key === 'Tab') {
+				self.keepFocusIn(dialog, event);
+				return;
+			}
 			if (self.index >= 0) {
 				if (event.key === 'ArrowLeft') {
 					self.show(self.index - 1);
@@ -178,6 +214,23 @@
 			}
 		});
 		window.addEventListener('resize', function () { self.resize(); });
+	};
+
+	// Tab and Shift-Tab cycle through the open dialog's controls: the page behind it is covered
+	// and must not take the focus.
+	Tessal.prototype.keepFocusIn = function (dialog, event) {
+		var controls = Array.prototype.filter.call(dialog.querySelectorAll('a[href], button, [tabindex="0"]'), function (control) {
+			return !control.disabled && control.getClientRects().length > 0;
+		});
+		var at = controls.indexOf(document.activeElement);
+		var wraps = event.shiftKey ? at <= 0 : (at === -1 || at === controls.length - 1);
+		if (!wraps) {
+			return;
+		}
+		event.preventDefault();
+		if (controls.length) {
+			controls[event.shiftKey ? controls.length - 1 : 0].focus();
+		}
 	};
 
 	Tessal.prototype.anchors = function () {
@@ -202,6 +255,10 @@
 		this.applyOptions();
 		if (this.index >= this.entries.length) {
 			this.closeLightbox();
+		}
+		// A gallery left without images has nothing to show in the grid.
+		if (!this.entries.length && this.gridOpen) {
+			this.closeGrid();
 		}
 	};
 
@@ -275,7 +332,8 @@
 		if (index < 0 || index >= this.entries.length || !this.showImages) {
 			return;
 		}
-		if (this.index < 0 && !this.gridOpen) {
+		var opening = this.index < 0;
+		if (opening && !this.gridOpen) {
 			this.returnFocus = document.activeElement;
 		}
 		var entry = this.entries[index];
@@ -290,6 +348,13 @@
 		this.image.src = entry.image;
 		this.image.alt = entry.title;
 		this.image.style.cursor = entry.url ? 'pointer' : '';
+		if (entry.url) {
+			this.image.tabIndex = 0;
+			this.image.setAttribute('role', 'link');
+		} else {
+			this.image.removeAttribute('tabindex');
+			this.image.removeAttribute('role');
+		}
 		this.captionTitle.textContent = entry.title;
 		// The description arrives with every line escaped and joined by line breaks, so it
 		// holds no markup but those breaks.
@@ -297,7 +362,12 @@
 		this.caption.style.display = (!entry.title && !entry.content) ? 'none' : '';
 		this.previous.disabled = index === 0;
 		this.next.disabled = index === this.entries.length - 1;
-		this.close.focus();
+		// Moving on keeps the focus where it is, so Enter on Previous or Next can be pressed again;
+		// only a focus outside the lightbox, or on a button just disabled, goes to Close.
+		var focused = document.activeElement;
+		if (opening || !this.lightbox.contains(focused) || focused.disabled) {
+			this.close.focus();
+		}
 	};
 
 	Tessal.prototype.closeLightbox = function () {
