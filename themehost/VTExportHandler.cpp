@@ -531,7 +531,7 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
     const auto collection = m_documentData->imageCollection();
     if (collection->imageCount() != 0 && qsizetype(collection->imageCount()) != collection->missingImageCount())
         return;
-    // The copy alone gets them: it has no undo manager and no item controller to tell.
+    // The copy alone gets them: it has no item controller to tell.
     VTImageCollection::Images placeholders;
     for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount(); ++i) {
         const auto placeholder =
@@ -545,8 +545,13 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
                                                     info.value(VTImageInfoDescriptionKey).toString(),
                                                     info.value(VTImageInfoLinkURLKey).toString(), plain, plain);
     }
-    if (!placeholders.isEmpty())
-        collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
+    if (placeholders.isEmpty())
+        return;
+    // The copy's collection still names the live document, whose undo history and framing link
+    // belong to the GUI thread: inserting there would register an "Insert Images" step the user
+    // never made, from this thread. The copy needs no document for the export.
+    collection->setDocument(nullptr);
+    collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
 }
 
 QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)

@@ -3,6 +3,7 @@
 #include "model/DocumentFixtures.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
+#include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/VTPlugInDocument.h"
 #include "support/TestSupport.h"
@@ -333,6 +334,9 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
     };
     auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
     const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    // Adding the placeholders to the job's copy is no edit of the user's gallery.
+    VTUndoManager undo;
+    document.setUndoManager(&undo);
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         document.calls.clear();
@@ -352,7 +356,10 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
         // Only the job's copy holds them.
         EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
+        spinEventLoopOnce();
+        EXPECT_FALSE(undo.canUndo()) << undo.undoMenuItemTitle().toStdString();
     }
+    document.setUndoManager(nullptr);
 }
 
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
