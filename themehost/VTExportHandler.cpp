@@ -390,7 +390,16 @@ void VTExportHandler::exportOperation(VTOperation &)
     VTNotificationController *notifications =
         m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
-    const bool ok = doExport(&error);
+    bool ok = false;
+    // A fault in a theme's export calls must still end the export: the hidden folder goes and the
+    // window hears that it failed, instead of waiting for an export that will never end.
+    try {
+        ok = doExport(&error);
+    } catch (const std::exception &exception) {
+        error = VTError::withDescription(VTErrorDomain, 1,
+                                         QObject::tr("The export could not be completed: %1.")
+                                             .arg(QString::fromLocal8Bit(exception.what())));
+    }
     if (!ok)
         removeWorkFolder();
     if (ok) {

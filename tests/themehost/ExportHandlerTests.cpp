@@ -562,6 +562,8 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
          [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
                                                         VTIndexSet::range(1, 1), false); },
          path("existing"), "broken.jpg"},
+        {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
+         "style sheet fault in the test theme"},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
