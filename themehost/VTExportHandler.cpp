@@ -618,8 +618,12 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
         plan.largeRetina = VTImageInformation::willOutputDoubleSize(retina, option, false);
         plan.pad = themeDocument.imageScaling() == VTScalingModeScaleAndPad && theme.padImages();
         plan.largeRendered = plan.pad || !passthrough;
-        // A rendered image is a JPEG whatever its source was, so it is named as one.
-        const QString extension = plan.largeRendered ? QStringLiteral("jpg") : source.suffix();
+        // A rendered image is a JPEG whatever its source was, so it is named as one. A copied
+        // file keeps its extension, cleaned as the base name is: a "#" or "?" there would cut the
+        // page's link to it short.
+        QString extension = QStringLiteral("jpg");
+        if (!plan.largeRendered)
+            extension = source.suffix().isEmpty() ? QString() : VTHTMLUtilities::escapeFilename(source.suffix());
         plan.largeName = takeImageName(base, QString(), extension);
         if (plan.largeRendered) {
             plan.largeCell = VTImageInformation::imageSizeForImage(

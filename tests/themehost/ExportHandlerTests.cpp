@@ -405,14 +405,18 @@ TEST_F(ExportHandlerTest, PassThroughLeavesOutImagesBrowsersCannotShow)
     QImage scan(40, 30, QImage::Format_RGB32);
     scan.fill(Qt::gray);
     ASSERT_TRUE(scan.save(bitmap, "BMP"));
+    // A JPEG known by its content; its odd extension must not end up in the page's links.
+    const QString odd = writeJpeg(path("src/b.jpeg#2?"), {400, 300});
     makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300})),
-                 VTImage::createWithFilePath(bitmap)});
+                 VTImage::createWithFilePath(bitmap), VTImage::createWithFilePath(odd)});
     data->setImagePassthrough(true);
     auto job = runExport(VTExportTargetWebSite, path("out"));
     ASSERT_EQ(document.callList().last(), "complete");
-    EXPECT_EQ(listing(path("out/image")), (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg"}));
-    EXPECT_EQ(job->exportInformation()->thumbCount(), 1);
-    EXPECT_EQ(job->exportInformation()->imageCount(), 1);
+    EXPECT_EQ(listing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpeg2", "vistid_b_thumb.jpg"}));
+    EXPECT_EQ(job->exportInformation()->thumbCount(), 2);
+    EXPECT_EQ(job->exportInformation()->imageCount(), 2);
+    EXPECT_EQ(job->exportInformation()->imageAtIndex(1)->filename(), "vistid_b.jpeg2");
 }
 
 TEST_F(ExportHandlerTest, PassThroughCopiesTheFileAndRemovesItsLocationWhenAsked)
