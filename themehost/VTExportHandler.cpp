@@ -416,7 +416,9 @@ void VTExportHandler::exportOperation(VTOperation &)
 
 bool VTExportHandler::doExport(VTError *error)
 {
-    m_destinationPath = QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath();
+    // Cleaned, so that a destination written with a trailing slash still names the folder itself
+    // (its work folder goes beside it, not inside the folder it is about to replace).
+    m_destinationPath = QDir::cleanPath(QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath());
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 

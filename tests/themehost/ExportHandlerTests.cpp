@@ -492,18 +492,22 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
         const char *name;
         QString dataHome;
         bool trashUsable;
+        QString trailing = QString(); // after the destination's name
     };
     QFile blocker(path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Case cases[] = {{"with a trash", path("data"), true}, {"without a trash", path("blocker/data"), false}};
+    // A destination written with a trailing slash names the same folder, not a place inside it.
+    const Case cases[] = {{"with a trash", path("data"), true},
+                          {"without a trash", path("blocker/data"), false},
+                          {"named with a trailing slash", path("data-slash"), true, "/"}};
     const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     makeGallery();
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         qputenv("XDG_DATA_HOME", testCase.dataHome.toUtf8());
         document.calls.clear();
-        const QString site = path(QStringLiteral("site-%1").arg(testCase.trashUsable));
+        const QString site = path(QStringLiteral("site-%1%2").arg(testCase.trashUsable).arg(testCase.trailing.size()));
         const QString out = site + "/out";
         const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(out);
@@ -512,8 +516,8 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write(marker.toUtf8());
         }
-        runExport(VTExportTargetWebSite, out);
-        ASSERT_EQ(document.callList().last(), "complete");
+        runExport(VTExportTargetWebSite, out + testCase.trailing);
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(out + "/old.txt"));
         EXPECT_TRUE(QFileInfo::exists(out + "/index.html"));
 
