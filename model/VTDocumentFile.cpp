@@ -54,6 +54,13 @@ VTError tooNewError(const QUrl &url)
     return error;
 }
 
+// One byte more than an archive may hold, so that a larger file is refused as too large instead
+// of being read whole: a mistaken pick of a huge file must not exhaust memory.
+QByteArray readArchiveBytes(QFile &file)
+{
+    return file.read(VTKeyedUnarchiver::Limits().maxFileSize + 1);
+}
+
 } // namespace
 
 VTDocumentFile::VTDocumentFile(const VTPlugInManager *manager, VTUserDefaults *defaults)
@@ -141,7 +148,7 @@ bool VTDocumentFile::readFromURL(VTDocument &document, const QUrl &url, VTError 
                                          couldNotOpen(url), file.errorString(), url));
         return false;
     }
-    return readFromData(document, file.readAll(), url, false, error);
+    return readFromData(document, readArchiveBytes(file), url, false, error);
 }
 
 bool VTDocumentFile::revertToContentsOfURL(VTDocument &document, const QUrl &url, VTError *error) const
@@ -152,7 +159,7 @@ bool VTDocumentFile::revertToContentsOfURL(VTDocument &document, const QUrl &url
                                          couldNotOpen(url), file.errorString(), url));
         return false;
     }
-    return readFromData(document, file.readAll(), url, true, error);
+    return readFromData(document, readArchiveBytes(file), url, true, error);
 }
 
 bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes, const QUrl &url, bool reverting,

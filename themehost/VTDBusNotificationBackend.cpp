@@ -59,13 +59,20 @@ bool VTDBusNotificationBackend::isServerAvailable()
         return false;
     // A service that is running, or one the bus starts on the first call.
     const QDBusReply<bool> registered = bus->isServiceRegistered(kService);
-    if (registered.isValid() && registered.value())
-        return true;
-    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
-    const bool available = activatable.isValid() && activatable.value().contains(kService);
-    if (!available)
+    bool available = registered.isValid() && registered.value();
+    if (!available) {
+        const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+        available = activatable.isValid() && activatable.value().contains(kService);
+    }
+    if (!available) {
         qCDebug(lcNotifications) << "No notification service on the session bus";
-    return available;
+        return false;
+    }
+    const QDBusMessage question =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    const QDBusReply<QStringList> capabilities = m_connection.call(question, QDBus::Block, 1000);
+    m_bodyMarkup = capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
+    return true;
 }
 
 void VTDBusNotificationBackend::post(const VTNotificationRequest &request)
@@ -86,8 +93,9 @@ void VTDBusNotificationBackend::send(const VTNotificationRequest &request, uint 
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << kApplicationName << replacesId << QString() << request.title << request.informativeText << actions
-         << hints << qint32(-1);
+    const QString body = m_bodyMarkup ? request.informativeText.toHtmlEscaped() : request.informativeText;
+    call << kApplicationName << replacesId << QString() << request.title << body << actions << hints
+         << qint32(-1);
 
     m_pending.insert(request.identifier);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);

@@ -35,4 +35,7 @@ private:
     // A replacement of a notification whose id has not arrived yet, sent once the id is known so
     // that it still replaces in place: replaced identifier -> replacement.
     QHash<QString, VTNotificationRequest> m_waiting;
+    // Whether the service reads the body as markup; then text such as a path with "&" or "<"
+    // has to be escaped to arrive as written.
+    bool m_bodyMarkup = false;
 };

@@ -390,7 +390,16 @@ void VTExportHandler::exportOperation(VTOperation &)
     VTNotificationController *notifications =
         m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
-    const bool ok = doExport(&error);
+    bool ok = false;
+    // A fault in a theme's export calls must still end the export: the hidden folder goes and the
+    // window hears that it failed, instead of waiting for an export that will never end.
+    try {
+        ok = doExport(&error);
+    } catch (const std::exception &exception) {
+        error = VTError::withDescription(VTErrorDomain, 1,
+                                         QObject::tr("The export could not be completed: %1.")
+                                             .arg(QString::fromLocal8Bit(exception.what())));
+    }
     if (!ok)
         removeWorkFolder();
     if (ok) {
@@ -407,7 +416,9 @@ void VTExportHandler::exportOperation(VTOperation &)
 
 bool VTExportHandler::doExport(VTError *error)
 {
-    m_destinationPath = QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath();
+    // Cleaned, so that a destination written with a trailing slash still names the folder itself
+    // (its work folder goes beside it, not inside the folder it is about to replace).
+    m_destinationPath = QDir::cleanPath(QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath());
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
@@ -531,7 +542,7 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
     const auto collection = m_documentData->imageCollection();
     if (collection->imageCount() != 0 && qsizetype(collection->imageCount()) != collection->missingImageCount())
         return;
-    // The copy alone gets them: it has no undo manager and no item controller to tell.
+    // The copy alone gets them: it has no item controller to tell.
     VTImageCollection::Images placeholders;
     for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount(); ++i) {
         const auto placeholder =
@@ -545,8 +556,13 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
                                                     info.value(VTImageInfoDescriptionKey).toString(),
                                                     info.value(VTImageInfoLinkURLKey).toString(), plain, plain);
     }
-    if (!placeholders.isEmpty())
-        collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
+    if (placeholders.isEmpty())
+        return;
+    // The copy's collection still names the live document, whose undo history and framing link
+    // belong to the GUI thread: inserting there would register an "Insert Images" step the user
+    // never made, from this thread. The copy needs no document for the export.
+    collection->setDocument(nullptr);
+    collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
 }
 
 QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)
@@ -604,8 +620,12 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
         plan.largeRetina = VTImageInformation::willOutputDoubleSize(retina, option, false);
         plan.pad = themeDocument.imageScaling() == VTScalingModeScaleAndPad && theme.padImages();
         plan.largeRendered = plan.pad || !passthrough;
-        // A rendered image is a JPEG whatever its source was, so it is named as one.
-        const QString extension = plan.largeRendered ? QStringLiteral("jpg") : source.suffix();
+        // A rendered image is a JPEG whatever its source was, so it is named as one. A copied
+        // file keeps its extension, cleaned as the base name is: a "#" or "?" there would cut the
+        // page's link to it short.
+        QString extension = QStringLiteral("jpg");
+        if (!plan.largeRendered)
+            extension = source.suffix().isEmpty() ? QString() : VTHTMLUtilities::escapeFilename(source.suffix());
         plan.largeName = takeImageName(base, QString(), extension);
         if (plan.largeRendered) {
             plan.largeCell = VTImageInformation::imageSizeForImage(

@@ -349,6 +349,18 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
         EXPECT_EQ(open.fileURL(), openURL);
         EXPECT_TRUE(open.calls.isEmpty()) << open.calls.join(", ").toStdString();
     }
+
+    // A file far larger than any gallery (a wrong pick) is refused, not loaded whole into memory.
+    RecordingDocument open;
+    auto data = sampleGallery(open, folder.path());
+    QFile huge(folder.filePath(QStringLiteral("huge.vistrel")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 40)); // sparse: takes no disk space
+    huge.close();
+    VTError error;
+    EXPECT_FALSE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(huge.fileName()), &error));
+    EXPECT_EQ(error.code(), VTFileReadCorruptFileError);
+    EXPECT_EQ(open.documentData(), data);
 }
 
 TEST(DocumentFile, ReadingIsQuietAndUsesTheNewThemesFramingLink)

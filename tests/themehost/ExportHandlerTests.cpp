@@ -3,6 +3,7 @@
 #include "model/DocumentFixtures.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
+#include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/VTPlugInDocument.h"
 #include "support/TestSupport.h"
@@ -333,6 +334,9 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
     };
     auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
     const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    // Adding the placeholders to the job's copy is no edit of the user's gallery.
+    VTUndoManager undo;
+    document.setUndoManager(&undo);
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         document.calls.clear();
@@ -352,7 +356,10 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
         // Only the job's copy holds them.
         EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
+        spinEventLoopOnce();
+        EXPECT_FALSE(undo.canUndo()) << undo.undoMenuItemTitle().toStdString();
     }
+    document.setUndoManager(nullptr);
 }
 
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
@@ -398,14 +405,18 @@ TEST_F(ExportHandlerTest, PassThroughLeavesOutImagesBrowsersCannotShow)
     QImage scan(40, 30, QImage::Format_RGB32);
     scan.fill(Qt::gray);
     ASSERT_TRUE(scan.save(bitmap, "BMP"));
+    // A JPEG known by its content; its odd extension must not end up in the page's links.
+    const QString odd = writeJpeg(path("src/b.jpeg#2?"), {400, 300});
     makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300})),
-                 VTImage::createWithFilePath(bitmap)});
+                 VTImage::createWithFilePath(bitmap), VTImage::createWithFilePath(odd)});
     data->setImagePassthrough(true);
     auto job = runExport(VTExportTargetWebSite, path("out"));
     ASSERT_EQ(document.callList().last(), "complete");
-    EXPECT_EQ(listing(path("out/image")), (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg"}));
-    EXPECT_EQ(job->exportInformation()->thumbCount(), 1);
-    EXPECT_EQ(job->exportInformation()->imageCount(), 1);
+    EXPECT_EQ(listing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpeg2", "vistid_b_thumb.jpg"}));
+    EXPECT_EQ(job->exportInformation()->thumbCount(), 2);
+    EXPECT_EQ(job->exportInformation()->imageCount(), 2);
+    EXPECT_EQ(job->exportInformation()->imageAtIndex(1)->filename(), "vistid_b.jpeg2");
 }
 
 TEST_F(ExportHandlerTest, PassThroughCopiesTheFileAndRemovesItsLocationWhenAsked)
@@ -481,18 +492,22 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
         const char *name;
         QString dataHome;
         bool trashUsable;
+        QString trailing = QString(); // after the destination's name
     };
     QFile blocker(path("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Case cases[] = {{"with a trash", path("data"), true}, {"without a trash", path("blocker/data"), false}};
+    // A destination written with a trailing slash names the same folder, not a place inside it.
+    const Case cases[] = {{"with a trash", path("data"), true},
+                          {"without a trash", path("blocker/data"), false},
+                          {"named with a trailing slash", path("data-slash"), true, "/"}};
     const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     makeGallery();
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         qputenv("XDG_DATA_HOME", testCase.dataHome.toUtf8());
         document.calls.clear();
-        const QString site = path(QStringLiteral("site-%1").arg(testCase.trashUsable));
+        const QString site = path(QStringLiteral("site-%1%2").arg(testCase.trashUsable).arg(testCase.trailing.size()));
         const QString out = site + "/out";
         const QString marker = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(out);
@@ -501,8 +516,8 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write(marker.toUtf8());
         }
-        runExport(VTExportTargetWebSite, out);
-        ASSERT_EQ(document.callList().last(), "complete");
+        runExport(VTExportTargetWebSite, out + testCase.trailing);
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(out + "/old.txt"));
         EXPECT_TRUE(QFileInfo::exists(out + "/index.html"));
 
@@ -555,6 +570,8 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
          [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
                                                         VTIndexSet::range(1, 1), false); },
          path("existing"), "broken.jpg"},
+        {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
+         "style sheet fault in the test theme"},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);

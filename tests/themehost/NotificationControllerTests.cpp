@@ -375,7 +375,10 @@ public slots:
         return replacesId != 0 ? replacesId : uint(40 + calls.size());
     }
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+    QStringList GetCapabilities() { return capabilities; }
+
+public:
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
 };
 
 class FakeFileManager : public QObject
@@ -465,6 +468,53 @@ TEST_F(NotificationsOnAPrivateBus, NotifyCarriesTheNotificationAndAClickReachesT
     ASSERT_TRUE(VTTest::waitUntil([&] { return !handler.clickedTitles.isEmpty(); }));
     EXPECT_EQ(handler.clickedTitles, QStringList{"Export Finished"});
     EXPECT_EQ(handler.clickThread, guiThread());
+}
+
+TEST_F(NotificationsOnAPrivateBus, ABodyReachesAMarkupReadingServiceAsWritten)
+{
+    // A failure names the folder, which may hold characters markup would swallow.
+    const QString text = QStringLiteral("“Tom & Jerry <2024>” could not be written.");
+    const VTError error = VTError::withDescription(VTErrorDomain, 1, text);
+    struct Case
+    {
+        const char *name;
+        QStringList capabilities;
+        QString body;
+    };
+    const Case cases[] = {
+        {"plain text service", {"body", "actions"}, text},
+        {"markup service", {"body", "body-markup", "actions"}, "“Tom &amp; Jerry &lt;2024&gt;” could not be written."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The backend asks for the capabilities with a blocking call, which a service living on
+        // this thread could not answer; a real service is another process.
+        QThread serviceThread;
+        serviceThread.start();
+        auto *server = new FakeNotificationServer;
+        server->capabilities = c.capabilities;
+        server->moveToThread(&serviceThread);
+        ASSERT_TRUE(registerService(QStringLiteral("org.freedesktop.Notifications"),
+                                    QStringLiteral("/org/freedesktop/Notifications"), server));
+        {
+            VTNotificationController controller(std::make_unique<VTDBusNotificationBackend>(bus.address));
+            controller.requestAuthorization();
+            EXPECT_TRUE(controller.isAuthorizationGranted());
+            controller.notifyExportFailed(error);
+            QString body;
+            EXPECT_TRUE(VTTest::waitUntil([&] {
+                QMetaObject::invokeMethod(server, [&] { body = server->calls.isEmpty() ? QString() : server->calls[0].body; },
+                                          Qt::BlockingQueuedConnection);
+                return !body.isEmpty();
+            }));
+            EXPECT_TRUE(body.contains(c.body)) << body.toStdString();
+        }
+        services->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        services->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        server->deleteLater();
+        serviceThread.quit();
+        serviceThread.wait();
+    }
 }
 
 TEST_F(NotificationsOnAPrivateBus, NoNotificationServiceMeansNoAuthorization)
