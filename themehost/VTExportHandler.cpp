@@ -156,6 +156,15 @@ bool moveToTrash(const QString &path)
     return false;
 }
 
+// A path beside `file` named `name`, with a number added while something already has that name.
+QString uniqueSiblingPath(const QFileInfo &file, const QString &name)
+{
+    QString path = file.absolutePath() + QLatin1Char('/') + name;
+    for (int k = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++k)
+        path = QStringLiteral("%1/%2 %3").arg(file.absolutePath(), name).arg(k);
+    return path;
+}
+
 bool isSameOrInside(const QString &path, const QString &folder)
 {
     return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
@@ -826,32 +835,37 @@ bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument 
 bool VTExportHandler::publishExport(VTError *error)
 {
     const QFileInfo destination(m_destinationPath);
-    if (destination.exists() || destination.isSymLink()) {
-        // Whatever was there goes where the user can get it back.
-        if (!moveToTrash(m_destinationPath)) {
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-            QString aside = QStringLiteral("%1/%2 (replaced by export %3)")
-                                .arg(destination.absolutePath(), destination.fileName(), stamp);
-            for (int k = 2; QFileInfo::exists(aside); ++k)
-                aside = QStringLiteral("%1/%2 (replaced by export %3 %4)")
-                            .arg(destination.absolutePath(), destination.fileName(), stamp)
-                            .arg(k);
-            if (!QDir().rename(m_destinationPath, aside)) {
-                VTError::assign(error, fileError(QObject::tr("“%1” could not be moved aside to make room for the "
-                                                             "export.")
-                                                     .arg(displayName(m_destinationPath)),
-                                                 m_destinationPath));
-                return false;
-            }
+    const bool replacing = destination.exists() || destination.isSymLink();
+
+    // What was there first steps aside within its own folder (a rename, which cannot half
+    // happen), so that it can step back if the new export cannot take its place. It keeps a name
+    // the user recognises, in the trash or, where there is none, beside the export.
+    QString aside;
+    if (replacing) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+        aside = uniqueSiblingPath(destination,
+                                  QStringLiteral("%1 (replaced by export %2)").arg(destination.fileName(), stamp));
+        if (!QDir().rename(m_destinationPath, aside)) {
+            VTError::assign(error, fileError(QObject::tr("“%1” could not be moved aside to make room for the "
+                                                         "export.")
+                                                 .arg(displayName(m_destinationPath)),
+                                             m_destinationPath));
+            return false;
         }
     }
     if (!QDir().rename(m_exportDirPath, m_destinationPath)) {
+        if (replacing)
+            QDir().rename(aside, m_destinationPath);
         VTError::assign(error, fileError(QObject::tr("The export could not be moved to “%1”.")
                                              .arg(displayName(m_destinationPath)),
                                          m_destinationPath));
         return false;
     }
     m_exportDirPath.clear();
+
+    // Where there is a trash, the replaced folder goes there; otherwise it stays beside the export.
+    if (replacing)
+        moveToTrash(aside);
     return true;
 }
 
