@@ -3,6 +3,7 @@
 #include "platform/VTDeferredCall.h"
 
 #include <QMetaProperty>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -94,6 +95,12 @@ void VTUndoManager::setValueForKey(QObject *target, const QString &key, const QV
 
 void VTUndoManager::addAction(Action action)
 {
+    // The history belongs to the GUI thread. A change made on a job's thread (a theme touching
+    // its settings during an export) is not the user's and must not race the user's history.
+    if (QThread::currentThread() != thread()) {
+        qWarning("VTUndoManager: ignoring an undo registration from another thread");
+        return;
+    }
     if (!isUndoRegistrationEnabled() || !action.inverse)
         return;
 
@@ -287,7 +294,7 @@ void VTUndoManager::replay(std::vector<Group> &from, std::vector<Group> &to, Rep
 
 void VTUndoManager::setActionName(const QString &actionName)
 {
-    if (!isUndoRegistrationEnabled())
+    if (QThread::currentThread() != thread() || !isUndoRegistrationEnabled())
         return;
     if (m_groupingLevel > 0)
         m_openGroup.actionName = actionName;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QObject>
 
 #include <memory>
@@ -376,3 +378,17 @@ TEST(VTUndoManager, ChangedIsSignalledForTheEditMenu)
 }
 
 #include "UndoManagerTests.moc"
+
+TEST(VTUndoManager, RegistrationsFromAnotherThreadAreIgnored)
+{
+    VTUndoManager manager;
+    QObject target;
+    std::thread job([&] {
+        manager.registerUndo(&target, [] {});
+        manager.setActionName(QStringLiteral("From a job"));
+    });
+    job.join();
+    VTTest::spinEventLoopOnce();
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_TRUE(manager.undoActionName().isEmpty());
+}
