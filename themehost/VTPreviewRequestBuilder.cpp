@@ -12,7 +12,7 @@
 VTPreviewRequestBuilder::VTPreviewRequestBuilder(VTDocument *document)
     : m_document(document), m_forgetMap(new VTDeferredCall([this] {
           m_exportedImages.reset();
-          m_mappedData = nullptr;
+          m_mappedData.reset();
       }))
 {
 }
@@ -27,11 +27,12 @@ std::shared_ptr<VTDocumentData> VTPreviewRequestBuilder::documentData() const
     return m_document ? m_document->documentData() : nullptr;
 }
 
-const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const VTDocumentData &documentData)
+const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::shared_ptr<VTDocumentData> &documentData)
 {
-    if (!m_exportedImages || m_mappedData != &documentData) {
-        m_exportedImages.emplace(documentData);
-        m_mappedData = &documentData;
+    // Compared as owners, not addresses: data replaced by a revert may be given the old address.
+    if (!m_exportedImages || m_mappedData.owner_before(documentData) || documentData.owner_before(m_mappedData)) {
+        m_exportedImages.emplace(*documentData);
+        m_mappedData = documentData;
         m_forgetMap->schedule();
     }
     return *m_exportedImages;
@@ -51,7 +52,7 @@ std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource
         return std::nullopt;
 
     const bool thumb = request.type == VTResourceRequestTypeThumb;
-    const auto info = VTImageInformation::imageInfoAtExportedIndex(request.index, *data, exportedImages(*data), thumb);
+    const auto info = VTImageInformation::imageInfoAtExportedIndex(request.index, *data, exportedImages(data), thumb);
     if (!info)
         return std::nullopt;
 

@@ -44,10 +44,10 @@ public:
 
 private:
     std::shared_ptr<VTDocumentData> documentData() const;
-    const VTExportedImageMap &exportedImages(const VTDocumentData &documentData);
+    const VTExportedImageMap &exportedImages(const std::shared_ptr<VTDocumentData> &documentData);
 
     QPointer<VTDocument> m_document;
     std::optional<VTExportedImageMap> m_exportedImages;
-    const VTDocumentData *m_mappedData = nullptr;
+    std::weak_ptr<VTDocumentData> m_mappedData;
     VTDeferredCall *m_forgetMap;
 };

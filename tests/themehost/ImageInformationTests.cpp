@@ -394,6 +394,25 @@ TEST_F(ImageInformationTest, PreviewRequestsSeeGalleryChangesOnTheNextTurn)
     document.setDocumentData(nullptr);
 }
 
+TEST_F(ImageInformationTest, ReplacedDataInTheSameTurnIsNotServedFromTheOldMap)
+{
+    // A revert swaps the document's data between two requests of one turn; the new data may even
+    // be given the old one's address, so the cached map must be recognised by its owner.
+    RecordingDocument document;
+    document.setDocumentData(gallery({foundImage("one.png")}));
+    VTPreviewRequestBuilder builder(&document);
+    ASSERT_TRUE(builder.requestPropertiesForResource("ts_oc_theme_thumb_0.vistrel"));
+    EXPECT_FALSE(builder.requestPropertiesForResource("ts_oc_theme_thumb_1.vistrel"));
+
+    document.setDocumentData(nullptr);
+    document.setDocumentData(gallery({foundImage("first.png"), foundImage("second.png")}));
+    const auto second = builder.requestPropertiesForResource("ts_oc_theme_thumb_1.vistrel");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->value(VTURLProtocol::ImageInfoProperty).toMap().value(VTImageInfoTitleKey).toString(),
+              "second.png");
+    document.setDocumentData(nullptr);
+}
+
 TEST_F(ImageInformationTest, FinishedLoadsReachTheThemeDocumentWithTheirInformation)
 {
     auto themeDocument = std::make_shared<ResourceRecordingThemeDocument>();
