@@ -2,6 +2,8 @@
 
 #include "model/VTDocument.h"
 
+#include <QThread>
+
 QString VTBridgeDocument::htmlOutputId() const
 {
     const VTDocument *document = m_document.data();
@@ -16,8 +18,12 @@ bool VTBridgeDocument::openLinksInNewWindow() const
 
 VTWebView *VTBridgeDocument::webView() const
 {
+    // The live page belongs to the GUI thread. A theme document copied for an export asks from
+    // the export's thread, where there is no page to touch.
     const VTDocument *document = m_document.data();
-    return document ? document->preview() : nullptr;
+    if (!document || QThread::currentThread() != document->thread())
+        return nullptr;
+    return document->preview();
 }
 
 QVariantList VTBridgeDocument::imageArrayForThumbs(bool forThumbs) const

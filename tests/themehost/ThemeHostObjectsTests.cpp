@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,6 +89,18 @@ TEST(BridgeDocument, ReadsTheDocumentAndAnswersEmptyOnceItIsGone)
     EXPECT_FALSE(bridge.openLinksInNewWindow());
     EXPECT_EQ(bridge.webView(), nullptr);
     EXPECT_TRUE(bridge.imageArrayForThumbs(true).isEmpty());
+}
+
+TEST(BridgeDocument, OffersNoPageToAnotherThread)
+{
+    GalleryDocument document;
+    VTBridgeDocument bridge;
+    bridge.setDocument(&document);
+    ASSERT_NE(bridge.webView(), nullptr);
+    VTWebView *seenByJob = document.preview();
+    std::thread job([&] { seenByJob = bridge.webView(); });
+    job.join();
+    EXPECT_EQ(seenByJob, nullptr);
 }
 
 TEST(PlugInResources, WrittenWithoutUnderscoresAndWithThePrefixUnlessShared)
