@@ -58,6 +58,29 @@ TEST(ThemeStyleSheet, SpecialSelectorsGoOnlyWhereTheyStandOnTheirOwnLine)
               QStringLiteral("#__MQ_IMAGE_SETTINGS__"));
 }
 
+TEST(ThemeStyleSheet, FontDeclarationsNameOnlyAFontTheFontListKnows)
+{
+    // A font name read from a document file must not reach a style sheet as it stands.
+    struct Case {
+        const char *name;
+        QString font;
+        QString expected;
+    };
+    const QString sizeAndColour = QStringLiteral("font-size: 12px;color: #0a0b0c;");
+    const Case cases[] = {
+        {"known", QStringLiteral("Georgia"),
+         QStringLiteral("font-family: Georgia,Times New Roman,Times,serif;") + sizeAndColour},
+        {"unknown", QStringLiteral("x;}</style><script>alert(1)</script>"), sizeAndColour},
+        {"empty", QString(), sizeAndColour},
+    };
+    for (const Case &c : cases) {
+        QString css;
+        for (const VTCSSProperty &declaration : VTThemeStyleSheet::fontDeclarations(c.font, 12, QColor(10, 11, 12)))
+            css += declaration.css();
+        EXPECT_EQ(css, c.expected) << c.name;
+    }
+}
+
 TEST(ThemeStyleSheet, IdSelectorsCannotLeaveTheRule)
 {
     EXPECT_EQ(VTThemeStyleSheet::idSelector(QStringLiteral("vistid")), QStringLiteral("#vistid"));

@@ -1,5 +1,7 @@
 #include "themes/common/VTThemeStyleSheet.h"
 
+#include "themehost/VTHTMLFontManager.h"
+
 namespace {
 
 QString marker(const QString &root, const QString &suffix)
@@ -72,4 +74,20 @@ QString VTThemeStyleSheet::idSelector(const QString &identifier)
             result += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
     }
     return result;
+}
+
+QString VTThemeStyleSheet::px(qint64 value)
+{
+    return QStringLiteral("%1px").arg(value);
+}
+
+QList<VTCSSProperty> VTThemeStyleSheet::fontDeclarations(const QString &font, qint64 size, const QColor &colour)
+{
+    QList<VTCSSProperty> declarations;
+    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
+    if (!family.isEmpty())
+        declarations.append(VTCSSProperty(QStringLiteral("font-family"), family));
+    declarations.append(VTCSSProperty(QStringLiteral("font-size"), px(size)));
+    declarations.append(VTCSSProperty::colourPropertyWithColour(colour));
+    return declarations;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "themehost/VTCSSProperty.h"
+
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,4 +36,12 @@ public:
     // An id selector for any id: characters that are not safe in a CSS identifier are written as
     // CSS escapes, so an id typed by the user cannot end the rule or the style element.
     static QString idSelector(const QString &identifier);
+
+    // "<value>px".
+    static QString px(qint64 value);
+
+    // The declarations of a text font: font-family, font-size and color. The family is written
+    // only for a font the font list knows, since the name may come from a document file and
+    // is not put into a style sheet as it stands.
+    static QList<VTCSSProperty> fontDeclarations(const QString &font, qint64 size, const QColor &colour);
 };

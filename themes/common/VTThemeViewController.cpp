@@ -22,7 +22,7 @@ QString localized(const VTThemeDocument *document, const QString &key, const QSt
     return bundle ? bundle->localizedStringForKey(key, english) : english;
 }
 
-QWidget *fontPopUp(const VTThemeDocument *document, const VTThemeSetting &row, int index)
+QWidget *fontPopUp(const VTThemeDocument *document, int index)
 {
     auto *popUp = new QComboBox;
     for (const VTHTMLFont::Ptr &font : VTHTMLFontManager::sharedFontManager().fonts())
@@ -32,7 +32,6 @@ QWidget *fontPopUp(const VTThemeDocument *document, const VTThemeSetting &row, i
     const QString current = document->settingValue(index).toString();
     if (!current.isEmpty() && popUp->findText(current) < 0)
         popUp->addItem(current);
-    Q_UNUSED(row)
     return popUp;
 }
 
@@ -80,7 +79,7 @@ QWidget *VTThemeViewController::makeView(int panelIndex)
             boundProperty = QStringLiteral("colour");
             break;
         case VTThemeSetting::Type::Font:
-            control = fontPopUp(m_document, row, int(i));
+            control = fontPopUp(m_document, int(i));
             boundProperty = QStringLiteral("currentText");
             break;
         case VTThemeSetting::Type::Float: {

@@ -154,11 +154,12 @@ QString TSDocument::makeBody(const QVariantList &thumbnails) const
         const VTHTMLTag::Ptr tag = i == 0 ? entry.initialEntryTag(group, false) : entry.plainEntryTag();
         body += tag->HTMLStringWithIndent(0);
     }
-    // The id reaches the script as a string literal; the page object's name is a plain window
-    // property only for an id that is a script identifier.
-    const QString pageObject = VTThemePageNames::isValidHtmlOutputId(id)
-                                   ? QStringLiteral("window.") + id + QStringLiteral("Tessal")
-                                   : VTThemePageNames::pageObjectExpression(id, QStringLiteral("Tessal"));
+    // The id reaches the script as a string literal. A page object with a plain name is assigned
+    // as a window property, so it is a global whatever mode the script runs in; any other id
+    // already comes as "window[…]".
+    const QString expression = VTThemePageNames::pageObjectExpression(id, QStringLiteral("Tessal"));
+    const QString pageObject = VTThemePageNames::isValidHtmlOutputId(id) ? QStringLiteral("window.") + expression
+                                                                        : expression;
     body += QStringLiteral("<script>%1 = new Tessal(document.getElementById(%2), {%3});</script></div></body>")
                 .arg(pageObject, VTJavaScript::stringLiteral(id), galleryOptions().join(QStringLiteral(", ")));
     return body;

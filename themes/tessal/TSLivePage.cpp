@@ -2,12 +2,12 @@
 
 #include "TSDocument.h"
 #include "TSGalleryEntry.h"
+#include "TSSpecialSelectors.h"
 #include "TessalPrincipal.h"
 #include "model/VTImageInfoKeys.h"
 #include "themehost/VTBridgeDocument.h"
 #include "themehost/VTCSSProperty.h"
 #include "themehost/VTDOMDocument.h"
-#include "themehost/VTHTMLFontManager.h"
 #include "themehost/VTJavaScript.h"
 #include "themehost/VTThemeOutputUtilities.h"
 #include "themehost/VTWebView.h"
@@ -17,26 +17,8 @@
 
 namespace {
 
-const QString GridColour = QStringLiteral("#__TS_GRID_COLOUR_SETTINGS__");
-const QString HeaderColour = QStringLiteral("#__TS_HEADER_COLOUR_SETTINGS__");
-const QString HeaderButtonColour = QStringLiteral("#__TS_HEADER_BUTTON_COLOUR_SETTINGS__");
-const QString HeaderButtonBackgroundColour = QStringLiteral("#__TS_HEADER_BUTTON_BACKGROUND_COLOUR_SETTINGS__");
-const QString HeaderButtonHoverColour = QStringLiteral("#__TS_HEADER_BUTTON_HOVER_COLOUR_SETTINGS__");
-const QString HeaderButtonDisabledColour = QStringLiteral("#__TS_HEADER_BUTTON_DISABLED_COLOUR_SETTINGS__");
-const QString HeaderFont = QStringLiteral("#__TS_HEADER_FONT_SETTINGS__");
-const QString ThumbSettings = QStringLiteral("#__TS_THUMB_SETTINGS__");
-const QString ThumbSize = QStringLiteral("#__TS_THUMB_SIZE_SETTINGS__");
-const QString InitialThumbSettings = QStringLiteral("#__TS_INITIAL_THUMB_SETTINGS");
-const QString ThumbTitleFont = QStringLiteral("#__TS_THUMB_TITLE_FONT_SETTINGS__");
-const QString ThumbBorderRadius = QStringLiteral("#__TS_THUMB_BORDER_RADIUS_SETTINGS__");
-const QString ThumbImageBorderRadius = QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_SETTINGS__");
-const QString ThumbImageBorderRadiusWithTitle = QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_WITH_TITLE_SETTINGS__");
-const QString ImageSettings = QStringLiteral("#__TS_IMAGE_SETTINGS__");
-const QString ImageImageSettings = QStringLiteral("#__TS_IMAGE_IMAGE_SETTINGS__");
-const QString ImageDescriptionBackgroundColour = QStringLiteral("#__TS_IMAGE_DESCRIPTION_BACKGROUND_COLOUR_SETTINGS__");
-const QString ImageDescriptionFont = QStringLiteral("#__TS_IMAGE_DESCRIPTION_FONT_SETTINGS__");
-const QString DescriptionButtonColour = QStringLiteral("#__TS_DESCRIPTION_BUTTON_COLOUR_SETTINGS__");
-const QString DivContainer = QStringLiteral("#__TS_DIV_CONTAINER__");
+using namespace TSSpecialSelectors;
+
 const QString ThumbContainer = QStringLiteral("#__ts_thumb_container__");
 
 const VTThemePageNames names(QStringLiteral("ts"));
@@ -45,10 +27,7 @@ const QString HeaderFontLink = TSLivePage::webFontLinkIds().at(0);
 const QString ThumbTitleFontLink = TSLivePage::webFontLinkIds().at(1);
 const QString ImageDescriptionFontLink = TSLivePage::webFontLinkIds().at(2);
 
-QString px(qint64 value)
-{
-    return QStringLiteral("%1px").arg(value);
-}
+const auto px = VTThemeStyleSheet::px;
 
 QString pxRounded(double value)
 {
@@ -68,19 +47,6 @@ QString flag(bool value)
 VTCSSProperty property(const char *name, const QString &value)
 {
     return VTCSSProperty(QLatin1String(name), value);
-}
-
-// Declarations of a font: the family only for a font the font list knows, since the name may
-// come from a document file.
-QList<VTCSSProperty> fontProperties(const QString &font, qint64 size, const QColor &colour)
-{
-    QList<VTCSSProperty> properties;
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
-    if (!family.isEmpty())
-        properties.append(property("font-family", family));
-    properties.append(property("font-size", px(size)));
-    properties.append(property("color", hex(colour)));
-    return properties;
 }
 
 } // namespace
@@ -186,7 +152,7 @@ void TSLivePage::updateHeaderCSS() const
                                                               d.headerButtonBackgroundColour(), d.headerButtonBackgroundOpacity()))});
     d.setLiveRuleProperties(HeaderButtonHoverColour, {property("color", hex(d.headerButtonHoverColour()))});
     d.setLiveRuleProperties(HeaderButtonDisabledColour, {property("color", hex(d.headerButtonDisabledColour()))});
-    d.setLiveRuleProperties(HeaderFont, fontProperties(d.headerFont(), d.headerFontSize(), d.headerFontColour()));
+    d.setLiveRuleProperties(HeaderFont, VTThemeStyleSheet::fontDeclarations(d.headerFont(), d.headerFontSize(), d.headerFontColour()));
 }
 
 void TSLivePage::updateInitialThumbCSS() const
@@ -230,7 +196,7 @@ void TSLivePage::updateThumbCSS() const
     d.setLiveRuleProperties(ThumbImageBorderRadius, {property("border-radius", px(innerRadius))});
     d.setLiveRuleProperties(ThumbImageBorderRadiusWithTitle,
                             {property("border-radius", QStringLiteral("%1px %1px 0px 0px").arg(innerRadius))});
-    QList<VTCSSProperty> font = fontProperties(d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
+    QList<VTCSSProperty> font = VTThemeStyleSheet::fontDeclarations(d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
     const QString margin = titleMargin(border, radius, d.thumbTitleFontSize());
     font += {property("margin-left", margin), property("margin-bottom", margin)};
     d.setLiveRuleProperties(ThumbTitleFont, font);
@@ -255,7 +221,7 @@ void TSLivePage::updateImageCSS() const
                             {property("border-radius", px(std::max<qint64>(d.imageBorderRadius() - d.imageBorderSize(), 0)))});
     d.setLiveRuleProperties(ImageDescriptionBackgroundColour,
                             {property("background", hex(d.imageDescriptionBackgroundColour()))});
-    d.setLiveRuleProperties(ImageDescriptionFont, fontProperties(d.imageDescriptionFont(), d.imageDescriptionFontSize(),
+    d.setLiveRuleProperties(ImageDescriptionFont, VTThemeStyleSheet::fontDeclarations(d.imageDescriptionFont(), d.imageDescriptionFontSize(),
                                                                  d.imageDescriptionFontColour()));
     d.setLiveRuleProperties(DescriptionButtonColour, {property("color", hex(d.imageDescriptionFontColour()))});
 }

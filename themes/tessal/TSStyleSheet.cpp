@@ -1,20 +1,19 @@
 #include "TSStyleSheet.h"
 
 #include "TSDocument.h"
+#include "TSSpecialSelectors.h"
 #include "TessalPrincipal.h"
 #include "themehost/VTCSSStyleRule.h"
 #include "themehost/VTExportInformation.h"
-#include "themehost/VTHTMLFontManager.h"
 #include "themes/common/VTThemeStyleSheet.h"
 
 #include <cmath>
 
 namespace {
 
-QString px(qint64 value)
-{
-    return QStringLiteral("%1px").arg(value);
-}
+namespace S = TSSpecialSelectors;
+
+const auto px = VTThemeStyleSheet::px;
 
 qint64 rounded(double value)
 {
@@ -26,15 +25,10 @@ QString replaced(const QString &css, const char *root, const VTCSSStyleRule &rul
     return VTThemeStyleSheet::replaceStylesForMarkerRoot(QLatin1String(root), rule.cssStyleDeclaration(), css);
 }
 
-// A font the font list does not know gets no family declaration: its name came from a document
-// file and is not written into a style sheet as it stands.
 void addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
 {
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
-    if (!family.isEmpty())
-        rule.addCSSProperty(QStringLiteral("font-family"), family);
-    rule.addCSSProperty(QStringLiteral("font-size"), px(size));
-    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
+    for (const VTCSSProperty &declaration : VTThemeStyleSheet::fontDeclarations(font, size, colour))
+        rule.addCSSProperty(declaration);
 }
 
 QSizeF firstThumbSize(const VTExportInformation *exportInformation)
@@ -45,33 +39,6 @@ QSizeF firstThumbSize(const VTExportInformation *exportInformation)
 }
 
 } // namespace
-
-const QStringList &TSStyleSheet::specialSelectors()
-{
-    static const QStringList selectors = {
-        QStringLiteral("#__TS_GRID_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_BUTTON_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_BUTTON_BACKGROUND_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_BUTTON_HOVER_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_BUTTON_DISABLED_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_HEADER_FONT_SETTINGS__"),
-        QStringLiteral("#__TS_THUMB_SIZE_SETTINGS__"),
-        QStringLiteral("#__TS_INITIAL_THUMB_SETTINGS"),
-        QStringLiteral("#__TS_DIV_CONTAINER__"),
-        QStringLiteral("#__TS_THUMB_SETTINGS__"),
-        QStringLiteral("#__TS_THUMB_TITLE_FONT_SETTINGS__"),
-        QStringLiteral("#__TS_THUMB_BORDER_RADIUS_SETTINGS__"),
-        QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_SETTINGS__"),
-        QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_WITH_TITLE_SETTINGS__"),
-        QStringLiteral("#__TS_IMAGE_SETTINGS__"),
-        QStringLiteral("#__TS_IMAGE_IMAGE_SETTINGS__"),
-        QStringLiteral("#__TS_IMAGE_DESCRIPTION_BACKGROUND_COLOUR_SETTINGS__"),
-        QStringLiteral("#__TS_IMAGE_DESCRIPTION_FONT_SETTINGS__"),
-        QStringLiteral("#__TS_DESCRIPTION_BUTTON_COLOUR_SETTINGS__"),
-    };
-    return selectors;
-}
 
 QString TSStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId, const QString &iconFontPath)
 {
@@ -88,7 +55,7 @@ QString TSStyleSheet::modifyGridSettingsInCSS(const QString &css) const
     VTCSSStyleRule grid;
     grid.addCSSBackgroundProperty(m_document.gridBackgroundColour(), m_document.gridBackgroundOpacity(), true);
     const QString result = replaced(css, "__TS_USER_EDITABLE_GRID_COLOUR_SETTINGS", grid);
-    return VTThemeStyleSheet::removeSpecialStyleSelector(QStringLiteral("#__TS_GRID_COLOUR_SETTINGS__"), result);
+    return VTThemeStyleSheet::removeSpecialStyleSelector(S::GridColour, result);
 }
 
 QString TSStyleSheet::modifyHeaderSettingsInCSS(const QString &css) const
@@ -113,7 +80,10 @@ QString TSStyleSheet::modifyHeaderSettingsInCSS(const QString &css) const
     result = replaced(result, "__TS_USER_EDITABLE_HEADER_BUTTON_HOVER_COLOUR_SETTINGS", hover);
     result = replaced(result, "__TS_USER_EDITABLE_HEADER_BUTTON_DISABLED_COLOUR_SETTINGS", disabled);
     result = replaced(result, "__TS_USER_EDITABLE_HEADER_FONT_SETTINGS", font);
-    return VTThemeStyleSheet::removeSpecialStyleSelectors(specialSelectors().mid(1, 6), result);
+    return VTThemeStyleSheet::removeSpecialStyleSelectors({S::HeaderColour, S::HeaderButtonColour,
+                                                           S::HeaderButtonBackgroundColour, S::HeaderButtonHoverColour,
+                                                           S::HeaderButtonDisabledColour, S::HeaderFont},
+                                                          result);
 }
 
 QString TSStyleSheet::modifyThumbSizeStylesInCSS(const QString &css, const QSizeF &size) const
@@ -138,7 +108,7 @@ QString TSStyleSheet::modifyThumbSizeStylesInCSS(const QString &css, const QSize
 QString TSStyleSheet::modifyThumbSizeStylesInCSS(const QString &css, const VTExportInformation *exportInformation) const
 {
     const QString result = modifyThumbSizeStylesInCSS(css, firstThumbSize(exportInformation));
-    return VTThemeStyleSheet::removeSpecialStyleSelector(QStringLiteral("#__TS_THUMB_SIZE_SETTINGS__"), result);
+    return VTThemeStyleSheet::removeSpecialStyleSelector(S::ThumbSize, result);
 }
 
 QString TSStyleSheet::modifyInitialThumbSettingsStylesInCSS(const QString &css,
@@ -151,11 +121,11 @@ QString TSStyleSheet::modifyInitialThumbSettingsStylesInCSS(const QString &css,
     initial.addCSSBoxShadowProperty(d.initialThumbShadowOffset(), d.initialThumbShadowAngle(), d.initialThumbShadowBlur(),
                                     d.initialThumbShadowColour(), true);
     QString result = replaced(css, "__TS_USER_EDITABLE_INITIAL_THUMB_SETTINGS", initial);
-    result = VTThemeStyleSheet::removeSpecialStyleSelector(QStringLiteral("#__TS_INITIAL_THUMB_SETTINGS"), result);
+    result = VTThemeStyleSheet::removeSpecialStyleSelector(S::InitialThumbSettings, result);
     // An export without thumbnails still writes its style sheet: the container then takes the
     // theme's thumbnail size instead of reading a first thumbnail that does not exist.
     result = modifyInitialThumbSizeInCSS(result, firstThumbSize(exportInformation));
-    return VTThemeStyleSheet::removeSpecialStyleSelector(QStringLiteral("#__TS_DIV_CONTAINER__"), result);
+    return VTThemeStyleSheet::removeSpecialStyleSelector(S::DivContainer, result);
 }
 
 QString TSStyleSheet::modifyInitialThumbSizeInCSS(const QString &css, const QSizeF &size) const
@@ -185,9 +155,8 @@ QString TSStyleSheet::modifyThumbSettingsInCSS(const QString &css) const
     result = replaced(result, "__TS_USER_EDITABLE_THUMB_IMAGE_BORDER_RADIUS_WITH_TITLE_SETTINGS", withTitle);
     result = replaced(result, "__TS_USER_EDITABLE_THUMB_TITLE_FONT_SETTINGS", font);
     return VTThemeStyleSheet::removeSpecialStyleSelectors(
-        {QStringLiteral("#__TS_THUMB_SETTINGS__"), QStringLiteral("#__TS_THUMB_TITLE_FONT_SETTINGS__"),
-         QStringLiteral("#__TS_THUMB_BORDER_RADIUS_SETTINGS__"), QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_SETTINGS__"),
-         QStringLiteral("#__TS_THUMB_IMAGE_BORDER_RADIUS_WITH_TITLE_SETTINGS__")},
+        {S::ThumbSettings, S::ThumbTitleFont, S::ThumbBorderRadius, S::ThumbImageBorderRadius,
+         S::ThumbImageBorderRadiusWithTitle},
         result);
 }
 
@@ -216,7 +185,10 @@ QString TSStyleSheet::modifyImageSettingsInCSS(const QString &css) const
     result = replaced(result, "__TS_USER_EDITABLE_IMAGE_DESCRIPTION_BACKGROUND_COLOUR_SETTINGS", descriptionBackground);
     result = replaced(result, "__TS_USER_EDITABLE_IMAGE_DESCRIPTION_FONT_SETTINGS", descriptionFont);
     result = replaced(result, "__TS_USER_EDITABLE_DESCRIPTION_BUTTON_COLOUR_SETTINGS", descriptionButton);
-    return VTThemeStyleSheet::removeSpecialStyleSelectors(specialSelectors().mid(15, 5), result);
+    return VTThemeStyleSheet::removeSpecialStyleSelectors({S::ImageSettings, S::ImageImageSettings,
+                                                           S::ImageDescriptionBackgroundColour, S::ImageDescriptionFont,
+                                                           S::DescriptionButtonColour},
+                                                          result);
 }
 
 QString TSStyleSheet::modifyImageBorderWidthInCSS(const QString &css) const

@@ -16,8 +16,6 @@ class TSStyleSheet
 public:
     explicit TSStyleSheet(const TSDocument &document) : m_document(document) {}
 
-    // Every special selector of the template, in template order.
-    static const QStringList &specialSelectors();
     // The template's placeholders.
     static inline const QString IconFontPathPlaceholder = QStringLiteral("__modernpics_path__");
     static inline const QString DivIdentifierPlaceholder = QStringLiteral("__ts_div_identifier__");

@@ -81,7 +81,6 @@
 		this.openLinksInNewWindow = flag(options.openLinksInNewWindow, false);
 		this.thumbTitles = flag(options.thumbTitles, true);
 		this.captions = flag(options.captions, true);
-		this.thumbBorderWidth = 0;
 		this.imageBorderWidth = 0;
 		this.entries = [];
 		this.index = -1;
@@ -431,9 +430,9 @@
 		this.applyOptions();
 	};
 
-	Tessal.prototype.updateThumbBorderWidth = function (width) {
-		this.thumbBorderWidth = Number(width) || 0;
-	};
+	// The thumbnail border is the style sheet's padding alone, so nothing here depends on its
+	// width; the call is still answered, since the host sends it with every border change.
+	Tessal.prototype.updateThumbBorderWidth = function () {};
 
 	Tessal.prototype.updateImageBorderWidth = function (width) {
 		this.imageBorderWidth = Number(width) || 0;
