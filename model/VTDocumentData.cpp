@@ -16,11 +16,11 @@
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
-#include "themehost/VTBridgeDocument.h"
-#include "themehost/VTPlugIn.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTPlugInManager.h"
-#include "themehost/VTTheme.h"
+#include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/plugins/VTTheme.h"
 
 #include <QHash>
 

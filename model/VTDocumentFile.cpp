@@ -8,8 +8,8 @@
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTPlugInManager.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugInManager.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "model/VTItemList.h"
 #include "platform/VTBinding.h"
 #include "platform/VTError.h"
-#include "themehost/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInDocument.h"
 
 #include <QDebug>
 

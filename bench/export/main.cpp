@@ -17,10 +17,10 @@
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUserDefaults.h"
-#include "themehost/VTExportHandler.h"
-#include "themehost/VTNotificationBackend.h"
-#include "themehost/VTNotificationController.h"
-#include "themehost/VTPlugInManager.h"
+#include "themehost/export/VTExportHandler.h"
+#include "themehost/notifications/VTNotificationBackend.h"
+#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/plugins/VTPlugInManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 //
 //   vistrel-bench-render [--cache DIR] [--images N] [--rounds N] [--threads N] [--corpus-only]
 
-#include "themehost/VTImageExportHandler.h"
+#include "themehost/export/VTImageExportHandler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themehost/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInDocument.h"
 
 #include <string>
 #include <vector>

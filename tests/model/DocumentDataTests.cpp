@@ -7,9 +7,9 @@
 #include "platform/VTError.h"
 #include "platform/VTException.h"
 #include "platform/VTValue.h"
-#include "themehost/VTBridgeDocument.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTTheme.h"
+#include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTTheme.h"
 
 #include <gtest/gtest.h>
 

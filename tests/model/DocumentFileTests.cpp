@@ -8,7 +8,7 @@
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTUserDefaults.h"
 #include "platform/VTValue.h"
-#include "themehost/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "platform/VTUndoManager.h"
-#include "themehost/VTPlugInManager.h"
+#include "themehost/plugins/VTPlugInManager.h"
 
 #include <QDir>
 #include <QFileInfo>

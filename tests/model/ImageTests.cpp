@@ -35,16 +35,6 @@ QString writeImage(const QString &path, QSize size)
     return path;
 }
 
-std::vector<VTNotification> ofType(const std::vector<VTNotification> &all, const QString &type)
-{
-    std::vector<VTNotification> result;
-    for (const VTNotification &n : all) {
-        if (n.userInfo().value(VTPropertyChangeTypeKey).toString() == type)
-            result.push_back(n);
-    }
-    return result;
-}
-
 void expectBoxed(const QVariant &actual, const QVariant &expected, const std::string &what)
 {
     EXPECT_EQ(VTValue::kindOf(actual), VTValue::kindOf(expected)) << what << ": " << actual.typeName();

@@ -13,6 +13,9 @@ namespace {
 // One undoable step inside the operation: it writes down whether the operation was in progress
 // each time it runs, and registers itself again so that it can be redone.
 struct Step {
+    Step(VTUndoManager *undo, VTUndoableOperationTracker *tracker, QStringList *log)
+        : undo(undo), tracker(tracker), log(log) {}
+
     VTUndoManager *undo;
     VTUndoableOperationTracker *tracker;
     QStringList *log;
@@ -37,8 +40,8 @@ TEST(VTUndoableOperationTracker, PostsOncePerDoUndoAndRedoAfterAllItsSteps)
             EXPECT_TRUE(n.userInfo().isEmpty());
             log << QStringLiteral("posted");
         });
-    Step first{&undo, &tracker, &log, {}};
-    Step second{&undo, &tracker, &log, {}};
+    Step first(&undo, &tracker, &log);
+    Step second(&undo, &tracker, &log);
 
     tracker.beginOperation();
     first.run();

@@ -190,8 +190,9 @@ TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips)
         ASSERT_FALSE(unarchiver.hasFailed()) << c.name << ": " << unarchiver.error().userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString();
         EXPECT_TRUE(VTValue::equal(back, c.value)) << c.name;
         // Reals come back as double: the binary format does not say which width was meant.
-        if (VTValue::kindOf(c.value) != VTValue::Kind::Float)
+        if (VTValue::kindOf(c.value) != VTValue::Kind::Float) {
             EXPECT_EQ(VTValue::kindOf(back), VTValue::kindOf(c.value)) << c.name;
+        }
     }
 }
 

@@ -71,9 +71,10 @@ TEST(VTStringsTable, DamagedTextGivesNoEntriesAndNamesTheLine)
         const VTStringsTable table = VTStringsTable::fromData(c.data, &error);
         EXPECT_TRUE(table.isEmpty()) << c.name;
         EXPECT_EQ(error.code(), VTFileReadCorruptFileError) << c.name;
-        if (c.line > 0)
+        if (c.line > 0) {
             EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("line %1:").arg(c.line)))
                 << c.name << ": " << error.localizedDescription().toStdString();
+        }
     }
 }
 

@@ -111,8 +111,9 @@ TEST_F(UserDefaultsTest, TypedGettersReadStoredStringsAndNumbers)
         EXPECT_EQ(defaults->integerForKey(key), c.asInteger);
         EXPECT_DOUBLE_EQ(defaults->doubleForKey(key), c.asDouble);
         EXPECT_FLOAT_EQ(defaults->floatForKey(key), float(c.asDouble));
-        if (!c.asString.isNull())
+        if (!c.asString.isNull()) {
             EXPECT_EQ(defaults->stringForKey(key), c.asString);
+        }
     }
 }
 

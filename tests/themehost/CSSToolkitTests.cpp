@@ -1,6 +1,6 @@
-#include "themehost/VTCSSProperty.h"
-#include "themehost/VTCSSStyleRule.h"
-#include "themehost/VTCSSUtilities.h"
+#include "themehost/html/VTCSSProperty.h"
+#include "themehost/html/VTCSSStyleRule.h"
+#include "themehost/html/VTCSSUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "themehost/VTExportHandler.h"
+#include "themehost/export/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
-#include "themehost/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInDocument.h"
 #include "support/TestSupport.h"
-#include "themehost/VTNotificationBackend.h"
-#include "themehost/VTNotificationController.h"
+#include "themehost/notifications/VTNotificationBackend.h"
+#include "themehost/notifications/VTNotificationController.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "themehost/VTExportInformation.h"
+#include "themehost/contract/VTExportInformation.h"
 
 #include <gtest/gtest.h>
 

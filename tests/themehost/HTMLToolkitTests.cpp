@@ -1,10 +1,10 @@
-#include "themehost/VTDOMUtilities.h"
-#include "themehost/VTHTMLCDATA.h"
-#include "themehost/VTHTMLComment.h"
-#include "themehost/VTHTMLDocument.h"
-#include "themehost/VTHTMLStringAdditions.h"
-#include "themehost/VTHTMLTag.h"
-#include "themehost/VTHTMLUtilities.h"
+#include "themehost/html/VTDOMUtilities.h"
+#include "themehost/html/VTHTMLCDATA.h"
+#include "themehost/html/VTHTMLComment.h"
+#include "themehost/html/VTHTMLDocument.h"
+#include "themehost/html/VTHTMLStringAdditions.h"
+#include "themehost/html/VTHTMLTag.h"
+#include "themehost/html/VTHTMLUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "themehost/VTImageExportHandler.h"
+#include "themehost/export/VTImageExportHandler.h"
 
 #include "model/VTDocument.h" // VTImage.h needs the complete type
 #include "model/VTImage.h"

@@ -11,10 +11,10 @@
 #include "platform/VTError.h"
 #include "platform/VTValue.h"
 #include "platform/VTUserDefaults.h"
-#include "themehost/VTExportedImageMap.h"
-#include "themehost/VTImageInformation.h"
-#include "themehost/VTPreviewRequestBuilder.h"
-#include "themehost/VTURLProtocol.h"
+#include "themehost/export/VTExportedImageMap.h"
+#include "themehost/export/VTImageInformation.h"
+#include "themehost/preview/VTPreviewRequestBuilder.h"
+#include "themehost/preview/VTURLProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
-#include "themehost/VTDOMDocument.h"
-#include "themehost/VTJavaScript.h"
-#include "themehost/VTWebView.h"
+#include "themehost/html/VTDOMDocument.h"
+#include "themehost/html/VTJavaScript.h"
+#include "themehost/contract/VTWebView.h"
 
 #include <gtest/gtest.h>
 

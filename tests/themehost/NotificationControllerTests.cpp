@@ -1,8 +1,8 @@
 #include "platform/VTError.h"
-#include "themehost/VTDBusNotificationBackend.h"
-#include "themehost/VTNotificationClickHandler.h"
-#include "themehost/VTNotificationController.h"
-#include "themehost/VTRevealInFileManager.h"
+#include "themehost/notifications/VTDBusNotificationBackend.h"
+#include "themehost/notifications/VTNotificationClickHandler.h"
+#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/notifications/VTRevealInFileManager.h"
 
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTException.h"
-#include "themehost/VTPlugIn.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTPlugInInterface.h"
-#include "themehost/VTPlugInManager.h"
-#include "themehost/VTTheme.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInInterface.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/plugins/VTTheme.h"
 
 #include <gtest/gtest.h>
 

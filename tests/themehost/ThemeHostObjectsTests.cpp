@@ -1,13 +1,13 @@
 #include "model/VTDocument.h"
 #include "platform/VTBundle.h"
 #include "platform/VTUndoManager.h"
-#include "themehost/VTBridgeDocument.h"
-#include "themehost/VTPlugInCopiedResource.h"
-#include "themehost/VTPlugInCreatedResource.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTPlugInManager.h"
-#include "themehost/VTUndoManagerAdditions.h"
-#include "themehost/VTWebView.h"
+#include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/contract/VTPlugInCopiedResource.h"
+#include "themehost/contract/VTPlugInCreatedResource.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/contract/VTUndoManagerAdditions.h"
+#include "themehost/contract/VTWebView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/VTException.h"
-#include "themehost/VTDOMDocument.h"
-#include "themehost/VTThemeOutputUtilities.h"
-#include "themehost/VTWebView.h"
+#include "themehost/html/VTDOMDocument.h"
+#include "themehost/html/VTThemeOutputUtilities.h"
+#include "themehost/contract/VTWebView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTValue.h"
-#include "themehost/VTStringAdditions.h"
-#include "themehost/VTURLProtocol.h"
+#include "themehost/preview/VTStringAdditions.h"
+#include "themehost/preview/VTURLProtocol.h"
 
 #include <gtest/gtest.h>
 

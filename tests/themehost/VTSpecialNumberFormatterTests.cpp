@@ -1,4 +1,4 @@
-#include "themehost/VTSpecialNumberFormatter.h"
+#include "themehost/html/VTSpecialNumberFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,9 @@ TEST(VTSpecialNumberFormatter, ParsesTypedTextAndExplainsFailures)
             QString message;
             const bool ok = f.getObjectValue(&value, c.text, wantsMessage ? &message : nullptr);
             EXPECT_EQ(ok, c.ok) << c.text;
-            if (c.ok)
+            if (c.ok) {
                 EXPECT_EQ(value.toDouble(), c.value) << c.text;
+            }
             EXPECT_EQ(message, wantsMessage ? c.message : QString()) << c.text;
             EXPECT_EQ(f.currentUnit(), c.unitAfter) << c.text;
         }

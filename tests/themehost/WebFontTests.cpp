@@ -1,8 +1,8 @@
 #include "platform/VTBundle.h"
 #include "platform/VTException.h"
-#include "themehost/VTCSSProperty.h"
-#include "themehost/VTHTMLFontManager.h"
-#include "themehost/VTHTMLGoogleFont.h"
+#include "themehost/html/VTCSSProperty.h"
+#include "themehost/html/VTHTMLFontManager.h"
+#include "themehost/html/VTHTMLGoogleFont.h"
 
 #include <gtest/gtest.h>
 

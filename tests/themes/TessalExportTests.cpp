@@ -4,10 +4,10 @@
 
 #include "TessalTestSupport.h"
 
-#include "themehost/VTExportInformation.h"
-#include "themehost/VTExportedImageResourceInformation.h"
-#include "themehost/VTPlugInCopiedResource.h"
-#include "themehost/VTPlugInCreatedResource.h"
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/contract/VTExportedImageResourceInformation.h"
+#include "themehost/contract/VTPlugInCopiedResource.h"
+#include "themehost/contract/VTPlugInCreatedResource.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "TessalTestSupport.h"
 
-#include "themehost/VTScriptWindowObject.h"
+#include "themehost/contract/VTScriptWindowObject.h"
 
 #include <QHash>
 #include <QMetaMethod>

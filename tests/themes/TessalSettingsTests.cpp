@@ -5,7 +5,7 @@
 #include "TessalTestSupport.h"
 
 #include "platform/VTKeyedArchiver.h"
-#include "themehost/VTPlugInSettingsSection.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
 
 #include <QColor>
 

@@ -3,8 +3,8 @@
 
 #include "TessalTestSupport.h"
 
-#include "themehost/VTExportInformation.h"
-#include "themehost/VTExportedImageResourceInformation.h"
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/contract/VTExportedImageResourceInformation.h"
 
 #include <QMetaObject>
 

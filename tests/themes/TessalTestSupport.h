@@ -7,13 +7,13 @@
 #include "model/VTDocument.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTUndoManager.h"
-#include "themehost/VTBridgeDocument.h"
-#include "themehost/VTPlugIn.h"
-#include "themehost/VTPlugInDocument.h"
-#include "themehost/VTPlugInInterface.h"
-#include "themehost/VTPlugInManager.h"
-#include "themehost/VTThemeIdentifiers.h"
-#include "themehost/VTWebView.h"
+#include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInInterface.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/contract/VTWebView.h"
 
 #include <QSizeF>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/VTDocument.h"
-#include "themehost/VTCSSProperty.h"
-#include "themehost/VTPlugInDocument.h"
+#include "themehost/html/VTCSSProperty.h"
+#include "themehost/contract/VTPlugInDocument.h"
 #include "themes/common/VTThemeSetting.h"
 
 #include <QList>

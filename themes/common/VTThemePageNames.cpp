@@ -1,7 +1,7 @@
 #include "themes/common/VTThemePageNames.h"
 
-#include "themehost/VTHTMLUtilities.h"
-#include "themehost/VTJavaScript.h"
+#include "themehost/html/VTHTMLUtilities.h"
+#include "themehost/html/VTJavaScript.h"
 
 #include <QRegularExpression>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themehost/VTPlugInInterface.h"
+#include "themehost/contract/VTPlugInInterface.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "themes/common/VTThemeStyleSheet.h"
 
-#include "themehost/VTHTMLFontManager.h"
+#include "themehost/html/VTHTMLFontManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themehost/VTCSSProperty.h"
+#include "themehost/html/VTCSSProperty.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "themes/common/VTThemeText.h"
 
-#include "themehost/VTHTMLUtilities.h"
+#include "themehost/html/VTHTMLUtilities.h"
 
 #include <QStringList>
 

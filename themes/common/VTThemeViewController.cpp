@@ -2,8 +2,8 @@
 
 #include "platform/VTBinding.h"
 #include "platform/VTBundle.h"
-#include "themehost/VTHTMLFontManager.h"
-#include "themehost/VTPlugInSettingsSection.h"
+#include "themehost/html/VTHTMLFontManager.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themes/common/VTColourWell.h"
 #include "themes/common/VTThemeDocument.h"
 

@@ -2,9 +2,9 @@
 
 #include "TSDocument.h"
 #include "TSGalleryEntry.h"
-#include "themehost/VTExportInformation.h"
-#include "themehost/VTHTMLFontManager.h"
-#include "themehost/VTThemeOutputUtilities.h"
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/html/VTHTMLFontManager.h"
+#include "themehost/html/VTThemeOutputUtilities.h"
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themehost/VTHTMLTag.h"
+#include "themehost/html/VTHTMLTag.h"
 
 #include <QJsonObject>
 #include <QList>

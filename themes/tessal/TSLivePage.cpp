@@ -5,12 +5,12 @@
 #include "TSSpecialSelectors.h"
 #include "TessalPrincipal.h"
 #include "model/VTImageInfoKeys.h"
-#include "themehost/VTBridgeDocument.h"
-#include "themehost/VTCSSProperty.h"
-#include "themehost/VTDOMDocument.h"
-#include "themehost/VTJavaScript.h"
-#include "themehost/VTThemeOutputUtilities.h"
-#include "themehost/VTWebView.h"
+#include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/html/VTCSSProperty.h"
+#include "themehost/html/VTDOMDocument.h"
+#include "themehost/html/VTJavaScript.h"
+#include "themehost/html/VTThemeOutputUtilities.h"
+#include "themehost/contract/VTWebView.h"
 #include "themes/common/VTThemePageNames.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "TSDocument.h"
 #include "TSSpecialSelectors.h"
 #include "TessalPrincipal.h"
-#include "themehost/VTCSSStyleRule.h"
-#include "themehost/VTExportInformation.h"
+#include "themehost/html/VTCSSStyleRule.h"
+#include "themehost/contract/VTExportInformation.h"
 #include "themes/common/VTThemeStyleSheet.h"
 
 #include <cmath>

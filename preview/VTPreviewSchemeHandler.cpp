@@ -1,0 +1,111 @@
+#include "preview/VTPreviewSchemeHandler.h"
+
+#include "preview/VTPreviewResourceProvider.h"
+#include "preview/VTPreviewScheme.h"
+
+#include <QBuffer>
+#include <QWebEngineUrlRequestJob>
+
+namespace {
+
+// The device handed to the engine belongs to the job, which deletes it when it is done.
+void replyWith(QWebEngineUrlRequestJob *job, const QByteArray &contentType, const QByteArray &data)
+{
+    auto *buffer = new QBuffer(job);
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(contentType, buffer);
+}
+
+} // namespace
+
+VTPreviewSchemeHandler::VTPreviewSchemeHandler(VTURLProtocol protocol, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_protocol(std::move(protocol))
+{
+}
+
+VTPreviewSchemeHandler::~VTPreviewSchemeHandler()
+{
+    // Workers refer to m_protocol; their queued answers to this object are dropped with it.
+    m_pool.waitForDone();
+}
+
+void VTPreviewSchemeHandler::addDocument(const QString &documentId, VTPreviewResourceProvider *provider)
+{
+    m_documents.insert(documentId.toLower(), Document{provider, QString()});
+}
+
+void VTPreviewSchemeHandler::removeDocument(const QString &documentId)
+{
+    m_documents.remove(documentId.toLower());
+}
+
+void VTPreviewSchemeHandler::setPageHTML(const QString &documentId, const QString &html)
+{
+    const auto it = m_documents.find(documentId.toLower());
+    if (it != m_documents.end())
+        it->html = html;
+}
+
+void VTPreviewSchemeHandler::waitForRenders()
+{
+    m_pool.waitForDone();
+}
+
+void VTPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    const QUrl url = job->requestUrl();
+    // Host names come back lower-cased from the engine; ids are compared that way throughout.
+    const QString documentId = VTPreviewScheme::documentIdFromURL(url).toLower();
+    const auto document = m_documents.constFind(documentId);
+    if (document == m_documents.constEnd()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+
+    if (url.path() == QLatin1String("/index.html")) {
+        replyWith(job, QByteArrayLiteral("text/html;charset=utf-8"), document->html.toUtf8());
+        return;
+    }
+
+    if (!VTURLProtocol::isVistrelResourceRequestURL(url) || !document->provider) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    const QString resourceString = VTURLProtocol::vistrelResourceStringFromURL(url);
+    const std::optional<QVariantMap> properties = document->provider->requestPropertiesForResource(resourceString);
+    if (!properties) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    startRender(job, documentId, resourceString, *properties);
+}
+
+void VTPreviewSchemeHandler::startRender(QWebEngineUrlRequestJob *job, const QString &documentId,
+                                         const QString &resourceString, const QVariantMap &properties)
+{
+    const quint64 ticket = m_nextTicket++;
+    m_pending.insert(ticket, PendingRender{job, documentId, resourceString, properties});
+
+    // The worker gets copies only; the job is touched again on this thread alone.
+    const QUrl url = job->requestUrl();
+    m_pool.start([this, ticket, url, properties] {
+        const QByteArray data = m_protocol.dataForRequest(url, properties);
+        QMetaObject::invokeMethod(this, [this, ticket, data] { finishRender(ticket, data); }, Qt::QueuedConnection);
+    });
+}
+
+void VTPreviewSchemeHandler::finishRender(quint64 ticket, const QByteArray &data)
+{
+    const PendingRender pending = m_pending.take(ticket);
+    // The page may have gone away (or navigated) while the image was rendered.
+    if (!pending.job)
+        return;
+    // An image that cannot be rendered still finishes, with no data: the page shows it broken,
+    // and the theme hears that the load is over, as for any other image.
+    replyWith(pending.job, QByteArrayLiteral("image/jpeg"), data);
+
+    const auto document = m_documents.constFind(pending.documentId);
+    if (document != m_documents.constEnd() && document->provider)
+        document->provider->resourceFinishedLoading(pending.resourceString, pending.properties);
+}

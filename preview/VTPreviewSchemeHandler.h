@@ -1,0 +1,59 @@
+#pragma once
+
+#include "themehost/preview/VTURLProtocol.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineUrlRequestJob;
+class VTPreviewResourceProvider;
+
+// Answers every request of the preview scheme: a document's page at /index.html and the
+// preview images its page asks for. Lives on the GUI thread, where the engine starts requests;
+// images are rendered on a worker pool and answered back on the GUI thread, so the interface
+// never waits for a decode.
+class VTPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+
+public:
+    explicit VTPreviewSchemeHandler(VTURLProtocol protocol = VTURLProtocol(), QObject *parent = nullptr);
+    ~VTPreviewSchemeHandler() override;
+
+    // A document is known by an id that is a valid host name (letters, digits, "-"). The provider
+    // must stay alive until removeDocument().
+    void addDocument(const QString &documentId, VTPreviewResourceProvider *provider);
+    void removeDocument(const QString &documentId);
+    // The page HTML served for the document until it is set again.
+    void setPageHTML(const QString &documentId, const QString &html);
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+    // Waits for the renders in flight (tests, and teardown).
+    void waitForRenders();
+
+private:
+    struct Document {
+        VTPreviewResourceProvider *provider = nullptr;
+        QString html;
+    };
+
+    void startRender(QWebEngineUrlRequestJob *job, const QString &documentId, const QString &resourceString,
+                     const QVariantMap &properties);
+    void finishRender(quint64 ticket, const QByteArray &data);
+
+    struct PendingRender {
+        QPointer<QWebEngineUrlRequestJob> job;
+        QString documentId;
+        QString resourceString;
+        QVariantMap properties;
+    };
+
+    const VTURLProtocol m_protocol;
+    QHash<QString, Document> m_documents;
+    QHash<quint64, PendingRender> m_pending;
+    quint64 m_nextTicket = 1;
+    QThreadPool m_pool;
+};

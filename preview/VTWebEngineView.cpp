@@ -1,0 +1,76 @@
+#include "preview/VTWebEngineView.h"
+
+#include "preview/VTPreviewScheme.h"
+#include "preview/VTPreviewSchemeHandler.h"
+#include "themehost/html/VTDOMDocument.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+const QString kHelperScriptName = QStringLiteral("vistrel-page-helper");
+
+void injectPageHelper(QWebEnginePage *page)
+{
+    QWebEngineScriptCollection &scripts = page->scripts();
+    if (!scripts.find(kHelperScriptName).isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(kHelperScriptName);
+    script.setSourceCode(VTDOMDocument::pageHelperScript());
+    // At document creation, in the page's own world: the themes' page scripts and the host's
+    // edits both see window.vtPage before anything else runs.
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+}
+
+} // namespace
+
+VTWebEngineView::VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *handler, const QString &documentId,
+                                 QObject *parent)
+    : QObject(parent), m_page(page), m_handler(handler), m_documentId(documentId)
+{
+    injectPageHelper(page);
+    page->setPageURL(VTPreviewScheme::pageURL(documentId));
+    connect(page, &VTPreviewPage::reloadRequested, this, &VTWebEngineView::reload);
+    connect(page, &QWebEnginePage::loadFinished, this, &VTWebEngineView::loadFinished);
+}
+
+void VTWebEngineView::setPageHTMLSource(std::function<QString()> source)
+{
+    m_htmlSource = std::move(source);
+}
+
+void VTWebEngineView::evaluateScript(const QString &js)
+{
+    if (m_page)
+        m_page->runJavaScript(js, QWebEngineScript::MainWorld);
+}
+
+void VTWebEngineView::evaluateScript(const QString &js, std::function<void(const QVariant &)> callback)
+{
+    if (!m_page)
+        return;
+    m_page->runJavaScript(js, QWebEngineScript::MainWorld, [callback = std::move(callback)](const QVariant &value) {
+        if (callback)
+            callback(value);
+    });
+}
+
+void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
+{
+    if (!m_page)
+        return;
+    m_lastHTML = html;
+    m_handler->setPageHTML(m_documentId, html);
+    m_page->load(VTPreviewScheme::pageURL(m_documentId));
+}
+
+void VTWebEngineView::reload()
+{
+    loadHTML(m_htmlSource ? m_htmlSource() : m_lastHTML);
+}

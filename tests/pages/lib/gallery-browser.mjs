@@ -1,0 +1,201 @@
+// Opens exported galleries in Debian's Chromium (driven by playwright-core) and reports what a
+// visitor would run into: console errors, requests that failed, images that did not load, user
+// text that turned into markup.
+//
+//   const browser = await GalleryBrowser.launch();
+//   const page = await browser.open('/path/to/export/index.html');
+//   await page.expectImagesLoaded();
+//   await page.clickAndWait('.thumb a', '.lightbox img');
+//   await page.screenshot('theme-lightbox');
+//   page.expectClean();
+//   await browser.close();
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const repositoryDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+
+// Running as root needs --no-sandbox. Without the background-networking flags Chromium keeps
+// trying to reach its update and sync hosts, which a closed network refuses.
+export const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// A title that breaks out of HTML text, attributes, script strings and url() alike. Rendered as
+// markup it requests a missing image and opens a dialog, both of which expectClean() reports.
+export const HOSTILE_TITLE = `<img src="x" onerror="alert(1)"></script>'"\\ &amp; <b>bold</b>)`;
+
+const DEFAULT_TIMEOUT_MS = 10_000;
+
+export function buildDir() {
+  return process.env.VISTREL_BUILD_DIR || path.join(repositoryDir, 'build');
+}
+
+export function fixturePath(...parts) {
+  return path.join(repositoryDir, 'tests', 'fixtures', 'pages', ...parts);
+}
+
+function chromiumPath() {
+  if (process.env.VISTREL_CHROMIUM) return process.env.VISTREL_CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch {
+    throw new Error('Chromium not found: run scripts/setup.sh or set VISTREL_CHROMIUM');
+  }
+}
+
+export class GalleryBrowser {
+  static async launch() {
+    // A fresh profile every time: nothing cached from an earlier run can hide a missing file.
+    const userDataDir = await mkdtemp(path.join(tmpdir(), 'vistrel-chromium-'));
+    try {
+      const context = await chromium.launchPersistentContext(userDataDir, {
+        executablePath: chromiumPath(),
+        headless: true,
+        args: CHROMIUM_FLAGS,
+        viewport: { width: 1024, height: 768 },
+      });
+      return new GalleryBrowser(context, userDataDir);
+    } catch (error) {
+      await rm(userDataDir, { recursive: true, force: true });
+      throw error;
+    }
+  }
+
+  constructor(context, userDataDir) {
+    this.context = context;
+    this.userDataDir = userDataDir;
+  }
+
+  // Opens a page from a file path or a URL and starts recording what goes wrong on it.
+  async open(fileOrUrl) {
+    const url = /^[a-z]+:/.test(fileOrUrl) ? fileOrUrl : pathToFileURL(fileOrUrl).href;
+    const page = new GalleryPage(await this.context.newPage());
+    await page.page.goto(url, { waitUntil: 'load' });
+    return page;
+  }
+
+  async close() {
+    await this.context.close();
+    await rm(this.userDataDir, { recursive: true, force: true });
+  }
+}
+
+export class GalleryPage {
+  constructor(page) {
+    this.page = page;
+    this.consoleErrors = [];
+    this.failedRequests = [];
+    this.dialogs = [];
+    page.setDefaultTimeout(DEFAULT_TIMEOUT_MS);
+    page.on('console', (message) => {
+      if (message.type() === 'error') this.consoleErrors.push(message.text());
+    });
+    page.on('pageerror', (error) => this.consoleErrors.push(`uncaught: ${error.message}`));
+    page.on('requestfailed', (request) => {
+      this.failedRequests.push({ url: request.url(), error: request.failure()?.errorText ?? '' });
+    });
+    // A gallery never opens dialogs by itself; one means user text ran as script. Dismissing it
+    // keeps the page from blocking.
+    page.on('dialog', (dialog) => {
+      this.dialogs.push(`${dialog.type()}: ${dialog.message()}`);
+      dialog.dismiss().catch(() => {});
+    });
+  }
+
+  // Waits until every <img> has finished (loaded or failed) and returns the src of each one that
+  // did not decode. Fails with the pending images listed when they take longer than timeout.
+  async waitForImages({ timeout = DEFAULT_TIMEOUT_MS } = {}) {
+    try {
+      await this.page.waitForFunction(
+        () => Array.from(document.images).every((image) => image.complete),
+        null, { timeout, polling: 'raf' });
+    } catch (error) {
+      const pending = await this.page.evaluate(
+        () => Array.from(document.images).filter((image) => !image.complete).map((image) => image.src));
+      throw new Error(`images still loading after ${timeout} ms: ${pending.join(', ')}`, { cause: error });
+    }
+    // An <img> without a src attribute asks for nothing (a frame a script fills later, a shape
+    // drawn by its style), so it cannot fail to load; an empty src is still reported.
+    return this.page.evaluate(() => Array.from(document.images)
+      .filter((image) => image.hasAttribute('src') && image.naturalWidth === 0)
+      .map((image) => image.getAttribute('src')));
+  }
+
+  async expectImagesLoaded(options) {
+    assert.deepEqual(await this.waitForImages(options), [], 'images that did not load');
+  }
+
+  // Resolves after the browser has produced two more frames, so what a screenshot or a check
+  // sees includes everything the last change rendered.
+  async nextFrames() {
+    await this.page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve()));
+    }));
+  }
+
+  async waitFor(selector, { timeout = DEFAULT_TIMEOUT_MS } = {}) {
+    await this.page.waitForSelector(selector, { state: 'visible', timeout });
+    await this.nextFrames();
+  }
+
+  async clickAndWait(clickSelector, waitSelector, options) {
+    await this.page.click(clickSelector);
+    await this.waitFor(waitSelector, options);
+  }
+
+  async pressAndWait(key, waitSelector, options) {
+    await this.page.keyboard.press(key);
+    await this.waitFor(waitSelector, options);
+  }
+
+  // Saves a PNG of the viewport as <build>/page-checks/<name>.png and returns its path.
+  async screenshot(name) {
+    const dir = path.join(buildDir(), 'page-checks');
+    await mkdir(dir, { recursive: true });
+    const file = path.join(dir, `${name}.png`);
+    await this.nextFrames();
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+
+  // True when text is part of the rendered text inside selector, read from text nodes only:
+  // text that was parsed as markup is gone from them, and script or style source never counts.
+  async textAppears(text, selector = 'body') {
+    return this.page.evaluate(([wanted, scope]) => {
+      const root = document.querySelector(scope);
+      if (!root) return false;
+      const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, {
+        acceptNode: (node) => (node.parentElement?.closest('script, style, template, noscript')
+          ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+      });
+      let rendered = '';
+      while (walker.nextNode()) rendered += walker.currentNode.nodeValue;
+      return rendered.includes(wanted);
+    }, [text, selector]);
+  }
+
+  async expectTextAppears(text, selector) {
+    assert.ok(await this.textAppears(text, selector), `${JSON.stringify(text)} does not appear as text in ${selector ?? 'body'}`);
+  }
+
+  // Fails listing every console error, failed request and dialog recorded so far.
+  expectClean() {
+    assert.deepEqual(
+      { consoleErrors: this.consoleErrors, failedRequests: this.failedRequests, dialogs: this.dialogs },
+      { consoleErrors: [], failedRequests: [], dialogs: [] },
+      `problems on ${this.page.url()}`);
+  }
+}

@@ -1,0 +1,205 @@
+#include "PreviewTestSupport.h"
+
+#include "support/TestSupport.h"
+#include "themehost/html/VTDOMDocument.h"
+#include "themehost/preview/VTStringAdditions.h"
+#include "themehost/html/VTThemeOutputUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString imageTag(const QString &id, const QString &name)
+{
+    return QStringLiteral("<img id=\"%1\" src=\"%2?%3\" onload=\"this.dataset.state='loaded'\" "
+                          "onerror=\"this.dataset.state='error'\">")
+        .arg(id, name, VTStringAdditions::resourceUUID());
+}
+
+// The state and natural size of every image, once none is still loading.
+QJsonObject imageStates(PreviewHarness &preview)
+{
+    const QString js = QStringLiteral(
+        "(function () { var out = {}; var images = document.images;"
+        " for (var i = 0; i < images.length; i++) { var im = images[i];"
+        "  out[im.id] = {state: im.dataset.state || 'pending', width: im.naturalWidth, height: im.naturalHeight}; }"
+        " return JSON.stringify(out); })()");
+    QJsonObject states;
+    VTTest::waitUntil(
+        [&] {
+            states = QJsonDocument::fromJson(preview.evaluate(js).toString().toUtf8()).object();
+            for (const QJsonValue &state : states)
+                if (state.toObject().value("state").toString() == QLatin1String("pending"))
+                    return false;
+            return !states.isEmpty();
+        },
+        20000);
+    return states;
+}
+
+TEST(PreviewPageTest, ImagesArriveAtTheirCellSizeAndUnknownOnesFail)
+{
+    PreviewHarness preview(3);
+    const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
+                         + imageTag("t0", "ts_oc_theme_thumb_0.vistrel") + imageTag("t2", "ts_oc_theme_thumb_2.vistrel")
+                         + imageTag("i1", "ts_oc_theme_image_1.vistrel")
+                         + imageTag("past", "ts_oc_theme_image_3.vistrel") // one past the last image
+                         + imageTag("other", "photo.jpg") + QStringLiteral("</body></html>");
+    ASSERT_TRUE(preview.load(html));
+
+    const QJsonObject states = imageStates(preview);
+    for (const auto &[id, index] : {std::pair{"t0", 0}, std::pair{"t2", 2}, std::pair{"i1", 1}}) {
+        SCOPED_TRACE(id);
+        const QJsonObject state = states.value(id).toObject();
+        EXPECT_EQ(state.value("state").toString(), "loaded");
+        EXPECT_EQ(state.value("width").toInt(), TestPreviewDocument::cellSize(index).width());
+        EXPECT_EQ(state.value("height").toInt(), TestPreviewDocument::cellSize(index).height());
+    }
+    EXPECT_EQ(rendersOnGUIThread.load(), 0);
+    EXPECT_EQ(states.value("past").toObject().value("state").toString(), "error");
+    EXPECT_EQ(states.value("other").toObject().value("state").toString(), "error");
+
+    // The document hears of each image it answered, and of no other.
+    ASSERT_TRUE(VTTest::waitUntil([&] { return preview.document.finished.size() >= 3; }));
+    QStringList finished = preview.document.finished;
+    finished.sort();
+    EXPECT_EQ(finished, (QStringList{"ts_oc_theme_image_1.vistrel", "ts_oc_theme_thumb_0.vistrel",
+                                     "ts_oc_theme_thumb_2.vistrel"}));
+}
+
+TEST(PreviewPageTest, PagesOfAnUnknownDocumentFail)
+{
+    PreviewHarness preview(1);
+    preview.handler.removeDocument(QStringLiteral("doc-1"));
+    EXPECT_FALSE(preview.load(QStringLiteral("<p>gone</p>")));
+}
+
+TEST(PreviewPageTest, EveryPageHasTheHelperBeforeItsOwnScripts)
+{
+    PreviewHarness preview(0);
+    int generation = 0;
+    preview.view->setPageHTMLSource([&generation] {
+        return QStringLiteral("<html><head><script>window.sawHelper = typeof window.vtPage;</script></head>"
+                              "<body data-generation=\"%1\"></body></html>")
+            .arg(++generation);
+    });
+    ASSERT_TRUE(preview.load(QStringLiteral("<html><head><script>window.sawHelper = typeof window.vtPage;"
+                                            "</script></head><body></body></html>")));
+    EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
+
+    // A reload asks for fresh HTML, and the fresh page has the helper too.
+    const int before = preview.loadsFinished;
+    preview.view->reload();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return preview.loadsFinished > before; }, 20000));
+    EXPECT_EQ(preview.evaluate("document.body.dataset.generation").toString(), "1");
+    EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
+    EXPECT_EQ(preview.evaluate("typeof window.vtPage.setStyleRuleProperties").toString(), "function");
+
+    // So does a reload the page asks for itself.
+    preview.view->evaluateScript(QStringLiteral("location.reload()"));
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] { return preview.evaluate("document.body && document.body.dataset.generation").toString() == "2"; },
+        20000));
+    EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
+}
+
+// Exposes the navigation decision.
+class PolicyPage : public VTPreviewPage
+{
+public:
+    using VTPreviewPage::acceptNavigationRequest;
+    using VTPreviewPage::VTPreviewPage;
+};
+
+TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
+{
+    PreviewHarness preview(0);
+    PolicyPage page(preview.profile.get());
+    page.setPageURL(VTPreviewScheme::pageURL(QStringLiteral("doc-1")));
+    int reloads = 0;
+    QObject::connect(&page, &VTPreviewPage::reloadRequested, [&reloads] { ++reloads; });
+
+    const QUrl own = VTPreviewScheme::pageURL(QStringLiteral("doc-1"));
+    struct Case {
+        const char *what;
+        QUrl url;
+        QWebEnginePage::NavigationType type;
+        bool mainFrame;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own page", own, QWebEnginePage::NavigationTypeTyped, true, true},
+        {"own page, other", own, QWebEnginePage::NavigationTypeOther, true, true},
+        {"blank frame", QUrl("about:blank"), QWebEnginePage::NavigationTypeOther, false, true},
+        {"link to the web", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeLinkClicked, true, false},
+        {"link to own page", own, QWebEnginePage::NavigationTypeLinkClicked, true, false},
+        {"other document", VTPreviewScheme::pageURL(QStringLiteral("doc-2")), QWebEnginePage::NavigationTypeTyped,
+         true, false},
+        {"form", own, QWebEnginePage::NavigationTypeFormSubmitted, true, false},
+        {"own page in a frame", own, QWebEnginePage::NavigationTypeTyped, false, false},
+        {"redirect elsewhere", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeRedirect, true, false},
+        {"reload", own, QWebEnginePage::NavigationTypeReload, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(page.acceptNavigationRequest(c.url, c.type, c.mainFrame), c.accepted) << c.what;
+    // The refused reload comes back as a request for a fresh page.
+    EXPECT_TRUE(VTTest::waitUntil([&] { return reloads == 1; }));
+}
+
+TEST(PreviewPageTest, StyleRuleEditsReachTheLivePageIntact)
+{
+    PreviewHarness preview(0);
+    ASSERT_TRUE(preview.load(QStringLiteral(
+        "<html><head><style>p { color: rgb(0, 0, 0); }"
+        "@media screen { #gallery .caption { color: rgb(1, 2, 3); } }</style></head>"
+        "<body><div id=\"gallery\"><p class=\"caption\" id=\"caption\">x</p></div></body></html>")));
+    VTDOMDocument dom(*preview.view);
+
+    // A rule inside a media rule, found by a fragment of its selector.
+    const QString hostile = QStringLiteral("\"a'b</script><script>window.pwned=1</script>\\\\ c\"");
+    dom.setStyleRuleProperties(VTStyleRuleMatch::ContainingSelector, QStringLiteral(".caption"),
+                               {VTCSSProperty(QStringLiteral("color"), QStringLiteral("rgb(200, 100, 50)")),
+                                VTCSSProperty(QStringLiteral("--vt-note"), hostile)});
+    const QString computed = QStringLiteral("getComputedStyle(document.getElementById('caption'))");
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] { return preview.evaluate(computed + ".color").toString() == "rgb(200, 100, 50)"; }, 10000));
+    EXPECT_EQ(preview.evaluate(computed + ".getPropertyValue('--vt-note').trim()").toString(), hostile);
+
+    // Hostile text to match against finds nothing and runs nothing.
+    auto ruleText = std::make_shared<std::optional<QString>>();
+    dom.styleRuleText(VTStyleRuleMatch::ContainingSelector, QStringLiteral("');window.pwned=2;('</script>\\"),
+                      [ruleText](const QString &text) { *ruleText = text; });
+    ASSERT_TRUE(VTTest::waitUntil([&] { return ruleText->has_value(); }, 10000));
+    EXPECT_TRUE(ruleText->value().isNull());
+    EXPECT_EQ(preview.evaluate("typeof window.pwned").toString(), "undefined");
+}
+
+TEST(PreviewPageTest, WebFontLinkIsSwappedInTheLivePage)
+{
+    PreviewHarness preview(0);
+    ASSERT_TRUE(preview.load(QStringLiteral(
+        "<html><head><link id=\"vt_title_font\" rel=\"stylesheet\" href=\"data:text/css,\"></head>"
+        "<body><p>x</p></body></html>")));
+    VTDOMDocument dom(*preview.view);
+    const QString links = QStringLiteral(
+        "JSON.stringify(Array.from(document.querySelectorAll('#vt_title_font')).map(function (l) { return l.href; }))");
+
+    // A web font replaces the link under the same identifier; a font every browser has needs none.
+    VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(QStringLiteral("Cormorant Garamond"),
+                                                                  QStringLiteral("vt_title_font"), dom);
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] {
+            const QJsonArray hrefs = QJsonDocument::fromJson(preview.evaluate(links).toString().toUtf8()).array();
+            return hrefs.size() == 1 && hrefs.at(0).toString().contains(QLatin1String("family=Cormorant+Garamond"));
+        },
+        10000));
+    VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(QStringLiteral("Arial"),
+                                                                  QStringLiteral("vt_title_font"), dom);
+    EXPECT_TRUE(VTTest::waitUntil([&] { return preview.evaluate(links).toString() == QLatin1String("[]"); }, 10000));
+}
+
+} // namespace

@@ -1,5 +1,0 @@
-#include "themehost/VTPlugInDocument.h"
-
-VTPlugInDocument::VTPlugInDocument(QObject *parent) : QObject(parent) {}
-
-VTPlugInDocument::~VTPlugInDocument() = default;

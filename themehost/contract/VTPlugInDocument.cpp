@@ -1,0 +1,5 @@
+#include "themehost/contract/VTPlugInDocument.h"
+
+VTPlugInDocument::VTPlugInDocument(QObject *parent) : QObject(parent) {}
+
+VTPlugInDocument::~VTPlugInDocument() = default;

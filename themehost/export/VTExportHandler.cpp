@@ -1,0 +1,942 @@
+#include "themehost/export/VTExportHandler.h"
+
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTImageInfoKeys.h"
+#include "platform/VTBundle.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTOperation.h"
+#include "platform/VTOperationQueue.h"
+#include "themehost/html/VTHTMLTag.h"
+#include "themehost/html/VTHTMLUtilities.h"
+#include "themehost/export/VTImageExportHandler.h"
+#include "themehost/export/VTExportedImageMap.h"
+#include "themehost/export/VTImageInformation.h"
+#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/contract/VTPlugInCopiedResource.h"
+#include "themehost/contract/VTPlugInCreatedResource.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/contract/VTPlugInResource.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <optional>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+namespace {
+
+VTError fileError(const QString &description, const QString &path)
+{
+    VTError error = VTError::withDescription(VTErrorDomain, 1, description);
+    QVariantMap info = error.userInfo();
+    info.insert(VTError::FilePathKey, path);
+    return VTError(error.domain(), error.code(), info);
+}
+
+QString displayName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool writeFile(const QString &path, const QByteArray &data, VTError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
+        VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: %2.")
+                                             .arg(displayName(path), file.errorString()),
+                                         path));
+        return false;
+    }
+    return true;
+}
+
+QString joinedTags(const QList<VTHTMLTag::Ptr> &tags, int indent, bool escaped)
+{
+    QStringList parts;
+    for (const auto &tag : tags) {
+        if (!tag)
+            continue;
+        if (escaped) {
+            tag->setEscapeSelf(true);
+            tag->setEscapeContents(true);
+        }
+        parts << tag->HTMLStringWithIndent(indent);
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+// Replaces each placeholder of `values` in one pass, so text put in for one placeholder is
+// never taken for another one (a theme message that happens to contain a placeholder name).
+QString filledTemplate(const QString &text, const QHash<QString, QString> &values)
+{
+    static const QRegularExpression placeholder(QStringLiteral("__VT_[A-Z_]+?__"));
+    QString result;
+    result.reserve(text.size());
+    qsizetype position = 0;
+    auto match = placeholder.globalMatch(text);
+    while (match.hasNext()) {
+        const auto found = match.next();
+        const auto value = values.constFind(found.captured());
+        if (value == values.constEnd())
+            continue;
+        result += QStringView(text).mid(position, found.capturedStart() - position);
+        result += *value;
+        position = found.capturedEnd();
+    }
+    result += QStringView(text).mid(position);
+    return result;
+}
+
+// A template of the application bundle as text; the encoding is taken from a byte-order mark,
+// else UTF-8.
+std::optional<QString> loadTemplate(const QString &name, VTError *error)
+{
+    const QString path = VTBundle::mainBundle()->pathForResource(name, QStringLiteral("html"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        VTError::assign(error, fileError(QObject::tr("The export template “%1.html” could not be read.").arg(name),
+                                         path));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        VTError::assign(error, fileError(QObject::tr("The export template “%1.html” is not readable text.").arg(name),
+                                         path));
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString infoPlistString(const QString &key)
+{
+    return VTBundle::mainBundle()->objectForInfoDictionaryKey(key).toString();
+}
+
+// Moves a file or folder to the user's trash. Qt reports success even when it found no trash
+// folder and moved the item somewhere beside the working directory, so the trash is made sure of
+// first and the place the item went is checked.
+bool moveToTrash(const QString &path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/Trash/files"))
+        || !QDir().mkpath(dataHome + QStringLiteral("/Trash/info")))
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (QFileInfo(inTrash).isAbsolute() && inTrash.contains(QStringLiteral("Trash")) && QFileInfo::exists(inTrash))
+        return true;
+    // Somewhere unexpected: bring it back so it can be put aside next to where it was.
+    QDir().rename(QFileInfo(inTrash).absoluteFilePath(), path);
+    return false;
+}
+
+// A path beside `file` named `name`, with a number added while something already has that name.
+QString uniqueSiblingPath(const QFileInfo &file, const QString &name)
+{
+    QString path = file.absolutePath() + QLatin1Char('/') + name;
+    for (int k = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++k)
+        path = QStringLiteral("%1/%2 %3").arg(file.absolutePath(), name).arg(k);
+    return path;
+}
+
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+// ---- Image pipeline ------------------------------------------------------------------------
+
+// Everything needed to render and write one image's files, decided on the job's thread.
+struct VTExportHandler::ImagePlan
+{
+    qsizetype index = 0;
+    std::optional<VTImageExportHandler> renderer;
+    QString sourcePath;
+
+    bool thumb = false;
+    QString thumbName;
+    QSizeF thumbCell;
+    bool thumbRetina = false;
+    bool thumbSizeDiffers = false;
+    QSizeF thumbMinimum;
+    qint64 thumbScaling = 0;
+
+    bool large = false;
+    bool largeRendered = true; // else passed through
+    QString largeName;
+    QSizeF largeCell;
+    bool largeRetina = false;
+    qint64 largeScaling = 0;
+    bool pad = false;
+    QColor paddingColour;
+    QSizeF paddedSize;
+    bool removeGPS = false;
+
+    QString title;
+    QString description;
+    QString linkURL;
+    QVariantMap thumbInfo;
+    QVariantMap largeInfo;
+};
+
+struct VTExportHandler::ImageResult
+{
+    bool ok = true;
+    VTError error;
+    QSizeF thumbSize;
+    QSizeF largeSize;
+};
+
+// Renders and writes images on a bounded pool, and hands their results back in position order.
+// At most `capacity` images are between planning and being taken back, so at most that many
+// decoded sources are alive at once.
+class VTExportHandler::ImagePipeline
+{
+public:
+    explicit ImagePipeline(int capacity) : m_capacity(capacity) { m_pool.setMaxThreadCount(capacity); }
+    ~ImagePipeline() { drain(); }
+
+    bool isFull() const { return qsizetype(m_pending.size()) >= m_capacity; }
+    bool isEmpty() const { return m_pending.empty(); }
+
+    void add(std::shared_ptr<ImagePlan> plan, const QString &imageDir)
+    {
+        Pending pending{plan, {}};
+        if (plan->thumb || plan->large)
+            pending.result = QtConcurrent::run(&m_pool, [plan, imageDir] { return render(*plan, imageDir); });
+        m_pending.push_back(std::move(pending));
+    }
+
+    // The oldest image's plan and result, waiting for it if need be.
+    std::pair<std::shared_ptr<ImagePlan>, ImageResult> takeFirst()
+    {
+        Pending pending = std::move(m_pending.front());
+        m_pending.pop_front();
+        ImageResult result;
+        if (pending.result.isValid())
+            result = pending.result.result();
+        return {pending.plan, result};
+    }
+
+    // Lets every started image finish; their results are dropped.
+    void drain()
+    {
+        for (auto &pending : m_pending)
+            if (pending.result.isValid())
+                pending.result.waitForFinished();
+        m_pending.clear();
+    }
+
+private:
+    struct Pending
+    {
+        std::shared_ptr<ImagePlan> plan;
+        QFuture<ImageResult> result;
+    };
+
+    static ImageResult render(ImagePlan &plan, const QString &imageDir)
+    {
+        ImageResult result;
+        auto fail = [&](const QString &description, const QString &path) {
+            result.ok = false;
+            result.error = fileError(description, path);
+            return result;
+        };
+        VTImageExportHandler &renderer = *plan.renderer;
+        if (plan.thumb) {
+            if (plan.large && plan.largeRendered)
+                renderer.planImageData(plan.largeCell, plan.largeScaling, plan.pad, plan.paddedSize);
+            const QByteArray data = plan.thumbSizeDiffers
+                                        ? renderer.thumbData(plan.thumbCell, plan.thumbRetina, plan.thumbMinimum,
+                                                             plan.thumbScaling)
+                                        : renderer.thumbData(plan.thumbCell, plan.thumbRetina, plan.thumbScaling);
+            const QString path = imageDir + QLatin1Char('/') + plan.thumbName;
+            if (data.isEmpty())
+                return fail(QObject::tr("The thumbnail “%1” could not be made from “%2”.")
+                                .arg(plan.thumbName, displayName(plan.sourcePath)),
+                            plan.sourcePath);
+            if (!writeFile(path, data, &result.error)) {
+                result.ok = false;
+                return result;
+            }
+            result.thumbSize = renderer.exportedThumbSize();
+            if (plan.thumbRetina)
+                result.thumbSize /= 2.0;
+        }
+        if (plan.large) {
+            const QString path = imageDir + QLatin1Char('/') + plan.largeName;
+            QByteArray data;
+            if (plan.largeRendered) {
+                data = renderer.imageData(plan.largeCell, plan.largeRetina, plan.largeScaling, plan.pad,
+                                          plan.paddingColour, plan.paddedSize);
+                if (data.isEmpty())
+                    return fail(QObject::tr("The image “%1” could not be made from “%2”.")
+                                    .arg(plan.largeName, displayName(plan.sourcePath)),
+                                plan.sourcePath);
+                result.largeSize = renderer.exportedImageSize();
+                if (plan.largeRetina)
+                    result.largeSize /= 2.0;
+            } else {
+                if (plan.removeGPS) {
+                    data = imageDataWithoutGPS(plan.sourcePath, &result.error);
+                } else {
+                    QFile source(plan.sourcePath);
+                    if (source.open(QIODevice::ReadOnly))
+                        data = source.readAll();
+                    if (data.isEmpty())
+                        result.error = fileError(QObject::tr("The image “%1” could not be read: %2.")
+                                                     .arg(displayName(plan.sourcePath), source.errorString()),
+                                                 plan.sourcePath);
+                }
+                if (data.isEmpty()) {
+                    result.ok = false;
+                    return result;
+                }
+                result.largeSize = QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(plan.sourcePath));
+            }
+            if (!writeFile(path, data, &result.error)) {
+                result.ok = false;
+                return result;
+            }
+        }
+        plan.renderer.reset(); // frees the decoded source before the result is collected
+        return result;
+    }
+
+    qsizetype m_capacity;
+    QThreadPool m_pool;
+    std::deque<Pending> m_pending;
+};
+
+// ---- The job -------------------------------------------------------------------------------
+
+std::shared_ptr<VTExportHandler> VTExportHandler::create(VTDocument *document, const VTDocumentData &data,
+                                                         const QUrl &url, VTExportTarget to)
+{
+    return std::shared_ptr<VTExportHandler>(new VTExportHandler(document, data, url, to));
+}
+
+VTExportHandler::VTExportHandler(VTDocument *document, const VTDocumentData &data, const QUrl &url,
+                                 VTExportTarget to)
+    : m_document(document)
+    , m_documentFileURL(document ? document->fileURL() : QUrl())
+    , m_exportTo(to)
+    , m_documentData(data.copy())
+    , m_exportURL(url)
+    , m_exportQueue(std::make_unique<VTOperationQueue>())
+{
+}
+
+VTExportHandler::~VTExportHandler() = default;
+
+void VTExportHandler::startExport()
+{
+    if (m_currentOperation)
+        return;
+    // The completion handler keeps the job alive until the document has heard the end; the work
+    // holds it only weakly, as the operation (which the job owns) keeps its work.
+    auto self = shared_from_this();
+    std::weak_ptr<VTExportHandler> weakSelf = self;
+    m_currentOperation = VTOperation::create([weakSelf](VTOperation &operation) {
+        if (auto job = weakSelf.lock())
+            job->exportOperation(operation);
+    });
+    m_currentOperation->setCompletionHandler([self](bool) { self->operationCompleted(); });
+    m_exportQueue->addOperation(m_currentOperation);
+}
+
+void VTExportHandler::cancelExport()
+{
+    m_exportQueue->cancelAllOperations();
+}
+
+bool VTExportHandler::isCancelled() const
+{
+    return m_currentOperation && m_currentOperation->isCancelled();
+}
+
+void VTExportHandler::operationCompleted()
+{
+    // An export cancelled before it started never ran its own ending; the window must still
+    // hear that it is over.
+    if (!m_started.load() && m_document)
+        m_document->exportFailedToURL(m_exportURL, m_exportTo);
+}
+
+void VTExportHandler::exportOperation(VTOperation &)
+{
+    m_started.store(true);
+    if (m_document)
+        m_document->exportStartedToURL(m_exportURL, m_exportTo);
+    VTNotificationController *notifications =
+        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
+    VTError error;
+    bool ok = false;
+    // A fault in a theme's export calls must still end the export: the hidden folder goes and the
+    // window hears that it failed, instead of waiting for an export that will never end.
+    try {
+        ok = doExport(&error);
+    } catch (const std::exception &exception) {
+        error = VTError::withDescription(VTErrorDomain, 1,
+                                         QObject::tr("The export could not be completed: %1.")
+                                             .arg(QString::fromLocal8Bit(exception.what())));
+    }
+    if (!ok)
+        removeWorkFolder();
+    if (ok) {
+        notifications->notifyExportFinished(m_document.data());
+        if (m_document)
+            m_document->exportCompleteToURL(m_exportURL, m_exportTo);
+    } else {
+        if (!isCancelled())
+            notifications->notifyExportFailed(error);
+        if (m_document)
+            m_document->exportFailedToURL(m_exportURL, m_exportTo);
+    }
+}
+
+bool VTExportHandler::doExport(VTError *error)
+{
+    // Cleaned, so that a destination written with a trailing slash still names the folder itself
+    // (its work folder goes beside it, not inside the folder it is about to replace).
+    m_destinationPath = QDir::cleanPath(QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath());
+    m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
+    m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
+
+    const auto theme = m_documentData->plugInManager().themeForIdentifier(m_documentData->themeId());
+    const auto themeDocument = m_documentData->themeDocument();
+    if (!theme || !themeDocument) {
+        VTError::assign(error, VTError::withDescription(VTErrorDomain, 1,
+                                                        QObject::tr("The theme “%1” is not installed.")
+                                                            .arg(m_documentData->themeId())));
+        return false;
+    }
+    if (!checkDestination(error) || !makeDirectories(error))
+        return false;
+
+    addPlaceholders(*theme, *themeDocument);
+    if (!exportImages(*theme, *themeDocument, error))
+        return false;
+
+    themeDocument->beginExport(m_currentExportInformation);
+    if (!writeThemeFiles(*themeDocument, error))
+        return false;
+
+    const QString previewHead = joinedTags(themeDocument->exportPreviewHeadTags(), 0, false);
+    const QString previewBody = joinedTags(themeDocument->exportPreviewBodyTags(), 0, false);
+    const bool webSite = m_exportTo != VTExportTargetBrimlock && m_exportTo != VTExportTargetKestrix;
+    const int exportIndent = m_exportTo == VTExportTargetKestrix ? 1 : 0;
+    const QString exportHead = joinedTags(themeDocument->exportHeadTags(), exportIndent, webSite);
+    const QString exportBody = joinedTags(themeDocument->exportBodyTags(), exportIndent, webSite);
+
+    const QString generator = QStringLiteral("%1 %2 (%3)")
+                                  .arg(infoPlistString(VTBundle::NameKey),
+                                       infoPlistString(VTBundle::ShortVersionStringKey),
+                                       infoPlistString(VTBundle::VersionKey));
+    const bool written = webSite ? writeWebSiteFiles(*theme, *themeDocument, generator, exportHead, exportBody,
+                                                     previewHead, previewBody, error)
+                                 : writePackageFiles(*theme, *themeDocument, generator, exportHead, exportBody, error);
+    if (!written)
+        return false;
+    if (!webSite)
+        setHasBundleBit(m_exportDirPath, true);
+    // A cancel that came while the theme's files were written still means no export.
+    if (isCancelled())
+        return false;
+    return publishExport(error);
+}
+
+bool VTExportHandler::checkDestination(VTError *error) const
+{
+    const QFileInfo destination(m_destinationPath);
+    if (!destination.exists())
+        return true;
+    const QString folder = destination.canonicalFilePath();
+    QStringList sources;
+    if (m_documentFileURL.isLocalFile())
+        sources << m_documentFileURL.toLocalFile();
+    for (const auto &image : m_documentData->imageCollection()->images()) {
+        const QUrl url = image->fileURL();
+        if (url.isLocalFile())
+            sources << url.toLocalFile();
+    }
+    for (const QString &source : std::as_const(sources)) {
+        const QString canonical = QFileInfo(source).canonicalFilePath();
+        if (!canonical.isEmpty() && isSameOrInside(canonical, folder)) {
+            VTError::assign(error, fileError(QObject::tr("The folder “%1” holds files of this gallery (such as “%2”), "
+                                                         "so the export cannot replace it. Choose another folder.")
+                                                 .arg(displayName(m_destinationPath), displayName(source)),
+                                             m_destinationPath));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VTExportHandler::makeDirectories(VTError *error)
+{
+    const QFileInfo destination(m_destinationPath);
+    QTemporaryDir work(destination.absolutePath() + QStringLiteral("/.") + destination.fileName()
+                       + QStringLiteral(".export-XXXXXX"));
+    if (!work.isValid()) {
+        VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created: %2.")
+                                             .arg(displayName(m_destinationPath), work.errorString()),
+                                         m_destinationPath));
+        return false;
+    }
+    work.setAutoRemove(false);
+    m_exportDirPath = work.path();
+
+    QStringList folders;
+    if (m_exportTo == VTExportTargetBrimlock || m_exportTo == VTExportTargetKestrix) {
+        const QString resources = m_exportDirPath + QLatin1Char('/') + VTExportInformation::singleResourceDirectoryName();
+        m_themeResourceDirPath = m_imageDirPath = m_jsDirPath = m_cssDirPath = resources;
+        folders << resources;
+    } else {
+        auto folder = [this](const QString &name) { return m_exportDirPath + QLatin1Char('/') + name; };
+        m_themeResourceDirPath = folder(VTExportInformation::themeResourceDirectoryName());
+        m_imageDirPath = folder(VTExportInformation::imageDirectoryName());
+        m_jsDirPath = folder(VTExportInformation::jsDirectoryName());
+        m_cssDirPath = folder(VTExportInformation::cssDirectoryName());
+        const auto themeDocument = m_documentData->themeDocument();
+        folders << m_imageDirPath;
+        if (themeDocument->outputsThemeResourceFiles())
+            folders << m_themeResourceDirPath;
+        if (themeDocument->outputsJavaScriptFiles())
+            folders << m_jsDirPath;
+        if (themeDocument->outputsCSSFiles())
+            folders << m_cssDirPath;
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QDir().mkdir(folder)) {
+            VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created.")
+                                                 .arg(displayName(folder)),
+                                             folder));
+            return false;
+        }
+    }
+    return true;
+}
+
+void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument)
+{
+    const auto collection = m_documentData->imageCollection();
+    if (collection->imageCount() != 0 && qsizetype(collection->imageCount()) != collection->missingImageCount())
+        return;
+    // The copy alone gets them: it has no item controller to tell.
+    VTImageCollection::Images placeholders;
+    for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount(); ++i) {
+        const auto placeholder =
+            VTImageInformation::imageInfoForPlaceholderAtIndex(i, theme, themeDocument, *m_documentData, false);
+        if (!placeholder)
+            continue;
+        const QVariantMap &info = *placeholder;
+        const VTImage::Framing plain{1.0, {0, 0}, 0, {0, 0}};
+        placeholders << VTImage::createWithFilePath(info.value(VTImageInfoURLKey).toUrl().toLocalFile(),
+                                                    info.value(VTImageInfoTitleKey).toString(),
+                                                    info.value(VTImageInfoDescriptionKey).toString(),
+                                                    info.value(VTImageInfoLinkURLKey).toString(), plain, plain);
+    }
+    if (placeholders.isEmpty())
+        return;
+    // The copy's collection still names the live document, whose undo history and framing link
+    // belong to the GUI thread: inserting there would register an "Insert Images" step the user
+    // never made, from this thread. The copy needs no document for the export.
+    collection->setDocument(nullptr);
+    collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
+}
+
+QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)
+{
+    // The folder is new, so the names handed out so far are exactly the files that exist there.
+    auto nameFor = [&](const QString &number) {
+        return extension.isEmpty() ? base + stem + number : base + stem + number + QLatin1Char('.') + extension;
+    };
+    QString name = nameFor(QString());
+    for (int k = 1; m_takenImageNames.contains(name); ++k)
+        name = nameFor(QString::number(k));
+    m_takenImageNames.insert(name);
+    return name;
+}
+
+bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
+                                VTPlugInDocument &themeDocument, const QVariantMap &thumbInfo,
+                                const QVariantMap &largeInfo, ImagePlan &plan)
+{
+    const QUrl url = image.fileURL();
+    if (image.fileStatus() != VTImageFileStatusFound || url.isEmpty())
+        return false;
+    const QString sourcePath = url.toLocalFile();
+    const bool passthrough = m_documentData->imagePassthrough();
+    if (large && passthrough && !QLSFileConformsToTypes(QLSBrowserImageTypes(), sourcePath))
+        return false;
+
+    plan.index = index;
+    plan.sourcePath = sourcePath;
+    plan.renderer.emplace(url, image);
+    const QFileInfo source(sourcePath);
+    const QString base = m_prefix + VTHTMLUtilities::escapeFilename(source.completeBaseName());
+    image.ensureSourceSize();
+    const bool retina = VTImageInformation::outputForRetina();
+
+    if (thumb) {
+        plan.thumb = true;
+        plan.thumbName = takeImageName(base, QStringLiteral("_thumb"), QStringLiteral("jpg"));
+        plan.thumbRetina = retina;
+        plan.thumbCell = VTImageInformation::thumbSizeForImage(image.sourceSize(), image.thumbRotation(),
+                                                                            theme, themeDocument, *m_documentData);
+        plan.thumbScaling = m_documentData->thumbnailScaling();
+        plan.thumbSizeDiffers = theme.thumbnailExportSizeDiffers();
+        if (plan.thumbSizeDiffers)
+            plan.thumbMinimum = VTImageInformation::minimumThumbSize(theme, themeDocument, *m_documentData);
+        if (retina) {
+            plan.thumbCell *= 2.0;
+            plan.thumbMinimum *= 2.0;
+        }
+        plan.thumbInfo = thumbInfo;
+    }
+    if (large) {
+        plan.large = true;
+        const VTImageOptimiseForOption option = m_documentData->imageOptimiseForOption();
+        plan.largeRetina = VTImageInformation::willOutputDoubleSize(retina, option, false);
+        plan.pad = themeDocument.imageScaling() == VTScalingModeScaleAndPad && theme.padImages();
+        plan.largeRendered = plan.pad || !passthrough;
+        // A rendered image is a JPEG whatever its source was, so it is named as one. A copied
+        // file keeps its extension, cleaned as the base name is: a "#" or "?" there would cut the
+        // page's link to it short.
+        QString extension = QStringLiteral("jpg");
+        if (!plan.largeRendered)
+            extension = source.suffix().isEmpty() ? QString() : VTHTMLUtilities::escapeFilename(source.suffix());
+        plan.largeName = takeImageName(base, QString(), extension);
+        if (plan.largeRendered) {
+            plan.largeCell = VTImageInformation::imageSizeForImage(
+                image.sourceSize(), image.largeRotation(), plan.largeRetina, theme, themeDocument, *m_documentData);
+            plan.largeScaling = m_documentData->imageScaling();
+            if (plan.pad) {
+                plan.paddedSize = themeDocument.paddedImageSize();
+                plan.paddingColour = themeDocument.paddedImageColour();
+                if (plan.largeRetina)
+                    plan.paddedSize *= 2.0;
+            }
+        } else {
+            plan.removeGPS = m_documentData->removeGeolocation();
+        }
+        plan.largeInfo = largeInfo;
+    }
+    plan.title = image.title();
+    plan.description = VTImageInformation::descriptionForPage(image.imageDescription());
+    plan.linkURL = VTImageInformation::normalisedLinkURL(image.linkURL()).value_or(QString());
+    return true;
+}
+
+bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
+{
+    // One walk of the collection serves the list and both arrays.
+    const VTExportedImageMap map(*m_documentData);
+    const auto &images = map.images();
+    const qsizetype count = images.size();
+    const QVariantList thumbInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, map, true);
+    const QVariantList largeInfos = VTImageInformation::exportedImageInfoArray(*m_documentData, map, false);
+    const VTPlugInIndexSet thumbIndexes = themeDocument.thumbIndexesRequired(thumbInfos);
+    const VTPlugInIndexSet largeIndexes = themeDocument.imageIndexesRequired(largeInfos);
+
+    // The information of exportable image i is entry i of the arrays the theme was just given;
+    // they were made from this same copy, which nothing changes in between.
+    auto infoAt = [](const QVariantList &infos, qsizetype i) {
+        return i < infos.size() ? infos.at(i).toMap() : QVariantMap();
+    };
+
+    const int workers =
+        m_maximumConcurrentRenders > 0 ? m_maximumConcurrentRenders : qMax(1, QThread::idealThreadCount());
+    ImagePipeline pipeline(workers);
+
+    auto collect = [&]() {
+        auto [plan, result] = pipeline.takeFirst();
+        if (!result.ok) {
+            VTError::assign(error, result.error);
+            return false;
+        }
+        if (plan->thumb)
+            m_currentExportInformation->addExportedThumbResource(std::make_shared<VTExportedImageResourceInformation>(
+                plan->thumbName, result.thumbSize, plan->title, plan->description, plan->linkURL, plan->thumbInfo));
+        if (plan->large)
+            m_currentExportInformation->addExportedImageResource(std::make_shared<VTExportedImageResourceInformation>(
+                plan->largeName, result.largeSize, plan->title, plan->description, plan->linkURL, plan->largeInfo));
+        if (m_document)
+            m_document->setExportProgress(double(plan->index + 1) / double(count));
+        return true;
+    };
+
+    for (qsizetype i = 0; i < count; ++i) {
+        while (pipeline.isFull())
+            if (!collect())
+                return false;
+        if (isCancelled())
+            return false;
+        auto plan = std::make_shared<ImagePlan>();
+        plan->index = i;
+        const bool thumb = thumbIndexes.count(i) != 0;
+        const bool large = largeIndexes.count(i) != 0;
+        if (thumb || large) {
+            if (!planImage(i, *images.at(i), thumb, large, theme, themeDocument, infoAt(thumbInfos, i),
+                           infoAt(largeInfos, i), *plan)) {
+                plan->thumb = plan->large = false;
+            }
+        }
+        pipeline.add(plan, m_imageDirPath);
+    }
+    while (!pipeline.isEmpty())
+        if (!collect())
+            return false;
+    return !isCancelled();
+}
+
+bool VTExportHandler::writeThemeFiles(VTPlugInDocument &themeDocument, VTError *error)
+{
+    auto write = [&](const QList<std::shared_ptr<VTPlugInResource>> &resources, const QString &folder) {
+        for (const auto &resource : resources) {
+            if (!resource || resource->writeResourceInDirectory(folder, m_prefix))
+                continue;
+            QString name;
+            if (auto created = std::dynamic_pointer_cast<VTPlugInCreatedResource>(resource))
+                name = created->filename();
+            else if (auto copied = std::dynamic_pointer_cast<VTPlugInCopiedResource>(resource))
+                name = QFileInfo(copied->filePath()).fileName();
+            const QString path = folder + QLatin1Char('/')
+                                 + VTPlugInResource::writtenFileName(name, resource->isSharedResource(), m_prefix);
+            VTError::assign(error, fileError(QObject::tr("The theme's file “%1” could not be written.")
+                                                 .arg(displayName(path)),
+                                             path));
+            return false;
+        }
+        return true;
+    };
+    if (themeDocument.outputsThemeResourceFiles() && !write(themeDocument.themeResourceFiles(), m_themeResourceDirPath))
+        return false;
+    if (themeDocument.outputsJavaScriptFiles() && !write(themeDocument.javaScriptFiles(), m_jsDirPath))
+        return false;
+    if (themeDocument.outputsCSSFiles() && !write(themeDocument.cssFiles(), m_cssDirPath))
+        return false;
+    return true;
+}
+
+bool VTExportHandler::writeTextFile(const QString &name, const QString &text, VTError *error) const
+{
+    return writeFile(m_exportDirPath + QLatin1Char('/') + name, text.toUtf8(), error);
+}
+
+bool VTExportHandler::writeWebSiteFiles(const VTPlugIn &theme, VTPlugInDocument &themeDocument,
+                                        const QString &generator, const QString &exportHead,
+                                        const QString &exportBody, const QString &previewHead,
+                                        const QString &previewBody, VTError *error)
+{
+    auto message = [](const QString &text) {
+        return text.isEmpty() ? QString() : QStringLiteral("<div class=\"message\">%1</div>").arg(text);
+    };
+    const QString headMessage = message(themeDocument.headTagMessage());
+    const QString bodyMessage = message(themeDocument.bodyTagMessage());
+    const auto instructions = loadTemplate(QStringLiteral("VTBaseExport"), error);
+    const QString instructionPage =
+        instructions ? filledTemplate(*instructions,
+                                      {{QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_GENERATOR__"), generator},
+                                       {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_HEAD_USER_INSERT__"), exportHead},
+                                       {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_BODY_USER_INSERT__"), exportBody},
+                                       {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_TITLE__"), theme.name()},
+                                       {QStringLiteral("__VT_EXPORT_DOCUMENT_HEAD_MESSAGE__"), headMessage},
+                                       {QStringLiteral("__VT_EXPORT_DOCUMENT_BODY_MESSAGE__"), bodyMessage},
+                                       {QStringLiteral("__VT_EXPORT_DOCUMENT_FOLDER_LIST__"),
+                                        QStringLiteral("css, js, image, and theme")},
+                                       {QStringLiteral("__VT_EXPORT_DOCUMENT_PREVIEW_FILENAME__"),
+                                        QStringLiteral("index.html")}})
+                     : QString();
+    themeDocument.endExport();
+    if (!instructions || !writeTextFile(QStringLiteral("VistrelExport.html"), instructionPage, error))
+        return false;
+
+    const auto preview = loadTemplate(QStringLiteral("VTBasePreview"), error);
+    if (!preview)
+        return false;
+    const QString index = filledTemplate(*preview,
+                                         {{QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_GENERATOR__"), generator},
+                                          {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_TITLE__"), theme.name()},
+                                          {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_HEAD_USER_INSERT__"), previewHead},
+                                          {QStringLiteral("__VT_EXPORT_PREVIEW_DOCUMENT_BODY_USER_INSERT__"), previewBody}});
+    return writeTextFile(QStringLiteral("index.html"), index, error);
+}
+
+bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument &themeDocument,
+                                        const QString &generator, const QString &exportHead,
+                                        const QString &exportBody, VTError *error)
+{
+    themeDocument.endExport();
+    QList<std::pair<QString, QString>> files;
+    if (m_exportTo == VTExportTargetBrimlock) {
+        files = {{QStringLiteral("head"), exportHead},
+                 {QStringLiteral("body"), exportBody},
+                 {QStringLiteral("minimumActionVersion"), infoPlistString(QStringLiteral("VTMinimumActionVersionString"))},
+                 {QStringLiteral("version"), generator},
+                 {QStringLiteral("htmlOutputId"), m_documentData->htmlOutputId()}};
+    } else {
+        const QString markup = exportHead.isEmpty()
+                                   ? QStringLiteral("<body>\n%1\n</body>").arg(exportBody)
+                                   : QStringLiteral("<head>\n%1\n</head>\n<body>\n%2\n</body>").arg(exportHead, exportBody);
+        files = {{QStringLiteral("markup.html"), markup},
+                 {QStringLiteral("version"), QStringLiteral("0.1")},
+                 {QStringLiteral("outputId"), m_documentData->htmlOutputId()},
+                 {QStringLiteral("description"), QStringLiteral("Vistrel %1 gallery").arg(theme.name())},
+                 {QStringLiteral("info"), infoPlistString(QStringLiteral("VTKestrixExportInfoString"))}};
+    }
+    for (const auto &[name, text] : std::as_const(files)) {
+        // Information the application should carry and does not is as much a failure as a full
+        // disk: an import package without it is not usable.
+        if (name == QLatin1String("minimumActionVersion") || name == QLatin1String("info")) {
+            if (text.isEmpty()) {
+                VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: the application "
+                                                             "has no value for it.")
+                                                     .arg(name),
+                                                 m_exportDirPath + QLatin1Char('/') + name));
+                return false;
+            }
+        }
+        if (!writeTextFile(name, text, error))
+            return false;
+    }
+    return true;
+}
+
+bool VTExportHandler::publishExport(VTError *error)
+{
+    const QFileInfo destination(m_destinationPath);
+    const bool replacing = destination.exists() || destination.isSymLink();
+
+    // What was there first steps aside within its own folder (a rename, which cannot half
+    // happen), so that it can step back if the new export cannot take its place. It keeps a name
+    // the user recognises, in the trash or, where there is none, beside the export.
+    QString aside;
+    if (replacing) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+        aside = uniqueSiblingPath(destination,
+                                  QStringLiteral("%1 (replaced by export %2)").arg(destination.fileName(), stamp));
+        if (!QDir().rename(m_destinationPath, aside)) {
+            VTError::assign(error, fileError(QObject::tr("“%1” could not be moved aside to make room for the "
+                                                         "export.")
+                                                 .arg(displayName(m_destinationPath)),
+                                             m_destinationPath));
+            return false;
+        }
+    }
+    if (!QDir().rename(m_exportDirPath, m_destinationPath)) {
+        if (replacing)
+            QDir().rename(aside, m_destinationPath);
+        VTError::assign(error, fileError(QObject::tr("The export could not be moved to “%1”.")
+                                             .arg(displayName(m_destinationPath)),
+                                         m_destinationPath));
+        return false;
+    }
+    m_exportDirPath.clear();
+
+    // Where there is a trash, the replaced folder goes there; otherwise it stays beside the export.
+    if (replacing)
+        moveToTrash(aside);
+    return true;
+}
+
+void VTExportHandler::removeWorkFolder()
+{
+    // Only the hidden folder this job made; the destination is never touched on failure.
+    if (!m_exportDirPath.isEmpty())
+        QDir(m_exportDirPath).removeRecursively();
+    m_exportDirPath.clear();
+}
+
+// ---- File helpers --------------------------------------------------------------------------
+
+QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        VTError::assign(error, fileError(QObject::tr("The image “%1” could not be read: %2.")
+                                             .arg(displayName(path), file.errorString()),
+                                         path));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()),
+                                               long(bytes.size()));
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        Exiv2::XmpData xmp = image->xmpData();
+        bool changed = false;
+        for (auto it = exif.begin(); it != exif.end();) {
+            if (it->groupName() == "GPSInfo" || it->key() == "Exif.Image.GPSTag") {
+                it = exif.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = xmp.begin(); it != xmp.end();) {
+            if (it->key().rfind("Xmp.exif.GPS", 0) == 0) {
+                it = xmp.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+        if (!changed)
+            return bytes;
+        image->setExifData(exif);
+        image->setXmpData(xmp);
+        image->writeMetadata();
+        Exiv2::BasicIo &io = image->io();
+        io.open();
+        const long size = io.size();
+        QByteArray result(int(size), Qt::Uninitialized);
+        io.seek(0, Exiv2::BasicIo::beg);
+        const long read = io.read(reinterpret_cast<Exiv2::byte *>(result.data()), size);
+        io.close();
+        if (read != size || result.isEmpty())
+            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        return result;
+    } catch (const std::exception &exception) {
+        VTError::assign(error, fileError(QObject::tr("The location could not be removed from “%1”: %2.")
+                                             .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
+                                         path));
+        return {};
+    }
+}
+
+void VTExportHandler::setHasBundleBit(const QString &path, bool flag)
+{
+    Q_UNUSED(path)
+    Q_UNUSED(flag)
+}

@@ -1,0 +1,130 @@
+#pragma once
+// One export of a gallery through its theme: to a web-site folder or to one of the two import
+// packages. The job works on its own detached copy of the document data, on an operation queue of
+// its own, so the user can go on editing while it runs.
+//
+// What the user sees of the destination: the export is built in a fresh hidden folder beside it
+// and moved into place only once every file is written. A folder that was there before is moved
+// to the trash (or, where there is no trash, renamed aside), never deleted; a folder that holds
+// any of the gallery's source images (or the document) is refused. A failed or cancelled export
+// removes only the folder it built. Every file that cannot be written fails the export with a
+// message naming it, so "Export Finished" always means everything the theme asked for is there.
+//
+// Threads: created, started and cancelled from any thread (normally the GUI thread). The export
+// itself, the theme document's export calls and the document's callbacks run on the job's
+// thread; images are rendered on a bounded pool of workers while names, order, the export
+// information and every theme call stay exactly what a one-by-one export would make them.
+#include "themehost/contract/VTExportInformation.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <atomic>
+#include <memory>
+
+class VTDocument;
+class VTDocumentData;
+class VTError;
+class VTImage;
+class VTNotificationController;
+class VTOperation;
+class VTOperationQueue;
+class VTPlugIn;
+class VTPlugInDocument;
+
+inline const QString VTExportInfoDataKey = QStringLiteral("VTExportInfoDataKey");
+inline const QString VTExportInfoURLKey = QStringLiteral("VTExportInfoURLKey");
+
+class VTExportHandler : public std::enable_shared_from_this<VTExportHandler>
+{
+public:
+    // A job for the folder at `url` (a local file URL) exporting a copy of `data`, made now.
+    // `document` receives the callbacks and is held weakly.
+    static std::shared_ptr<VTExportHandler> create(VTDocument *document, const VTDocumentData &data, const QUrl &url,
+                                                   VTExportTarget to);
+    ~VTExportHandler();
+    VTExportHandler(const VTExportHandler &) = delete;
+    VTExportHandler &operator=(const VTExportHandler &) = delete;
+
+    // Queues the export (once). The job keeps itself alive until it has told the document how it
+    // ended. (The system's name for this is "export", a reserved word here.)
+    void startExport();
+    // Any thread. A queued export never runs and the document hears exportFailedToURL on the GUI
+    // thread; a running one stops before its next image and removes what it built. No
+    // notification is posted for a cancelled export.
+    void cancelExport();
+
+    VTExportTarget exportTo() const { return m_exportTo; }
+    QUrl exportURL() const { return m_exportURL; }
+    // The job's own copy of the document data (with placeholders once the export has added them).
+    const std::shared_ptr<VTDocumentData> &documentData() const { return m_documentData; }
+    // The export information of the last run; read it once the job has ended.
+    std::shared_ptr<VTExportInformation> exportInformation() const { return m_currentExportInformation; }
+
+    // Where "Export Finished" and "Export Failed" are posted; the shared controller by default.
+    void setNotificationController(VTNotificationController *controller) { m_notificationController = controller; }
+
+    // How many images are rendered at once: the number of cores by default. Each worker holds at
+    // most one decoded source, so memory stays bounded whatever the gallery's size.
+    void setMaximumConcurrentRenders(int count) { m_maximumConcurrentRenders = qMax(1, count); }
+
+    // The image file's bytes without its GPS metadata (EXIF GPS directory and XMP GPS
+    // properties); the file's bytes unchanged when it has none. Empty, with `*error` naming the
+    // file, when the file cannot be read or rewritten.
+    static QByteArray imageDataWithoutGPS(const QString &path, VTError *error = nullptr);
+    // Marks a folder as a package for a file manager that knows such a flag. Linux file managers
+    // have none, so this does nothing; kept so the packages are made the same way everywhere.
+    static void setHasBundleBit(const QString &path, bool flag);
+
+private:
+    struct ImagePlan;
+    struct ImageResult;
+    class ImagePipeline;
+
+    VTExportHandler(VTDocument *document, const VTDocumentData &data, const QUrl &url, VTExportTarget to);
+
+    void exportOperation(VTOperation &operation);
+    void operationCompleted();
+    bool isCancelled() const;
+    bool doExport(VTError *error);
+    bool checkDestination(VTError *error) const;
+    bool makeDirectories(VTError *error);
+    void addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument);
+    bool exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error);
+    bool planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
+                   VTPlugInDocument &themeDocument, const QVariantMap &thumbInfo, const QVariantMap &largeInfo,
+                   ImagePlan &plan);
+    QString takeImageName(const QString &base, const QString &stem, const QString &extension);
+    bool writeThemeFiles(VTPlugInDocument &themeDocument, VTError *error);
+    bool writeWebSiteFiles(const VTPlugIn &theme, VTPlugInDocument &themeDocument, const QString &generator,
+                           const QString &exportHead, const QString &exportBody, const QString &previewHead,
+                           const QString &previewBody, VTError *error);
+    bool writePackageFiles(const VTPlugIn &theme, VTPlugInDocument &themeDocument, const QString &generator,
+                           const QString &exportHead, const QString &exportBody, VTError *error);
+    bool writeTextFile(const QString &name, const QString &text, VTError *error) const;
+    bool publishExport(VTError *error);
+    void removeWorkFolder();
+
+    QPointer<VTDocument> m_document;
+    QUrl m_documentFileURL;
+    VTExportTarget m_exportTo;
+    std::shared_ptr<VTDocumentData> m_documentData;
+    QUrl m_exportURL;
+    QString m_destinationPath; // where the export ends up
+    QString m_exportDirPath;   // where it is built: a hidden sibling of the destination
+    QString m_themeResourceDirPath;
+    QString m_imageDirPath;
+    QString m_jsDirPath;
+    QString m_cssDirPath;
+    QString m_prefix;
+    QSet<QString> m_takenImageNames;
+    std::shared_ptr<VTExportInformation> m_currentExportInformation;
+    std::unique_ptr<VTOperationQueue> m_exportQueue;
+    std::shared_ptr<VTOperation> m_currentOperation;
+    std::atomic<bool> m_started{false};
+    VTNotificationController *m_notificationController = nullptr;
+    int m_maximumConcurrentRenders = 0;
+};

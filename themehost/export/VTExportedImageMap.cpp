@@ -1,0 +1,66 @@
+#include "themehost/export/VTExportedImageMap.h"
+
+#include "model/VTDocumentData.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTArrayAdditions.h"
+#include "themehost/plugins/VTPlugInManager.h"
+
+namespace {
+
+bool passesThroughBrowserTypesOnly(const VTDocumentData &documentData)
+{
+    if (!documentData.imagePassthrough())
+        return false;
+    const auto theme = documentData.plugInManager().themeForIdentifier(documentData.themeId());
+    return theme && theme->requiresImages();
+}
+
+bool isExportable(VTImage &image, bool browserTypesOnly)
+{
+    if (image.fileStatus() != VTImageFileStatusFound)
+        return false;
+    const QUrl url = image.cachedFileURL();
+    if (url.isEmpty())
+        return false;
+    return !browserTypesOnly || QLSFileConformsToTypes(QLSBrowserImageTypes(), url.toLocalFile());
+}
+
+} // namespace
+
+VTExportedImageMap::VTExportedImageMap(const VTDocumentData &documentData)
+{
+    const auto collection = documentData.imageCollection();
+    if (!collection)
+        return;
+    const bool browserTypesOnly = passesThroughBrowserTypesOnly(documentData);
+    const auto &all = collection->images();
+    m_exportedIndexes.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i] && isExportable(*all[i], browserTypesOnly)) {
+            m_exportedIndexes.append(m_images.size());
+            m_collectionIndexes.append(i);
+            m_images.append(all[i]);
+        } else {
+            m_exportedIndexes.append(VTNotFound);
+        }
+    }
+}
+
+bool VTExportedImageMap::isExportableImage(VTImage &image, const VTDocumentData &documentData)
+{
+    return isExportable(image, passesThroughBrowserTypesOnly(documentData));
+}
+
+qsizetype VTExportedImageMap::collectionIndexOfExportedIndex(qsizetype exportedIndex) const
+{
+    return exportedIndex >= 0 && exportedIndex < m_collectionIndexes.size() ? m_collectionIndexes[exportedIndex]
+                                                                             : VTNotFound;
+}
+
+qsizetype VTExportedImageMap::exportedIndexOfCollectionIndex(qsizetype collectionIndex) const
+{
+    return collectionIndex >= 0 && collectionIndex < m_exportedIndexes.size() ? m_exportedIndexes[collectionIndex]
+                                                                              : VTNotFound;
+}

@@ -1,0 +1,394 @@
+#include "themehost/export/VTImageExportHandler.h"
+
+#include "model/VTCellPainting.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTGeometryFunctions.h"
+#include "model/VTDocument.h" // VTImage.h needs the complete type
+#include "model/VTImage.h"
+#include "model/VTImageGeometricProperties.h"
+#include "model/VTImageGeometricPropertiesTransfer.h"
+#include "platform/VTUserDefaults.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kMaximumDecodedPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
+
+// The DCT scalings the JPEG decoder offers cheaply: 1/1, 1/2, 1/4, 1/8.
+int jpegScaleDenominatorFor(double resolution)
+{
+    for (int denominator : {8, 4, 2})
+        if (1.0 / denominator >= resolution)
+            return denominator;
+    return 1;
+}
+
+qint64 pixelCount(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height());
+}
+
+// The size the JPEG decoder gives at 1/denominator: sides rounded up.
+QSize reducedSize(QSize stored, int denominator)
+{
+    return QSize((stored.width() + denominator - 1) / denominator, (stored.height() + denominator - 1) / denominator);
+}
+
+QSize orientedSize(QSize stored, QImageIOHandler::Transformations transformation)
+{
+    return (transformation & QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
+// Makes pixel values sRGB and drops the profile, so that what is drawn and written is plain sRGB
+// and no profile travels into the output.
+void convertToPlainSRGB(QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    image.setColorSpace(QColorSpace());
+}
+
+} // namespace
+
+VTImageExportHandler::VTImageExportHandler(const QUrl &url, double thumbZoom, QPointF thumbOffset,
+                                           qint64 thumbRotation, QSizeF thumbCrop, double largeZoom,
+                                           QPointF largeOffset, qint64 largeRotation, QSizeF largeCrop)
+    : m_sourceURL(url)
+    , m_thumb{thumbZoom, thumbOffset, thumbRotation, thumbCrop}
+    , m_large{largeZoom, largeOffset, largeRotation, largeCrop}
+{
+}
+
+VTImageExportHandler::VTImageExportHandler(const QUrl &url)
+    : VTImageExportHandler(url, 1.0, QPointF(0, 0), 0, QSizeF(0, 0), 1.0, QPointF(0, 0), 0, QSizeF(0, 0))
+{
+}
+
+VTImageExportHandler::VTImageExportHandler(const QUrl &url, const VTImageGeometricProperties &image)
+    : VTImageExportHandler(url, image.thumbZoom(), image.thumbOffset(), image.thumbRotation(), image.thumbCrop(),
+                           image.largeZoom(), image.largeOffset(), image.largeRotation(), image.largeCrop())
+{
+}
+
+VTImageExportHandler::VTImageExportHandler(VTImage &image)
+    : VTImageExportHandler(image.fileURL(), image)
+{
+}
+
+qint64 VTImageExportHandler::maximumDecodedPixelCount()
+{
+    return kMaximumDecodedPixels;
+}
+
+// ---- Decoding
+
+bool VTImageExportHandler::readSourceHeader()
+{
+    if (m_headerRead)
+        return !m_sourceSize.isEmpty();
+    m_headerRead = true;
+    if (m_sourceURL.isEmpty() || !m_sourceURL.isLocalFile())
+        return false;
+    QImageReader reader(m_sourceURL.toLocalFile());
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty()) {
+        m_storedSize = stored;
+        m_reducibleJPEG = reader.format() == "jpeg";
+        m_sourceSize = QSizeF(orientedSize(stored, reader.transformation()));
+        return true;
+    }
+    // Some formats state no size up front: decode in full to learn it.
+    return loadImageAtResolution(1.0);
+}
+
+bool VTImageExportHandler::loadImage()
+{
+    if (hasSourceImage())
+        return true;
+    return readSourceHeader() && loadImageAtResolution(m_plannedResolution > 0.0 ? m_plannedResolution : 1.0);
+}
+
+int VTImageExportHandler::decodeDenominatorFor(double resolution) const
+{
+    if (!m_reducibleJPEG || m_storedSize.isEmpty())
+        return 1;
+    if (!std::isfinite(resolution) || resolution <= 0.0)
+        resolution = 1.0;
+    // A source too large to decode in full is decoded reduced, a little softer, rather than
+    // not at all.
+    int denominator = jpegScaleDenominatorFor(resolution);
+    while (denominator < 8 && pixelCount(reducedSize(m_storedSize, denominator)) > kMaximumDecodedPixels)
+        denominator *= 2;
+    return denominator;
+}
+
+bool VTImageExportHandler::loadImageAtResolution(double resolution)
+{
+    const int denominator = decodeDenominatorFor(resolution);
+    if (hasSourceImage() && m_heldDenominator <= denominator)
+        return true;
+    if (m_sourceURL.isEmpty() || !m_sourceURL.isLocalFile())
+        return false;
+
+    QImageReader reader(m_sourceURL.toLocalFile());
+    reader.setAutoTransform(true);
+    QSize decoded = m_storedSize;
+    if (denominator > 1) {
+        // The decoder rounds reduced sides up; asking for exactly that size keeps it from
+        // resampling the reduced image again.
+        decoded = reducedSize(m_storedSize, denominator);
+        reader.setScaledSize(decoded);
+    }
+    // Refuse before decoding: an enormous (or lying) header must not take the process down.
+    if (decoded.isValid() && pixelCount(decoded) > kMaximumDecodedPixels)
+        return false;
+
+    QImage image = reader.read();
+    if (image.isNull() || pixelCount(image.size()) > kMaximumDecodedPixels)
+        return false;
+    convertToPlainSRGB(image);
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    if (m_sourceSize.isEmpty())
+        m_sourceSize = QSizeF(image.size());
+    m_sourceImage = image;
+    m_heldDenominator = denominator;
+    return true;
+}
+
+void VTImageExportHandler::planImageData(QSizeF size, qint64 scaling, bool padImages, QSizeF paddedSize)
+{
+    if (!readSourceHeader())
+        return;
+    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && !paddedSize.isEmpty();
+    const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
+    m_plannedResolution = std::max(m_plannedResolution, resolutionNeededFor(layoutFor(m_large, cellSize, scaling)));
+}
+
+// ---- Layout
+
+VTCellLayout VTImageExportHandler::layoutFor(const Framing &framing, QSizeF cellSize, qint64 scaling) const
+{
+    return VTCellLayout(VTMakeCellLayoutProperties(cellSize, m_sourceSize, framing.zoom, framing.offset,
+                                                   framing.rotation, framing.crop,
+                                                   scaling == VTScalingModeScaleAndTrim));
+}
+
+double VTImageExportHandler::resolutionNeededFor(const VTCellLayout &layout) const
+{
+    const QSizeF drawn = layout.minimumTotalContentRectInDrawingCoordinates().size() * layout.scale();
+    const double needed = std::max(drawn.width() / m_sourceSize.width(), drawn.height() / m_sourceSize.height());
+    return std::isfinite(needed) && needed > 0.0 ? needed : 1.0;
+}
+
+QSizeF VTImageExportHandler::adjustCellSize(QSizeF cellSize, QSizeF forImageSize, QSizeF withMinimumSize,
+                                            qint64 andScaling, qint64 andRotation)
+{
+    QSizeF rotated = forImageSize;
+    if (andRotation == 90 || andRotation == 270)
+        rotated.transpose();
+    if (andScaling != VTScalingModeScaleAndPad)
+        return cellSize;
+
+    const double mw = withMinimumSize.width(), mh = withMinimumSize.height();
+    if (mw > 0 && rotated.height() <= rotated.width())
+        return QSizeF(mw, mw);
+    if (mw <= 0 && rotated.height() > rotated.width())
+        return QSizeF(mh, mh);
+    const double side = mw > 0 ? mw : mh;
+    const QRectF covering = QLSAspectFillRectInRect(QRectF(0, 0, side, side), QRectF(QPointF(0, 0), rotated));
+    const double larger = std::max(covering.width(), covering.height());
+    return QSizeF(larger, larger);
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTImageGeometricProperties &image,
+                                                                     const QUrl &fileURL, QSizeF sourceSize,
+                                                                     QSizeF withSize, qint64 andScaling, bool asThumb)
+{
+    if (fileURL.isEmpty())
+        return std::nullopt;
+    const QSizeF size = VTIsZeroSize(sourceSize) ? QLSPixelSizeOfImageAtURL(fileURL) : sourceSize;
+    return VTCellLayout(VTImageGeometricPropertiesTransfer::cellLayoutPropertiesFromImageGeometricProperties(
+        image, asThumb ? VTImageGeometryGroupThumb : VTImageGeometryGroupLarge, withSize, size,
+        andScaling == VTScalingModeScaleAndTrim));
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTImageGeometricProperties &image,
+                                                                     const QUrl &fileURL, QSizeF sourceSize,
+                                                                     QSizeF withSize, QSizeF andMinimumSize,
+                                                                     qint64 andScaling, bool asThumb)
+{
+    if (fileURL.isEmpty())
+        return std::nullopt;
+    const QSizeF size = VTIsZeroSize(sourceSize) ? QLSPixelSizeOfImageAtURL(fileURL) : sourceSize;
+    QSizeF cellSize = withSize;
+    if (size.width() != 0 && size.height() != 0)
+        cellSize = adjustCellSize(withSize, size, andMinimumSize, andScaling,
+                                  asThumb ? image.thumbRotation() : image.largeRotation());
+    return cellLayoutForImage(image, fileURL, size, cellSize, andScaling, asThumb);
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(VTImage &image, QSizeF withSize,
+                                                                     qint64 andScaling, bool asThumb)
+{
+    return cellLayoutForImage(image, image.fileURL(), image.sourceSize(), withSize, andScaling, asThumb);
+}
+
+std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(VTImage &image, QSizeF withSize,
+                                                                     QSizeF andMinimumSize, qint64 andScaling,
+                                                                     bool asThumb)
+{
+    return cellLayoutForImage(image, image.fileURL(), image.sourceSize(), withSize, andMinimumSize, andScaling,
+                              asThumb);
+}
+
+QSizeF VTImageExportHandler::paddedCellSize(QSizeF size, QSizeF paddedSize)
+{
+    const QRectF covering = QLSAspectFillRectInRect(QRectF(QPointF(0, 0), paddedSize), QRectF(QPointF(0, 0), size));
+    const double larger = std::max(covering.width(), covering.height());
+    return QSizeF(larger, larger);
+}
+
+// ---- Rendering
+
+QImage VTImageExportHandler::sourceImageFor(const VTCellLayout &layout) const
+{
+    // Drawing through a transform samples bilinearly, which aliases when shrinking by more than
+    // half; an area-averaging resize to the drawn size first keeps the output clean, and the
+    // transformed draw is then close to one to one.
+    const QSizeF drawn = layout.minimumTotalContentRectInDrawingCoordinates().size() * layout.scale();
+    const QSize target(qRound(drawn.width()), qRound(drawn.height()));
+    if (target.width() < 1 || target.height() < 1 || target.width() >= m_sourceImage.width()
+        || target.height() >= m_sourceImage.height())
+        return m_sourceImage;
+    return m_sourceImage.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool clip) const
+{
+    const QRectF visible = layout.activeContentRect();
+    const double width = std::floor(visible.width()), height = std::floor(visible.height());
+    if (!(width >= 1 && height >= 1) || width * height > double(kMaximumDecodedPixels))
+        return {};
+    const QImage source = sourceImageFor(layout);
+    QImage canvas(int(width), int(height),
+                  source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (canvas.isNull())
+        return {};
+    canvas.fill(source.hasAlphaChannel() ? QColor(Qt::transparent) : QColor(Qt::white));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setTransform(VTCellToPainterTransform(height));
+    if (clip)
+        painter.setClipRect(QRectF(0, 0, width, height));
+    layout.drawImage(painter, source, true);
+    painter.end();
+    return canvas;
+}
+
+QImage VTImageExportHandler::padded(const QImage &image, const QColor &colour, QSizeF paddedSize)
+{
+    const int width = int(paddedSize.width()), height = int(paddedSize.height());
+    if (width < 1 || height < 1 || qint64(width) * height > kMaximumDecodedPixels)
+        return {};
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return {};
+    canvas.fill(colour);
+    const QRectF fitted = QLSAspectFitRectInRect(QLSRectPlacementCenteredAtZero, QRectF(0, 0, width, height),
+                                                 QRectF(QPointF(0, 0), QSizeF(image.size())));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setTransform(VTCellToPainterTransform(height));
+    VTDrawImageInYUpRect(painter, image, fitted);
+    painter.end();
+    return canvas;
+}
+
+int VTImageExportHandler::jpegQualityForRetina(bool forRetina)
+{
+    const float quality =
+        forRetina ? VTUserDefaults::standardUserDefaults().floatForKey(QStringLiteral("VTOutputForRetinaCompression"))
+                  : 85.0f;
+    const float factor = quality / 100.0f; // the compression factor, in single precision
+    if (!std::isfinite(factor))
+        return 0;
+    return std::clamp(int(std::lround(double(factor) * 100.0)), 0, 100);
+}
+
+QByteArray VTImageExportHandler::encodeJPEG(const QImage &image, bool forRetina)
+{
+    if (image.isNull())
+        return {};
+    // JPEG has no alpha: what is transparent shows white rather than whatever the colour
+    // channels hold. A fresh image also carries no text, profile or other source metadata.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    if (image.hasAlphaChannel()) {
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    } else {
+        opaque = image.convertToFormat(QImage::Format_RGB32);
+    }
+    opaque.setColorSpace(QColorSpace());
+    for (const QString &key : opaque.textKeys())
+        opaque.setText(key, QString());
+
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(jpegQualityForRetina(forRetina));
+    if (!writer.write(opaque))
+        return {};
+    return data;
+}
+
+QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 scaling)
+{
+    if (!readSourceHeader())
+        return {};
+    const VTCellLayout layout = layoutFor(m_thumb, size, scaling);
+    if (!loadImageAtResolution(std::max(resolutionNeededFor(layout), m_plannedResolution)))
+        return {};
+    const QRectF visible = layout.activeContentRect();
+    m_exportedThumbSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
+    return encodeJPEG(renderVisiblePart(layout, false), forRetina);
+}
+
+QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling)
+{
+    if (!readSourceHeader())
+        return {};
+    return thumbData(adjustCellSize(size, m_sourceSize, minimumSize, scaling, m_thumb.rotation), forRetina, scaling);
+}
+
+QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 scaling, bool padImages,
+                                           const QColor &paddingColour, QSizeF paddedSize)
+{
+    // Without a colour or a canvas there is nothing to pad with: render the plain image.
+    const bool pad = scaling == VTScalingModeScaleAndPad && padImages && paddingColour.isValid()
+                     && paddedSize.width() >= 1 && paddedSize.height() >= 1;
+    const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
+    if (!readSourceHeader())
+        return {};
+    const VTCellLayout layout = layoutFor(m_large, cellSize, scaling);
+    if (!loadImageAtResolution(std::max(resolutionNeededFor(layout), m_plannedResolution)))
+        return {};
+    const QRectF visible = layout.activeContentRect();
+    m_exportedImageSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
+    QImage image = renderVisiblePart(layout, true);
+    if (pad && !image.isNull())
+        image = padded(image, paddingColour, paddedSize);
+    return encodeJPEG(image, forRetina);
+}

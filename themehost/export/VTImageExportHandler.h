@@ -1,0 +1,128 @@
+#pragma once
+
+// Renders one source image file into JPEG data for a thumbnail or a large image, framed the way
+// the user framed it (zoom, offset, rotation and crop, kept apart for the two renditions).
+//
+// A handler lives for one image and is used by one thread at a time; several handlers may render
+// on different threads at once. It touches no document and no shared mutable state: QImage and
+// QPainter on QImage only. The source is decoded once per handler, at the resolution its
+// renditions need: JPEG sources are decoded reduced (the decoder's DCT scaling) when every rendition asked for so far needs at most half
+// the source's resolution; call planImageData() before a thumbnail to have that one decode also
+// cover the large image that follows.
+//
+// Output carries no metadata of the source (no EXIF, no ICC profile): pixels are converted to
+// sRGB, EXIF orientation is applied exactly once, and transparent areas show white (or the
+// padding colour on a padded canvas).
+
+#include "model/VTFraming.h"
+#include "model/VTCellLayout.h"
+#include "themehost/contract/VTScaleAndTrimCalculator.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QUrl>
+
+#include <optional>
+
+class VTImage;
+class VTImageGeometricProperties;
+
+class VTImageExportHandler
+{
+public:
+    // The two framings as the image stores them (offsets and crops in reference units).
+    VTImageExportHandler(const QUrl &url, double thumbZoom, QPointF thumbOffset, qint64 thumbRotation,
+                         QSizeF thumbCrop, double largeZoom, QPointF largeOffset, qint64 largeRotation,
+                         QSizeF largeCrop);
+    // Zoom 1, no offset, no rotation and no crop for both renditions (placeholder images).
+    explicit VTImageExportHandler(const QUrl &url);
+    // The framings copied from an image's properties.
+    VTImageExportHandler(const QUrl &url, const VTImageGeometricProperties &image);
+    // An image's file (looked for now) and both its framings.
+    explicit VTImageExportHandler(VTImage &image);
+
+    QUrl sourceURL() const { return m_sourceURL; }
+
+    // Decodes the source if no decode is held yet: reduced when planImageData() asked for less,
+    // else at full resolution. A file that cannot be decoded, or whose decode would exceed
+    // maximumDecodedPixelCount() (a JPEG is decoded reduced to fit instead), leaves no image.
+    // True when an image is held.
+    bool loadImage();
+    bool hasSourceImage() const { return !m_sourceImage.isNull(); }
+    // The source's pixel size as shown (orientation applied); zero until loaded.
+    QSizeF sourceSize() const { return m_sourceSize; }
+
+    // Makes the one decode cover the large image that a later imageData() call with these
+    // arguments will render. Without it a large image rendered after a smaller thumbnail decodes
+    // the file a second time. Only matters before the first rendering.
+    void planImageData(QSizeF size, qint64 scaling, bool padImages, QSizeF paddedSize);
+
+    // JPEG data, or an empty array when the source cannot be decoded. Sizes are output pixels;
+    // `forRetina` only picks the compression. `scaling` is a VTScalingMode.
+    QByteArray thumbData(QSizeF size, bool forRetina, qint64 scaling);
+    QByteArray thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling);
+    // With padding (scale and pad only) the image is centred on a paddedSize canvas of the
+    // padding colour; an empty padded size or an invalid colour renders without padding.
+    QByteArray imageData(QSizeF size, bool forRetina, qint64 scaling, bool padImages, const QColor &paddingColour,
+                         QSizeF paddedSize);
+
+    // Pixel sizes of the last thumbnail and the last large image (before padding); zero until
+    // one is rendered.
+    QSizeF exportedThumbSize() const { return m_exportedThumbSize; }
+    QSizeF exportedImageSize() const { return m_exportedImageSize; }
+
+    // The cell to use for a thumbnail that must be at least `minimumSize` (only width, or only
+    // height when no width is given) in scale-and-pad mode; other modes keep `cellSize`.
+    static QSizeF adjustCellSize(QSizeF cellSize, QSizeF forImageSize, QSizeF withMinimumSize, qint64 andScaling,
+                                 qint64 andRotation);
+    // An image's layout in a cell of `size`, from its thumbnail framing (`asThumb`) or its large
+    // one. `sourceSize` zero: the file's pixel size. No layout without a file URL.
+    static std::optional<VTCellLayout> cellLayoutForImage(const VTImageGeometricProperties &image,
+                                                          const QUrl &fileURL, QSizeF sourceSize, QSizeF withSize,
+                                                          qint64 andScaling, bool asThumb);
+    static std::optional<VTCellLayout> cellLayoutForImage(const VTImageGeometricProperties &image,
+                                                          const QUrl &fileURL, QSizeF sourceSize, QSizeF withSize,
+                                                          QSizeF andMinimumSize, qint64 andScaling, bool asThumb);
+    // The same for a gallery image: its file URL (looked for now) and its stored source size.
+    static std::optional<VTCellLayout> cellLayoutForImage(VTImage &image, QSizeF withSize, qint64 andScaling,
+                                                          bool asThumb);
+    static std::optional<VTCellLayout> cellLayoutForImage(VTImage &image, QSizeF withSize, QSizeF andMinimumSize,
+                                                          qint64 andScaling, bool asThumb);
+
+    // The largest decode a handler makes, in pixels; larger sources give no data.
+    static qint64 maximumDecodedPixelCount();
+    // The JPEG quality (0-100) a rendering uses: 85, or the retina default for double size.
+    static int jpegQualityForRetina(bool forRetina);
+
+private:
+    using Framing = VTFraming;
+
+    VTCellLayout layoutFor(const Framing &framing, QSizeF cellSize, qint64 scaling) const;
+    // The share of the source's resolution a rendering with this layout needs (1 = full).
+    double resolutionNeededFor(const VTCellLayout &layout) const;
+    bool readSourceHeader();
+    int decodeDenominatorFor(double resolution) const;
+    bool loadImageAtResolution(double resolution);
+    QImage renderVisiblePart(const VTCellLayout &layout, bool clip) const;
+    QImage sourceImageFor(const VTCellLayout &layout) const;
+    static QSizeF paddedCellSize(QSizeF size, QSizeF paddedSize);
+    static QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
+    static QByteArray encodeJPEG(const QImage &image, bool forRetina);
+
+    QUrl m_sourceURL;
+    QImage m_sourceImage; // sRGB, oriented, possibly reduced
+    QSizeF m_sourceSize;  // full pixel size as shown
+    QSize m_storedSize;   // as stored in the file, before orientation
+    bool m_reducibleJPEG = false;
+    int m_heldDenominator = 0; // the held decode is 1/m_heldDenominator of the source
+    bool m_headerRead = false;
+    bool m_decodeFailed = false;
+    double m_plannedResolution = 0.0;
+    QSizeF m_exportedThumbSize{0, 0};
+    QSizeF m_exportedImageSize{0, 0};
+    Framing m_thumb;
+    Framing m_large;
+};

@@ -1,0 +1,94 @@
+#include "themehost/preview/VTPreviewRequestBuilder.h"
+
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "platform/VTArrayAdditions.h"
+#include "platform/VTDeferredCall.h"
+#include "themehost/export/VTImageInformation.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/preview/VTURLProtocol.h"
+
+VTPreviewRequestBuilder::VTPreviewRequestBuilder(VTDocument *document)
+    : m_document(document), m_forgetMap(new VTDeferredCall([this] {
+          m_exportedImages.reset();
+          m_mappedData.reset();
+      }))
+{
+}
+
+VTPreviewRequestBuilder::~VTPreviewRequestBuilder()
+{
+    delete m_forgetMap;
+}
+
+std::shared_ptr<VTDocumentData> VTPreviewRequestBuilder::documentData() const
+{
+    return m_document ? m_document->documentData() : nullptr;
+}
+
+const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::shared_ptr<VTDocumentData> &documentData)
+{
+    // Compared as owners, not addresses: data replaced by a revert may be given the old address.
+    if (!m_exportedImages || m_mappedData.owner_before(documentData) || documentData.owner_before(m_mappedData)) {
+        m_exportedImages.emplace(*documentData);
+        m_mappedData = documentData;
+        m_forgetMap->schedule();
+    }
+    return *m_exportedImages;
+}
+
+std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource(const QString &resourceString)
+{
+    const VTResourceRequestInfo request = VTURLProtocol::requestInfoFromString(resourceString);
+    if (request.index == VTNotFound || request.type == VTResourceRequestTypeNone)
+        return std::nullopt;
+    const auto data = documentData();
+    if (!data)
+        return std::nullopt;
+    const auto theme = data->plugInManager().themeForIdentifier(data->themeId());
+    const auto themeDocument = data->themeDocument();
+    if (!theme || !themeDocument)
+        return std::nullopt;
+
+    const bool thumb = request.type == VTResourceRequestTypeThumb;
+    const auto info = VTImageInformation::imageInfoAtExportedIndex(request.index, *data, exportedImages(data), thumb);
+    if (!info)
+        return std::nullopt;
+
+    QVariantMap properties;
+    properties.insert(VTURLProtocol::ImageInfoProperty, *info);
+    properties.insert(VTURLProtocol::ScalingProperty,
+                      thumb ? themeDocument->thumbnailScaling() : themeDocument->imageScaling());
+    properties.insert(VTURLProtocol::PadImageProperty, theme->padImages());
+    if (thumb) {
+        properties.insert(VTURLProtocol::ThumbnailExportSizeDiffersProperty, theme->thumbnailExportSizeDiffers());
+        properties.insert(VTURLProtocol::MinimumThumbnailExportSizeProperty, theme->minimumThumbnailExportSize());
+    }
+    return properties;
+}
+
+void VTPreviewRequestBuilder::resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties)
+{
+    const auto data = documentData();
+    const auto themeDocument = data ? data->themeDocument() : nullptr;
+    if (!themeDocument)
+        return;
+    const QVariantMap info = properties.value(VTURLProtocol::ImageInfoProperty).toMap();
+    switch (VTURLProtocol::requestInfoFromString(resourceString).type) {
+    case VTResourceRequestTypeImage:
+        themeDocument->imageResourceFinishedLoading(info);
+        break;
+    case VTResourceRequestTypeThumb:
+        themeDocument->thumbResourceFinishedLoading(info);
+        break;
+    case VTResourceRequestTypeNone:
+        break;
+    }
+}
+
+QVariantList VTPreviewRequestBuilder::imageArrayForThumbs(bool forThumbs) const
+{
+    const auto data = documentData();
+    return data ? VTImageInformation::exportedImageInfoArray(*data, forThumbs) : QVariantList();
+}
