@@ -140,11 +140,11 @@ std::shared_ptr<VTDocumentData> VTDocumentData::make(std::shared_ptr<VTImageColl
     // Without a theme document there is no preview, no settings and nothing to export.
     if (!theme->themeDocument()) {
         if (givenThemeId.isEmpty())
-            VTError::assign(error, themeError(1003, VTLocalizedString(QStringLiteral("documentData.noThemeInstalled"),
+            VTError::assign(error, themeError(VTNoThemeInstalledError, VTLocalizedString(QStringLiteral("documentData.noThemeInstalled"),
                                                                       QStringLiteral("No theme is installed that can "
                                                                                      "be used for a gallery."))));
         else
-            VTError::assign(error, themeError(1001, VTLocalizedString(QStringLiteral("documentData.themeNotInstalled"),
+            VTError::assign(error, themeError(VTThemeNotInstalledError, VTLocalizedString(QStringLiteral("documentData.themeNotInstalled"),
                                                                       QStringLiteral("The theme \u201c%1\u201d used by "
                                                                                      "this gallery is not installed."))
                                                         .arg(givenThemeId)));
@@ -240,7 +240,7 @@ std::shared_ptr<VTDocumentData> VTDocumentData::createWithCoder(VTKeyedUnarchive
     std::shared_ptr<VTPlugInDocument> themeDocument = plugIn ? plugIn->createPlugInDocument() : nullptr;
     if (!themeDocument) {
         coder.failWithError(
-            themeError(1001, VTLocalizedString(QStringLiteral("documentData.themeNotInstalled"),
+            themeError(VTThemeNotInstalledError, VTLocalizedString(QStringLiteral("documentData.themeNotInstalled"),
                                                QStringLiteral("The theme \u201c%1\u201d used by this gallery is not "
                                                               "installed."))
                                  .arg(themeId)));
@@ -251,7 +251,7 @@ std::shared_ptr<VTDocumentData> VTDocumentData::createWithCoder(VTKeyedUnarchive
         themeData.metaType() == QMetaType::fromType<QByteArray>() ? themeData.toByteArray() : QByteArray();
     if (!themeDocument->readFromData(settingsData)) {
         coder.failWithError(themeError(
-            1002, VTLocalizedString(QStringLiteral("documentData.themeRefusedSettings"),
+            VTThemeRefusedSettingsError, VTLocalizedString(QStringLiteral("documentData.themeRefusedSettings"),
                                     QStringLiteral("The settings of the theme \u201c%1\u201d in this gallery could "
                                                    "not be read. They may come from a newer version of the theme."))
                       .arg(plugIn->name().isEmpty() ? themeId : plugIn->name())));

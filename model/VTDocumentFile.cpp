@@ -44,7 +44,7 @@ QString couldNotOpen(const QUrl &url)
 
 VTError tooNewError(const QUrl &url)
 {
-    VTError error(VTErrorDomain, VTDocumentFile::DocumentTooNewError,
+    VTError error(VTErrorDomain, VTDocumentTooNewError,
                   {{VTError::LocalizedDescriptionKey, couldNotOpen(url)},
                    {VTError::LocalizedRecoverySuggestionKey,
                     VTLocalizedString(QStringLiteral("vtDocument.documentTooNewMessage"),

@@ -34,8 +34,6 @@ public:
     static inline const QString RevisionKey = QStringLiteral("VTDocumentRevision");
     static constexpr qint32 Version = 2;
     static constexpr qint32 Revision = 2;
-    // Code in VTErrorDomain of a document written by a newer version of the application.
-    static constexpr qint64 DocumentTooNewError = 1000;
     static inline const QString SavePathDefaultsKey = QStringLiteral("VTSavePath");
 
     // `manager` null: the shared plug-in manager; `defaults` null: the standard user defaults.

@@ -49,6 +49,24 @@ private:
 inline const QString VTErrorDomain = QStringLiteral("VTErrorDomain");
 inline const QString VTCocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
 
+// Codes in VTErrorDomain: every failure of the program's own that reaches a user has one.
+enum VTErrorCode : qint64 {
+    // Opening a document
+    VTDocumentTooNewError = 1000,        // written by a newer version of the application
+    VTThemeNotInstalledError = 1001,     // the document's theme is not installed
+    VTThemeRefusedSettingsError = 1002,  // the theme could not read the settings stored for it
+    VTNoThemeInstalledError = 1003,      // no theme at all could be loaded
+
+    // Exporting a gallery
+    VTExportDestinationRefusedError = 1100, // the destination holds the gallery's own files
+    VTExportFolderError = 1101,             // a folder of the export could not be made or put in place
+    VTExportWriteError = 1102,              // a file of the export could not be written
+    VTExportSourceReadError = 1103,         // a source file to copy could not be read
+    VTExportTemplateError = 1104,           // one of the application's export templates is missing or damaged
+    VTExportThemeError = 1105,              // the theme failed while writing its part of the export
+    VTExportMetadataError = 1106,           // the location could not be removed from a copied image
+};
+
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.
 enum VTCocoaErrorCode : qint64 {
     VTFileNoSuchFileError = 4,

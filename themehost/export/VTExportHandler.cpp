@@ -405,7 +405,7 @@ void VTExportHandler::exportOperation(VTOperation &)
     try {
         ok = doExport(&error);
     } catch (const std::exception &exception) {
-        error = VTError::withDescription(VTErrorDomain, 1,
+        error = VTError::withDescription(VTErrorDomain, VTExportThemeError,
                                          QObject::tr("The export could not be completed: %1.")
                                              .arg(QString::fromLocal8Bit(exception.what())));
     }
@@ -434,7 +434,7 @@ bool VTExportHandler::doExport(VTError *error)
     const auto theme = m_documentData->plugInManager().themeForIdentifier(m_documentData->themeId());
     const auto themeDocument = m_documentData->themeDocument();
     if (!theme || !themeDocument) {
-        VTError::assign(error, VTError::withDescription(VTErrorDomain, 1,
+        VTError::assign(error, VTError::withDescription(VTErrorDomain, VTThemeNotInstalledError,
                                                         QObject::tr("The theme “%1” is not installed.")
                                                             .arg(m_documentData->themeId())));
         return false;
