@@ -373,15 +373,44 @@ QWidget *controlFor(const QList<std::shared_ptr<VTPlugInSettingsSection>> &secti
     return found;
 }
 
+// A widget a user edits: it has a user property (value, checked, currentText, colour...) and is
+// not a part of another such widget (the line edit inside a spin box).
+bool isControl(const QWidget *widget, const QWidget *view)
+{
+    if (!widget->metaObject()->userProperty().isValid())
+        return false;
+    for (const QWidget *parent = widget->parentWidget(); parent && parent != view; parent = parent->parentWidget()) {
+        if (parent->metaObject()->userProperty().isValid())
+            return false;
+    }
+    return true;
+}
+
 TEST_P(ThemeConformance, EveryPanelControlEditsItsSettingAndFollowsIt)
 {
     const ThemeConformanceCase &theme = GetParam();
     const auto document = newDocument(theme);
     ASSERT_TRUE(document);
     const auto sections = document->createViews();
+    std::set<QString> panelSettings;
+    for (const Setting &setting : theme.settings) {
+        if (setting.hasPanelControl)
+            panelSettings.insert(QLatin1String(setting.property));
+    }
     for (const auto &section : sections) {
         EXPECT_FALSE(section->title().isEmpty());
-        EXPECT_TRUE(qobject_cast<QWidget *>(section->contentView())) << section->title().toStdString();
+        auto *view = qobject_cast<QWidget *>(section->contentView());
+        ASSERT_TRUE(view) << section->title().toStdString();
+        // No control that edits nothing: each one is named after the setting it is bound to.
+        if (theme.settings.empty())
+            continue;
+        for (const QWidget *widget : view->findChildren<QWidget *>()) {
+            if (!isControl(widget, view))
+                continue;
+            EXPECT_TRUE(panelSettings.count(widget->objectName()))
+                << widget->metaObject()->className() << " \"" << widget->objectName().toStdString() << "\" in "
+                << section->title().toStdString();
+        }
     }
 
     for (const Setting &setting : theme.settings) {
