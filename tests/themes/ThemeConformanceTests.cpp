@@ -66,6 +66,18 @@ void setEverySetting(QObject &document, const ThemeConformanceCase &theme)
         ASSERT_TRUE(document.setProperty(setting.property, setting.otherValue)) << setting.property;
 }
 
+// What the theme writes with every setting at its other value.
+QByteArray archiveOfOtherValues(const ThemeConformanceCase &theme)
+{
+    const auto written = newDocument(theme);
+    if (!written) {
+        ADD_FAILURE() << theme.name << " did not load";
+        return {};
+    }
+    setEverySetting(*written, theme);
+    return written->data();
+}
+
 // Every setting against `expected(setting)`.
 void expectSettings(const QObject &document, const ThemeConformanceCase &theme,
                     const std::function<QVariant(const Setting &)> &expected, const char *context)
@@ -185,11 +197,7 @@ TEST_P(ThemeConformance, NewDocumentsHaveTheDefaults)
 TEST_P(ThemeConformance, ArchiveReadsBackEverySetting)
 {
     const ThemeConformanceCase &theme = GetParam();
-    const auto written = newDocument(theme);
-    ASSERT_TRUE(written);
-    setEverySetting(*written, theme);
-    const QByteArray data = written->data();
-
+    const QByteArray data = archiveOfOtherValues(theme);
     const auto read = newDocument(theme);
     ASSERT_TRUE(read->readFromData(data));
     expectSettings(*read, theme, otherValue, "read back");
@@ -204,10 +212,7 @@ TEST_P(ThemeConformance, ArchiveReadsBackEverySetting)
 TEST_P(ThemeConformance, EachSettingIsArchivedUnderItsKey)
 {
     const ThemeConformanceCase &theme = GetParam();
-    const auto written = newDocument(theme);
-    ASSERT_TRUE(written);
-    setEverySetting(*written, theme);
-    const QByteArray data = written->data();
+    const QByteArray data = archiveOfOtherValues(theme);
     VTArchivedColour::registerClass();
     VTKeyedUnarchiver unarchiver(data);
     EXPECT_EQ(unarchiver.decodeInt32(theme.archiveVersionKey), theme.archiveVersion);
@@ -252,10 +257,7 @@ TEST_P(ThemeConformance, MissingKeysReadAsTheirAbsentValues)
 TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
 {
     const ThemeConformanceCase &theme = GetParam();
-    const auto writer = newDocument(theme);
-    ASSERT_TRUE(writer);
-    setEverySetting(*writer, theme);
-    const QByteArray valid = writer->data();
+    const QByteArray valid = archiveOfOtherValues(theme);
 
     struct Hostile {
         std::string name;
