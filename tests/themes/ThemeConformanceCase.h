@@ -4,8 +4,9 @@
 // Each theme writes its table by hand in tests/themes/cases/<Theme>Cases.cpp, independently of
 // the theme's own settings table, so a slip in that table shows up as a difference here.
 //
-// Adding a theme: one case file that fills a ThemeConformanceCase and ends with
-//   VT_THEME_CONFORMANCE_CASES(<Theme>, <function returning the case>)
+// Adding a theme: one case file (tests/themes/cases/ is globbed) with a function that returns
+// the theme's ThemeConformanceCase, ending with the line
+//   VT_THEME_CONFORMANCE_CASES(<Theme>, <theme>Cases());
 
 #include <QString>
 #include <QVariant>
