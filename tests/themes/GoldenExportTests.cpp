@@ -93,6 +93,20 @@ QString comparedText(const QString &relativePath, const QString &text)
     return normalised(text);
 }
 
+// Where two texts part, for a message short enough to read: the first differing line of each.
+std::string firstDifference(const QString &expected, const QString &actual)
+{
+    const QStringList want = expected.split(u'\n');
+    const QStringList got = actual.split(u'\n');
+    qsizetype line = 0;
+    while (line < want.size() && line < got.size() && want[line] == got[line])
+        ++line;
+    return QStringLiteral("line %1: expected \"%2\", exported \"%3\"")
+        .arg(line + 1)
+        .arg(want.value(line, QStringLiteral("<end>")), got.value(line, QStringLiteral("<end>")))
+        .toStdString();
+}
+
 struct GoldenCase
 {
     ThemeTest::GalleryDescription gallery;
@@ -163,9 +177,10 @@ TEST_P(GoldenExport, MatchesItsExpectedFiles)
     for (const auto &[path, text] : files) {
         ASSERT_TRUE(QFile::exists(folder + u'/' + path))
             << path.toStdString() << " is missing: run with VISTREL_UPDATE_GOLDEN=1 and review the new files";
-        EXPECT_EQ(text.toStdString(), QString::fromUtf8(readBytes(folder + u'/' + path)).toStdString())
-            << path.toStdString() << " differs; if the change is intended, run with VISTREL_UPDATE_GOLDEN=1 "
-            << "and review the diff of tests/golden";
+        const QString expected = QString::fromUtf8(readBytes(folder + u'/' + path));
+        EXPECT_TRUE(text == expected) << path.toStdString() << " differs at " << firstDifference(expected, text)
+                                      << "; if the change is intended, run with VISTREL_UPDATE_GOLDEN=1 and review "
+                                      << "the diff of tests/golden";
     }
 }
 
