@@ -431,7 +431,7 @@ bool VTExportHandler::doExport(VTError *error)
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
-    const auto theme = m_documentData->plugInManager().themeForIdentifier(m_documentData->themeId());
+    const auto theme = VTPlugIn::themeOf(*m_documentData);
     const auto themeDocument = m_documentData->themeDocument();
     if (!theme || !themeDocument) {
         VTError::assign(error, VTError::withDescription(VTErrorDomain, VTThemeNotInstalledError,
