@@ -61,7 +61,7 @@ enum VTErrorCode : qint64 {
     VTExportDestinationRefusedError = 1100, // the destination holds the gallery's own files
     VTExportFolderError = 1101,             // a folder of the export could not be made or put in place
     VTExportWriteError = 1102,              // a file of the export could not be written
-    VTExportSourceReadError = 1103,         // a source file to copy could not be read
+    VTExportSourceReadError = 1103,         // a source image could not be read, rendered or copied
     VTExportTemplateError = 1104,           // one of the application's export templates is missing or damaged
     VTExportThemeError = 1105,              // the theme failed while writing its part of the export
     VTExportMetadataError = 1106,           // the location could not be removed from a copied image
