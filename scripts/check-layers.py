@@ -81,31 +81,38 @@ def resolve(include, including_path, root):
     return os.path.normpath(include).replace(os.sep, "/")
 
 
+def source_files(root, folders):
+    """Every source file below the given folders, as paths relative to `root`, each once."""
+    paths = set()
+    for folder in folders:
+        for directory, subdirectories, files in os.walk(os.path.join(root, folder)):
+            subdirectories[:] = [d for d in subdirectories if d not in SKIPPED_FOLDERS]
+            paths.update(os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
+                         for name in files if name.endswith(SOURCE_SUFFIXES))
+    return sorted(paths)
+
+
 def crossings(root, layers):
     ours = [folder for folders, _ in layers for folder in folders]
+    checked = [folder for folders, allowed in layers if allowed is not None for folder in folders]
     found = []
-    for directory, subdirectories, files in os.walk(root):
-        subdirectories[:] = sorted(d for d in subdirectories if d not in SKIPPED_FOLDERS)
-        for name in sorted(files):
-            if not name.endswith(SOURCE_SUFFIXES):
-                continue
-            path = os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
-            layer, _ = layer_of(path, layers)
-            if layer is None or layer[1] is None:
-                continue
-            folders, allowed = layer
-            permitted = folders + allowed
-            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = resolve(match.group(1), path, root)
-                    if not any(target.startswith(folder) for folder in ours):
-                        continue
-                    if not any(target.startswith(folder) for folder in permitted):
-                        may_use = f"only {', '.join(allowed)}" if allowed else "no folder of ours"
-                        found.append(f"{path}:{number}: includes {target}, but {' '.join(folders)} may use {may_use}")
+    for path in source_files(root, checked):
+        layer, _ = layer_of(path, layers)
+        if layer is None or layer[1] is None:
+            continue
+        folders, allowed = layer
+        permitted = folders + allowed
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = resolve(match.group(1), path, root)
+                if not any(target.startswith(folder) for folder in ours):
+                    continue
+                if not any(target.startswith(folder) for folder in permitted):
+                    may_use = f"only {', '.join(allowed)}" if allowed else "no folder of ours"
+                    found.append(f"{path}:{number}: includes {target}, but {' '.join(folders)} may use {may_use}")
     return found
 
 
