@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString OSStatusErrorDomain = QStringLiteral("NSOSStatusErrorDomain");
-
 QString displayName(const QUrl &url)
 {
     return url.isEmpty() ? VTLocalizedString(QStringLiteral("vtDocument.untitled"), QStringLiteral("Untitled"))
@@ -49,7 +47,7 @@ VTError tooNewError(const QUrl &url)
                     VTLocalizedString(QStringLiteral("vtDocument.documentTooNewMessage"),
                                       QStringLiteral("Cannot open this document because it was created with a newer "
                                                      "version of the application."))}});
-    error.setUnderlyingError(VTError(OSStatusErrorDomain, -23));
+    error.setUnderlyingError(VTError(VTOSStatusErrorDomain, VTUnsupportedDocumentVersionStatus));
     return error;
 }
 

@@ -48,6 +48,7 @@ private:
 // reports about files and formats (reading, writing, decoding).
 inline const QString VTErrorDomain = QStringLiteral("VTErrorDomain");
 inline const QString VTCocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
+inline const QString VTOSStatusErrorDomain = QStringLiteral("NSOSStatusErrorDomain");
 
 // Codes in VTErrorDomain: every failure of the program's own that reaches a user has one.
 enum VTErrorCode : qint64 {
@@ -75,4 +76,9 @@ enum VTCocoaErrorCode : qint64 {
     VTFileWriteUnknownError = 512,
     VTCoderReadCorruptError = 4864,
     VTCoderValueNotFoundError = 4865,
+};
+
+// Codes in VTOSStatusErrorDomain, given as the underlying cause of some of our errors.
+enum VTOSStatusErrorCode : qint64 {
+    VTUnsupportedDocumentVersionStatus = -23, // under VTDocumentTooNewError
 };
