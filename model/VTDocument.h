@@ -79,20 +79,6 @@ public:
     virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     // ---- end of the export callbacks ----
 
-    // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
-    // Called on the GUI thread and, for an export's copy of the theme document, on the export's
-    // thread.
-    // The gallery's HTML output identifier; empty for a plain document.
-    virtual QString htmlOutputId() const { return QString(); }
-    virtual bool openLinksInNewWindow() const { return false; }
-    // The gallery's image information array in thumbnail (true) or large-image form.
-    virtual QVariantList imageArrayForThumbs(bool forThumbs) const
-    {
-        Q_UNUSED(forThumbs)
-        return {};
-    }
-    // ---- end of the theme's reads ----
-
 private:
     std::shared_ptr<VTDocumentData> m_documentData;
     QPointer<VTUndoManager> m_undoManager;

@@ -244,8 +244,8 @@ TEST(TessalSettings, SettingTheSameValueStillRegistersAStep)
 TEST(TessalSettings, CopyCarriesSettingsAndOptionsButNotScalingsOrUndo)
 {
     AttachedTessal attached;
-    attached.gallery.identifier = QStringLiteral("gallery_one");
-    attached.gallery.openLinks = true;
+    attached.data->setHtmlOutputId(QStringLiteral("gallery_one"));
+    attached.data->setOpenLinksInNewWindow(true);
     setEverySettingToItsOtherValue(*attached.theme);
     attached.theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("gallery_one")},
                                                {QStringLiteral("VTDocumentInfoOpenLinksInNewWindowKey"), true}});

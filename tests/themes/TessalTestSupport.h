@@ -5,6 +5,8 @@
 // recording preview page.
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTBridgeDocument.h"
@@ -25,11 +27,28 @@
 
 namespace TessalTest {
 
-inline VTPlugInInterface *tessalPrincipal()
+// The build's theme bundles, loaded once for the whole program.
+inline const VTPlugInManager &builtThemes()
 {
     static VTPlugInManager manager(QStringList{QStringLiteral(VISTREL_PLUGINS_DIR)});
-    const VTPlugInManager::PlugInPtr plugIn = manager.themeForIdentifier(VTThemeIdentifierTessal);
+    return manager;
+}
+
+inline VTPlugInInterface *tessalPrincipal()
+{
+    const VTPlugInManager::PlugInPtr plugIn = builtThemes().themeForIdentifier(VTThemeIdentifierTessal);
     return plugIn ? plugIn->principalInstance() : nullptr;
+}
+
+// An empty gallery on Tessal whose theme document is `theme`; null when Tessal did not load.
+inline std::shared_ptr<VTDocumentData> tessalGallery(std::shared_ptr<VTPlugInDocument> theme,
+                                                     const QString &htmlOutputId = QString())
+{
+    VTDocumentData::Settings settings;
+    settings.htmlOutputId = htmlOutputId;
+    return theme ? VTDocumentData::create(VTImageCollection::create(), VTThemeIdentifierTessal, std::move(theme),
+                                          settings, nullptr, &builtThemes())
+                 : nullptr;
 }
 
 inline std::shared_ptr<VTPlugInDocument> newTessalDocument()
@@ -62,27 +81,20 @@ public:
     GalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return page; }
-    QString htmlOutputId() const override { return identifier; }
-    bool openLinksInNewWindow() const override { return openLinks; }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbnails; }
 
     VTUndoManager undo;
     RecordingWebView *page = nullptr;
-    QString identifier = QStringLiteral("vistid");
-    bool openLinks = false;
-    QVariantList thumbnails;
 };
 
-// A theme document attached to a gallery document with a live page.
+// A theme document attached, through its gallery's document data, to a gallery document with a
+// live page. The gallery's id and options are set on `data`.
 struct AttachedTessal
 {
-    AttachedTessal() : theme(newTessalDocument())
+    AttachedTessal() : theme(newTessalDocument()), data(tessalGallery(theme))
     {
         gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
+        if (data) {
+            gallery.setDocumentData(data);
             // As the host does: the page is built first, which gives the theme the gallery's id.
             theme->previewHTMLWithThumbnails({}, {}, true);
         }
@@ -91,6 +103,7 @@ struct AttachedTessal
     RecordingWebView page;
     GalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
+    std::shared_ptr<VTDocumentData> data;
 };
 
 inline QVariantMap imageInformation(qint64 index, const QString &title, const QString &description,
