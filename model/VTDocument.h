@@ -64,6 +64,15 @@ public:
     // up again afterwards.
     virtual void cleanupDocument() {}
     virtual void prepareDocument() {}
+
+    // Set by the file reader. Reading a file into a document whose window is built (a revert)
+    // marks it as reverting from before cleanupDocument() until after prepareDocument(), so the
+    // wiring keeps the views' item list. Reading one into a document without a window hides the
+    // theme selector: an opened gallery shows its theme's settings, a new one the selector.
+    bool isReverting() const { return m_reverting; }
+    void setReverting(bool reverting) { m_reverting = reverting; }
+    bool themeSelectorVisible() const { return m_themeSelectorVisible; }
+    void setThemeSelectorVisible(bool visible) { m_themeSelectorVisible = visible; }
     virtual void updatePreviewFromCurrentTheme() {}
 
     // Preview and theme: the window's preview page, null before the window exists.
@@ -85,4 +94,6 @@ private:
     QUrl m_saveLocation;
     QUrl m_fileURL;
     bool m_thumbAndImagePropertiesLinked = false;
+    bool m_reverting = false;
+    bool m_themeSelectorVisible = true;
 };
