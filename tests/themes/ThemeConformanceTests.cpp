@@ -316,7 +316,7 @@ TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
 TEST_P(ThemeConformance, EachChangeIsOneNamedStepThatUndoAndRedoRestore)
 {
     const ThemeConformanceCase &theme = GetParam();
-    ThemeTest::AttachedTheme attached(ThemeTest::principal(theme.identifier, theme.plugInsFolder));
+    ThemeTest::AttachedTheme attached(theme.identifier, theme.plugInsFolder);
     ASSERT_TRUE(attached.theme);
     VTUndoManager &undo = attached.gallery.undo;
     for (const Setting &setting : theme.settings) {
@@ -340,7 +340,7 @@ TEST_P(ThemeConformance, EachChangeIsOneNamedStepThatUndoAndRedoRestore)
 TEST_P(ThemeConformance, CopyCarriesTheSettingsButNoUndo)
 {
     const ThemeConformanceCase &theme = GetParam();
-    ThemeTest::AttachedTheme attached(ThemeTest::principal(theme.identifier, theme.plugInsFolder));
+    ThemeTest::AttachedTheme attached(theme.identifier, theme.plugInsFolder);
     ASSERT_TRUE(attached.theme);
     setEverySetting(*attached.theme, theme);
     attached.gallery.undo.removeAllActions();
