@@ -199,6 +199,7 @@ protected:
     std::shared_ptr<VTThemeDocument> makeDocument() const override;
     void settingDidChange(int index) override;
     void updateOpenLinksInNewWindow(bool openLinksInNewWindow) override;
+    QString pageObjectSuffix() const override { return QStringLiteral("Tessal"); }
 
 private:
     std::unique_ptr<TSLivePage> m_livePage;
