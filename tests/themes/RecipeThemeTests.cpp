@@ -13,9 +13,6 @@
 
 namespace {
 
-using TessalTest::GalleryDocument;
-using TessalTest::RecordingWebView;
-
 const QString RecipeId = QStringLiteral("app.vistrel.theme.recipe-fixture");
 
 VTPlugInManager &recipePlugIns()
@@ -30,22 +27,9 @@ std::shared_ptr<VTPlugInDocument> newRecipeDocument()
     return plugIn && plugIn->principalInstance() ? plugIn->principalInstance()->createPlugInDocument() : nullptr;
 }
 
-struct AttachedRecipe
+struct AttachedRecipe : TessalTest::AttachedTheme
 {
-    AttachedRecipe() : theme(newRecipeDocument())
-    {
-        gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
-            theme->previewHTMLWithThumbnails({}, {}, true);
-        }
-    }
-
-    RecordingWebView page;
-    GalleryDocument gallery;
-    std::shared_ptr<VTPlugInDocument> theme;
+    AttachedRecipe() : AttachedTheme(newRecipeDocument()) {}
 };
 
 // Every setting away from its default, as a user could leave it.

@@ -68,6 +68,14 @@ void VTThemeDocument::setOutputRetina(bool outputRetina)
         reloadPreview();
 }
 
+void VTThemeDocument::storeOptionsForNewPage()
+{
+    if (m_bridgeDocument) {
+        m_htmlOutputId = m_bridgeDocument->htmlOutputId();
+        m_openLinksInNewWindow = m_bridgeDocument->openLinksInNewWindow();
+    }
+}
+
 void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
 {
     if (changes.contains(VTThemeDocumentKeys::HtmlOutputId))

@@ -148,6 +148,9 @@ signals:
     void settingChanged();
 
 protected:
+    // A page being built: the HTML id and open-links option taken from the bridge, stored
+    // without a reload, since the page takes these values anyway.
+    void storeOptionsForNewPage();
     // The fields alone, for a page being built that takes these values anyway.
     void storeHtmlOutputId(const QString &identifier) { m_htmlOutputId = identifier; }
     void storeOpenLinksInNewWindow(bool openLinksInNewWindow) { m_openLinksInNewWindow = openLinksInNewWindow; }

@@ -96,11 +96,7 @@ void TSDocument::checkboxChangedState(bool state, quint64 sectionIndex)
 
 QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, const QVariantList &images, bool)
 {
-    if (const std::shared_ptr<VTBridgeDocument> &bridge = bridgeDocument()) {
-        // Stored directly: the page being built takes these values, nothing needs a reload.
-        storeHtmlOutputId(bridge->htmlOutputId());
-        storeOpenLinksInNewWindow(bridge->openLinksInNewWindow());
-    }
+    storeOptionsForNewPage();
     const std::shared_ptr<VTBundle> bundle = plugInBundle();
     if (!bundle || bundle->bundlePath().isEmpty())
         return QString();
