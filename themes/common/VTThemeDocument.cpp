@@ -178,6 +178,8 @@ void VTThemeDocument::setDefaultDataValues()
 
 bool VTThemeDocument::isArchived(const VTThemeSetting &row, const std::vector<QVariant> &values) const
 {
+    if (row.archiveKey.isEmpty())
+        return false;
     if (!row.archivedOnlyWhen)
         return true;
     const int condition = settingIndex(QLatin1String(row.archivedOnlyWhen));

@@ -58,7 +58,7 @@ struct VTThemeSetting
     Type type = Type::Bool;
     QVariant defaultValue = {};
 
-    // Archive.
+    // Archive. A row without a key is not archived: reading keeps its value.
     QString archiveKey = {};
     WhenAbsent whenAbsent = WhenAbsent::UseZero;
     QVariant absentValue = {};

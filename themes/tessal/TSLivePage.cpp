@@ -68,7 +68,7 @@ void TSLivePage::settingDidChange(int index) const
     const TSDocument &d = m_document;
     switch (TSLiveUpdate(tsSettingsTable().at(index).liveUpdate)) {
     case TSLiveUpdate::GridRules: updateGridCSS(); break;
-    case TSLiveUpdate::HeaderFont: m_document.updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
+    case TSLiveUpdate::HeaderFont: d.updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
     case TSLiveUpdate::HeaderRules: updateHeaderCSS(); break;
     case TSLiveUpdate::ThumbStack: updateThumbStack(); break;
     case TSLiveUpdate::InitialThumbSize: {
@@ -79,29 +79,29 @@ void TSLivePage::settingDidChange(int index) const
     }
     case TSLiveUpdate::InitialThumbRules: updateInitialThumbCSS(); break;
     case TSLiveUpdate::ShowThumbs:
-        m_document.callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs()));
+        d.callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs()));
         updateThumbStack();
         break;
-    case TSLiveUpdate::ShowImages: m_document.callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
-    case TSLiveUpdate::ThumbTitleFont: m_document.updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
+    case TSLiveUpdate::ShowImages: d.callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
+    case TSLiveUpdate::ThumbTitleFont: d.updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
     case TSLiveUpdate::ThumbRules: updateThumbCSS(); break;
     case TSLiveUpdate::ThumbRulesAndBorderWidth:
         updateThumbCSS();
-        m_document.callPageObject(QStringLiteral("updateThumbBorderWidth"), QString::number(d.thumbBorderSize()));
+        d.callPageObject(QStringLiteral("updateThumbBorderWidth"), QString::number(d.thumbBorderSize()));
         break;
     case TSLiveUpdate::ThumbTitles:
-        m_document.callPageObject(QStringLiteral("setThumbTitlesEnabled"), flag(d.thumbTitlesEnabled()));
+        d.callPageObject(QStringLiteral("setThumbTitlesEnabled"), flag(d.thumbTitlesEnabled()));
         break;
     case TSLiveUpdate::ImageDescriptionFont:
-        m_document.updateFontLink(d.imageDescriptionFont(), ImageDescriptionFontLink);
+        d.updateFontLink(d.imageDescriptionFont(), ImageDescriptionFontLink);
         [[fallthrough]];
     case TSLiveUpdate::ImageRules: updateImageCSS(); break;
     case TSLiveUpdate::ImageRulesAndBorderWidth:
         updateImageCSS();
-        m_document.callPageObject(QStringLiteral("updateImageBorderWidth"), QString::number(d.imageBorderSize()));
+        d.callPageObject(QStringLiteral("updateImageBorderWidth"), QString::number(d.imageBorderSize()));
         break;
     case TSLiveUpdate::ImageDescriptions:
-        m_document.callPageObject(QStringLiteral("setImageDescriptionsEnabled"), flag(d.imageDescriptionsEnabled()));
+        d.callPageObject(QStringLiteral("setImageDescriptionsEnabled"), flag(d.imageDescriptionsEnabled()));
         break;
     }
 }
