@@ -78,6 +78,10 @@ public:
     QString bodyTagMessage() const override { return QString(""); }
 
     void imageArrayInited(const QVariantList &) override {}
+    // Images added, removed or moved: each hands the whole new list to imageListChanged().
+    void imagesAdded(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
+    void imagesRemoved(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
+    void imagesMoved(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
     void imageResourceFinishedLoading(const QVariantMap &) override {}
     void thumbResourceFinishedLoading(const QVariantMap &) override {}
 
@@ -162,6 +166,8 @@ protected:
     virtual void updateOpenLinksInNewWindow(bool openLinksInNewWindow) = 0;
     // PhotoSwipe-like themes only store the HTML id and retina flag.
     virtual bool reloadsOnOutputChanges() const { return true; }
+    // The gallery's images changed in number or order: the thumbnail information of all of them.
+    virtual void imageListChanged(const QVariantList &thumbnails) = 0;
     // The name the page script gives its gallery object after the HTML id ("Tessal").
     virtual QString pageObjectSuffix() const { return QString(); }
 

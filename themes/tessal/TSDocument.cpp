@@ -211,17 +211,7 @@ void TSDocument::previewLoadedAsVisible(bool)
     m_livePage->applyAllSettings();
 }
 
-void TSDocument::imagesAdded(const QVariantList &thumbnails)
-{
-    m_livePage->collectionChanged(thumbnails);
-}
-
-void TSDocument::imagesRemoved(const QVariantList &thumbnails)
-{
-    m_livePage->collectionChanged(thumbnails);
-}
-
-void TSDocument::imagesMoved(const QVariantList &thumbnails)
+void TSDocument::imageListChanged(const QVariantList &thumbnails)
 {
     m_livePage->collectionChanged(thumbnails);
 }
