@@ -3,6 +3,7 @@
 // offers beyond Tessal's (32-bit integer, equal-value guard, archived-only-when, choice pop-up,
 // number field) behave as the settings table states them.
 
+#include "RecipeTestSupport.h"
 #include "TessalTestSupport.h"
 
 #include "platform/VTKeyedUnarchiver.h"
@@ -13,19 +14,9 @@
 
 namespace {
 
-const QString RecipeId = QStringLiteral("app.vistrel.theme.recipe-fixture");
-
-VTPlugInManager &recipePlugIns()
-{
-    static VTPlugInManager manager(QStringList{QStringLiteral(VISTREL_RECIPE_THEME_DIR)});
-    return manager;
-}
-
-std::shared_ptr<VTPlugInDocument> newRecipeDocument()
-{
-    const VTPlugInManager::PlugInPtr plugIn = recipePlugIns().themeForIdentifier(RecipeId);
-    return plugIn && plugIn->principalInstance() ? plugIn->principalInstance()->createPlugInDocument() : nullptr;
-}
+using RecipeTest::newRecipeDocument;
+using RecipeTest::recipePlugIns;
+using RecipeTest::RecipeId;
 
 struct AttachedRecipe : TessalTest::AttachedTheme
 {
