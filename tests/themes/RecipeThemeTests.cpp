@@ -18,9 +18,23 @@ using RecipeTest::newRecipeDocument;
 using RecipeTest::recipePlugIns;
 using RecipeTest::RecipeId;
 
-struct AttachedRecipe : TessalTest::AttachedTheme
+// A recipe document attached to a gallery document with a recording page, as the host attaches it.
+struct AttachedRecipe
 {
-    AttachedRecipe() : AttachedTheme(newRecipeDocument()) {}
+    AttachedRecipe() : theme(newRecipeDocument())
+    {
+        gallery.page = &page;
+        auto bridge = std::make_shared<VTBridgeDocument>();
+        bridge->setDocument(&gallery);
+        if (theme) {
+            theme->setDocument(bridge);
+            theme->previewHTMLWithThumbnails({}, {}, true);
+        }
+    }
+
+    TessalTest::RecordingWebView page;
+    TessalTest::GalleryDocument gallery;
+    std::shared_ptr<VTPlugInDocument> theme;
 };
 
 // Every setting away from its default, as a user could leave it.
