@@ -102,7 +102,8 @@ TEST(RecipeTheme, AGuardedSettingIgnoresItsOwnValueAndAnUnguardedOneDoesNot)
         {"frameWidth", QVariant(qint64(4)), false, "", nullptr},
         {"frameWidth", QVariant(qint64(9)), true, "Frame Width", "vistidRecipe.updateFrameWidth(9)"},
         {"captions", QVariant(true), true, "Captions", "vistidRecipe.setCaptions(1)"},
-        {"controlStyle", QVariant(qint32(1)), true, "Control Style", "controls-dark.png"},
+        {"controlStyle", QVariant(qint32(1)), true, "Control Style",
+         "vistidRecipe.setControlsImage(\"theme-resources/controls-dark.png\")"},
     };
     for (const Case &c : cases) {
         AttachedRecipe attached;
@@ -176,7 +177,7 @@ TEST(RecipeTheme, PreviewLoadsItsControlImageFromTheBundle)
     document->setProperty("controlStyle", QVariant(qint32(1)));
     const QString page = document->previewHTMLWithThumbnails(
         {TessalTest::imageInformation(0, QStringLiteral("<b>x</b>"), QStringLiteral("a\"b"))}, {}, true);
-    EXPECT_TRUE(page.contains(QStringLiteral("url(\"theme-resources/controls-dark.png\")"))) << qPrintable(page);
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"theme-resources/controls-dark.png\""))) << qPrintable(page);
     EXPECT_TRUE(page.contains(QStringLiteral("window.vtThemePreview = {")));
     EXPECT_TRUE(page.contains(QStringLiteral("title=\"&lt;b&gt;x&lt;/b&gt;\""))) << qPrintable(page);
 }
