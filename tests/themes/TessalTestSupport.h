@@ -74,9 +74,9 @@ public:
 };
 
 // A theme document attached to a gallery document with a live page.
-struct AttachedTessal
+struct AttachedTheme
 {
-    AttachedTessal() : theme(newTessalDocument())
+    explicit AttachedTheme(std::shared_ptr<VTPlugInDocument> themeDocument) : theme(std::move(themeDocument))
     {
         gallery.page = &page;
         auto bridge = std::make_shared<VTBridgeDocument>();
@@ -91,6 +91,11 @@ struct AttachedTessal
     RecordingWebView page;
     GalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
+};
+
+struct AttachedTessal : AttachedTheme
+{
+    AttachedTessal() : AttachedTheme(newTessalDocument()) {}
 };
 
 inline QVariantMap imageInformation(qint64 index, const QString &title, const QString &description,

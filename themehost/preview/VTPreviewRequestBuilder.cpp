@@ -3,9 +3,11 @@
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "platform/VTArrayAdditions.h"
+#include "platform/VTBundle.h"
 #include "platform/VTDeferredCall.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "themehost/preview/VTURLProtocol.h"
 
@@ -36,6 +38,13 @@ const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::sha
         m_forgetMap->schedule();
     }
     return *m_exportedImages;
+}
+
+QString VTPreviewRequestBuilder::themeResourcesPath() const
+{
+    const auto data = documentData();
+    const auto theme = data ? data->plugInManager().themeForIdentifier(data->themeId()) : nullptr;
+    return theme ? theme->path() + u'/' + VTBundle::ResourcesFolderName : QString();
 }
 
 std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource(const QString &resourceString)
