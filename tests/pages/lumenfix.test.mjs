@@ -88,7 +88,7 @@ describe('Lumenfix exported as a web site', () => {
   });
 
   test('starts offline: the thumbnail with its stack loads and nothing fails', async () => {
-    await page.waitFor('ul.lumenfix.group a.thumb img:not(.lumenfix-stack)');
+    await page.waitFor('ul.lumenfix.group a.thumb img');
     await page.expectImagesLoaded();
     assert.equal(await page.page.evaluate(() => typeof window.jQuery), 'function');
     await page.screenshot('lumenfix-export-page');

@@ -125,7 +125,7 @@ protected:
     std::shared_ptr<VTPlugInDocument> theme;
 };
 
-const char *const Thumb = "a.thumb img:not(.lumenfix-stack)";
+const char *const Thumb = "a.thumb img";
 
 TEST_F(LumenfixLivePreview, PageLoadsWithItsStackAndOpensSlidesWithControlImages)
 {

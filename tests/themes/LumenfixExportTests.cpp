@@ -187,7 +187,7 @@ TEST(LumenfixExport, StackAndTextsFollowOneRule)
         const LumenfixExport run(images(c.images), {{QStringLiteral("thumbStackShown"), c.stackShown}});
         const QString body = run.bodyHTML();
         EXPECT_EQ(body.contains(QStringLiteral("<ul class=\"lumenfix group\">")), c.group) << body.toStdString();
-        EXPECT_EQ(body.contains(QStringLiteral("<img class=\"lumenfix-stack\" alt=\"\" />")), c.group);
+        EXPECT_EQ(body.contains(QStringLiteral("<div class=\"lumenfix-stack\"></div>")), c.group);
         EXPECT_EQ(body.count(QStringLiteral("<li>")), c.images);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/VTKeyedUnarchiver.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
 
@@ -251,7 +252,7 @@ TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
         {"an opacity above one", archive(1, [](VTKeyedArchiver &a) {
              a.encodeFloat(7.5f, QStringLiteral("LXBackgroundOverlayOpacityKey"));
          }),
-         true, "backgroundOverlayOpacity", QVariant(0.5f)},
+         true, "backgroundOverlayOpacity", QVariant(0.0f)},
         {"a font name that ends the style element", archive(1, [](VTKeyedArchiver &a) {
              a.encodeObject(QVariant(QStringLiteral("Arial</style><script>alert(1)</script>")),
                             QStringLiteral("LXCaptionFontKey"));
@@ -260,11 +261,11 @@ TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
         {"a control style of neither kind", archive(1, [](VTKeyedArchiver &a) {
              a.encodeInt32(7, QStringLiteral("LXControlStyleKey"));
          }),
-         true, "controlStyle", QVariant(qint32(1))},
+         true, "controlStyle", QVariant(qint32(0))},
         {"a negative border", archive(1, [](VTKeyedArchiver &a) {
              a.encodeInteger(-20, QStringLiteral("LXImageBorderSizeKey"));
          }),
-         true, "imageBorderSize", integer(7)},
+         true, "imageBorderSize", integer(0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +446,20 @@ TEST(LumenfixSettings, FourPanelsAndTheCaptionsCheckboxTakesOneClickOneStep)
 
     attached.theme->checkboxChangedState(false, 2);
     EXPECT_TRUE(attached.theme->property("captions").toBool());
+
+    // Linking in the Thumbnails section gives the thumbnails the images' style, in one step.
+    attached.theme->setProperty("imageShadowBlur", integer(11));
+    undo.removeAllActions();
+    auto *link = qobject_cast<QWidget *>(sections[1]->contentView())
+                     ->findChild<QAbstractButton *>(QStringLiteral("thumbAndImageSettingsLinked"));
+    ASSERT_TRUE(link);
+    link->click();
+    EXPECT_TRUE(attached.theme->property("thumbAndImageSettingsLinked").toBool());
+    EXPECT_EQ(attached.theme->property("thumbShadowBlur").toLongLong(), 11);
+    undo.undo();
+    EXPECT_FALSE(attached.theme->property("thumbAndImageSettingsLinked").toBool());
+    EXPECT_EQ(attached.theme->property("thumbShadowBlur").toLongLong(), 3);
+    EXPECT_FALSE(undo.canUndo());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/VTBundle.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTExportInformation.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themehost/contract/VTScriptWindowObject.h"
 #include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/html/VTHTMLUtilities.h"
@@ -19,6 +20,9 @@
 #include "themes/common/VTThemeScriptObject.h"
 #include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeViewController.h"
+
+#include <QAbstractButton>
+#include <QWidget>
 
 #include <cmath>
 
@@ -89,10 +93,17 @@ bool LXDocument::readFromData(const QByteArray &data)
         before.push_back(settingValue(i));
     if (!VTThemeDocument::readFromData(data))
         return false;
+    // A value no page can use reads as if its key were missing.
     const std::vector<VTThemeSetting> &table = lxSettingsTable();
     for (int i = 0; i < LXSettingCount; ++i) {
-        if (!isUsable(table[i], settingValue(i)))
-            storeSettingValue(i, before[i]);
+        const VTThemeSetting &row = table[i];
+        if (isUsable(row, settingValue(i)))
+            continue;
+        switch (row.whenAbsent) {
+        case VTThemeSetting::WhenAbsent::KeepCurrent: storeSettingValue(i, before[i]); break;
+        case VTThemeSetting::WhenAbsent::UseAbsentValue: storeSettingValue(i, row.absentValue); break;
+        case VTThemeSetting::WhenAbsent::UseZero: storeSettingValue(i, row.zeroValue()); break;
+        }
     }
     return true;
 }
@@ -124,7 +135,7 @@ void LXDocument::settingDidChange(int index)
 
 QList<std::shared_ptr<VTPlugInSettingsSection>> LXDocument::createViews()
 {
-    return VTThemeViewController::createSections(
+    QList<std::shared_ptr<VTPlugInSettingsSection>> sections = VTThemeViewController::createSections(
         this, {{QStringLiteral("LXGeneralPanel"), LXGeneralPanel, QStringLiteral("lxPlugIn.GeneralSectionName"),
                 QStringLiteral("General Settings"), false},
                {QStringLiteral("LXThumbStylePanel"), LXThumbPanel, QStringLiteral("lxPlugIn.ThumbnailStyleSectionName"),
@@ -133,6 +144,16 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> LXDocument::createViews()
                 QStringLiteral("Images"), false},
                {QStringLiteral("LXCaptionsPanel"), LXCaptionsPanel, QStringLiteral("lxPlugIn.titlesAndCaptionsSectionName"),
                 QStringLiteral("Titles & Captions"), true}});
+    // Linking from the Thumbnails section gives the thumbnails the images' style at once; the
+    // click and the copied values are one undo step.
+    auto *view = sections.size() > LXThumbPanel ? qobject_cast<QWidget *>(sections[LXThumbPanel]->contentView()) : nullptr;
+    if (auto *link = view ? view->findChild<QAbstractButton *>(QStringLiteral("thumbAndImageSettingsLinked")) : nullptr) {
+        connect(link, &QAbstractButton::clicked, this, [this](bool checked) {
+            if (checked)
+                thumbLinkCheckboxClicked();
+        });
+    }
+    return sections;
 }
 
 void LXDocument::checkboxCreated(QObject *checkbox, quint64 sectionIndex)

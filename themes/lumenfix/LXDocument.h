@@ -112,8 +112,8 @@ public:
     const std::vector<VTThemeSetting> &settingsTable() const override { return lxSettingsTable(); }
     ArchiveFormat archiveFormat() const override;
     // Reads the archive; a value no page could use (an opacity that is no number or outside 0 to
-    // 1, a negative size, a font the font list does not know, a control style that is neither
-    // light nor dark) is taken as absent and the setting keeps the value it had.
+    // 1, a size outside its control's range, a font the font list does not know, a control style
+    // that is neither light nor dark) reads as if its key were missing.
     bool readFromData(const QByteArray &data) override;
     // The copy does not carry the link between the thumbnail and image styles.
     std::shared_ptr<VTPlugInDocument> copy() const override;

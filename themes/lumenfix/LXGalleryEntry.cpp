@@ -55,13 +55,13 @@ VTThemeElement LXGalleryEntry::element(const Form &form) const
     if (m_index > 0)
         return {VTHTMLTagTypeLI, {}, {link}};
 
-    // The stack image only draws a frame behind the thumbnail: it has no picture and no name.
+    // The stack only draws a frame behind the thumbnail: an empty block, not an image without a
+    // picture (which no page may hold).
     if (form.withStack) {
         Attributes stack{{QStringLiteral("class"), QStringLiteral("lumenfix-stack")}};
         if (!form.linkId.isEmpty())
             stack.append({QStringLiteral("id"), ThumbStackId});
-        stack.append({QStringLiteral("alt"), QString()});
-        link.children.append({VTHTMLTagTypeImg, stack});
+        link.children.append({VTHTMLTagTypeDiv, stack});
     }
     Attributes thumb;
     if (!form.linkId.isEmpty())

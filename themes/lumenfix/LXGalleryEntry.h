@@ -40,7 +40,8 @@ public:
     // the thumbnail always has a name.
     QString altText() const;
 
-    // li > a for a later entry; li > div.lumenfix-thumb-container > a.thumb > [stack] img for the first.
+    // li > a for a later entry; li > div.lumenfix-thumb-container > a.thumb > [div.lumenfix-stack] img
+    // for the first.
     VTThemeElement element(const Form &form) const;
     // The list's class: "lumenfix", with " group" while a stack is shown.
     static QString listClass(bool group);

@@ -1,17 +1,16 @@
 		// Preview only: the host's edits of the gallery list. Every value arrives JSON-encoded
 		// and is set as an attribute, never parsed as markup.
 		window.lumenfixPreview = {
-			// Adds the stack image in front of the thumbnail, or removes it, and gives the list the
+			// Adds the stack in front of the thumbnail, or removes it, and gives the list the
 			// matching class; a stack that is there already is not added again.
 			setStack: function (show) {
 				var link = document.getElementById('lx_oc_theme_image_0');
 				var list = document.getElementById('__lx_thumb_list__');
 				var stack = document.getElementById('__lx_thumb_stack__');
 				if (show && link && !stack) {
-					stack = document.createElement('img');
+					stack = document.createElement('div');
 					stack.className = 'lumenfix-stack';
 					stack.id = '__lx_thumb_stack__';
-					stack.alt = '';
 					link.insertBefore(stack, link.firstElementChild);
 				} else if (!show && stack && stack.parentNode) {
 					stack.parentNode.removeChild(stack);
