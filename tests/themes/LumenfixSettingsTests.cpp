@@ -1,6 +1,7 @@
-// Lumenfix's twenty-nine settings as the loaded bundle answers them: defaults, the settings
-// archive (with captions on and off, missing keys, versions and damaged files), one named undo
-// step per change, the linked thumbnail and image styles, copying and the captions checkbox.
+// What only Lumenfix's settings do (what every theme's settings do is checked by the conformance
+// suite): the archive with captions on and off and its missing title and caption style, values
+// no page can use, the linked thumbnail and image styles, the link actions, copying without the
+// link, and the captions checkbox.
 
 #include "LumenfixTestSupport.h"
 
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QColor>
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -156,14 +156,6 @@ TEST(LumenfixPrincipal, AnswersTheThemesConstantsAndIsTheDefaultTheme)
     EXPECT_EQ(document->imageScaling(), 0);
 }
 
-TEST(LumenfixSettings, NewDocumentsHaveTheDefaults)
-{
-    const auto document = newLumenfixDocument();
-    ASSERT_TRUE(document);
-    for (const SettingCase &c : settingCases())
-        expectSetting(*document, c.property, c.defaultValue, "default");
-}
-
 TEST(LumenfixSettings, ArchiveReadsBackEverySettingWithCaptionsOnAndOff)
 {
     for (const bool captions : {true, false}) {
@@ -228,7 +220,6 @@ TEST(LumenfixSettings, MissingKeys)
 
 TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char *name;
         QByteArray data;
@@ -238,17 +229,6 @@ TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
     } cases[] = {
         {"version 2", archive(2, [](VTKeyedArchiver &a) { a.encodeInteger(9, QStringLiteral("LXTitleSizeKey")); }),
          false, "titleSize", integer(31)},
-        {"bytes that are no archive", QByteArray("not a keyed archive"), false, "titleSize", integer(31)},
-        {"a truncated archive", archive(1).left(40), false, "titleSize", integer(31)},
-        {"a size written as text", archive(1, [](VTKeyedArchiver &a) {
-             a.encodeBool(true, QStringLiteral("LXCaptionsKey"));
-             a.encodeObject(QVariant(QStringLiteral("big")), QStringLiteral("LXTitleSizeKey"));
-         }),
-         std::nullopt, "titleSize", integer(31)},
-        {"an opacity that is no number", archive(1, [&](VTKeyedArchiver &a) {
-             a.encodeFloat(nan, QStringLiteral("LXTitleBackgroundOpacityKey"));
-         }),
-         true, "titleBackgroundOpacity", QVariant(0.25f)},
         {"an opacity above one", archive(1, [](VTKeyedArchiver &a) {
              a.encodeFloat(7.5f, QStringLiteral("LXBackgroundOverlayOpacityKey"));
          }),
@@ -293,25 +273,6 @@ TEST(LumenfixSettings, NoUnlistedFontReachesTheStyleSheet)
     ASSERT_TRUE(QMetaObject::invokeMethod(document.get(), "makeStylesCSS", Q_RETURN_ARG(QString, css)));
     EXPECT_FALSE(css.contains(QStringLiteral("</style>")));
     EXPECT_FALSE(css.contains(QStringLiteral("alert")));
-}
-
-TEST(LumenfixSettings, EachChangeIsOneNamedUndoStep)
-{
-    AttachedLumenfix attached;
-    ASSERT_TRUE(attached.theme);
-    VTUndoManager &undo = attached.gallery.undo;
-    for (const SettingCase &c : settingCases()) {
-        undo.beginUndoGrouping();
-        attached.theme->setProperty(c.property, c.otherValue);
-        undo.endUndoGrouping();
-        EXPECT_EQ(undo.undoActionName(), QString::fromUtf8(c.actionName)) << c.property;
-
-        undo.undo();
-        expectSetting(*attached.theme, c.property, c.defaultValue, "undone");
-        undo.redo();
-        expectSetting(*attached.theme, c.property, c.otherValue, "redone");
-        undo.undo();
-    }
 }
 
 TEST(LumenfixSettings, LinkedStylesMoveTogetherAndUndoInOneStep)

@@ -1,17 +1,18 @@
 #pragma once
 
 // The real Lumenfix bundle, loaded by the plug-in manager from the build's plug-ins folder, with
-// the same doubles the Tessal checks use: a gallery document with an undo manager and a
-// recording preview page.
+// the doubles every theme's checks use: a gallery document with an undo manager and a recording
+// preview page.
 
 #include "TessalTestSupport.h"
+#include "ThemeConformanceSupport.h"
 
 #include "themehost/plugins/VTPlugInManager.h"
 
 namespace LumenfixTest {
 
-using TessalTest::GalleryDocument;
-using TessalTest::RecordingWebView;
+using ThemeTest::GalleryDocument;
+using ThemeTest::RecordingWebView;
 using TessalTest::imageInformation;
 
 inline VTPlugInManager &plugInManager()

@@ -18,9 +18,9 @@ using RecipeTest::newRecipeDocument;
 using RecipeTest::recipePlugIns;
 using RecipeTest::RecipeId;
 
-struct AttachedRecipe : TessalTest::AttachedTheme
+struct AttachedRecipe : ThemeTest::AttachedTheme
 {
-    AttachedRecipe() : AttachedTheme(newRecipeDocument()) {}
+    AttachedRecipe() : AttachedTheme(ThemeTest::principal(RecipeId, QStringLiteral(VISTREL_RECIPE_THEME_DIR))) {}
 };
 
 // Every setting away from its default, as a user could leave it.

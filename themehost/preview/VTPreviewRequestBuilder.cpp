@@ -43,7 +43,7 @@ const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::sha
 QString VTPreviewRequestBuilder::themeResourcesPath() const
 {
     const auto data = documentData();
-    const auto theme = data ? data->plugInManager().themeForIdentifier(data->themeId()) : nullptr;
+    const auto theme = data ? VTPlugIn::themeOf(*data) : nullptr;
     return theme ? theme->path() + u'/' + VTBundle::ResourcesFolderName : QString();
 }
 
@@ -55,7 +55,7 @@ std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource
     const auto data = documentData();
     if (!data)
         return std::nullopt;
-    const auto theme = data->plugInManager().themeForIdentifier(data->themeId());
+    const auto theme = VTPlugIn::themeOf(*data);
     const auto themeDocument = data->themeDocument();
     if (!theme || !themeDocument)
         return std::nullopt;

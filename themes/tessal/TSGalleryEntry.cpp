@@ -85,7 +85,7 @@ VTThemeElement TSGalleryEntry::initialEntry(bool group, bool withStack, const QS
 {
     VTThemeElement anchor{VTHTMLTagTypeA, anchorAttributes(group, postfix)};
     if (withStack)
-        anchor.children.append({VTHTMLTagTypeImg, stackImageAttributes()});
+        anchor.children.append({VTHTMLTagTypeDiv, stackImageAttributes()});
     anchor.children.append({VTHTMLTagTypeImg, initialImageAttributes(postfix)});
     return {VTHTMLTagTypeDiv, {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}}, {anchor}};
 }
