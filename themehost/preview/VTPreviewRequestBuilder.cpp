@@ -42,9 +42,12 @@ const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::sha
 
 QString VTPreviewRequestBuilder::themeResourcesPath() const
 {
+    // The bundle that holds the theme document's class: the theme the gallery shows.
     const auto data = documentData();
-    const auto theme = data ? VTPlugIn::themeOf(*data) : nullptr;
-    return theme ? theme->path() + u'/' + VTBundle::ResourcesFolderName : QString();
+    const auto themeDocument = data ? data->themeDocument() : nullptr;
+    const auto bundle = themeDocument ? VTBundle::bundleForClass(themeDocument->metaObject()) : nullptr;
+    return bundle && !bundle->bundlePath().isEmpty() ? bundle->bundlePath() + u'/' + VTBundle::ResourcesFolderName
+                                                     : QString();
 }
 
 std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource(const QString &resourceString)
