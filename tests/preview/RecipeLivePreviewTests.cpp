@@ -50,8 +50,11 @@ QString poll(PreviewHarness &preview, const QString &js, const QString &expected
     return value;
 }
 
+// The control image's state once it is no longer loading: "<file name> <natural width>", or "error".
 const QString ControlImage = QStringLiteral(
-    "getComputedStyle(document.querySelector('.recipe-entry a'), '::before').backgroundImage");
+    "(function () { var image = document.querySelector('.recipe-controls');"
+    " if (!image.complete) return 'loading';"
+    " return image.naturalWidth ? image.src.split('/').pop() + ' ' + image.naturalWidth : 'error'; })()");
 
 TEST(RecipeLivePreview, TheThemeDrawsWithItsBundleAndFollowsItsSettings)
 {
@@ -74,14 +77,9 @@ TEST(RecipeLivePreview, TheThemeDrawsWithItsBundleAndFollowsItsSettings)
     EXPECT_EQ(poll(preview, "document.querySelector('.recipe-entry a').title", "<b>Photo 0</b>"), "<b>Photo 0</b>");
 
     // The control image comes from the bundle, and the style setting swaps it.
-    preview.evaluate(QStringLiteral("(function () { var image = new Image();"
-                                    " image.onload = function () { window.controlState = 'loaded'; };"
-                                    " image.onerror = function () { window.controlState = 'error'; };"
-                                    " image.src = %1.slice(5, -2); })()")
-                         .arg(ControlImage));
-    EXPECT_EQ(poll(preview, "window.controlState", "loaded"), "loaded");
+    EXPECT_EQ(poll(preview, ControlImage, "controls-light.png 16"), "controls-light.png 16");
     theme->setProperty("controlStyle", QVariant(qint32(1)));
-    EXPECT_TRUE(poll(preview, ControlImage + ".indexOf('theme-resources/controls-dark.png') > 0", "true") == "true");
+    EXPECT_EQ(poll(preview, ControlImage, "controls-dark.png 16"), "controls-dark.png 16");
 
     // A rule edit and a page-object call.
     theme->setProperty("frameWidth", QVariant(qint64(9)));

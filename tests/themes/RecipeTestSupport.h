@@ -22,10 +22,16 @@ inline VTPlugInManager &recipePlugIns()
     return manager;
 }
 
-inline std::shared_ptr<VTPlugInDocument> newRecipeDocument()
+inline VTPlugInInterface *recipePrincipal()
 {
     const VTPlugInManager::PlugInPtr plugIn = recipePlugIns().themeForIdentifier(RecipeId);
-    return plugIn && plugIn->principalInstance() ? plugIn->principalInstance()->createPlugInDocument() : nullptr;
+    return plugIn ? plugIn->principalInstance() : nullptr;
+}
+
+inline std::shared_ptr<VTPlugInDocument> newRecipeDocument()
+{
+    VTPlugInInterface *principal = recipePrincipal();
+    return principal ? principal->createPlugInDocument() : nullptr;
 }
 
 } // namespace RecipeTest

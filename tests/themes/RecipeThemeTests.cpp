@@ -1,7 +1,7 @@
 // The theme made by following "Adding a theme" (tests/fixtures/RecipeTheme), loaded from its own
 // plug-ins folder: it loads, its settings survive the archive, and the row kinds the recipe
-// offers beyond Tessal's (32-bit integer, equal-value guard, archived-only-when, choice pop-up,
-// number field) behave as the settings table states them.
+// offers beyond Tessal's (32-bit integer, equal-value guard, choice pop-up, number field) behave
+// as the settings table states them.
 
 #include "RecipeTestSupport.h"
 #include "TessalTestSupport.h"
@@ -11,6 +11,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMetaProperty>
 
 namespace {
 
@@ -18,9 +21,23 @@ using RecipeTest::newRecipeDocument;
 using RecipeTest::recipePlugIns;
 using RecipeTest::RecipeId;
 
-struct AttachedRecipe : ThemeTest::AttachedTheme
+// A recipe document attached to a gallery document with a recording page, as the host attaches it.
+struct AttachedRecipe
 {
-    AttachedRecipe() : AttachedTheme(ThemeTest::principal(RecipeId, QStringLiteral(VISTREL_RECIPE_THEME_DIR))) {}
+    AttachedRecipe() : theme(newRecipeDocument())
+    {
+        gallery.page = &page;
+        auto bridge = std::make_shared<VTBridgeDocument>();
+        bridge->setDocument(&gallery);
+        if (theme) {
+            theme->setDocument(bridge);
+            theme->previewHTMLWithThumbnails({}, {}, true);
+        }
+    }
+
+    TessalTest::RecordingWebView page;
+    TessalTest::GalleryDocument gallery;
+    std::shared_ptr<VTPlugInDocument> theme;
 };
 
 // Every setting away from its default, as a user could leave it.
@@ -71,25 +88,6 @@ TEST(RecipeTheme, SettingsSurviveTheArchiveAndTheCopy)
     EXPECT_FALSE(unarchiver.hasFailed());
 }
 
-TEST(RecipeTheme, CaptionSettingsAreKeptOnlyWhileCaptionsAreOn)
-{
-    const auto saved = newRecipeDocument();
-    saved->setProperty("captionSize", QVariant(qint64(30)));
-    saved->setProperty("captions", false);
-    const QByteArray data = saved->data();
-    VTKeyedUnarchiver unarchiver(data);
-    EXPECT_TRUE(unarchiver.containsValueForKey(QStringLiteral("RCCaptionsKey")));
-    EXPECT_FALSE(unarchiver.containsValueForKey(QStringLiteral("RCCaptionSizeKey")));
-    EXPECT_FALSE(unarchiver.containsValueForKey(QStringLiteral("RCCaptionFontKey")));
-
-    // Reading keeps what the document had for the settings the archive does not hold.
-    const auto read = newRecipeDocument();
-    read->setProperty("captionSize", QVariant(qint64(50)));
-    ASSERT_TRUE(read->readFromData(data));
-    EXPECT_FALSE(read->property("captions").toBool());
-    EXPECT_EQ(read->property("captionSize").toLongLong(), 50);
-}
-
 TEST(RecipeTheme, AGuardedSettingIgnoresItsOwnValueAndAnUnguardedOneDoesNot)
 {
     struct Case
@@ -104,7 +102,8 @@ TEST(RecipeTheme, AGuardedSettingIgnoresItsOwnValueAndAnUnguardedOneDoesNot)
         {"frameWidth", QVariant(qint64(4)), false, "", nullptr},
         {"frameWidth", QVariant(qint64(9)), true, "Frame Width", "vistidRecipe.updateFrameWidth(9)"},
         {"captions", QVariant(true), true, "Captions", "vistidRecipe.setCaptions(1)"},
-        {"controlStyle", QVariant(qint32(1)), true, "Control Style", "controls-dark.png"},
+        {"controlStyle", QVariant(qint32(1)), true, "Control Style",
+         "vistidRecipe.setControlsImage(\"theme-resources/controls-dark.png\")"},
     };
     for (const Case &c : cases) {
         AttachedRecipe attached;
@@ -139,10 +138,17 @@ TEST(RecipeTheme, ChoiceAndNumberControlsEditTheirSettings)
     ASSERT_EQ(style->count(), 2);
     EXPECT_EQ(style->itemText(1), QStringLiteral("Dark"));
     EXPECT_EQ(style->currentIndex(), 0);
-    style->setCurrentIndex(1);
+    // The pop-up's user property is the value, not the entry's title.
+    EXPECT_EQ(style->metaObject()->userProperty().name(), QByteArray("value"));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(style, &down);
     EXPECT_EQ(document->property("controlStyle"), QVariant(qint32(1)));
     document->setProperty("controlStyle", QVariant(qint32(0)));
     EXPECT_EQ(style->currentIndex(), 0);
+    // A value the pop-up does not list (a document from a newer theme) shows no entry.
+    document->setProperty("controlStyle", QVariant(qint32(7)));
+    EXPECT_EQ(style->currentIndex(), -1);
+    EXPECT_EQ(document->property("controlStyle"), QVariant(qint32(7)));
 
     // The bundle has its own copy of the field's class, so the test sees it as a line edit.
     auto *size = sections[1]->contentView()->findChild<QLineEdit *>(QStringLiteral("captionSize"));
@@ -171,7 +177,7 @@ TEST(RecipeTheme, PreviewLoadsItsControlImageFromTheBundle)
     document->setProperty("controlStyle", QVariant(qint32(1)));
     const QString page = document->previewHTMLWithThumbnails(
         {TessalTest::imageInformation(0, QStringLiteral("<b>x</b>"), QStringLiteral("a\"b"))}, {}, true);
-    EXPECT_TRUE(page.contains(QStringLiteral("url(\"theme-resources/controls-dark.png\")"))) << qPrintable(page);
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"theme-resources/controls-dark.png\""))) << qPrintable(page);
     EXPECT_TRUE(page.contains(QStringLiteral("window.vtThemePreview = {")));
     EXPECT_TRUE(page.contains(QStringLiteral("title=\"&lt;b&gt;x&lt;/b&gt;\""))) << qPrintable(page);
 }

@@ -14,7 +14,6 @@
 #include "themes/common/VTArchivedColour.h"
 
 #include <QColor>
-#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QMetaProperty>
@@ -432,24 +431,11 @@ TEST_P(ThemeConformance, EveryPanelControlEditsItsSettingAndFollowsIt)
         const QMetaProperty edited = control->metaObject()->userProperty();
         ASSERT_TRUE(edited.isValid()) << control->metaObject()->className();
         const QMetaType settingType = setting.defaultValue.metaType();
-        // A pop-up of named choices shows a title and stands for the value its entry carries.
-        auto *choices = qobject_cast<QComboBox *>(control);
-        if (choices && !choices->itemData(0).isValid())
-            choices = nullptr;
-        auto shown = [&] {
-            return converted(choices ? choices->currentData() : edited.read(control), settingType);
-        };
-        auto choose = [&](const QVariant &value) {
-            if (!choices)
-                return edited.write(control, converted(value, edited.metaType()));
-            const int index = choices->findData(converted(value, choices->itemData(0).metaType()));
-            choices->setCurrentIndex(index);
-            return index >= 0;
-        };
+        auto shown = [&] { return converted(edited.read(control), settingType); };
 
         EXPECT_EQ(textOf(shown()), textOf(setting.defaultValue));
         // The user changes the control: the setting follows.
-        ASSERT_TRUE(choose(setting.otherValue));
+        ASSERT_TRUE(edited.write(control, converted(setting.otherValue, edited.metaType())));
         EXPECT_EQ(textOf(document->property(setting.property)), textOf(setting.otherValue));
         // The setting changes (undo, a file read): the control follows.
         document->setProperty(setting.property, setting.defaultValue);

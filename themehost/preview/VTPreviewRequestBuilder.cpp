@@ -7,7 +7,6 @@
 #include "platform/VTDeferredCall.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "themehost/preview/VTURLProtocol.h"
 
@@ -42,12 +41,11 @@ const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::sha
 
 QString VTPreviewRequestBuilder::themeResourcesPath() const
 {
-    // The bundle that holds the theme document's class: the theme the gallery shows.
+    // The bundle that holds the theme document's class is the theme's bundle.
     const auto data = documentData();
     const auto themeDocument = data ? data->themeDocument() : nullptr;
-    const auto bundle = themeDocument ? VTBundle::bundleForClass(themeDocument->metaObject()) : nullptr;
-    return bundle && !bundle->bundlePath().isEmpty() ? bundle->bundlePath() + u'/' + VTBundle::ResourcesFolderName
-                                                     : QString();
+    const std::shared_ptr<VTBundle> bundle = themeDocument ? VTBundle::bundleForClass(themeDocument->metaObject()) : nullptr;
+    return bundle ? bundle->resourcePath() : QString();
 }
 
 std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource(const QString &resourceString)

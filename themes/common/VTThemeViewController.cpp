@@ -4,6 +4,7 @@
 #include "platform/VTBundle.h"
 #include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
+#include "themes/common/VTChoicePopUp.h"
 #include "themes/common/VTColourWell.h"
 #include "themes/common/VTNumberField.h"
 #include "themes/common/VTThemeDocument.h"
@@ -46,19 +47,12 @@ QVariant fromWidget(VTThemeSetting::Type type, qint64 value)
 
 QWidget *choicePopUp(const VTThemeDocument *document, const VTThemeSetting &row, VTBinding::Options &options)
 {
-    auto *popUp = new QComboBox;
+    auto *popUp = new VTChoicePopUp;
     for (const VTThemeSetting::Choice &choice : row.choices)
-        popUp->addItem(localized(document, choice.titleKey, choice.title), QVariant(choice.value));
-    // The pop-up shows the entry of the stored value (none for a value it does not list) and
-    // stores the value of the entry chosen.
-    const QPointer<QComboBox> guarded(popUp);
-    options.transform = [guarded](const QVariant &v) {
-        return QVariant(guarded ? guarded->findData(QVariant(v.toLongLong())) : -1);
-    };
+        popUp->addChoice(localized(document, choice.titleKey, choice.title), choice.value);
     const VTThemeSetting::Type type = row.type;
-    options.reverseTransform = [guarded, type](const QVariant &v) {
-        return guarded ? fromWidget(type, guarded->itemData(v.toInt()).toLongLong()) : QVariant();
-    };
+    options.transform = [](const QVariant &v) { return QVariant(v.toLongLong()); };
+    options.reverseTransform = [type](const QVariant &v) { return fromWidget(type, v.toLongLong()); };
     return popUp;
 }
 
@@ -161,7 +155,7 @@ QWidget *VTThemeViewController::makeView(int panelIndex)
         QWidget *control = nullptr;
         if (row.control == VTThemeSetting::Control::Choice) {
             control = choicePopUp(m_document, row, options);
-            boundProperty = QStringLiteral("currentIndex");
+            boundProperty = QStringLiteral("value");
         } else if (row.control == VTThemeSetting::Control::NumberField) {
             control = numberField(row, options);
             boundProperty = QStringLiteral("value");
