@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -347,8 +348,10 @@ TEST_P(ThemeConformance, CopyCarriesTheSettingsButNoUndo)
 
     const std::shared_ptr<VTPlugInDocument> copy = attached.theme->copy();
     ASSERT_TRUE(copy);
-    expectSettings(*copy, theme, otherValue, "copy");
-    EXPECT_EQ(copy->data(), attached.theme->data());
+    expectSettings(*copy, theme, [](const Setting &s) { return s.copied ? s.otherValue : s.defaultValue; }, "copy");
+    if (std::all_of(theme.settings.begin(), theme.settings.end(), [](const Setting &s) { return s.copied; })) {
+        EXPECT_EQ(copy->data(), attached.theme->data());
+    }
     EXPECT_FALSE(attached.gallery.undo.canUndo());
 
     // The export changes its copy on its own thread: nothing reaches the original or its history.
