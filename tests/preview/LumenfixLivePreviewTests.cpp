@@ -7,7 +7,8 @@
 #include "model/VTDocument.h"
 #include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
-#include "themehost/contract/VTBridgeDocument.h"
+#include "model/VTDocumentData.h"
+#include "themehost/export/VTImageInformation.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themes/LumenfixTestSupport.h"
 
@@ -27,8 +28,6 @@ public:
     LumenfixGalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return view; }
-    QString htmlOutputId() const override { return QStringLiteral("vistid"); }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbs; }
 
     VTUndoManager undo;
     VTWebView *view = nullptr;
@@ -62,11 +61,10 @@ protected:
         widget.resize(900, 700);
         widget.show();
         gallery.view = preview.view.get();
-        gallery.thumbs = thumbnails({QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"),
-                                     QStringLiteral("Third")});
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        theme->setDocument(bridge);
+        data = ThemeTest::galleryData(VTThemeIdentifierLumenfix, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
+                                      QStringLiteral("vistid"));
+        showImages({QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"), QStringLiteral("Third")});
+        gallery.setDocumentData(data);
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
         ASSERT_EQ(poll("typeof window.updateGroup", "function"), "function");
@@ -119,7 +117,17 @@ protected:
         EXPECT_TRUE(widget.grab().save(folder + u'/' + name));
     }
 
+    // The gallery holds real images titled `titles`, as the host describes them in `gallery.thumbs`.
+    void showImages(const QStringList &titles)
+    {
+        files.fill(*data, titles, QStringLiteral("First <i>line</i>\nsecond & more"));
+        gallery.thumbs = thumbnails(titles);
+    }
+
     PreviewHarness preview{3, QStringLiteral("lumenfix-doc")};
+    ThemeTest::SingleSizeOutput singleSize;
+    ThemeTest::GalleryImageFiles files;
+    std::shared_ptr<VTDocumentData> data;
     QWebEngineView widget;
     LumenfixGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
@@ -207,8 +215,12 @@ TEST_F(LumenfixLivePreview, SettingsReachTheComputedStyle)
         theme->setProperty(c.property, c.value);
         EXPECT_EQ(poll(QLatin1String(c.expression), QLatin1String(c.expected)), c.expected) << c.property;
     }
-    // The gallery's width follows the first thumbnail and its border on both sides.
-    EXPECT_EQ(poll("getComputedStyle(document.getElementById('vistid')).maxWidth", "48px"), "48px");
+    // The gallery's width follows the gallery's first thumbnail and its border on both sides.
+    const qreal firstWidth = VTImageInformation::exportedImageInfoArray(*data, true)
+                                 .first().toMap().value(VTImageInfoExportSizeKey).toSizeF().width();
+    const QString width = QStringLiteral("%1px").arg(firstWidth + 2 * 4);
+    EXPECT_EQ(poll(QStringLiteral("getComputedStyle(document.getElementById('vistid')).maxWidth"), width),
+              width.toStdString());
     screenshot(QStringLiteral("lumenfix-live-settings.png"));
 }
 
@@ -231,7 +243,7 @@ TEST_F(LumenfixLivePreview, GalleryChangesRebuildTheListAndKeepTheShownSlideInsi
     EXPECT_EQ(poll("window.lxIndex", "2"), "2");
 
     // The shown last slide goes: the new last one is shown.
-    gallery.thumbs = thumbnails({QStringLiteral("First"), QStringLiteral("Second")});
+    showImages({QStringLiteral("First"), QStringLiteral("Second")});
     theme->imagesRemoved(gallery.thumbs);
     EXPECT_EQ(poll("document.querySelectorAll('#__lx_thumb_list__ > li').length", "2"), "2");
     EXPECT_EQ(poll("window.lxIndex", "1"), "1");
@@ -239,21 +251,21 @@ TEST_F(LumenfixLivePreview, GalleryChangesRebuildTheListAndKeepTheShownSlideInsi
     EXPECT_EQ(poll("document.querySelectorAll('.lumenfix-bullets button').length", "2"), "2");
     EXPECT_EQ(loaded(Thumb), "true");
 
-    gallery.thumbs = thumbnails({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("New")});
+    showImages({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("New")});
     theme->imagesAdded(gallery.thumbs);
     EXPECT_EQ(poll("document.querySelectorAll('#__lx_thumb_list__ > li').length", "3"), "3");
     EXPECT_EQ(poll("document.querySelectorAll('.lumenfix-bullets button').length", "3"), "3");
     preview.evaluate(QStringLiteral("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowRight'}))"));
     EXPECT_EQ(poll("document.querySelector('.lumenfix-title').textContent", "New"), "New");
 
-    gallery.thumbs = thumbnails({QStringLiteral("New"), QStringLiteral("First"), QStringLiteral("Second")});
+    showImages({QStringLiteral("New"), QStringLiteral("First"), QStringLiteral("Second")});
     theme->imagesMoved(gallery.thumbs);
     EXPECT_EQ(poll("document.getElementById('lx_oc_theme_image_0').title", "New"), "New");
     EXPECT_EQ(poll("document.querySelector('.lumenfix-title').textContent", "Second"), "Second");
     EXPECT_EQ(now("document.querySelectorAll('#__lx_thumb_stack__').length"), "1");
 
     // One image left: no stack, no group.
-    gallery.thumbs = thumbnails({QStringLiteral("Only")});
+    showImages({QStringLiteral("Only")});
     theme->imagesRemoved(gallery.thumbs);
     EXPECT_EQ(poll("document.getElementById('__lx_thumb_list__').className", "lumenfix"), "lumenfix");
     EXPECT_EQ(now("document.querySelectorAll('#__lx_thumb_stack__').length"), "0");

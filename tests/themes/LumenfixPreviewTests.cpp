@@ -165,8 +165,8 @@ TEST(LumenfixLiveUpdates, GalleryChangesRebuildTheListAndKeepTheSlideInside)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AttachedLumenfix attached;
-        attached.gallery.thumbnails = gallery(c.images);
-        (attached.theme.get()->*c.change)(attached.gallery.thumbnails);
+        attached.setImageCount(c.images);
+        (attached.theme.get()->*c.change)(attached.thumbnails);
         const QString all = attached.page.all();
         EXPECT_TRUE(all.contains(QStringLiteral("lumenfixPreview.rebuildList(")));
         EXPECT_EQ(all.count(QStringLiteral("[\"id\",\"lx_oc_theme_image_")), c.images);

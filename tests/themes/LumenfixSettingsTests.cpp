@@ -147,7 +147,7 @@ TEST(LumenfixPrincipal, AnswersTheThemesConstantsAndIsTheDefaultTheme)
     EXPECT_FALSE(principal->plugInIcon().isNull());
 
     // New documents take the theme of the lowest priority.
-    EXPECT_EQ(plugInManager().themeIdentifierAtIndex(0), VTThemeIdentifierLumenfix);
+    EXPECT_EQ(ThemeTest::plugInManager(QStringLiteral(VISTREL_PLUGINS_DIR)).themeIdentifierAtIndex(0), VTThemeIdentifierLumenfix);
 
     const auto document = newLumenfixDocument();
     EXPECT_EQ(document->themeId(), VTThemeIdentifierLumenfix);

@@ -7,7 +7,6 @@
 #include "TessalTestSupport.h"
 #include "ThemeConformanceSupport.h"
 
-#include "themehost/plugins/VTPlugInManager.h"
 
 namespace LumenfixTest {
 
@@ -15,16 +14,9 @@ using ThemeTest::GalleryDocument;
 using ThemeTest::RecordingWebView;
 using TessalTest::imageInformation;
 
-inline VTPlugInManager &plugInManager()
-{
-    static VTPlugInManager manager(QStringList{QStringLiteral(VISTREL_PLUGINS_DIR)});
-    return manager;
-}
-
 inline VTPlugInInterface *lumenfixPrincipal()
 {
-    const VTPlugInManager::PlugInPtr plugIn = plugInManager().themeForIdentifier(VTThemeIdentifierLumenfix);
-    return plugIn ? plugIn->principalInstance() : nullptr;
+    return ThemeTest::principal(VTThemeIdentifierLumenfix, QStringLiteral(VISTREL_PLUGINS_DIR));
 }
 
 inline std::shared_ptr<VTPlugInDocument> newLumenfixDocument()
@@ -33,37 +25,51 @@ inline std::shared_ptr<VTPlugInDocument> newLumenfixDocument()
     return principal ? principal->createPlugInDocument() : nullptr;
 }
 
+inline const QString TwoLineDescription = QStringLiteral("Line one<br/>line two");
+
+// The titles "Title 0" ... of `count` images.
+inline QStringList titles(qsizetype count)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < count; ++i)
+        list.append(QStringLiteral("Title %1").arg(i));
+    return list;
+}
+
 // The thumbnail-size information of `count` images, as the host passes it (200 x 150 each).
 inline QVariantList gallery(qsizetype count, QSizeF size = QSizeF(200, 150))
 {
     QVariantList images;
+    const QStringList names = titles(count);
     for (qsizetype i = 0; i < count; ++i)
-        images.append(imageInformation(i, QStringLiteral("Title %1").arg(i), QStringLiteral("Line one<br/>line two"),
-                                       QString(), size));
+        images.append(imageInformation(i, names[i], TwoLineDescription, QString(), size));
     return images;
 }
 
-// A theme document attached to a gallery document with a live page.
-struct AttachedLumenfix
+// A theme document attached to a gallery of `imageCount` real images with a live page, the page
+// built and loaded as the host does; output is single size, as `thumbnails` says.
+struct AttachedLumenfix : ThemeTest::SingleSizeOutput, ThemeTest::AttachedTheme
 {
-    explicit AttachedLumenfix(qsizetype imageCount = 3) : theme(newLumenfixDocument())
+    explicit AttachedLumenfix(qsizetype imageCount = 3)
+        : AttachedTheme(VTThemeIdentifierLumenfix, QStringLiteral(VISTREL_PLUGINS_DIR), titles(imageCount),
+                        QStringLiteral("Line one\nline two")),
+          thumbnails(LumenfixTest::gallery(imageCount))
     {
-        gallery.page = &page;
-        gallery.thumbnails = LumenfixTest::gallery(imageCount);
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
         if (theme) {
-            theme->setDocument(bridge);
-            // As the host does: the page is built first, then told it has loaded.
-            theme->previewHTMLWithThumbnails(gallery.thumbnails, gallery.thumbnails, true);
+            theme->previewHTMLWithThumbnails(thumbnails, thumbnails, true);
             theme->previewLoadedAsVisible(true);
             page.scripts.clear();
         }
     }
 
-    RecordingWebView page;
-    GalleryDocument gallery;
-    std::shared_ptr<VTPlugInDocument> theme;
+    // The gallery now holds `imageCount` images; `thumbnails` describes them as the host would.
+    void setImageCount(qsizetype imageCount)
+    {
+        files.fill(*data, titles(imageCount), QStringLiteral("Line one\nline two"));
+        thumbnails = LumenfixTest::gallery(imageCount);
+    }
+
+    QVariantList thumbnails;
 };
 
 } // namespace LumenfixTest

@@ -6,15 +6,21 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
+#include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/contract/VTWebView.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -78,15 +84,57 @@ inline std::shared_ptr<VTDocumentData> galleryData(const QString &identifier, st
                  : nullptr;
 }
 
+// Single-size output while it lives, as a test's hand-written image information describes the
+// gallery (the registered default doubles every thumbnail).
+struct SingleSizeOutput
+{
+    SingleSizeOutput() { VTUserDefaults::standardUserDefaults().setBool(false, QStringLiteral("VTOutputForRetina")); }
+    ~SingleSizeOutput() { VTUserDefaults::standardUserDefaults().removeObject(QStringLiteral("VTOutputForRetina")); }
+    SingleSizeOutput(const SingleSizeOutput &) = delete;
+    SingleSizeOutput &operator=(const SingleSizeOutput &) = delete;
+};
+
+// Real image files for a gallery, so the bridge answers with them as it does for a user's gallery.
+class GalleryImageFiles
+{
+public:
+    // The gallery's images become one small file each, titled `titles`, every one with `description`.
+    void fill(VTDocumentData &data, const QStringList &titles, const QString &description = QString())
+    {
+        VTImageCollection::Images images;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const QString path = m_folder.filePath(QStringLiteral("%1.png").arg(i));
+            if (!QFileInfo::exists(path)) {
+                QImage pixels(40, 30, QImage::Format_RGB32);
+                pixels.fill(Qt::gray);
+                pixels.save(path);
+            }
+            auto image = VTImage::createWithFilePath(path, titles[i]);
+            image->setImageDescription(description);
+            images.append(image);
+        }
+        VTImageCollection &collection = *data.imageCollection();
+        collection.removeAllImages(false);
+        collection.insertImages(images, VTIndexSet::range(0, images.size()), false);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 // A theme document attached, through its gallery's document data, to a gallery document with a
-// live page, as a document window has it. The gallery's id and options are set on `data`.
+// live page, as a document window has it. The gallery's id and options are set on `data`; its
+// images, when titles are given, are real files.
 struct AttachedTheme
 {
-    AttachedTheme(const QString &identifier, const QString &plugInsFolder)
+    AttachedTheme(const QString &identifier, const QString &plugInsFolder, const QStringList &imageTitles = {},
+                  const QString &imageDescription = QString())
     {
         VTPlugInInterface *themePrincipal = principal(identifier, plugInsFolder);
         theme = themePrincipal ? themePrincipal->createPlugInDocument() : nullptr;
         data = galleryData(identifier, theme, plugInsFolder);
+        if (data && !imageTitles.isEmpty())
+            files.fill(*data, imageTitles, imageDescription);
         gallery.page = &page;
         if (data) {
             gallery.setDocumentData(data);
@@ -95,6 +143,7 @@ struct AttachedTheme
         }
     }
 
+    GalleryImageFiles files;
     RecordingWebView page;
     GalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
