@@ -23,7 +23,7 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::Help, VTCommandAutomaticallyCheckForUpdates, "application.automaticallyCheckForUpdatesTitle",
          "Automatically Check for Updates", {}, true, true},
         {VTMenu::Help, VTCommandSupportAndCommunity, "application.supportAndCommunityTitle",
-         "Vistrel Support and Community", {}, true},
+         "Vistrel Support and Community", {}},
         {VTMenu::Help, VTCommandInstallBrimlockAction, "application.installBrimlockActionTitle",
          "Install Brimlock Action for Vistrel", {}},
     };
