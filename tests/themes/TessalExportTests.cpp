@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -232,7 +233,7 @@ TEST(TessalExport, GalleryMarkupCarriesEveryImageWithUserTextEscaped)
                        " data-url=\"https://example.org/?a=1&amp;b=2\" data-thumb=\"image/vistid_thumb0.jpg\">");
     EXPECT_TRUE(body.contains(QStringLiteral("<div class=\"tessal-thumb-container\">\n\t\t\t") + firstAnchor))
         << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("<img class=\"tessal-stack\"")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<div class=\"tessal-stack\"></div>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<img class=\"tessal-thumb-initial\" src=\"image/vistid_thumb0.jpg\" "
                                              "title=\"&lt;img src=x onerror=alert(1)&gt;&quot;&amp;'\" "
                                              "alt=\"first &lt;i&gt;line&lt;/i&gt; second &amp; &quot;last&quot; &lt;/script&gt;\" />")))
@@ -326,6 +327,9 @@ TEST(TessalExport, PreviewAndExportShowTheSameStack)
         const QString body = run.bodyHTML();
         EXPECT_EQ(body.contains(QStringLiteral("tessal-stack")), c.stack);
         EXPECT_EQ(body.contains(QStringLiteral("class=\"thumb tessal-group")), c.stack);
+        // An image without a source is invalid HTML; the stack is drawn by its style alone.
+        EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("<img(?![^>]* src=\")[^>]*>"))))
+            << body.toStdString();
 
         AttachedTessal attached;
         for (auto it = settings.begin(); it != settings.end(); ++it)
