@@ -265,3 +265,51 @@ TEST_F(AppDocumentTest, UntitledDocumentsAreNumbered)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppDocumentTest, RecoveryCopyKeepsEditsApartFromTheFileAndReopensAfterACrash)
+{
+    QDir(VTAppDocument::recoveryFolder()).removeRecursively();
+    const int interval = VTAppDocument::autosaveInterval();
+    VTAppDocument::setAutosaveInterval(50);
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->recoveryPath().isEmpty()
+                                                   && QFile::exists(document->recoveryPath()); }));
+    VTAppDocument::setAutosaveInterval(interval);
+    EXPECT_TRUE(document->isDocumentEdited()) << "a recovery copy is not a save";
+    {
+        std::unique_ptr<VTAppDocument> onDisk = VTAppDocument::createFromURL(galleryURL, nullptr);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->documentData()->imageCollection()->imageAtIndex(0)->title(), "Beach");
+    }
+
+    // Saving makes the copy pointless.
+    const QString firstCopy = document->recoveryPath();
+    ASSERT_TRUE(document->save());
+    EXPECT_FALSE(QFile::exists(firstCopy));
+
+    // A crash leaves the copy behind: simulated by keeping it past the document's end.
+    document->documentData()->imageCollection()->imageAtIndex(1)->setTitle(QStringLiteral("Crashed"));
+    ASSERT_TRUE(document->writeRecoveryCopy());
+    const QString copy = document->recoveryPath();
+    const QString kept = folder.filePath("kept.vistrel");
+    ASSERT_TRUE(QFile::copy(copy, kept));
+    VTDocumentController::shared().discardAllDocuments();
+    EXPECT_FALSE(QFile::exists(copy)) << "a document that goes takes its copy with it";
+    ASSERT_TRUE(QFile::rename(kept, copy));
+
+    ASSERT_EQ(VTDocumentController::shared().reopenRecoveredDocuments(), 1);
+    VTAppDocument *recovered = VTDocumentController::shared().documents().first();
+    EXPECT_TRUE(recovered->fileURL().isEmpty()) << "recovered documents are saved anew";
+    EXPECT_TRUE(recovered->isDocumentEdited());
+    EXPECT_EQ(recovered->documentData()->imageCollection()->imageAtIndex(1)->title(), "Crashed");
+
+    answerNextMessageBox(QMessageBox::Discard);
+    recovered->window()->close();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+} // namespace
