@@ -121,6 +121,7 @@ VTAppDocument::VTAppDocument()
 
 VTAppDocument::~VTAppDocument()
 {
+    cancelExportAndWait();
     m_documentObservers.clear();
     if (m_prepared)
         cleanupDocument();

@@ -17,6 +17,7 @@
 
 class VTDocumentWindow;
 class VTError;
+class VTExportHandler;
 class VTNotification;
 class VTItemArrayController;
 class VTItemViewContents;
@@ -99,6 +100,19 @@ public:
     // What the export puts before the names of this gallery's own resource files.
     QString nonSharedResourcePrefix() const;
 
+    // ---- Export job ----
+    // The running export, if any; the commands that start one hand it over here. Closing the
+    // document cancels it and waits for it to end, so nothing half-built stays behind.
+    std::shared_ptr<VTExportHandler> currentExportHandler() const { return m_currentExportHandler; }
+    void setCurrentExportHandler(std::shared_ptr<VTExportHandler> handler);
+    bool isExporting() const { return m_exporting; }
+    void cancelExportAndWait();
+    // The job's callbacks arrive on its thread and are taken to the GUI thread; once the document
+    // is gone they are dropped.
+    void exportStartedToURL(const QUrl &url, qint32 target) override;
+    void exportCompleteToURL(const QUrl &url, qint32 target) override;
+    void exportFailedToURL(const QUrl &url, qint32 target) override;
+
     // ---- File ----
     QString displayName() const;
     void setUntitledName(const QString &name) { m_untitledName = name; }
@@ -136,6 +150,7 @@ signals:
     void closed();
     // The visible panel changed.
     void documentPanelChanged(qint32 panel);
+    void exportingChanged(bool exporting);
 
 private:
     VTAppDocument();
@@ -174,6 +189,8 @@ private:
     void scheduleRecoveryCopy();
     bool writeFile(const QUrl &url, qint32 operation, VTError *error);
     void showError(const VTError &error) const;
+    void exportEndedLater();
+    void exportEnded();
 
     VTUndoManager *m_undoManager;
     VTUndoableOperationTracker *m_themeChangeTracker = nullptr;
@@ -190,6 +207,8 @@ private:
     bool m_themeSelectorVisible = true;
     qint32 m_visibleDocumentPanel = VTDocumentPanelThumbnails;
     bool m_reverting = false;
+    bool m_exporting = false;
+    std::shared_ptr<VTExportHandler> m_currentExportHandler;
     bool m_prepared = false;
     bool m_lastThemeSupportsPassthroughs = true;
 

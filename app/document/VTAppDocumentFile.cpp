@@ -210,6 +210,7 @@ bool VTAppDocument::canClose()
 
 void VTAppDocument::close()
 {
+    cancelExportAndWait();
     m_recoveryTimer->stop();
     removeRecoveryCopy();
     if (m_prepared)

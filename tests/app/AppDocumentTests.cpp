@@ -313,3 +313,36 @@ TEST_F(AppDocumentTest, RecoveryCopyKeepsEditsApartFromTheFileAndReopensAfterACr
 }
 
 } // namespace
+
+#include "themehost/export/VTExportHandler.h"
+
+namespace {
+
+TEST_F(AppDocumentTest, ClosingDuringAnExportCancelsItAndLeavesNothingBehind)
+{
+    QStringList titles;
+    for (int i = 0; i < 40; ++i)
+        titles.append(QStringLiteral("Photo %1").arg(i));
+    const QUrl big = makeGalleryFile(folder.filePath("Big.vistrel"), photos, titles);
+    VTAppDocument *document = VTDocumentController::shared().openDocument(big);
+    ASSERT_TRUE(document);
+    QTemporaryDir destinationParent;
+    const QUrl destination = QUrl::fromLocalFile(destinationParent.filePath("Site"));
+    const std::shared_ptr<VTExportHandler> handler =
+        VTExportHandler::create(document, *document->documentData(), destination, VTExportTargetWebSite);
+    handler->setMaximumConcurrentRenders(1);
+    document->setCurrentExportHandler(handler);
+    int closed = 0;
+    QObject::connect(document, &VTAppDocument::closed, [&] { ++closed; });
+    handler->startExport();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return document->isExporting(); }));
+
+    document->window()->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(handler->waitUntilFinished(QDeadlineTimer(0))) << "closing waited for the job to end";
+    EXPECT_TRUE(QDir(destinationParent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    VTTest::waitUntil([] { return false; }, 300); // late callbacks find the document gone
+}
+
+} // namespace
