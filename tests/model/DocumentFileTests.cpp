@@ -4,6 +4,7 @@
 #include "model/VTDocumentFile.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmark.h"
+#include "model/VTThemeCatalog.h"
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTUserDefaults.h"
@@ -361,6 +362,52 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
     EXPECT_FALSE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(huge.fileName()), &error));
     EXPECT_EQ(error.code(), VTFileReadCorruptFileError);
     EXPECT_EQ(open.documentData(), data);
+}
+
+namespace {
+
+// Offers only the fixture themes it names, in that order.
+class FixtureCatalog : public VTThemeCatalog
+{
+public:
+    explicit FixtureCatalog(QStringList identifiers) : m_identifiers(std::move(identifiers)) {}
+    QStringList themeIdentifiers() const override { return m_identifiers; }
+    VTPlugInInterface *themeWithIdentifier(const QString &identifier) const override
+    {
+        return m_identifiers.contains(identifier) ? testThemes().themeWithIdentifier(identifier) : nullptr;
+    }
+
+private:
+    QStringList m_identifiers;
+};
+
+} // namespace
+
+TEST(DocumentFile, ThemesComeFromTheCatalogueTheReaderWasGiven)
+{
+    QTemporaryDir folder;
+    RecordingDocument writing;
+    sampleGallery(writing, folder.path());
+    const QByteArray bytes = VTDocumentFile::archiveDocument(writing, writing.documentData());
+
+    // The gallery's theme is installed, but not in this reader's catalogue.
+    const FixtureCatalog withoutItsTheme({NoThumbnailsThemeId});
+    RecordingDocument refused;
+    VTError error;
+    EXPECT_FALSE(VTDocumentFile(&withoutItsTheme).readFromData(refused, bytes, QUrl(), false, &error));
+    EXPECT_EQ(error.code(), VTThemeNotInstalledError);
+
+    // The data read keeps the reader's catalogue, so a later theme change looks there too.
+    const FixtureCatalog onlyItsTheme({TestThemeId});
+    RecordingDocument open;
+    ASSERT_TRUE(VTDocumentFile(&onlyItsTheme).readFromData(open, bytes, QUrl(), false, &error))
+        << error.localizedDescription().toStdString();
+    const auto data = open.documentData();
+    EXPECT_EQ(&data->themeCatalog(), &onlyItsTheme);
+    EXPECT_TRUE(data->themeDocument());
+    data->setThemeId(NoThumbnailsThemeId);
+    EXPECT_EQ(data->themeId(), NoThumbnailsThemeId);
+    EXPECT_EQ(data->themeDocument(), nullptr);
 }
 
 TEST(DocumentFile, ReadingIsQuietAndUsesTheNewThemesFramingLink)

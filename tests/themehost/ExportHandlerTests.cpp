@@ -447,9 +447,23 @@ TEST_F(ExportHandlerTest, LocationRemovalNeverPassesOffAFailureAsData)
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(VTExportHandler::imageDataWithoutGPS(plain), plainFile.readAll()); // nothing to remove
 
-    VTError error;
-    EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path("missing.jpg"), &error).isEmpty());
-    EXPECT_TRUE(error.localizedDescription().contains(path("missing.jpg"))) << error.localizedDescription().toStdString();
+    {
+        QFile damaged(path("damaged.jpg"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("no image format at all");
+    }
+    const struct {
+        const char *name;
+        qint64 code;
+    } cases[] = {{"missing.jpg", VTExportSourceReadError}, {"damaged.jpg", VTExportMetadataError}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTError error;
+        EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path(c.name), &error).isEmpty());
+        EXPECT_EQ(error.domain(), VTErrorDomain);
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_TRUE(error.localizedDescription().contains(path(c.name))) << error.localizedDescription().toStdString();
+    }
 }
 
 TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)

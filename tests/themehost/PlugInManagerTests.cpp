@@ -4,7 +4,7 @@
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/plugins/VTPlugInManager.h"
-#include "themehost/plugins/VTTheme.h"
+#include "model/VTTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +162,22 @@ TEST(PlugInManagerLoad, EachWayOfFailingHasItsStatusAndAnswersDefaults)
         EXPECT_EQ(plugIn->createPlugInDocument(), nullptr);
     }
     EXPECT_EQ(manager.themeForIdentifier("app.vistrel.tests.notatheme"), nullptr);
+}
+
+TEST(PlugInManagerLoad, AsACatalogueOffersEveryThemeInOrderButOnlyLoadedPrincipals)
+{
+    VTPlugInManager manager({ThemePlugIns});
+    EXPECT_EQ(manager.themeIdentifiers(), identifiers(manager.themes()));
+    for (const auto &plugIn : manager.themes()) {
+        SCOPED_TRACE(qPrintable(plugIn->identifier()));
+        EXPECT_EQ(manager.themeWithIdentifier(plugIn->identifier()), plugIn->principalInstance());
+    }
+    EXPECT_NE(manager.themeWithIdentifier(TestThemeId), nullptr);
+    EXPECT_EQ(manager.themeWithIdentifier("app.vistrel.tests.nofactory"), nullptr);
+    EXPECT_EQ(manager.themeWithIdentifier("app.vistrel.tests.notatheme"), nullptr);
+
+    // Documents made or read without a catalogue use the installed themes.
+    EXPECT_EQ(&VTThemeCatalog::defaultCatalog(), &VTPlugInManager::sharedPlugInManager());
 }
 
 TEST(PlugInManagerLoad, MissingBundleAndUnloadableCode)

@@ -47,9 +47,9 @@
 
 namespace {
 
-VTError fileError(const QString &description, const QString &path)
+VTError fileError(const QString &description, const QString &path, VTErrorCode code)
 {
-    VTError error = VTError::withDescription(VTErrorDomain, 1, description);
+    VTError error = VTError::withDescription(VTErrorDomain, code, description);
     QVariantMap info = error.userInfo();
     info.insert(VTError::FilePathKey, path);
     return VTError(error.domain(), error.code(), info);
@@ -66,7 +66,7 @@ bool writeFile(const QString &path, const QByteArray &data, VTError *error)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
         VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: %2.")
                                              .arg(displayName(path), file.errorString()),
-                                         path));
+                                         path, VTExportWriteError));
         return false;
     }
     return true;
@@ -117,7 +117,7 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         VTError::assign(error, fileError(QObject::tr("The export template “%1.html” could not be read.").arg(name),
-                                         path));
+                                         path, VTExportTemplateError));
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -126,7 +126,7 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         VTError::assign(error, fileError(QObject::tr("The export template “%1.html” is not readable text.").arg(name),
-                                         path));
+                                         path, VTExportTemplateError));
         return std::nullopt;
     }
     return text;
@@ -267,7 +267,7 @@ private:
         ImageResult result;
         auto fail = [&](const QString &description, const QString &path) {
             result.ok = false;
-            result.error = fileError(description, path);
+            result.error = fileError(description, path, VTExportSourceReadError);
             return result;
         };
         VTImageExportHandler &renderer = *plan.renderer;
@@ -314,7 +314,7 @@ private:
                     if (data.isEmpty())
                         result.error = fileError(QObject::tr("The image “%1” could not be read: %2.")
                                                      .arg(displayName(plan.sourcePath), source.errorString()),
-                                                 plan.sourcePath);
+                                                 plan.sourcePath, VTExportSourceReadError);
                 }
                 if (data.isEmpty()) {
                     result.ok = false;
@@ -437,7 +437,7 @@ bool VTExportHandler::doExport(VTError *error)
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
-    const auto theme = m_documentData->plugInManager().themeForIdentifier(m_documentData->themeId());
+    const auto theme = VTPlugIn::themeOf(*m_documentData);
     const auto themeDocument = m_documentData->themeDocument();
     if (!theme || !themeDocument) {
         VTError::assign(error, VTError::withDescription(VTErrorDomain, VTThemeNotInstalledError,
@@ -500,7 +500,7 @@ bool VTExportHandler::checkDestination(VTError *error) const
             VTError::assign(error, fileError(QObject::tr("The folder “%1” holds files of this gallery (such as “%2”), "
                                                          "so the export cannot replace it. Choose another folder.")
                                                  .arg(displayName(m_destinationPath), displayName(source)),
-                                             m_destinationPath));
+                                             m_destinationPath, VTExportDestinationRefusedError));
             return false;
         }
     }
@@ -515,7 +515,7 @@ bool VTExportHandler::makeDirectories(VTError *error)
     if (!work.isValid()) {
         VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created: %2.")
                                              .arg(displayName(m_destinationPath), work.errorString()),
-                                         m_destinationPath));
+                                         m_destinationPath, VTExportFolderError));
         return false;
     }
     work.setAutoRemove(false);
@@ -545,7 +545,7 @@ bool VTExportHandler::makeDirectories(VTError *error)
         if (!QDir().mkdir(folder)) {
             VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created.")
                                                  .arg(displayName(folder)),
-                                             folder));
+                                             folder, VTExportFolderError));
             return false;
         }
     }
@@ -740,7 +740,7 @@ bool VTExportHandler::writeThemeFiles(VTPlugInDocument &themeDocument, VTError *
                                  + VTPlugInResource::writtenFileName(name, resource->isSharedResource(), m_prefix);
             VTError::assign(error, fileError(QObject::tr("The theme's file “%1” could not be written.")
                                                  .arg(displayName(path)),
-                                             path));
+                                             path, VTExportThemeError));
             return false;
         }
         return true;
@@ -828,7 +828,7 @@ bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument 
                 VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: the application "
                                                              "has no value for it.")
                                                      .arg(name),
-                                                 m_exportDirPath + QLatin1Char('/') + name));
+                                                 m_exportDirPath + QLatin1Char('/') + name, VTExportWriteError));
                 return false;
             }
         }
@@ -855,7 +855,7 @@ bool VTExportHandler::publishExport(VTError *error)
             VTError::assign(error, fileError(QObject::tr("“%1” could not be moved aside to make room for the "
                                                          "export.")
                                                  .arg(displayName(m_destinationPath)),
-                                             m_destinationPath));
+                                             m_destinationPath, VTExportFolderError));
             return false;
         }
     }
@@ -864,7 +864,7 @@ bool VTExportHandler::publishExport(VTError *error)
             QDir().rename(aside, m_destinationPath);
         VTError::assign(error, fileError(QObject::tr("The export could not be moved to “%1”.")
                                              .arg(displayName(m_destinationPath)),
-                                         m_destinationPath));
+                                         m_destinationPath, VTExportFolderError));
         return false;
     }
     m_exportDirPath.clear();
@@ -891,7 +891,7 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
     if (!file.open(QIODevice::ReadOnly)) {
         VTError::assign(error, fileError(QObject::tr("The image “%1” could not be read: %2.")
                                              .arg(displayName(path), file.errorString()),
-                                         path));
+                                         path, VTExportSourceReadError));
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -936,7 +936,7 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
     } catch (const std::exception &exception) {
         VTError::assign(error, fileError(QObject::tr("The location could not be removed from “%1”: %2.")
                                              .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
-                                         path));
+                                         path, VTExportMetadataError));
         return {};
     }
 }
