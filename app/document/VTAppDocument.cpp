@@ -278,7 +278,7 @@ void VTAppDocument::cleanupDocument()
 std::shared_ptr<VTPlugIn> VTAppDocument::currentTheme() const
 {
     const std::shared_ptr<VTDocumentData> data = documentData();
-    return data ? data->plugInManager().themeForIdentifier(data->themeId()) : nullptr;
+    return data ? VTPlugInManager::sharedPlugInManager().themeForIdentifier(data->themeId()) : nullptr;
 }
 
 VTPlugInDocument *VTAppDocument::themeDocument() const

@@ -83,7 +83,7 @@ TEST_F(AppDocumentTest, ANewDocumentHasTheFirstThemeTheThumbnailsPanelAndTheThem
     VTAppDocument *document = VTDocumentController::shared().newDocument();
     ASSERT_TRUE(document);
     EXPECT_EQ(document->documentData()->themeId(),
-              document->documentData()->plugInManager().themeIdentifierAtIndex(0));
+              VTPlugInManager::sharedPlugInManager().themeIdentifierAtIndex(0));
     EXPECT_EQ(document->documentData()->imageCollection()->imageCount(), 0);
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelThumbnails);
     ASSERT_TRUE(document->window());
