@@ -78,6 +78,42 @@ public:
     // Preview and theme: the window's preview page, null before the window exists.
     virtual VTWebView *preview() const { return nullptr; }
 
+    // ---- What views and the model may ask of any document; a plain one answers nothing ----
+    // An item's properties as a dictionary, and as a property list (for the pasteboard).
+    virtual QVariantMap propertiesForItemAtIndex(qsizetype index) const
+    {
+        Q_UNUSED(index)
+        return {};
+    }
+    virtual QVariantMap propertiesForImage(const VTImage &image) const
+    {
+        Q_UNUSED(image)
+        return {};
+    }
+    virtual QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const
+    {
+        Q_UNUSED(propertyList)
+        return {};
+    }
+    virtual QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const
+    {
+        Q_UNUSED(index)
+        return {};
+    }
+    virtual QVariantMap propertyListPropertiesForImage(const VTImage &image) const
+    {
+        Q_UNUSED(image)
+        return {};
+    }
+    // Warns when passthrough is on and some of `urls` cannot be shown by browsers.
+    virtual void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) { Q_UNUSED(urls) }
+    // Whether `view` lies in the document panel now on screen.
+    virtual bool isVisibleDocumentPanelAncestorOfView(const QObject *view) const
+    {
+        Q_UNUSED(view)
+        return false;
+    }
+
     // ---- Export callbacks (VTExportHandler) ----
     // Called on the export's own thread: an implementation moves its work to the GUI thread.
     // `target` is a VTExportTarget. A job always ends with exactly one of the last two, also when

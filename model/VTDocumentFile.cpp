@@ -123,8 +123,9 @@ bool VTDocumentFile::writeToURL(VTDocument &document, const QUrl &url, VTSaveOpe
         return false;
     }
 
-    // Only a save of the document itself makes its edits saved; a Save To writes a copy.
-    if (operation != VTSaveOperation::SaveTo)
+    // Only a save of the document itself makes its edits saved; a Save To or a recovery copy
+    // writes a copy.
+    if (operation != VTSaveOperation::SaveTo && operation != VTSaveOperation::AutosaveElsewhere)
         document.setDocumentEdited(false);
     return true;
 }

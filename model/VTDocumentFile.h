@@ -17,6 +17,7 @@ enum class VTSaveOperation : qint32 {
     Save = 0,
     SaveAs = 1,
     SaveTo = 2,           // a copy elsewhere; the document stays as edited as it was
+    AutosaveElsewhere = 3, // a recovery copy; the document stays as edited as it was
     AutosaveInPlace = 4,
 };
 

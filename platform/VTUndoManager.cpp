@@ -122,14 +122,19 @@ void VTUndoManager::addAction(Action action)
             group.actions.push_back(std::move(action));
             m_undoStack.push_back(std::move(group));
             emit changed();
+            if (m_replay == Replay::None)
+                emit done();
             return;
         }
         beginUndoGrouping();
         m_automaticGroupPending = true;
         m_endOfTurn->schedule();
     }
+    const bool startsStep = m_replay == Replay::None && m_openGroup.actions.empty();
     m_openGroup.actions.push_back(std::move(action));
     emit changed();
+    if (startsStep)
+        emit done();
 }
 
 void VTUndoManager::watch(QObject *target)
@@ -288,6 +293,10 @@ void VTUndoManager::replay(std::vector<Group> &from, std::vector<Group> &to, Rep
     if (!opposite.actions.empty())
         to.push_back(std::move(opposite));
     emit changed();
+    if (mode == Replay::Undoing)
+        emit undone();
+    else
+        emit redone();
 }
 
 // Action names

@@ -88,6 +88,11 @@ public:
 signals:
     // The undo or redo history, its names, or what undo()/redo() would do has changed.
     void changed();
+    // A new step has begun (its first inverse was registered outside undo and redo), a step was
+    // undone, a step was redone. Together they tell how far the history is from a saved state.
+    void done();
+    void undone();
+    void redone();
 
 private:
     struct Action {

@@ -383,6 +383,12 @@ bool VTExportHandler::isCancelled() const
     return m_currentOperation && m_currentOperation->isCancelled();
 }
 
+bool VTExportHandler::waitUntilFinished(QDeadlineTimer deadline)
+{
+    const std::shared_ptr<VTOperation> operation = m_currentOperation;
+    return !operation || operation->waitUntilFinished(deadline);
+}
+
 void VTExportHandler::operationCompleted()
 {
     // An export cancelled before it started never ran its own ending; the window must still

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QDeadlineTimer>
 #include <QUrl>
 #include <atomic>
 #include <memory>
@@ -56,6 +57,10 @@ public:
     // thread; a running one stops before its next image and removes what it built. No
     // notification is posted for a cancelled export.
     void cancelExport();
+
+    // Waits until the job has ended, answering the job's questions to the GUI thread meanwhile;
+    // false when the deadline passed first. A job never started counts as ended.
+    bool waitUntilFinished(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     VTExportTarget exportTo() const { return m_exportTo; }
     QUrl exportURL() const { return m_exportURL; }

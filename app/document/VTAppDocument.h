@@ -1,0 +1,224 @@
+#pragma once
+
+#include "app/document/VTPreviewChangeForwarder.h"
+#include "model/VTDocument.h"
+#include "platform/VTKeyValueObservation.h"
+#include "platform/VTObserverToken.h"
+#include "preview/VTPreviewResourceProvider.h"
+
+#include <QList>
+#include <vector>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VTDocumentWindow;
+class VTError;
+class VTExportHandler;
+class VTNotification;
+class VTItemArrayController;
+class VTItemViewContents;
+class VTPlugIn;
+class VTPlugInDocument;
+class VTPreviewRequestBuilder;
+class VTUndoableOperationTracker;
+class VTWebChannelWindowObject;
+class VTWebEngineView;
+class QWidget;
+
+// The panels of a document window, by command tag.
+enum VTDocumentPanelType : qint32 {
+    VTDocumentPanelPreview = 403,
+    VTDocumentPanelList = 404,
+    VTDocumentPanelThumbnails = 405,
+};
+
+// The application's document: the controller of one open gallery and its window. It owns the
+// gallery's data, the item array controller between model and views, the browser views' shared
+// item list and the undo history; it builds the window, wires it to the model, feeds the theme's
+// live preview and keeps the file: save, revert, edited state, the recovery copy.
+//
+// Split by concern: VTAppDocument.cpp (creation, window wiring), VTAppDocumentPreview.cpp (the
+// preview page and its image requests), VTAppDocumentChanges.cpp (model changes for the theme),
+// VTAppDocumentFile.cpp (saving, reverting, closing).
+//
+// GUI thread only.
+class VTAppDocument : public VTDocument, public VTPreviewResourceProvider, private VTPreviewChangeForwarder::Client
+{
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    Q_PROPERTY(bool themeSupportsImagePassthroughs READ themeSupportsImagePassthroughs NOTIFY
+                   themeSupportsImagePassthroughsChanged)
+
+public:
+    // A new, untitled gallery with the first theme. Fails (null, `*error` filled) when no theme
+    // can be loaded.
+    static std::unique_ptr<VTAppDocument> createUntitled(VTError *error);
+    // A gallery read from `url`; null with `*error` filled when the file cannot be read.
+    static std::unique_ptr<VTAppDocument> createFromURL(const QUrl &url, VTError *error);
+    ~VTAppDocument() override;
+
+    // ---- Window ----
+    // Builds the window around the model (once) and shows it.
+    void makeWindowAndShow();
+    VTDocumentWindow *window() const;
+    bool themeSelectorVisible() const { return m_themeSelectorVisible; }
+    qint32 visibleDocumentPanel() const { return m_visibleDocumentPanel; }
+    // Shows the panel plainly; an unknown tag or the visible panel changes nothing.
+    void showDocumentPanel(qint32 panel);
+    bool isVisibleDocumentPanelAncestorOfView(const QObject *view) const override;
+    bool readOnly() const { return false; }
+    bool themeSupportsImagePassthroughs() const;
+
+    std::shared_ptr<VTItemArrayController> itemArrayController() const { return m_itemArrayController; }
+    std::shared_ptr<VTItemViewContents> itemViewContents();
+    VTUndoableOperationTracker *themeChangeOperationTracker() const { return m_themeChangeTracker; }
+
+    void setDocumentData(std::shared_ptr<VTDocumentData> documentData) override;
+    void prepareDocument() override;
+    void cleanupDocument() override;
+
+    // ---- Preview ----
+    void updatePreviewFromCurrentTheme() override;
+    VTWebView *preview() const override;
+    VTWebEngineView *previewView() const { return m_previewView.get(); }
+    // The page's id in the preview scheme.
+    QString previewDocumentId() const { return m_previewDocumentId; }
+    std::optional<QVariantMap> requestPropertiesForResource(const QString &resourceString) override;
+    void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties) override;
+    QString themeResourcesPath() const override;
+
+    // ---- Changes for the theme ----
+    bool areVistrelPreviewUpdatesEnabled() const override;
+    void disableVistrelPreviewUpdates() override;
+    void enableVistrelPreviewUpdates() override;
+    // What the export puts before the names of this gallery's own resource files.
+    QString nonSharedResourcePrefix() const;
+
+    // ---- Export job ----
+    // The running export, if any; the commands that start one hand it over here. Closing the
+    // document cancels it and waits for it to end, so nothing half-built stays behind.
+    std::shared_ptr<VTExportHandler> currentExportHandler() const { return m_currentExportHandler; }
+    void setCurrentExportHandler(std::shared_ptr<VTExportHandler> handler);
+    bool isExporting() const { return m_exporting; }
+    void cancelExportAndWait();
+    // The job's callbacks arrive on its thread and are taken to the GUI thread; once the document
+    // is gone they are dropped.
+    void exportStartedToURL(const QUrl &url, qint32 target) override;
+    void exportCompleteToURL(const QUrl &url, qint32 target) override;
+    void exportFailedToURL(const QUrl &url, qint32 target) override;
+
+    // ---- File ----
+    QString displayName() const;
+    void setUntitledName(const QString &name) { m_untitledName = name; }
+    bool isDocumentEdited() const;
+    void setDocumentEdited(bool edited) override;
+    // Writes the file; Save As and untitled documents ask where (`url` given: no question).
+    bool saveToURL(const QUrl &url, VTError *error);
+    bool save();
+    bool saveAs();
+    // Asks, then reads the file again; false when declined or it failed.
+    bool revertToSaved();
+    bool revertWithoutAsking(VTError *error);
+    // Whether the document may close: asks Save / Don't Save / Cancel when edited.
+    bool canClose();
+    // Closes the window and tells the controller; the document is deleted later.
+    void close();
+
+    // The recovery copy of an edited document, written a while after its first unsaved edit and
+    // kept until it is saved or closed, so that a crash loses little. Reopened at the next start.
+    static int autosaveInterval();
+    static void setAutosaveInterval(int milliseconds);
+    static QString recoveryFolder();
+    QString recoveryPath() const { return m_recoveryPath; }
+    bool writeRecoveryCopy(VTError *error = nullptr);
+    void removeRecoveryCopy();
+    // A document reopened from a recovery copy: untitled and edited.
+    void markRecovered(const QString &recoveryPath);
+
+signals:
+    void readOnlyChanged();
+    void themeSupportsImagePassthroughsChanged();
+    void displayNameChanged();
+    void editedChanged(bool edited);
+    // The window was closed: the controller forgets the document.
+    void closed();
+    // The visible panel changed.
+    void documentPanelChanged(qint32 panel);
+    void exportingChanged(bool exporting);
+
+private:
+    VTAppDocument();
+    bool initWithFirstTheme(VTError *error);
+
+    // VTPreviewChangeForwarder::Client
+    bool themeRequiresThumbnails() const override;
+    bool themeChangeInProgress() const override;
+    bool isUndoingOrRedoing() const override;
+    std::optional<QVariantMap> exportedImageInfo(qsizetype index, bool asThumb) const override;
+    QVariantList exportedImageInfoArray(bool forThumbs) const override;
+    QObject *imageAtIndex(qsizetype index) const override;
+    qsizetype indexOfImage(const QObject *image) const override;
+    void warnUserIfInvalidForPassthrough() override;
+    void imagesAdded(const QVariantList &thumbnails) override;
+    void imagesRemoved(const QVariantList &thumbnails) override;
+    void thumbsDidPropertyChange(const QVariantList &thumbnails) override;
+    void imagesDidPropertyChange(const QVariantList &images) override;
+    void documentDidPropertyChange(const QVariantMap &changes) override;
+
+    struct ObservedNotification;
+    static const QList<ObservedNotification> &observedNotifications();
+    void observeNotifications(bool keptAcrossCleanup, std::vector<VTObserverToken> &tokens);
+    void themeChanged(const VTNotification &notification);
+    void imagePropertyChanged(const VTNotification &notification);
+    void documentPropertyChanged(const VTNotification &notification);
+
+    std::shared_ptr<VTPlugIn> currentTheme() const;
+    VTPlugInDocument *themeDocument() const;
+    void themeDidChange();
+    void previewLoadFinished(bool ok);
+    QString previewHTML();
+    void passthroughRuleInputsChanged();
+    void undoHistoryMoved(int steps);
+    void newStepDone();
+    void scheduleRecoveryCopy();
+    bool writeFile(const QUrl &url, qint32 operation, VTError *error);
+    void showError(const VTError &error) const;
+    void exportEndedLater();
+    void exportEnded();
+
+    VTUndoManager *m_undoManager;
+    VTUndoableOperationTracker *m_themeChangeTracker = nullptr;
+    std::shared_ptr<VTItemArrayController> m_itemArrayController;
+    std::shared_ptr<VTItemViewContents> m_itemViewContents;
+    VTPreviewChangeForwarder *m_forwarder;
+    std::unique_ptr<VTPreviewRequestBuilder> m_requestBuilder;
+
+    QPointer<VTDocumentWindow> m_window;
+    std::unique_ptr<VTWebEngineView> m_previewView;
+    VTWebChannelWindowObject *m_windowObject = nullptr;
+    QString m_previewDocumentId;
+
+    bool m_themeSelectorVisible = true;
+    qint32 m_visibleDocumentPanel = VTDocumentPanelThumbnails;
+    bool m_exporting = false;
+    std::shared_ptr<VTExportHandler> m_currentExportHandler;
+    bool m_prepared = false;
+    bool m_lastThemeSupportsPassthroughs = true;
+
+    // Wiring that prepareDocument makes and cleanupDocument takes down.
+    std::vector<VTKeyValueObservation> m_observations;
+    std::vector<VTObserverToken> m_modelObservers;
+    // Wiring made once for the document's life.
+    std::vector<VTObserverToken> m_documentObservers;
+
+    // Edited state: steps done since the last save (negative: undone past it); none when the
+    // saved state can no longer be reached by undo or redo.
+    std::optional<int> m_stepsSinceSave = 0;
+    QString m_untitledName;
+    QString m_recoveryPath;
+    class QTimer *m_recoveryTimer = nullptr;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+class VTAppDocument;
+class VTError;
+
+// The open documents of the application: makes new ones with their untitled names, opens files
+// (a file already open is raised, not opened twice), keeps the Open Recent list, reopens the
+// recovery copies a crash left behind and closes everything on quit.
+class VTDocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static VTDocumentController &shared();
+
+    QList<VTAppDocument *> documents() const { return m_documents; }
+    VTAppDocument *documentForURL(const QUrl &url) const;
+
+    // Each shows its window; on failure the reason is shown and null returned.
+    VTAppDocument *newDocument();
+    VTAppDocument *openDocument(const QUrl &url);
+    void openDocumentWithDialog(QWidget *parent);
+
+    // The names untitled documents get: "Untitled", "Untitled 2", ...
+    QString nextUntitledName();
+
+    // The Open Recent list, newest first, at most ten entries.
+    static constexpr int MaximumRecentDocuments = 10;
+    QStringList recentDocumentPaths() const;
+    void noteRecentDocument(const QUrl &url);
+    void clearRecentDocuments();
+
+    // Opens each recovery copy as an untitled, edited document; returns how many opened.
+    int reopenRecoveredDocuments();
+
+    // Asks every edited document; false as soon as one refuses (nothing more is closed).
+    bool closeAllDocuments();
+    // Closes and deletes every document without asking (shutdown).
+    void discardAllDocuments();
+
+    // How errors reach the user; tests may replace it.
+    using ErrorPresenter = std::function<void(const VTError &, QWidget *)>;
+    void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+
+signals:
+    void documentsChanged();
+
+private:
+    VTDocumentController();
+    VTAppDocument *adopt(std::unique_ptr<VTAppDocument> document);
+    void presentError(const VTError &error, QWidget *parent) const;
+
+    QList<VTAppDocument *> m_documents;
+    int m_untitledCount = 0;
+    ErrorPresenter m_presentError;
+};

@@ -1,0 +1,348 @@
+// The application's document as a user meets it: the window with its live preview, editing,
+// undo and redo reaching the page, save, reopen, revert and close.
+
+#include "AppTestSupport.h"
+
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTItemViewContents.h"
+#include "model/VTDocumentData.h"
+#include "model/VTDocumentFile.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTUndoableOperationTracker.h"
+#include "platform/VTError.h"
+#include "platform/VTNotificationCenter.h"
+#include "preview/VTWebEngineView.h"
+#include "support/TestSupport.h"
+#include "themehost/plugins/VTPlugInManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+using namespace VTAppTest;
+
+namespace {
+
+const QString FirstTitleScript = QStringLiteral(
+    "(document.querySelector('.tessal-thumb-title') || {}).textContent || ''");
+
+class AppDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        galleryURL = makeGalleryFile(folder.filePath(QStringLiteral("Holiday.vistrel")), photos,
+                                     {QStringLiteral("Beach"), QStringLiteral("Harbour")});
+        ASSERT_FALSE(galleryURL.isEmpty()) << "the fixture gallery could not be written";
+        VTDocumentController::shared().setErrorPresenter([this](const VTError &error, QWidget *) {
+            errors.append(error);
+        });
+    }
+    void TearDown() override
+    {
+        VTDocumentController::shared().discardAllDocuments();
+        VTDocumentController::shared().setErrorPresenter({});
+    }
+
+    VTAppDocument *openGallery()
+    {
+        VTAppDocument *document = VTDocumentController::shared().openDocument(galleryURL);
+        if (document)
+            waitForPreviewText(*document, FirstTitleScript, QStringLiteral("Beach"));
+        return document;
+    }
+
+    // Polls the page until the script answers `expected`; the last answer otherwise.
+    QString waitForPreviewText(VTAppDocument &document, const QString &script, const QString &expected)
+    {
+        QString last;
+        VTTest::waitUntil(
+            [&] {
+                last = evaluateInPreview(document, script).toString();
+                return last == expected;
+            },
+            20000);
+        return last;
+    }
+
+    QTemporaryDir folder;
+    PhotoFolder photos;
+    QUrl galleryURL;
+    QList<VTError> errors;
+};
+
+TEST_F(AppDocumentTest, ANewDocumentHasTheFirstThemeTheThumbnailsPanelAndTheThemeChoice)
+{
+    VTAppDocument *document = VTDocumentController::shared().newDocument();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->documentData()->themeId(),
+              VTPlugInManager::sharedPlugInManager().themeIdentifierAtIndex(0));
+    EXPECT_EQ(document->documentData()->imageCollection()->imageCount(), 0);
+    EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelThumbnails);
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->isVisible());
+    EXPECT_TRUE(document->window()->themeSelectorVisible());
+    EXPECT_FALSE(document->readOnly());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(document->isVisibleDocumentPanelAncestorOfView(document->window()->panel(VTDocumentPanelThumbnails)));
+    EXPECT_FALSE(document->isVisibleDocumentPanelAncestorOfView(document->window()->previewWidget()));
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    EXPECT_TRUE(document->isVisibleDocumentPanelAncestorOfView(document->window()->previewWidget()));
+    EXPECT_EQ(document->nonSharedResourcePrefix(), document->documentData()->htmlOutputId() + "_");
+}
+
+TEST_F(AppDocumentTest, EditsUndoAndRedoReachThePreviewAndTheEditedState)
+{
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->window()->themeSelectorVisible()) << "an opened gallery shows its settings";
+    EXPECT_EQ(document->displayName(), "Holiday");
+    const std::shared_ptr<VTImage> image = document->documentData()->imageCollection()->imageAtIndex(0);
+
+    image->setTitle(QStringLiteral("Sunset"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->window()->isWindowModified());
+    EXPECT_EQ(waitForPreviewText(*document, FirstTitleScript, "Sunset"), "Sunset");
+
+    VTTest::spinEventLoopOnce(); // the step closes at the end of the turn
+    document->undoManager()->undo();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(waitForPreviewText(*document, FirstTitleScript, "Beach"), "Beach");
+
+    document->undoManager()->redo();
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(waitForPreviewText(*document, FirstTitleScript, "Sunset"), "Sunset");
+
+    ASSERT_TRUE(document->save());
+    EXPECT_FALSE(document->isDocumentEdited());
+    document->undoManager()->undo();
+    EXPECT_TRUE(document->isDocumentEdited()) << "undone past the save";
+    document->undoManager()->redo();
+    EXPECT_FALSE(document->isDocumentEdited()) << "back at the saved state";
+    document->undoManager()->undo();
+    image->setTitle(QStringLiteral("Elsewhere"));
+    VTTest::spinEventLoopOnce();
+    document->undoManager()->undo();
+    EXPECT_TRUE(document->isDocumentEdited()) << "the saved state is no longer in the history";
+}
+
+TEST_F(AppDocumentTest, SavedGalleryReopensEqual)
+{
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    document->documentData()->imageCollection()->imageAtIndex(1)->setTitle(QStringLiteral("Lighthouse"));
+    document->documentData()->setHtmlOutputId(QStringLiteral("holiday"));
+    const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Copy.vistrel")));
+    ASSERT_TRUE(document->saveToURL(copy, nullptr));
+    EXPECT_EQ(document->fileURL(), copy);
+    EXPECT_EQ(document->displayName(), "Copy");
+
+    VTError error;
+    std::unique_ptr<VTAppDocument> reopened = VTAppDocument::createFromURL(copy, &error);
+    ASSERT_TRUE(reopened) << error.localizedDescription().toStdString();
+    EXPECT_EQ(reopened->documentData()->htmlOutputId(), "holiday");
+    EXPECT_EQ(reopened->documentData()->imageCollection()->imageAtIndex(1)->title(), "Lighthouse");
+    EXPECT_EQ(VTDocumentFile::archiveDocument(*reopened, reopened->documentData(), copy),
+              VTDocumentFile::archiveDocument(*document, document->documentData(), copy));
+}
+
+TEST_F(AppDocumentTest, RevertReadsTheFileAgainKeepsTheViewsListAndWiresOnce)
+{
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    const std::shared_ptr<VTItemViewContents> contents = document->itemViewContents();
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Changed"));
+    VTTest::spinEventLoopOnce();
+
+    answerNextMessageBox(QMessageBox::Cancel);
+    EXPECT_FALSE(document->revertToSaved());
+    EXPECT_EQ(document->documentData()->imageCollection()->imageAtIndex(0)->title(), "Changed");
+
+    answerNextMessageBox(QMessageBox::NoButton, QStringLiteral("Revert"));
+    ASSERT_TRUE(document->revertToSaved());
+    EXPECT_EQ(document->documentData()->imageCollection()->imageAtIndex(0)->title(), "Beach");
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    EXPECT_EQ(document->itemViewContents(), contents);
+    EXPECT_EQ(contents->itemCount(), 2);
+    ASSERT_TRUE(document->revertWithoutAsking(nullptr));
+
+    // After two reverts a theme change still rebuilds the page once, not once per revert.
+    VTTest::waitUntil([] { return false; }, 500);
+    int loads = 0;
+    QObject::connect(document->previewView(), &VTWebEngineView::loadFinished, document, [&] { ++loads; });
+    VTNotificationCenter::defaultCenter().post(VTThemeChangedNotification, document->themeChangeOperationTracker());
+    ASSERT_TRUE(VTTest::waitUntil([&] { return loads >= 1; }, 20000));
+    VTTest::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(loads, 1);
+
+    // And edits still reach the page, once.
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Again"));
+    EXPECT_EQ(waitForPreviewText(*document, FirstTitleScript, "Again"), "Again");
+}
+
+TEST_F(AppDocumentTest, ClosingAnEditedDocumentAsksSaveDontSaveOrCancel)
+{
+    struct Case {
+        int button;
+        const char *text;
+        bool closes;
+        const char *titleOnDisk;
+    };
+    const QList<Case> cases{
+        {QMessageBox::Cancel, "", false, "Beach"},
+        {QMessageBox::Discard, "", true, "Beach"},
+        {QMessageBox::Save, "", true, "Edited"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.titleOnDisk);
+        makeGalleryFile(galleryURL.toLocalFile(), photos, {QStringLiteral("Beach"), QStringLiteral("Harbour")});
+        VTAppDocument *document = openGallery();
+        ASSERT_TRUE(document);
+        int closed = 0;
+        QObject::connect(document, &VTAppDocument::closed, [&] { ++closed; });
+        document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+        VTTest::spinEventLoopOnce();
+
+        answerNextMessageBox(c.button);
+        document->window()->close();
+        EXPECT_EQ(closed == 1, c.closes);
+        EXPECT_EQ(VTDocumentController::shared().documents().contains(document), !c.closes);
+
+        std::unique_ptr<VTAppDocument> onDisk = VTAppDocument::createFromURL(galleryURL, nullptr);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->documentData()->imageCollection()->imageAtIndex(0)->title(), c.titleOnDisk);
+        VTDocumentController::shared().discardAllDocuments();
+    }
+}
+
+TEST_F(AppDocumentTest, FilesThatCannotBeReadOpenNothingAndSayWhy)
+{
+    const QString damaged = folder.filePath(QStringLiteral("Damaged.vistrel"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("bplist00 not really");
+    file.close();
+
+    EXPECT_FALSE(VTDocumentController::shared().openDocument(QUrl::fromLocalFile(damaged)));
+    EXPECT_FALSE(VTDocumentController::shared().openDocument(QUrl::fromLocalFile(folder.filePath("Missing.vistrel"))));
+    EXPECT_TRUE(VTDocumentController::shared().documents().isEmpty());
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_FALSE(errors.first().localizedDescription().isEmpty());
+}
+
+TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)
+{
+    VTDocumentController &controller = VTDocumentController::shared();
+    controller.clearRecentDocuments();
+    VTAppDocument *document = openGallery();
+    EXPECT_EQ(controller.openDocument(galleryURL), document);
+    EXPECT_EQ(controller.documents().size(), 1);
+    for (int i = 0; i < 12; ++i)
+        controller.noteRecentDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("g%1.vistrel").arg(i))));
+    const QStringList recent = controller.recentDocumentPaths();
+    ASSERT_EQ(recent.size(), VTDocumentController::MaximumRecentDocuments);
+    EXPECT_TRUE(recent.first().endsWith("g11.vistrel"));
+    controller.clearRecentDocuments();
+    EXPECT_TRUE(controller.recentDocumentPaths().isEmpty());
+}
+
+TEST_F(AppDocumentTest, UntitledDocumentsAreNumbered)
+{
+    VTDocumentController &controller = VTDocumentController::shared();
+    VTAppDocument *first = controller.newDocument();
+    VTAppDocument *second = controller.newDocument();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->displayName(), second->displayName());
+    EXPECT_TRUE(second->displayName().startsWith(first->displayName().section(' ', 0, 0)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppDocumentTest, RecoveryCopyKeepsEditsApartFromTheFileAndReopensAfterACrash)
+{
+    QDir(VTAppDocument::recoveryFolder()).removeRecursively();
+    const int interval = VTAppDocument::autosaveInterval();
+    VTAppDocument::setAutosaveInterval(50);
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->recoveryPath().isEmpty()
+                                                   && QFile::exists(document->recoveryPath()); }));
+    VTAppDocument::setAutosaveInterval(interval);
+    EXPECT_TRUE(document->isDocumentEdited()) << "a recovery copy is not a save";
+    {
+        std::unique_ptr<VTAppDocument> onDisk = VTAppDocument::createFromURL(galleryURL, nullptr);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->documentData()->imageCollection()->imageAtIndex(0)->title(), "Beach");
+    }
+
+    // Saving makes the copy pointless.
+    const QString firstCopy = document->recoveryPath();
+    ASSERT_TRUE(document->save());
+    EXPECT_FALSE(QFile::exists(firstCopy));
+
+    // A crash leaves the copy behind: simulated by keeping it past the document's end.
+    document->documentData()->imageCollection()->imageAtIndex(1)->setTitle(QStringLiteral("Crashed"));
+    ASSERT_TRUE(document->writeRecoveryCopy());
+    const QString copy = document->recoveryPath();
+    const QString kept = folder.filePath("kept.vistrel");
+    ASSERT_TRUE(QFile::copy(copy, kept));
+    VTDocumentController::shared().discardAllDocuments();
+    EXPECT_FALSE(QFile::exists(copy)) << "a document that goes takes its copy with it";
+    ASSERT_TRUE(QFile::rename(kept, copy));
+
+    ASSERT_EQ(VTDocumentController::shared().reopenRecoveredDocuments(), 1);
+    VTAppDocument *recovered = VTDocumentController::shared().documents().first();
+    EXPECT_TRUE(recovered->fileURL().isEmpty()) << "recovered documents are saved anew";
+    EXPECT_TRUE(recovered->isDocumentEdited());
+    EXPECT_EQ(recovered->documentData()->imageCollection()->imageAtIndex(1)->title(), "Crashed");
+
+    answerNextMessageBox(QMessageBox::Discard);
+    recovered->window()->close();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+} // namespace
+
+#include "themehost/export/VTExportHandler.h"
+
+namespace {
+
+TEST_F(AppDocumentTest, ClosingDuringAnExportCancelsItAndLeavesNothingBehind)
+{
+    QStringList titles;
+    for (int i = 0; i < 40; ++i)
+        titles.append(QStringLiteral("Photo %1").arg(i));
+    const QUrl big = makeGalleryFile(folder.filePath("Big.vistrel"), photos, titles);
+    VTAppDocument *document = VTDocumentController::shared().openDocument(big);
+    ASSERT_TRUE(document);
+    QTemporaryDir destinationParent;
+    const QUrl destination = QUrl::fromLocalFile(destinationParent.filePath("Site"));
+    const std::shared_ptr<VTExportHandler> handler =
+        VTExportHandler::create(document, *document->documentData(), destination, VTExportTargetWebSite);
+    handler->setMaximumConcurrentRenders(1);
+    document->setCurrentExportHandler(handler);
+    int closed = 0;
+    QObject::connect(document, &VTAppDocument::closed, [&] { ++closed; });
+    handler->startExport();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return document->isExporting(); }));
+
+    document->window()->close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(handler->waitUntilFinished(QDeadlineTimer(0))) << "closing waited for the job to end";
+    EXPECT_TRUE(QDir(destinationParent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    VTTest::waitUntil([] { return false; }, 300); // late callbacks find the document gone
+}
+
+} // namespace

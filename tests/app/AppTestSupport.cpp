@@ -1,0 +1,96 @@
+#include "AppTestSupport.h"
+
+#include "app/document/VTAppDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTIndexSet.h"
+#include "preview/VTPreviewScheme.h"
+#include "preview/VTWebEngineView.h"
+#include "support/TestSupport.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// The preview scheme must be known before the application object exists.
+void vistrelTestBeforeApplication()
+{
+    VTPreviewScheme::registerScheme();
+    // Settings, recent files and recovery copies go to a test location, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+namespace VTAppTest {
+
+QString PhotoFolder::photo(int index)
+{
+    const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(index));
+    if (!QFile::exists(path)) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((index * 67) % 360, 170, 210));
+        image.save(path, "JPEG");
+    }
+    return path;
+}
+
+QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList &titles)
+{
+    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(nullptr);
+    if (!document)
+        return QUrl();
+    // The checks read the page Tessal writes.
+    document->documentData()->setThemeId(VTThemeIdentifierTessal);
+    VTImageCollection::Images images;
+    for (int i = 0; i < titles.size(); ++i)
+        images.append(VTImage::createWithFilePath(photos.photo(i), titles.at(i)));
+    document->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
+    const QUrl url = QUrl::fromLocalFile(path);
+    return document->saveToURL(url, nullptr) ? url : QUrl();
+}
+
+void answerNextMessageBox(int standardButton, const QString &text)
+{
+    // Polled, because the box appears inside the modal loop that the call under test starts.
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, standardButton, text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QAbstractButton *button = box->button(QMessageBox::StandardButton(standardButton));
+        for (QAbstractButton *candidate : box->buttons()) {
+            if (!text.isEmpty() && candidate->text() == text)
+                button = candidate;
+        }
+        if (button)
+            button->click();
+        else
+            box->reject();
+    });
+    timer->start();
+}
+
+QVariant evaluateInPreview(VTAppDocument &document, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    document.previewView()->evaluateScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    VTTest::waitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+} // namespace VTAppTest

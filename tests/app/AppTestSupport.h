@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class VTAppDocument;
+
+namespace VTAppTest {
+
+// Small JPEG photos of distinct colours in a folder of their own.
+class PhotoFolder
+{
+public:
+    QString photo(int index);
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A saved gallery file with one image per title, made through the application's own document.
+QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList &titles);
+
+// Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
+// a button whose text is `text` when given), once it appears.
+void answerNextMessageBox(int standardButton, const QString &text = QString());
+
+// Evaluates script in a document's preview page and waits for the answer.
+QVariant evaluateInPreview(VTAppDocument &document, const QString &script);
+
+} // namespace VTAppTest
