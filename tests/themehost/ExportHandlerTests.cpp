@@ -53,7 +53,14 @@ public:
         if (onProgress)
             onProgress();
     }
-    void exportCompleteToURL(const QUrl &, qint32) override { note(QStringLiteral("complete")); }
+    void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &leftOut) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            leftOutImages = leftOut;
+        }
+        note(QStringLiteral("complete"));
+    }
     void exportFailedToURL(const QUrl &, qint32) override { note(QStringLiteral("failed")); }
 
     QStringList callList() const
@@ -68,6 +75,7 @@ public:
     }
 
     std::function<void()> onProgress;
+    QList<VTError> leftOutImages;
     mutable QMutex mutex;
     QStringList calls;
     double lastProgress = 0;
@@ -548,11 +556,6 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         QString named; // in the notification
     };
     writeJpeg(path("src/a.jpg"), {400, 300});
-    {
-        QFile broken(path("src/broken.jpg"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("\xFF\xD8\xFF not a picture"); // starts like a JPEG, nothing to decode
-    }
     QFile regular(path("plain-file"));
     ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
     regular.close();
@@ -566,10 +569,6 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         {"destination below a regular file", [] {}, path("plain-file/out"), path("plain-file/out")},
         {"theme style sheet", [this] { setThemeProperty("failsToWriteStyleSheet", true); }, path("existing"),
          "testtheme.css"},
-        {"image that cannot be decoded",
-         [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
-                                                        VTIndexSet::range(1, 1), false); },
-         path("existing"), "broken.jpg"},
         {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
          "style sheet fault in the test theme"},
     };
