@@ -1,12 +1,14 @@
 #include "themehost/export/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "model/VTImageInfoKeys.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "support/TestSupport.h"
+#include "ExportImageFixtures.h"
 #include "themehost/notifications/VTNotificationBackend.h"
 #include "themehost/notifications/VTNotificationController.h"
 
@@ -341,7 +343,12 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         QList<std::shared_ptr<VTImage>> images;
     };
     auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
-    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    QFile text(path("src/notes.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    auto notAnImage = VTImage::createWithFilePath(path("src/notes.jpg"));
+    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}, {"every image left out", {notAnImage}}};
     // Adding the placeholders to the job's copy is no edit of the user's gallery.
     VTUndoManager undo;
     document.setUndoManager(&undo);
@@ -350,7 +357,7 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         document.calls.clear();
         auto collection = VTImageCollection::create();
         collection->insertImages(testCase.images, VTIndexSet::range(0, testCase.images.size()), false);
-        if (!testCase.images.isEmpty()) {
+        if (testCase.images.contains(missing)) {
             QFile::remove(path("src/gone.jpg"));
             missing->fileURL(); // looks for the file, which marks it missing
         }
@@ -362,6 +369,7 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         ASSERT_EQ(document.callList().last(), "complete");
         EXPECT_EQ(listing(out + "/image"), expected);
         EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
+        EXPECT_EQ(job->leftOutImages().size(), testCase.images.contains(notAnImage) ? 1 : 0);
         // Only the job's copy holds them.
         EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
         spinEventLoopOnce();
@@ -643,3 +651,78 @@ TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocume
 }
 
 } // namespace
+
+// A PNG whose header is sound and whose compressed pixels are not: only a decode finds out.
+QByteArray pngDamagedInside()
+{
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) * 4 % 256));
+    QByteArray png = ExportFixtures::encode(noise, "png");
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    const qsizetype length = (quint8(png[data - 8]) << 24) | (quint8(png[data - 7]) << 16)
+                             | (quint8(png[data - 6]) << 8) | quint8(png[data - 5]);
+    png.replace(data + 2, length - 8, QByteArray(length - 8, '\xFF'));
+    return png;
+}
+
+TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
+{
+    QDir().mkpath(path("src"));
+    auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(path("src/" + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path("src/" + name);
+    };
+    QByteArray huge = ExportFixtures::gif(2, 2, {Qt::red}, [](int, int) { return 0; });
+    huge.replace(6, 4, QByteArray::fromHex("60ea60ea")); // states 60000 x 60000 pixels
+    huge.replace(30, 4, QByteArray::fromHex("60ea60ea"));
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString broken = write("broken.png", pngDamagedInside());
+    ASSERT_TRUE(QImageReader(broken).size().isValid());
+    ASSERT_TRUE(QImageReader(broken).read().isNull()) << "the fixture must fail only when decoded";
+
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300}), "A"),
+                 VTImage::createWithFilePath(write("notes.jpg", "shopping list")),
+                 VTImage::createWithFilePath(
+                     write("cut.jpg", ExportFixtures::cutShort(ExportFixtures::encode(photo, "jpeg")))),
+                 VTImage::createWithFilePath(broken),
+                 VTImage::createWithFilePath(writeJpeg(path("src/b.jpg"), {400, 300}), "B"),
+                 VTImage::createWithFilePath(write("huge.gif", huge))});
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+
+    ASSERT_EQ(document.callList().last(), "complete");
+    QStringList reasons;
+    for (const VTError &image : document.leftOutImages)
+        reasons << image.localizedDescription();
+    // Those found by reading headers first, in gallery order; the one a decode found last.
+    const QStringList expected{"notes.jpg: not an image", "cut.jpg: damaged",
+                               "huge.gif: too large (60000 x 60000 pixels)", "broken.png: damaged"};
+    EXPECT_EQ(reasons, expected);
+    EXPECT_EQ(job->leftOutImages().size(), 4);
+    EXPECT_EQ(notificationTitles(), QStringList{"Export Finished"});
+    EXPECT_TRUE(lastNotificationText().startsWith("Export finished: 4 images were left out\n"
+                                                  + expected.join("\n")))
+        << lastNotificationText().toStdString();
+
+    // Thumbnails and large images pair up, and each record's information names its own place.
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->thumbCount(), 2);
+    ASSERT_EQ(info->imageCount(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(info->thumbAtIndex(i)->title(), i == 0 ? "A" : "B");
+        EXPECT_EQ(info->imageAtIndex(i)->title(), i == 0 ? "A" : "B");
+        EXPECT_EQ(info->thumbAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
+        EXPECT_EQ(info->imageAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
+    }
+    EXPECT_EQ(listing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpg", "vistid_b_thumb.jpg"}));
+    // The theme was asked again once the decode had found the damaged PNG.
+    EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);
+    // The user's gallery keeps every image.
+    EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+}
