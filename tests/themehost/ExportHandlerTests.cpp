@@ -1,7 +1,11 @@
 #include "themehost/export/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "model/VTFileUtilities.h"
 #include "model/VTImageInfoKeys.h"
+#include "model/VTSecurityBookmark.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
@@ -17,6 +21,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -725,4 +730,106 @@ TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
     EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);
     // The user's gallery keeps every image.
     EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+}
+
+// A folder of the files people have, exported through Tessal: every readable image comes out
+// upright and in its colours; the two files that are no image are named with their reasons.
+TEST_F(ExportHandlerTest, AFolderOfEveryCommonFormatExportsThroughTessal)
+{
+    using namespace ExportFixtures;
+    static VTPlugInManager themes(QStringList{QStringLiteral(VISTREL_PLUGINS_DIR)});
+    ASSERT_TRUE(themes.themeForIdentifier(VTThemeIdentifierTessal)) << "the Tessal bundle is not built";
+
+    const QString folder = path("photos");
+    QDir().mkpath(folder);
+    auto save = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // Each picture shows two colours side by side, as it is meant to be seen.
+    auto halves = [](QSize size, QColor left, QColor right, QImage::Format format = QImage::Format_ARGB32) {
+        QImage image(size, format);
+        image.fill(right);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, size.width() / 2, size.height(), left);
+        return image;
+    };
+    const QColor red(200, 30, 30), blue(30, 60, 200), green(40, 170, 60), white(255, 255, 255);
+    struct Expected {
+        QColor left, right;
+    };
+    QMap<QString, Expected> expected;
+    auto add = [&](const QString &name, const QByteArray &bytes, Expected colours) {
+        save(name, bytes);
+        expected.insert(QFileInfo(name).completeBaseName(), colours);
+    };
+    add("progressive.jpg", encode(halves({600, 400}, red, blue, QImage::Format_RGB32), "jpeg", 92, true), {red, blue});
+    const QColor cmyk = cmykOnScreen(0.0, 0.5, 1.0, 0.2);
+    add("cmyk.jpg", cmykJPEG({300, 200}, 0.0, 0.5, 1.0, 0.2), {cmyk, cmyk});
+    QImage grey(300, 200, QImage::Format_Grayscale8);
+    grey.fill(90);
+    add("grey.jpg", encode(grey, "jpeg"), {QColor(90, 90, 90), QColor(90, 90, 90)});
+    add("alpha.png", encode(halves({300, 200}, Qt::transparent, green), "png"), {white, green});
+    add("deep.png", encode(halves({300, 200}, red, green, QImage::Format_RGBA64), "png"), {red, green});
+    add("palette.gif", gif(40, 20, {red, blue}, [](int x, int) { return x < 20 ? 0 : 1; }), {red, blue});
+    add("scan.tif", encode(halves({300, 200}, blue, red, QImage::Format_RGB32), "tiff"), {blue, red});
+    add("phone.webp", encode(halves({300, 200}, green, blue, QImage::Format_RGB32), "webp", 95), {green, blue});
+    add("paint.bmp", encode(halves({300, 200}, red, green, QImage::Format_RGB32), "bmp"), {red, green});
+    add("panorama.jpg", encode(halves({12000, 800}, blue, green, QImage::Format_RGB32), "jpeg"), {blue, green});
+    add("dot.jpg", encode(halves({1, 1}, red, red, QImage::Format_RGB32), "jpeg"), {red, red});
+    // Stored sideways: orientation 6 turns it a quarter clockwise, so its bottom half shows left.
+    QImage sideways(4000, 3000, QImage::Format_RGB32);
+    sideways.fill(blue);
+    QPainter(&sideways).fillRect(0, 1500, 4000, 1500, red);
+    add("rotated.jpg", jpegWithOrientation(sideways, 6), {red, blue});
+    save("cut.jpg", cutShort(encode(halves({600, 400}, red, blue, QImage::Format_RGB32), "jpeg")));
+    save("notes.jpg", "a text file with an image's name");
+
+    // The folder is collected as a drop of it would be.
+    QList<std::shared_ptr<VTSecurityBookmark>> bookmarks;
+    QStringList skipped;
+    QLSCollectImageBookmarks(bookmarks, {QUrl::fromLocalFile(folder)}, std::nullopt, &skipped);
+    EXPECT_TRUE(skipped.isEmpty()) << skipped.join(", ").toStdString();
+    QList<std::shared_ptr<VTImage>> images;
+    for (const auto &bookmark : bookmarks) {
+        const QString file = bookmark->securityURL().toLocalFile();
+        images << VTImage::createWithFilePath(file, QFileInfo(file).completeBaseName());
+    }
+    ASSERT_EQ(images.size(), 14);
+    auto collection = VTImageCollection::create();
+    collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+    VTError error;
+    data = VTDocumentData::create(collection, VTThemeIdentifierTessal, &error, &themes);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    document.setDocumentData(data);
+
+    auto job = runExport(VTExportTargetWebSite, path("site"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    QStringList reasons;
+    for (const VTError &image : document.leftOutImages)
+        reasons << image.localizedDescription();
+    EXPECT_EQ(reasons, (QStringList{"cut.jpg: damaged", "notes.jpg: not an image"}));
+    EXPECT_TRUE(lastNotificationText().startsWith("Export finished: 2 images were left out"));
+
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->imageCount(), expected.size());
+    for (qsizetype i = 0; i < info->imageCount(); ++i) {
+        const auto record = info->imageAtIndex(i);
+        SCOPED_TRACE(record->title().toStdString());
+        ASSERT_TRUE(expected.contains(record->title()));
+        const QImage out(path("site/image/") + record->filename());
+        ASSERT_FALSE(out.isNull());
+        // Upright: wider than high exactly when the picture as seen is.
+        const bool portrait = record->title() == "rotated";
+        EXPECT_EQ(out.height() > out.width(), portrait) << out.width() << " x " << out.height();
+        auto region = [&out](double from, double to) {
+            const int x0 = int(out.width() * from), x1 = std::max(x0 + 1, int(out.width() * to));
+            return meanColour(out.copy(x0, 0, x1 - x0, out.height()));
+        };
+        const Expected colours = expected.value(record->title());
+        EXPECT_TRUE(near(region(0.05, 0.4), colours.left, 12));
+        EXPECT_TRUE(near(region(0.6, 0.95), colours.right, 12));
+    }
 }

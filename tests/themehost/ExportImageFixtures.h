@@ -141,4 +141,14 @@ inline QColor meanColour(const QImage &image)
     return n > 0 ? QColor(qRound(r / n), qRound(g / n), qRound(b / n)) : QColor();
 }
 
+// Each channel within `tolerance`.
+inline ::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", expected "
+                                         << expected.name().toStdString();
+}
+
 } // namespace ExportFixtures

@@ -120,14 +120,6 @@ QImage decode(const QByteArray &jpeg)
     return QImage::fromData(jpeg, "jpeg");
 }
 
-::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance)
-{
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", expected "
-                                         << expected.name().toStdString();
-}
 
 class StubGeometry : public VTImageGeometricProperties
 {
