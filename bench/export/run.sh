@@ -44,15 +44,17 @@ ours=$("$build_dir/bin/vistrel-bench-export" --images "$corpus" --theme app.vist
 echo "$ours"
 ours_rate=$(echo "$ours" | awk '/^images\/s/ {print $2}')
 
-thumb=192x144 large=1024x1024
-if [ ${#retina[@]} -gt 0 ]; then thumb=384x288 large=2048x2048; fi
+# The same JPEG quality on both sides: 85, and for double size the application's registered
+# retina quality (VTOutputForRetinaCompression, 35).
+thumb=192x144 large=1024x1024 quality=85
+if [ ${#retina[@]} -gt 0 ]; then thumb=384x288 large=2048x2048 quality=35; fi
 echo "== vipsthumbnail, $cores processes"
 mkdir -p "$out/vips"
 start=$(date +%s.%N)
 ls "$corpus"/*.jpg | head -n "$count" | VIPS_CONCURRENCY=1 xargs -P "$cores" -I{} sh -c '
   b=$(basename "$1" .jpg)
-  vipsthumbnail "$1" --size '"$large"' -o "$2/${b}.jpg[Q=85,strip]" &&
-  vipsthumbnail "$1" --size '"$thumb"' --smartcrop centre -o "$2/${b}_thumb.jpg[Q=85,strip]"' _ {} "$out/vips"
+  vipsthumbnail "$1" --size '"$large"' -o "$2/${b}.jpg[Q='"$quality"',strip]" &&
+  vipsthumbnail "$1" --size '"$thumb"' --smartcrop centre -o "$2/${b}_thumb.jpg[Q='"$quality"',strip]"' _ {} "$out/vips"
 end=$(date +%s.%N)
 vips_rate=$(awk -v n="$count" -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", n / (e - s) }')
 echo "images/s $vips_rate"
