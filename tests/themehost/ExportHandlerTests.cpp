@@ -681,9 +681,7 @@ TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
         file.write(bytes);
         return path("src/" + name);
     };
-    QByteArray huge = ExportFixtures::gif(2, 2, {Qt::red}, [](int, int) { return 0; });
-    huge.replace(6, 4, QByteArray::fromHex("60ea60ea")); // states 60000 x 60000 pixels
-    huge.replace(30, 4, QByteArray::fromHex("60ea60ea"));
+    const QByteArray huge = ExportFixtures::gifClaimingSide(60000);
     QImage photo(400, 300, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     const QString broken = write("broken.png", pngDamagedInside());

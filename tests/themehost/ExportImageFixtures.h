@@ -96,6 +96,16 @@ inline QByteArray gif(int width, int height, const QList<QColor> &palette, const
     return out;
 }
 
+// A tiny GIF whose header states `side` x `side` pixels: what a damaged or hostile file can claim.
+inline QByteArray gifClaimingSide(int side)
+{
+    QByteArray claim = gif(2, 2, {Qt::red}, [](int, int) { return 0; });
+    const QByteArray sides = QByteArray(1, char(side & 0xFF)) + char((side >> 8) & 0xFF);
+    claim.replace(6, 4, sides + sides);  // logical screen
+    claim.replace(30, 4, sides + sides); // image descriptor
+    return claim;
+}
+
 // A CMYK JPEG of one ink mix (each 0-1). Stored the way print software writes it (Adobe's
 // inverted CMYK, 255 = no ink), which is what decoders expect; on screen the mix is
 // R = 255 (1 - c)(1 - k), and so on.

@@ -359,10 +359,7 @@ TEST(VTImageExportHandler, GivesNoDataForUnreadableOrOversizedSources)
 {
     QTemporaryDir dir;
     // A GIF whose header claims 60000 x 60000 pixels: far more than any decode may take.
-    QByteArray huge = gif(2, 2, {kRed}, [](int, int) { return 0; });
-    const QByteArray sides = QByteArray::fromHex("60ea60ea"); // 60000, 60000 little-endian
-    huge.replace(6, 4, sides);  // logical screen
-    huge.replace(30, 4, sides); // image descriptor
+    const QByteArray huge = gifClaimingSide(60000);
     ASSERT_EQ(QImageReader(writeFile(dir, "huge.gif", huge).toLocalFile()).size(), QSize(60000, 60000));
 
     const QUrl cases[] = {
@@ -522,10 +519,7 @@ TEST(VTImageExportHandler, KeepsTheSourcesColourAtEveryDecodeSize)
 TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
 {
     QTemporaryDir dir;
-    QByteArray huge = gif(2, 2, {kRed}, [](int, int) { return 0; });
-    const QByteArray sides = QByteArray::fromHex("60ea60ea"); // 60000 x 60000: far over the budget
-    huge.replace(6, 4, sides);
-    huge.replace(30, 4, sides);
+    const QByteArray huge = gifClaimingSide(60000); // far over the budget
     struct Case {
         const char *name;
         QUrl url;
