@@ -595,7 +595,7 @@ TEST(VTImageExportHandler, ALargeDecodeWaitsForTheBudget)
 {
     QTemporaryDir dir;
     const QUrl url = writeFile(dir, "big.bmp", encode(quadrants(800, 600), "bmp")); // 1.9 MB decoded
-    VTDecodingBudget budget(3 << 20);
+    VTDecodingBudget budget(6 << 20); // room for one decode and its resized copy, not two
     VTImageExportHandler first(url);
     first.setDecodingBudget(budget);
     ASSERT_FALSE(first.thumbData(QSizeF(100, 100), false, 0).isEmpty()); // holds its decode

@@ -185,7 +185,7 @@ bool VTImageExportHandler::loadImageAtResolution(double resolution)
                                                           : QImage::Format_RGB32);
     m_sourceImage = image;
     m_heldDecodeSize = wanted;
-    m_reservation.shrinkTo(qint64(image.sizeInBytes()));
+    m_reservation.shrinkTo(2 * qint64(image.sizeInBytes())); // the image and its resized copy
     return true;
 }
 

@@ -113,9 +113,10 @@ QSize VTImageSource::orientedSize() const
 
 qint64 VTImageSource::decodeBytes(QSize decodedSize) const
 {
-    // A decode that is not 32-bit already exists twice while it is converted.
-    const int bytes = m_decodedBytesPerPixel == 4 ? 4 : m_decodedBytesPerPixel + 4;
-    return pixelCount(decodedSize) * bytes;
+    // A decode that is not 32-bit already exists twice while it is converted; the held 32-bit
+    // image and the resized copy drawn from it exist together while it is rendered.
+    const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
+    return pixelCount(decodedSize) * (converting + 4 + 4);
 }
 
 QSize VTImageSource::smallestDecodeSize() const

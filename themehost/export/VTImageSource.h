@@ -40,8 +40,9 @@ public:
     // The format's reader can decode straight to a smaller size (JPEG by its DCT scaling, PNG
     // line by line), so a large source need not be decoded in full.
     bool decodesScaled() const { return m_decodesScaled; }
-    // The bytes a decode of `decodedSize` pixels takes at its peak: the decoder's own format and
-    // the 32-bit image it is converted to.
+    // The bytes a decode of `decodedSize` pixels takes at its peak while it is rendered: the
+    // decoder's own format, the 32-bit image it is converted to, and the resized copy a
+    // rendering draws from (never larger than the decode).
     qint64 decodeBytes(QSize decodedSize) const;
     // The smallest decode the format allows (1/8 for a JPEG, the full size for a format that
     // cannot decode reduced); for a format that decodes to any size, nothing.
