@@ -5,6 +5,8 @@
 #   bash bench/export/run.sh [--images N] [--cache DIR] [--retina]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Nothing is shown: no display needed.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 count=200
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vistrel-bench-export/corpus"
