@@ -23,7 +23,8 @@
 //  - damage that only a decode shows (corrupt compressed data) turns up while rendering. The
 //    theme has then been given lists that count the image, so the image step is run again
 //    without it: the theme is asked for its index sets again with the shorter lists, and the
-//    images are rendered afresh into an emptied image folder. Rare, and never misaligned.
+//    images are rendered afresh into an emptied image folder (progress runs once more over the
+//    shorter list). Rare, and never misaligned.
 //
 // Threads: created, started and cancelled from any thread (normally the GUI thread). The export
 // itself, the theme document's export calls and the document's callbacks run on the job's
