@@ -5,8 +5,11 @@
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/export/VTImageSource.h"
 #include "themehost/plugins/VTPlugInManager.h"
+#include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "platform/VTStringsTable.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
@@ -830,4 +833,26 @@ TEST_F(ExportHandlerTest, AFolderOfEveryCommonFormatExportsThroughTessal)
         EXPECT_TRUE(near(region(0.05, 0.4), colours.left, 12));
         EXPECT_TRUE(near(region(0.6, 0.95), colours.right, 12));
     }
+}
+
+// The export's texts come from the string tables: the shipped table reads without a fault (one
+// slip would silently turn the whole table off), and a table's text is what the user sees.
+TEST(ExportTexts, ComeFromTheApplicationsStringTables)
+{
+    VTError error;
+    const VTStringsTable shipped = VTStringsTable::fromFile(
+        QStringLiteral(VISTREL_TEST_FIXTURES_DIR "/../../resources/en.lproj/Localizable.strings"), &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(shipped.value("export.leftOut.damaged"), "damaged");
+
+    QTemporaryDir bundle;
+    QDir().mkpath(bundle.filePath("Resources/en.lproj"));
+    QFile table(bundle.filePath("Resources/en.lproj/Localizable.strings"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("\"export.leftOut.damaged\" = \"broken beyond repair\";\n");
+    table.close();
+    const QString previous = VTBundle::mainBundle()->bundlePath();
+    VTBundle::setMainBundlePath(bundle.path());
+    EXPECT_EQ(VTImageSource::damaged("/photos/a.jpg").localizedDescription(), "a.jpg: broken beyond repair");
+    VTBundle::setMainBundlePath(previous);
 }
