@@ -531,6 +531,8 @@ TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
          "notes.jpg: not an image"},
         {"cut-short JPEG", writeFile(dir, "cut.jpg", cutShort(encode(quadrants(400, 300), "jpeg"))),
          VTExportImageDamagedError, "cut.jpg: damaged"},
+        {"cut-short PNG", writeFile(dir, "cut.png", cutShort(encode(quadrants(400, 300), "png"), 0.9)),
+         VTExportImageDamagedError, "cut.png: damaged"},
         {"JPEG start and nothing else", writeFile(dir, "stub.jpg", "\xFF\xD8\xFF"), VTExportImageDamagedError,
          "stub.jpg: damaged"},
         {"header over the budget", writeFile(dir, "huge.gif", huge), VTExportImageTooLargeError,

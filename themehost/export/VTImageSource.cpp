@@ -102,7 +102,7 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
         source.m_error = tooLarge(path, source.orientedSize());
         return source;
     }
-    if (source.isJPEG() && !isCompleteJPEG(path))
+    if ((source.isJPEG() && !isCompleteJPEG(path)) || (source.m_format == "png" && !isCompletePNG(path)))
         source.m_error = damaged(path);
     return source;
 }
@@ -169,6 +169,17 @@ VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &re
         break;
     }
     return damaged(path);
+}
+
+bool VTImageSource::isCompletePNG(const QString &path)
+{
+    // The last chunk of every PNG is IEND; a file cut short has none. Only the end is read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kTail = 4096;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).contains("IEND");
 }
 
 bool VTImageSource::isCompleteJPEG(const QString &path)

@@ -3,12 +3,13 @@
 // What a source image file's header says, read without decoding its pixels, and the reasons a
 // file cannot be made into an image, as the user is told them ("photo.jpg: damaged").
 //
-// Reading the header is cheap (the format's header, and for a JPEG the last bytes of the file),
-// so the export checks every image with it before any theme hears of the image: what fails here
-// is left out up front. It catches files that are no image, cannot be opened, state no sane
-// header, are cut short (a JPEG without its end marker), or are larger than the decoding budget
-// even at the smallest decode their format allows. Damage inside the compressed data can still
-// only show when the pixels are decoded; the renderer then reports it with the same reasons.
+// Reading the header is cheap (the format's header, and for a JPEG or PNG the last bytes of the
+// file), so the export checks every image with it before any theme hears of the image: what
+// fails here is left out up front. It catches files that are no image, cannot be opened, state
+// no sane header, are cut short (a JPEG or PNG without its end marker), or are larger than the
+// decoding budget even at the smallest decode their format allows. Damage inside the compressed
+// data can still only show when the pixels are decoded; the renderer then reports it with the
+// same reasons.
 
 #include "platform/VTError.h"
 
@@ -61,6 +62,8 @@ public:
     // a file cut short (an interrupted copy or download) has none, although every decoder reads
     // its header and most fill the missing rows with grey without saying so.
     static bool isCompleteJPEG(const QString &path);
+    // The same for a PNG: its closing IEND chunk is there.
+    static bool isCompletePNG(const QString &path);
 
 private:
     QString m_path;
