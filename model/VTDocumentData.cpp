@@ -16,11 +16,11 @@
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
+#include "model/VTTheme.h"
+#include "model/VTThemeCatalog.h"
 #include "themehost/contract/VTBridgeDocument.h"
-#include "themehost/plugins/VTPlugIn.h"
 #include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/plugins/VTPlugInManager.h"
-#include "themehost/plugins/VTTheme.h"
+#include "themehost/contract/VTPlugInInterface.h"
 
 #include <QHash>
 
@@ -28,13 +28,6 @@
 #include <limits>
 
 namespace {
-
-thread_local const VTPlugInManager *decodingManager = nullptr;
-
-const VTPlugInManager &managerOrShared(const VTPlugInManager *manager)
-{
-    return manager ? *manager : VTPlugInManager::sharedPlugInManager();
-}
 
 [[maybe_unused]] const bool registered = [] {
     VTCodingRegistry::registerClass({QStringLiteral("VTDocumentData"), QStringLiteral("NSObject")},
@@ -98,12 +91,12 @@ bool isIdentifierCharacter(QChar c)
 
 // Creating
 
-VTDocumentData::VTDocumentData() : m_plugInManager(nullptr)
+VTDocumentData::VTDocumentData() : m_themeCatalog(nullptr)
 {
     VTException::invalidInitializerException(QStringLiteral("init"), QStringLiteral("VTDocumentData")).raise();
 }
 
-VTDocumentData::VTDocumentData(Passkey, const VTPlugInManager &manager) : m_plugInManager(&manager)
+VTDocumentData::VTDocumentData(Passkey, const VTThemeCatalog &catalog) : m_themeCatalog(&catalog)
 {
     m_sliderDidChange = new VTDeferredCall([this] { thumbOutputScaleSliderDidChange(); }, this);
 }
@@ -112,31 +105,31 @@ VTDocumentData::~VTDocumentData() = default;
 
 std::shared_ptr<VTDocumentData> VTDocumentData::create(std::shared_ptr<VTImageCollection> collection,
                                                        const QString &themeId, VTError *error,
-                                                       const VTPlugInManager *manager)
+                                                       const VTThemeCatalog *catalog)
 {
-    return create(std::move(collection), themeId, nullptr, Settings{}, error, manager);
+    return create(std::move(collection), themeId, nullptr, Settings{}, error, catalog);
 }
 
 std::shared_ptr<VTDocumentData> VTDocumentData::create(std::shared_ptr<VTImageCollection> collection,
                                                        const QString &themeId,
                                                        std::shared_ptr<VTPlugInDocument> themeDocument,
                                                        const Settings &settings, VTError *error,
-                                                       const VTPlugInManager *manager)
+                                                       const VTThemeCatalog *catalog)
 {
     return make(std::move(collection), themeId, std::move(themeDocument), settings, false, error,
-                managerOrShared(manager));
+                VTThemeCatalog::orDefault(catalog));
 }
 
 std::shared_ptr<VTDocumentData> VTDocumentData::make(std::shared_ptr<VTImageCollection> collection,
                                                      const QString &givenThemeId,
                                                      std::shared_ptr<VTPlugInDocument> themeDocument,
                                                      const Settings &settings, bool reading, VTError *error,
-                                                     const VTPlugInManager &manager)
+                                                     const VTThemeCatalog &catalog)
 {
     QString themeId = givenThemeId;
     if (themeId.isEmpty())
-        themeId = manager.themeIdentifierAtIndex(0);
-    auto theme = std::make_shared<VTTheme>(themeId, std::move(themeDocument), manager);
+        themeId = catalog.themeIdentifiers().value(0);
+    auto theme = std::make_shared<VTTheme>(themeId, std::move(themeDocument), catalog);
     // Without a theme document there is no preview, no settings and nothing to export.
     if (!theme->themeDocument()) {
         if (givenThemeId.isEmpty())
@@ -151,7 +144,7 @@ std::shared_ptr<VTDocumentData> VTDocumentData::make(std::shared_ptr<VTImageColl
         return nullptr;
     }
 
-    auto data = std::make_shared<VTDocumentData>(Passkey{}, manager);
+    auto data = std::make_shared<VTDocumentData>(Passkey{}, catalog);
     data->m_readingData = reading;
     // Posting is off and there is no document yet, so none of this registers undo or posts.
     data->setImageCollection(std::move(collection));
@@ -188,10 +181,10 @@ std::shared_ptr<VTDocumentData> VTDocumentData::copy() const
     images->insertImages(copies, VTIndexSet::range(0, copies.size()), false);
 
     const std::shared_ptr<VTPlugInDocument> current = themeDocument();
-    auto data = std::make_shared<VTDocumentData>(Passkey{}, *m_plugInManager);
+    auto data = std::make_shared<VTDocumentData>(Passkey{}, *m_themeCatalog);
     data->m_detached = true;
     data->m_imageCollection = images;
-    data->setThemeData(std::make_shared<VTTheme>(themeId(), current ? current->copy() : nullptr, *m_plugInManager));
+    data->setThemeData(std::make_shared<VTTheme>(themeId(), current ? current->copy() : nullptr, *m_themeCatalog));
     data->m_thumbOutputScale = m_thumbOutputScale;
     data->m_htmlOutputId = m_htmlOutputId;
     data->m_imagePassthrough = m_imagePassthrough;
@@ -219,25 +212,15 @@ void VTDocumentData::encodeWithCoder(VTKeyedArchiver &coder) const
     coder.encodeObject(QVariant::fromValue(qint32(m_imageOptimiseForOption)), ImageOptimiseForKey);
 }
 
-VTDocumentData::DecodingThemes::DecodingThemes(const VTPlugInManager &manager) : m_previous(decodingManager)
-{
-    decodingManager = &manager;
-}
-
-VTDocumentData::DecodingThemes::~DecodingThemes()
-{
-    decodingManager = m_previous;
-}
-
 std::shared_ptr<VTDocumentData> VTDocumentData::createWithCoder(VTKeyedUnarchiver &coder)
 {
-    const VTPlugInManager &manager = managerOrShared(decodingManager);
+    const VTThemeCatalog &catalog = VTThemeCatalog::orDefault(coder.themeCatalog());
     float scale = float(decodedNumber(coder, ThumbOutputScaleKey));
     qint32 option = toInt32(decodedNumber(coder, ImageOptimiseForKey));
 
     const QString themeId = decodedString(coder, ThemeIdentifierKey);
-    const VTPlugInManager::PlugInPtr plugIn = manager.themeForIdentifier(themeId);
-    std::shared_ptr<VTPlugInDocument> themeDocument = plugIn ? plugIn->createPlugInDocument() : nullptr;
+    VTPlugInInterface *const theme = catalog.themeWithIdentifier(themeId);
+    std::shared_ptr<VTPlugInDocument> themeDocument = theme ? theme->createPlugInDocument() : nullptr;
     if (!themeDocument) {
         coder.failWithError(
             themeError(VTThemeNotInstalledError, VTLocalizedString(QStringLiteral("documentData.themeNotInstalled"),
@@ -254,7 +237,7 @@ std::shared_ptr<VTDocumentData> VTDocumentData::createWithCoder(VTKeyedUnarchive
             VTThemeRefusedSettingsError, VTLocalizedString(QStringLiteral("documentData.themeRefusedSettings"),
                                     QStringLiteral("The settings of the theme \u201c%1\u201d in this gallery could "
                                                    "not be read. They may come from a newer version of the theme."))
-                      .arg(plugIn->name().isEmpty() ? themeId : plugIn->name())));
+                      .arg(theme->plugInName().isEmpty() ? themeId : theme->plugInName())));
         return nullptr;
     }
 
@@ -277,7 +260,7 @@ std::shared_ptr<VTDocumentData> VTDocumentData::createWithCoder(VTKeyedUnarchive
     settings.imageOptimiseForOption = option;
 
     // The collection was just read: store it as it is rather than as a copy.
-    std::shared_ptr<VTDocumentData> data = make(nullptr, themeId, themeDocument, settings, true, nullptr, manager);
+    std::shared_ptr<VTDocumentData> data = make(nullptr, themeId, themeDocument, settings, true, nullptr, catalog);
     if (!data)
         return nullptr;
     if (collection) {
@@ -313,6 +296,7 @@ void VTDocumentData::attachThemeDocument()
     if (const std::shared_ptr<VTPlugInDocument> theme = themeDocument()) {
         auto bridge = std::make_shared<VTBridgeDocument>();
         bridge->setDocument(m_document.data());
+        bridge->setDocumentData(weak_from_this());
         theme->setDocument(std::move(bridge));
     }
 }
@@ -381,7 +365,7 @@ QString VTDocumentData::themeId() const
 
 void VTDocumentData::setThemeId(const QString &themeId)
 {
-    setThemeData(std::make_shared<VTTheme>(themeId, nullptr, *m_plugInManager));
+    setThemeData(std::make_shared<VTTheme>(themeId, nullptr, *m_themeCatalog));
 }
 
 std::shared_ptr<VTPlugInDocument> VTDocumentData::themeDocument() const
@@ -401,7 +385,7 @@ void VTDocumentData::setThemeData(std::shared_ptr<VTTheme> theme)
     nameUndoAction(QStringLiteral("document.changeThemeActionName"), QStringLiteral("Change Theme"));
 
     m_themeData = std::move(theme);
-    const VTPlugInManager::PlugInPtr plugIn = m_plugInManager->themeForIdentifier(m_themeData->themeId());
+    const VTPlugInInterface *plugIn = m_themeCatalog->themeWithIdentifier(m_themeData->themeId());
     m_userSpecifiesImageSize = plugIn && plugIn->userSpecifiesImageSize();
     m_userSpecifiesThumbnailSize = plugIn && plugIn->userSpecifiesThumbnailSize();
     m_themeSupportsHyperlinks = plugIn && plugIn->supportsHyperlinks();

@@ -16,8 +16,8 @@ class VTError;
 class VTImageCollection;
 class VTKeyedUnarchiver;
 class VTPlugInDocument;
-class VTPlugInManager;
 class VTTheme;
+class VTThemeCatalog;
 class VTUndoManager;
 
 Q_DECLARE_METATYPE(std::shared_ptr<VTImageCollection>)
@@ -97,17 +97,17 @@ public:
     VTDocumentData();
     ~VTDocumentData() override;
 
-    // The designated initialiser. An empty theme identifier means the first theme of the plug-in
-    // manager; a null theme document lets the theme make a fresh one. Fails (null, `*error`
-    // filled) when the theme is not installed or no theme is installed that loads. `manager`
-    // null: the shared plug-in manager.
+    // The designated initialiser. An empty theme identifier means the first theme of the
+    // catalogue; a null theme document lets the theme make a fresh one. Fails (null, `*error`
+    // filled) when the theme is not installed or no theme is installed that loads. `catalog`
+    // null: the default catalogue (the installed themes).
     static std::shared_ptr<VTDocumentData> create(std::shared_ptr<VTImageCollection> collection, const QString &themeId,
                                                   std::shared_ptr<VTPlugInDocument> themeDocument,
                                                   const Settings &settings, VTError *error = nullptr,
-                                                  const VTPlugInManager *manager = nullptr);
+                                                  const VTThemeCatalog *catalog = nullptr);
     // Default settings, a fresh theme document.
     static std::shared_ptr<VTDocumentData> create(std::shared_ptr<VTImageCollection> collection, const QString &themeId,
-                                                  VTError *error = nullptr, const VTPlugInManager *manager = nullptr);
+                                                  VTError *error = nullptr, const VTThemeCatalog *catalog = nullptr);
 
     // A copy for an export: copied images, each with its own copy of its file bookmark, a copied
     // theme document, the same settings and the same document. The copy stays out of the live
@@ -118,23 +118,11 @@ public:
     // Coding.
     QString className() const override { return QStringLiteral("VTDocumentData"); }
     void encodeWithCoder(VTKeyedArchiver &coder) const override;
-    // Null when the theme is not installed or refuses its stored settings (the coder then holds
-    // the reason). Out-of-range values are repaired: a scale outside 0.5 to 2.0 becomes 1.0, an
-    // optimise option of 0 becomes 101, an HTML output id is made an identifier.
+    // Finds its theme in the coder's theme catalogue (the default catalogue when it carries
+    // none). Null when the theme is not installed or refuses its stored settings (the coder then
+    // holds the reason). Out-of-range values are repaired: a scale outside 0.5 to 2.0 becomes
+    // 1.0, an optimise option of 0 becomes 101, an HTML output id is made an identifier.
     static std::shared_ptr<VTDocumentData> createWithCoder(VTKeyedUnarchiver &coder);
-    // Decoding finds its themes in `manager` (instead of the shared plug-in manager) on this
-    // thread while one of these lives.
-    class DecodingThemes
-    {
-    public:
-        explicit DecodingThemes(const VTPlugInManager &manager);
-        ~DecodingThemes();
-        DecodingThemes(const DecodingThemes &) = delete;
-        DecodingThemes &operator=(const DecodingThemes &) = delete;
-
-    private:
-        const VTPlugInManager *m_previous;
-    };
 
     // Document and posting.
     VTDocument *document() const { return m_document.data(); }
@@ -157,7 +145,8 @@ public:
     QString themeId() const;
     void setThemeId(const QString &themeId);
     std::shared_ptr<VTPlugInDocument> themeDocument() const;
-    const VTPlugInManager &plugInManager() const { return *m_plugInManager; }
+    // Where the theme came from, and where a theme change looks for the new one.
+    const VTThemeCatalog &themeCatalog() const { return *m_themeCatalog; }
 
     // Undoable settings. No equality test: setting the current value is still a step.
     float thumbOutputScale() const { return m_thumbOutputScale; }
@@ -222,14 +211,14 @@ private:
     struct Passkey {};
 
 public:
-    VTDocumentData(Passkey, const VTPlugInManager &manager);
+    VTDocumentData(Passkey, const VTThemeCatalog &catalog);
 
 private:
     static std::shared_ptr<VTDocumentData> make(std::shared_ptr<VTImageCollection> collection,
                                                 const QString &themeId,
                                                 std::shared_ptr<VTPlugInDocument> themeDocument,
                                                 const Settings &settings, bool reading, VTError *error,
-                                                const VTPlugInManager &manager);
+                                                const VTThemeCatalog &catalog);
     Settings settings() const;
     void registerUndoSetValue(const QString &key, const QVariant &oldValue);
     void nameUndoAction(const QString &key, const QString &englishDefault);
@@ -242,7 +231,7 @@ private:
                     void (VTDocumentData::*changed)());
     void attachThemeDocument();
 
-    const VTPlugInManager *m_plugInManager;
+    const VTThemeCatalog *m_themeCatalog;
     QPointer<VTDocument> m_document;
     bool m_shouldPostNotifications = false;
     bool m_detached = false;

@@ -9,15 +9,12 @@
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/plugins/VTPlugInManager.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-
-const QString OSStatusErrorDomain = QStringLiteral("NSOSStatusErrorDomain");
 
 QString displayName(const QUrl &url)
 {
@@ -50,7 +47,7 @@ VTError tooNewError(const QUrl &url)
                     VTLocalizedString(QStringLiteral("vtDocument.documentTooNewMessage"),
                                       QStringLiteral("Cannot open this document because it was created with a newer "
                                                      "version of the application."))}});
-    error.setUnderlyingError(VTError(OSStatusErrorDomain, -23));
+    error.setUnderlyingError(VTError(VTOSStatusErrorDomain, VTUnsupportedDocumentVersionStatus));
     return error;
 }
 
@@ -63,8 +60,8 @@ QByteArray readArchiveBytes(QFile &file)
 
 } // namespace
 
-VTDocumentFile::VTDocumentFile(const VTPlugInManager *manager, VTUserDefaults *defaults)
-    : m_manager(manager), m_defaults(defaults)
+VTDocumentFile::VTDocumentFile(const VTThemeCatalog *catalog, VTUserDefaults *defaults)
+    : m_themeCatalog(catalog), m_defaults(defaults)
 {
 }
 
@@ -168,6 +165,7 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
     const QUrl fileURL = url.isEmpty() ? document.fileURL() : url;
     VTKeyedUnarchiver unarchiver(bytes);
     unarchiver.setDocument(&document);
+    unarchiver.setThemeCatalog(m_themeCatalog);
     if (!unarchiver.hasFailed() && unarchiver.decodeInt32(VersionKey) >= 3) {
         VTError::assign(error, tooNewError(fileURL));
         return false;
@@ -176,11 +174,8 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
     // Bookmarks are rebuilt against the folder of the file being read.
     const QUrl previousFileURL = document.fileURL();
     document.setFileURL(fileURL);
-    std::shared_ptr<VTDocumentData> data;
-    {
-        const VTDocumentData::DecodingThemes themes(m_manager ? *m_manager : VTPlugInManager::sharedPlugInManager());
-        data = VTCodingValue::objectAs<VTDocumentData>(unarchiver.decodeRootObject({QStringLiteral("VTDocumentData")}));
-    }
+    const std::shared_ptr<VTDocumentData> data =
+        VTCodingValue::objectAs<VTDocumentData>(unarchiver.decodeRootObject({QStringLiteral("VTDocumentData")}));
     if (!data || unarchiver.hasFailed()) {
         document.setFileURL(previousFileURL);
         const VTError &cause = unarchiver.error();
@@ -199,8 +194,13 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
         return false;
     }
 
-    if (reverting)
+    // Only a file that could be read touches the window: a failed revert leaves it as it was.
+    if (reverting) {
+        document.setReverting(true);
         document.cleanupDocument();
+    } else {
+        document.setThemeSelectorVisible(false);
+    }
     // The images are given their document under the new theme's framing link, quietly: reading
     // is not an edit.
     VTUndoManager *undo = document.undoManager();
@@ -217,8 +217,10 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
         if (reverting)
             undo->removeAllActions();
     }
-    if (reverting)
+    if (reverting) {
         document.prepareDocument();
+        document.setReverting(false);
+    }
     document.updatePreviewFromCurrentTheme();
     return true;
 }

@@ -9,7 +9,7 @@
 class VTDocument;
 class VTDocumentData;
 class VTError;
-class VTPlugInManager;
+class VTThemeCatalog;
 class VTUserDefaults;
 
 // What a save writes, numbered as the platform's document class numbers them.
@@ -36,8 +36,9 @@ public:
     static constexpr qint32 Revision = 2;
     static inline const QString SavePathDefaultsKey = QStringLiteral("VTSavePath");
 
-    // `manager` null: the shared plug-in manager; `defaults` null: the standard user defaults.
-    explicit VTDocumentFile(const VTPlugInManager *manager = nullptr, VTUserDefaults *defaults = nullptr);
+    // `catalog`: the themes documents are read with, null: the default catalogue (the installed
+    // themes); `defaults` null: the standard user defaults.
+    explicit VTDocumentFile(const VTThemeCatalog *catalog = nullptr, VTUserDefaults *defaults = nullptr);
 
     static bool autosavesInPlace() { return true; }
 
@@ -69,6 +70,6 @@ public:
 private:
     VTUserDefaults &defaults() const;
 
-    const VTPlugInManager *m_manager;
+    const VTThemeCatalog *m_themeCatalog;
     VTUserDefaults *m_defaults;
 };

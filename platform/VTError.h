@@ -48,6 +48,7 @@ private:
 // reports about files and formats (reading, writing, decoding).
 inline const QString VTErrorDomain = QStringLiteral("VTErrorDomain");
 inline const QString VTCocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
+inline const QString VTOSStatusErrorDomain = QStringLiteral("NSOSStatusErrorDomain");
 
 // Codes in VTErrorDomain: every failure of the program's own that reaches a user has one.
 enum VTErrorCode : qint64 {
@@ -61,7 +62,7 @@ enum VTErrorCode : qint64 {
     VTExportDestinationRefusedError = 1100, // the destination holds the gallery's own files
     VTExportFolderError = 1101,             // a folder of the export could not be made or put in place
     VTExportWriteError = 1102,              // a file of the export could not be written
-    VTExportSourceReadError = 1103,         // a source file to copy could not be read
+    VTExportSourceReadError = 1103,         // a source image could not be read, rendered or copied
     VTExportTemplateError = 1104,           // one of the application's export templates is missing or damaged
     VTExportThemeError = 1105,              // the theme failed while writing its part of the export
     VTExportMetadataError = 1106,           // the location could not be removed from a copied image
@@ -81,4 +82,9 @@ enum VTCocoaErrorCode : qint64 {
     VTFileWriteUnknownError = 512,
     VTCoderReadCorruptError = 4864,
     VTCoderValueNotFoundError = 4865,
+};
+
+// Codes in VTOSStatusErrorDomain, given as the underlying cause of some of our errors.
+enum VTOSStatusErrorCode : qint64 {
+    VTUnsupportedDocumentVersionStatus = -23, // under VTDocumentTooNewError
 };

@@ -26,6 +26,8 @@
 
 #include <vector>
 
+class VTThemeCatalog;
+
 class VTKeyedUnarchiver
 {
 public:
@@ -46,6 +48,10 @@ public:
     // The document being read; bookmarks need its file URL.
     void setDocument(QObject *document) { m_document = document; }
     QObject *document() const { return m_document; }
+    // The themes a document being read finds its theme among; null: the default catalogue.
+    // Only carried here, for the document data to ask; the unarchiver never uses it.
+    void setThemeCatalog(const VTThemeCatalog *catalog) { m_themeCatalog = catalog; }
+    const VTThemeCatalog *themeCatalog() const { return m_themeCatalog; }
 
     // False once the data was refused or a read failed; error() then says why.
     bool hasFailed() const { return !m_error.isNull(); }
@@ -110,6 +116,7 @@ private:
     QVariant genericObject(const QStringList &classes, bool acceptRootKey);
 
     QPointer<QObject> m_document;
+    const VTThemeCatalog *m_themeCatalog = nullptr;
     Limits m_limits;
     VTError m_error;
     void *m_root = nullptr;     // owned plist

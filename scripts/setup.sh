@@ -11,7 +11,7 @@ packages=(
   libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev
   googletest libgtest-dev libgmock-dev
   dbus
-  chromium
+  chromium default-jre-headless
 )
 
 missing=()

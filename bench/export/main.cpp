@@ -11,6 +11,7 @@
 // Exit status: 0 when every image was exported, 3 when the export finished without some images
 // (each is printed with its reason), 1 when the export failed, 2 for wrong arguments.
 
+#include "model/VTApplicationDefaults.h"
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -122,10 +123,8 @@ int main(int argc, char **argv)
         || (imagesDir.size() && themeId.isEmpty()))
         return usage();
 
-    // The application registers its defaults at start-up; until that registration is one shared
-    // function, the double-size quality is registered here with the application's value.
-    VTUserDefaults::standardUserDefaults().registerDefaults(
-        {{QStringLiteral("VTOutputForRetina"), retina}, {QStringLiteral("VTOutputForRetinaCompression"), 35.0f}});
+    VTRegisterApplicationDefaults();
+    VTUserDefaults::standardUserDefaults().registerDefaults({{QStringLiteral("VTOutputForRetina"), retina}});
     const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
                                                           : *new VTPlugInManager(QStringList{pluginsDir});
 

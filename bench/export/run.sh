@@ -5,7 +5,7 @@
 #   bash bench/export/run.sh [--images N] [--cache DIR] [--retina]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-# Nothing is shown: no display needed.
+# The export needs no display.
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 count=200
@@ -46,8 +46,8 @@ ours=$("$build_dir/bin/vistrel-bench-export" --images "$corpus" --theme app.vist
 echo "$ours"
 ours_rate=$(echo "$ours" | awk '/^images\/s/ {print $2}')
 
-# The same JPEG quality on both sides: 85, and for double size the application's registered
-# retina quality (VTOutputForRetinaCompression, 35).
+# Both sides write at the quality the export uses: 85, or the registered retina compression (35)
+# for double size.
 thumb=192x144 large=1024x1024 quality=85
 if [ ${#retina[@]} -gt 0 ]; then thumb=384x288 large=2048x2048 quality=35; fi
 echo "== vipsthumbnail, $cores processes"

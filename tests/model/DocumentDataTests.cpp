@@ -9,7 +9,7 @@
 #include "platform/VTValue.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/plugins/VTTheme.h"
+#include "model/VTTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "model/VTDocumentFile.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmark.h"
+#include "model/VTThemeCatalog.h"
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTUserDefaults.h"
@@ -187,6 +188,8 @@ TEST(DocumentFile, GalleryWritesAndReadsBackEqual)
     EXPECT_EQ(reading.documentData()->document(), &reading);
     EXPECT_EQ(reading.fileURL(), url);
     EXPECT_EQ(reading.calls, QStringList({"updatePreview"}));
+    EXPECT_FALSE(reading.themeSelectorVisible()) << "an opened gallery shows its settings";
+    EXPECT_FALSE(reading.isReverting());
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -348,6 +351,7 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
         EXPECT_EQ(data->document(), &open);
         EXPECT_EQ(open.fileURL(), openURL);
         EXPECT_TRUE(open.calls.isEmpty()) << open.calls.join(", ").toStdString();
+        EXPECT_FALSE(open.isReverting());
     }
 
     // A file far larger than any gallery (a wrong pick) is refused, not loaded whole into memory.
@@ -361,6 +365,52 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
     EXPECT_FALSE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(huge.fileName()), &error));
     EXPECT_EQ(error.code(), VTFileReadCorruptFileError);
     EXPECT_EQ(open.documentData(), data);
+}
+
+namespace {
+
+// Offers only the fixture themes it names, in that order.
+class FixtureCatalog : public VTThemeCatalog
+{
+public:
+    explicit FixtureCatalog(QStringList identifiers) : m_identifiers(std::move(identifiers)) {}
+    QStringList themeIdentifiers() const override { return m_identifiers; }
+    VTPlugInInterface *themeWithIdentifier(const QString &identifier) const override
+    {
+        return m_identifiers.contains(identifier) ? testThemes().themeWithIdentifier(identifier) : nullptr;
+    }
+
+private:
+    QStringList m_identifiers;
+};
+
+} // namespace
+
+TEST(DocumentFile, ThemesComeFromTheCatalogueTheReaderWasGiven)
+{
+    QTemporaryDir folder;
+    RecordingDocument writing;
+    sampleGallery(writing, folder.path());
+    const QByteArray bytes = VTDocumentFile::archiveDocument(writing, writing.documentData());
+
+    // The gallery's theme is installed, but not in this reader's catalogue.
+    const FixtureCatalog withoutItsTheme({NoThumbnailsThemeId});
+    RecordingDocument refused;
+    VTError error;
+    EXPECT_FALSE(VTDocumentFile(&withoutItsTheme).readFromData(refused, bytes, QUrl(), false, &error));
+    EXPECT_EQ(error.code(), VTThemeNotInstalledError);
+
+    // The data read keeps the reader's catalogue, so a later theme change looks there too.
+    const FixtureCatalog onlyItsTheme({TestThemeId});
+    RecordingDocument open;
+    ASSERT_TRUE(VTDocumentFile(&onlyItsTheme).readFromData(open, bytes, QUrl(), false, &error))
+        << error.localizedDescription().toStdString();
+    const auto data = open.documentData();
+    EXPECT_EQ(&data->themeCatalog(), &onlyItsTheme);
+    EXPECT_TRUE(data->themeDocument());
+    data->setThemeId(NoThumbnailsThemeId);
+    EXPECT_EQ(data->themeId(), NoThumbnailsThemeId);
+    EXPECT_EQ(data->themeDocument(), nullptr);
 }
 
 TEST(DocumentFile, ReadingIsQuietAndUsesTheNewThemesFramingLink)
@@ -384,7 +434,9 @@ TEST(DocumentFile, ReadingIsQuietAndUsesTheNewThemesFramingLink)
     VTError error;
     ASSERT_TRUE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(path), &error))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(open.calls, QStringList({"cleanup", "prepare", "updatePreview"}));
+    EXPECT_EQ(open.calls, QStringList({"cleanup reverting", "prepare reverting", "updatePreview"}));
+    EXPECT_FALSE(open.isReverting());
+    EXPECT_TRUE(open.themeSelectorVisible()) << "a revert leaves the window's panels as they are";
     EXPECT_FALSE(open.thumbAndImagePropertiesLinked());
     EXPECT_FALSE(open.undo.canUndo());
     EXPECT_TRUE(documentChanges.notifications.empty());

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { GalleryBrowser, HOSTILE_TITLE, fixturePath } from './lib/gallery-browser.mjs';
+import { htmlErrors } from './lib/markup-validator.mjs';
 
 let browser;
 before(async () => { browser = await GalleryBrowser.launch(); });
@@ -30,6 +31,10 @@ describe('a sound gallery', () => {
     page.expectClean();
   });
 
+  test('axe finds nothing serious on it', async () => {
+    await page.expectAccessible();
+  });
+
   test('times out on a selector that never shows, within the bound given', async () => {
     const started = Date.now();
     await assert.rejects(page.waitFor('#never-there', { timeout: 300 }), /Timeout/);
@@ -53,6 +58,7 @@ describe('a faulty gallery', () => {
     assert.ok(page.consoleErrors.includes('deliberate fixture error'), page.consoleErrors.join('\n'));
     assert.ok(page.failedRequests.some((request) => request.url.endsWith('/x')),
       JSON.stringify(page.failedRequests));
+    assert.deepEqual(page.offsiteRequests, ['https://example.invalid/offsite.css']);
     assert.deepEqual(page.dialogs, ['alert: 1']);
     assert.throws(() => page.expectClean(), /problems on file:/);
   });
@@ -62,4 +68,30 @@ describe('a faulty gallery', () => {
     assert.equal(await page.textAppears('deliberate fixture error'), false, 'script source is not text');
     await assert.rejects(page.expectTextAppears(HOSTILE_TITLE, '#title'));
   });
+});
+
+test('the HTML validator reports the faulty page\'s errors and nothing on the sound one', async () => {
+  const errors = await htmlErrors([fixturePath('gallery.html'), fixturePath('broken.html')]);
+  assert.ok(errors.length > 0);
+  assert.deepEqual(errors.filter((error) => !error.startsWith(fixturePath('broken.html'))), []);
+  assert.ok(errors.some((error) => /“img” is missing .*“src”/.test(error)), errors.join('\n'));
+  assert.ok(errors.some((error) => /Stray end tag “script”/.test(error)), errors.join('\n'));
+});
+
+describe('accessibility problems on the faulty gallery', () => {
+  let page;
+  before(async () => { page = await browser.open(fixturePath('broken.html')); });
+
+  // The title pasted in as markup brought an image without alt text.
+  const always = ['aria-dialog-name: #nameless', 'color-contrast: #theme-colours', 'image-alt: img[src="x"]'];
+  const cases = [
+    { userColours: [], expected: [...always, 'color-contrast: .user-colour'] },
+    { userColours: ['.user-colour'], expected: always },
+  ];
+  for (const { userColours, expected } of cases) {
+    test(`reported with user colours ${JSON.stringify(userColours)}`, async () => {
+      const problems = await page.accessibilityProblems({ userColours });
+      assert.deepEqual(problems.map((problem) => problem.replace(/ \(.*$/, '')).sort(), expected.sort());
+    });
+  }
 });

@@ -1,35 +1,25 @@
-// A small Tessal gallery exported with the real export job to each target. The web site is
-// opened in Chromium from file:// and used as a visitor would: every image loads, the lightbox
-// opens by click and by keyboard, moves with the arrow keys, closes with Escape and shows titles
-// and descriptions as text. The two packages are checked for their layout and for every file
+// What only Tessal does, on a small gallery exported with the real export job to each target
+// (what every theme does is checked in every-theme.test.mjs). The web site is opened in Chromium
+// from file:// and used as a visitor would: the grid shows every title, the lightbox moves with
+// the arrow keys and keeps Tab inside, a long caption stays inside the image, only web, mail and
+// relative links are followed. The two packages are checked for their layout and for every file
 // their markup names.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { GalleryBrowser, HOSTILE_TITLE, buildDir } from './lib/gallery-browser.mjs';
+import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
+import tessal from './themes/tessal.mjs';
 
-const TESSAL = 'app.vistrel.theme.tessal';
 const DESCRIPTION_LINES = ['A first line with <i>markup</i> & more', 'and a second line'];
 const IMAGES = [
   { title: HOSTILE_TITLE, description: '' },
   { title: 'Second', description: DESCRIPTION_LINES.join('\n') },
   { title: 'Third', description: '' },
 ];
-
-function runProgram(name, args) {
-  const program = path.join(buildDir(), 'bin', name);
-  assert.ok(existsSync(program), `${program} is missing: build the project first`);
-  return execFileSync(program, args, {
-    encoding: 'utf8',
-    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-}
 
 // Every relative file a piece of markup loads: src and href attributes and the string literals
 // of the loader scripts, without links to other sites.
@@ -42,24 +32,16 @@ function referencedFiles(markup) {
   return [...found];
 }
 
-let root;
+let gallery;
 const exports = {};
 
 before(async () => {
-  root = await mkdtemp(path.join(tmpdir(), 'vistrel-tessal-'));
-  const galleryDir = path.join(root, 'gallery');
-  const args = [galleryDir, TESSAL];
-  for (const image of IMAGES) args.push(image.title, image.description);
-  const document = runProgram('vistrel-fixture-gallery', args).trim();
-  for (const target of [0, 1, 2]) {
-    exports[target] = path.join(root, `export-${target}`);
-    runProgram('vistrel-bench-export',
-      ['--document', document, '--theme', TESSAL, '--target', String(target), '--out', exports[target]]);
-  }
+  gallery = await ExportedGallery.create(tessal.identifier, IMAGES, [0, 1, 2]);
+  for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
 });
 
 after(async () => {
-  if (root) await rm(root, { recursive: true, force: true });
+  await gallery?.remove();
 });
 
 describe('Tessal exported as a web site', () => {
@@ -67,7 +49,7 @@ describe('Tessal exported as a web site', () => {
   let page;
   before(async () => {
     browser = await GalleryBrowser.launch();
-    page = await browser.open(path.join(exports[0], 'index.html'));
+    page = await browser.open(gallery.indexPage());
   });
   after(async () => { await browser?.close(); });
 
@@ -83,7 +65,7 @@ describe('Tessal exported as a web site', () => {
     assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
   });
 
-  test('loads every image without errors and shows the initial thumbnail', async () => {
+  test('shows the initial thumbnail', async () => {
     await page.waitFor('a.thumb img.tessal-thumb-initial');
     await page.expectImagesLoaded();
     await page.screenshot('tessal-export-page');
@@ -100,15 +82,10 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
-  test('opens the lightbox by click with the hostile title as text', async () => {
+  test('moves through the lightbox with the arrow keys and shows the two-line description', async () => {
     await page.clickAndWait('.tessal-grid-thumb', '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img');
     await page.expectImagesLoaded();
-    await page.expectTextAppears(HOSTILE_TITLE, '.tessal-caption-title');
     await page.screenshot('tessal-export-lightbox');
-    page.expectClean();
-  });
-
-  test('moves with the arrow keys and shows the two-line description', async () => {
     await page.pressAndWait('ArrowRight', '.tessal-caption-title:text-is("Second")');
     await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
     const text = await page.page.$eval('.tessal-caption-text', (element) => element.innerText);
@@ -118,26 +95,14 @@ describe('Tessal exported as a web site', () => {
     await page.pressAndWait('ArrowRight', '.tessal-caption-title:text-is("Third")');
     await page.pressAndWait('ArrowLeft', '.tessal-caption-title:text-is("Second")');
     await page.expectImagesLoaded();
-    page.expectClean();
-  });
-
-  test('closes with Escape, then opens again by keyboard alone', async () => {
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-
-    await page.page.focus('a.thumb');
-    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
-    await page.page.focus('.tessal-grid-thumb:nth-child(3)');
-    await page.pressAndWait('Enter', '.tessal-caption-title:text-is("Third")');
-    await page.waitFor('.tessal-image-frame:not(.tessal-loading) img');
-    await page.page.keyboard.press('Escape');
-    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     page.expectClean();
   });
 
-  test('keeps Tab inside the open grid and lightbox and gives the focus back on closing', async () => {
+  test('keeps Tab inside the open grid and lightbox', async () => {
     const focusInside = (selector) => page.page.evaluate(
       (scope) => document.querySelector(scope).contains(document.activeElement), selector);
     const presses = ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab'];
@@ -157,10 +122,8 @@ describe('Tessal exported as a web site', () => {
 
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
-    assert.ok(await focusInside('.tessal-grid'), 'closing the lightbox left the focus outside the grid');
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-    assert.ok(await page.page.evaluate(() => document.activeElement.matches('a.thumb')), 'the focus did not return to the thumbnail');
     page.expectClean();
   });
 

@@ -139,20 +139,6 @@ QString exifMake(const QString &path)
     return it == image->exifData().end() ? QString() : QString::fromStdString(it->toString());
 }
 
-// Every file and folder below `path`, relative, folders with a trailing "/", sorted.
-QStringList listing(const QString &path)
-{
-    QStringList entries;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString relative = QDir(path).relativeFilePath(it.filePath());
-        entries << (it.fileInfo().isDir() ? relative + QLatin1Char('/') : relative);
-    }
-    entries.sort();
-    return entries;
-}
-
 QString readText(const QString &path)
 {
     QFile file(path);
@@ -276,7 +262,7 @@ TEST_F(ExportHandlerTest, EachTargetWritesItsFilesAndFoldersAndNothingBeside)
 
         QStringList expected = testCase.expected;
         expected.sort();
-        EXPECT_EQ(listing(out), expected);
+        EXPECT_EQ(fileListing(out), expected);
         EXPECT_EQ(document.callList().first(), "started");
         EXPECT_EQ(document.callList().last(), "complete");
         EXPECT_EQ(document.callList().count("progress"), 3);
@@ -375,7 +361,7 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         const QString out = path(testCase.name);
         auto job = runExport(VTExportTargetWebSite, out);
         ASSERT_EQ(document.callList().last(), "complete");
-        EXPECT_EQ(listing(out + "/image"), expected);
+        EXPECT_EQ(fileListing(out + "/image"), expected);
         EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
         EXPECT_EQ(job->leftOutImages().size(), testCase.images.contains(notAnImage) ? 1 : 0);
         // Only the job's copy holds them.
@@ -436,7 +422,7 @@ TEST_F(ExportHandlerTest, PassThroughLeavesOutImagesBrowsersCannotShow)
     data->setImagePassthrough(true);
     auto job = runExport(VTExportTargetWebSite, path("out"));
     ASSERT_EQ(document.callList().last(), "complete");
-    EXPECT_EQ(listing(path("out/image")),
+    EXPECT_EQ(fileListing(path("out/image")),
               (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpeg2", "vistid_b_thumb.jpg"}));
     EXPECT_EQ(job->exportInformation()->thumbCount(), 2);
     EXPECT_EQ(job->exportInformation()->imageCount(), 2);
@@ -485,9 +471,23 @@ TEST_F(ExportHandlerTest, LocationRemovalNeverPassesOffAFailureAsData)
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(VTExportHandler::imageDataWithoutGPS(plain), plainFile.readAll()); // nothing to remove
 
-    VTError error;
-    EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path("missing.jpg"), &error).isEmpty());
-    EXPECT_TRUE(error.localizedDescription().contains(path("missing.jpg"))) << error.localizedDescription().toStdString();
+    {
+        QFile damaged(path("damaged.jpg"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("no image format at all");
+    }
+    const struct {
+        const char *name;
+        qint64 code;
+    } cases[] = {{"missing.jpg", VTExportSourceReadError}, {"damaged.jpg", VTExportMetadataError}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTError error;
+        EXPECT_TRUE(VTExportHandler::imageDataWithoutGPS(path(c.name), &error).isEmpty());
+        EXPECT_EQ(error.domain(), VTErrorDomain);
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_TRUE(error.localizedDescription().contains(path(c.name))) << error.localizedDescription().toStdString();
+    }
 }
 
 TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)
@@ -497,13 +497,13 @@ TEST_F(ExportHandlerTest, AFolderHoldingTheGallerysImagesIsRefusedAndLeftAlone)
         SCOPED_TRACE(destination.toStdString());
         document.calls.clear();
         notifications->posts.clear();
-        const QStringList before = listing(dir.path());
+        const QStringList before = fileListing(dir.path());
         runExport(VTExportTargetWebSite, destination);
         EXPECT_EQ(document.callList(), (QStringList{"started", "failed"}));
         EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
         EXPECT_TRUE(lastNotificationText().contains(QDir::toNativeSeparators(destination)))
             << lastNotificationText().toStdString();
-        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(fileListing(dir.path()), before);
     }
 }
 
@@ -552,7 +552,7 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
             ASSERT_TRUE(it.hasNext());
             EXPECT_EQ(readText(it.next()), marker);
         } else {
-            ASSERT_EQ(aside.size(), 1) << listing(site).join(", ").toStdString();
+            ASSERT_EQ(aside.size(), 1) << fileListing(site).join(", ").toStdString();
             EXPECT_EQ(readText(site + "/" + aside.first() + "/old.txt"), marker);
         }
     }
@@ -594,13 +594,13 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         testCase.arrange();
         document.calls.clear();
         notifications->posts.clear();
-        const QStringList before = listing(dir.path());
+        const QStringList before = fileListing(dir.path());
         runExport(VTExportTargetWebSite, testCase.destination);
         EXPECT_EQ(document.callList().last(), "failed");
         EXPECT_FALSE(document.callList().contains("complete"));
         EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
         EXPECT_TRUE(lastNotificationText().contains(testCase.named)) << lastNotificationText().toStdString();
-        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(fileListing(dir.path()), before);
     }
 }
 
@@ -614,7 +614,7 @@ TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothin
     for (const int cancelAfter : {1, 6}) {
         SCOPED_TRACE(cancelAfter);
         document.calls.clear();
-        const QStringList before = listing(dir.path());
+        const QStringList before = fileListing(dir.path());
         std::shared_ptr<VTExportHandler> job;
         document.onProgress = [&] {
             if (document.callList().count("progress") == cancelAfter)
@@ -632,14 +632,14 @@ TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothin
         EXPECT_TRUE(notifications->posts.isEmpty());
         EXPECT_FALSE(themeCalls(*job).contains("beginExport"));
         EXPECT_FALSE(themeCalls(*job).contains("endExport"));
-        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(fileListing(dir.path()), before);
     }
 }
 
 TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocument)
 {
     makeGallery();
-    const QStringList before = listing(dir.path());
+    const QStringList before = fileListing(dir.path());
     auto job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
     job->setNotificationController(controller.get());
     job->cancelExport();
@@ -650,7 +650,7 @@ TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocume
     EXPECT_EQ(document.callList().count("failed"), 1);
     EXPECT_FALSE(document.callList().contains("complete"));
     EXPECT_TRUE(notifications->posts.isEmpty());
-    EXPECT_EQ(listing(dir.path()), before);
+    EXPECT_EQ(fileListing(dir.path()), before);
 
     // Once the document has heard the end, the job lives only as long as its owner keeps it.
     std::weak_ptr<VTExportHandler> weakJob = job;
@@ -725,7 +725,7 @@ TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
         EXPECT_EQ(info->thumbAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
         EXPECT_EQ(info->imageAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
     }
-    EXPECT_EQ(listing(path("out/image")),
+    EXPECT_EQ(fileListing(path("out/image")),
               (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpg", "vistid_b_thumb.jpg"}));
     // The theme was asked again once the decode had found the damaged PNG.
     EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);

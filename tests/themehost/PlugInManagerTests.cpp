@@ -4,7 +4,7 @@
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/plugins/VTPlugInManager.h"
-#include "themehost/plugins/VTTheme.h"
+#include "model/VTTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,22 @@ TEST(PlugInManagerLoad, EachWayOfFailingHasItsStatusAndAnswersDefaults)
     EXPECT_EQ(manager.themeForIdentifier("app.vistrel.tests.notatheme"), nullptr);
 }
 
+TEST(PlugInManagerLoad, AsACatalogueOffersEveryThemeInOrderButOnlyLoadedPrincipals)
+{
+    VTPlugInManager manager({ThemePlugIns});
+    EXPECT_EQ(manager.themeIdentifiers(), identifiers(manager.themes()));
+    for (const auto &plugIn : manager.themes()) {
+        SCOPED_TRACE(qPrintable(plugIn->identifier()));
+        EXPECT_EQ(manager.themeWithIdentifier(plugIn->identifier()), plugIn->principalInstance());
+    }
+    EXPECT_NE(manager.themeWithIdentifier(TestThemeId), nullptr);
+    EXPECT_EQ(manager.themeWithIdentifier("app.vistrel.tests.nofactory"), nullptr);
+    EXPECT_EQ(manager.themeWithIdentifier("app.vistrel.tests.notatheme"), nullptr);
+
+    // Documents made or read without a catalogue use the installed themes.
+    EXPECT_EQ(&VTThemeCatalog::defaultCatalog(), &VTPlugInManager::sharedPlugInManager());
+}
+
 TEST(PlugInManagerLoad, MissingBundleAndUnloadableCode)
 {
     QTemporaryDir root;
@@ -270,6 +286,9 @@ TEST(PlugInRecord, TheIconIsAskedOnceAndKept)
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.text("requests"), "1");
     EXPECT_EQ(theme->icon().text("requests"), "1");
+
+    // What the theme selector shows for a theme without an icon of its own.
+    EXPECT_FALSE(VTPlugIn::defaultPlugInIcon().isNull());
 }
 
 TEST(PlugInRecord, DescriptionAndTypeStrings)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,10 +33,12 @@ const QList<ImageText> ThreeImages{{HostileTitle, TwoLineDescription, QStringLit
                                    {QString(), QString(), QString()},
                                    {QStringLiteral("Third"), QStringLiteral("plain"), QString()}};
 
-std::shared_ptr<VTExportedImageResourceInformation> written(const QString &file, const ImageText &text)
+std::shared_ptr<VTExportedImageResourceInformation> written(const QString &file, const ImageText &text,
+                                                            bool doubleSize = false)
 {
-    return std::make_shared<VTExportedImageResourceInformation>(file, QSizeF(192, 128), text.title, text.description,
-                                                                text.link, QVariantMap());
+    return std::make_shared<VTExportedImageResourceInformation>(
+        file, QSizeF(192, 128), text.title, text.description, text.link,
+        QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, doubleSize}});
 }
 
 // One export of a gallery: the theme's copy, the export information filled as the export job
@@ -51,10 +54,8 @@ struct TessalExport
         original->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("vistid")}});
         for (auto it = settings.begin(); it != settings.end(); ++it)
             original->setProperty(it.key().toLatin1().constData(), it.value());
-        if (retina) {
-            original->previewHTMLWithThumbnails(
-                {}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, true}}}, true);
-        }
+        // A preview that last showed the other size has no say in the export.
+        original->previewHTMLWithThumbnails({}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, !retina}}}, true);
         theme = original->copy();
 
         QVariantList thumbnails, largeImages;
@@ -67,9 +68,9 @@ struct TessalExport
 
         information = std::make_shared<VTExportInformation>(target, QStringLiteral("vistid_"));
         for (qsizetype i : thumbIndexes)
-            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), images[i]));
+            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), images[i], retina));
         for (qsizetype i : imageIndexes)
-            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), images[i]));
+            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), images[i], retina));
 
         theme->beginExport(information);
         themeResources = theme->themeResourceFiles();
@@ -232,7 +233,7 @@ TEST(TessalExport, GalleryMarkupCarriesEveryImageWithUserTextEscaped)
                        " data-url=\"https://example.org/?a=1&amp;b=2\" data-thumb=\"image/vistid_thumb0.jpg\">");
     EXPECT_TRUE(body.contains(QStringLiteral("<div class=\"tessal-thumb-container\">\n\t\t\t") + firstAnchor))
         << body.toStdString();
-    EXPECT_TRUE(body.contains(QStringLiteral("<img class=\"tessal-stack\"")));
+    EXPECT_TRUE(body.contains(QStringLiteral("<div class=\"tessal-stack\"></div>")));
     EXPECT_TRUE(body.contains(QStringLiteral("<img class=\"tessal-thumb-initial\" src=\"image/vistid_thumb0.jpg\" "
                                              "title=\"&lt;img src=x onerror=alert(1)&gt;&quot;&amp;'\" "
                                              "alt=\"first &lt;i&gt;line&lt;/i&gt; second &amp; &quot;last&quot; &lt;/script&gt;\" />")))
@@ -326,6 +327,9 @@ TEST(TessalExport, PreviewAndExportShowTheSameStack)
         const QString body = run.bodyHTML();
         EXPECT_EQ(body.contains(QStringLiteral("tessal-stack")), c.stack);
         EXPECT_EQ(body.contains(QStringLiteral("class=\"thumb tessal-group")), c.stack);
+        // An image without a source is invalid HTML; the stack is drawn by its style alone.
+        EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("<img(?![^>]* src=\")[^>]*>"))))
+            << body.toStdString();
 
         AttachedTessal attached;
         for (auto it = settings.begin(); it != settings.end(); ++it)

@@ -1,19 +1,12 @@
 #pragma once
 
 // The real Tessal bundle, loaded by the plug-in manager from the build's plug-ins folder, and
-// the doubles a theme document talks to: a gallery document with an undo manager and a
-// recording preview page.
+// attached to the doubles of ThemeConformanceSupport.h.
 
-#include "model/VTDocument.h"
+#include "ThemeConformanceSupport.h"
+
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
-#include "themehost/contract/VTBridgeDocument.h"
-#include "themehost/plugins/VTPlugIn.h"
-#include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/contract/VTPlugInInterface.h"
-#include "themehost/plugins/VTPlugInManager.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/contract/VTWebView.h"
 
 #include <QSizeF>
 #include <QStringList>
@@ -25,11 +18,23 @@
 
 namespace TessalTest {
 
+// The build's theme bundles, loaded once for the whole program.
+inline const VTPlugInManager &builtThemes()
+{
+    return ThemeTest::plugInManager(QStringLiteral(VISTREL_PLUGINS_DIR));
+}
+
 inline VTPlugInInterface *tessalPrincipal()
 {
-    static VTPlugInManager manager(QStringList{QStringLiteral(VISTREL_PLUGINS_DIR)});
-    const VTPlugInManager::PlugInPtr plugIn = manager.themeForIdentifier(VTThemeIdentifierTessal);
-    return plugIn ? plugIn->principalInstance() : nullptr;
+    return ThemeTest::principal(VTThemeIdentifierTessal, QStringLiteral(VISTREL_PLUGINS_DIR));
+}
+
+// An empty gallery on Tessal whose theme document is `theme`; null when Tessal did not load.
+inline std::shared_ptr<VTDocumentData> tessalGallery(std::shared_ptr<VTPlugInDocument> theme,
+                                                     const QString &htmlOutputId = QString())
+{
+    return ThemeTest::galleryData(VTThemeIdentifierTessal, std::move(theme), QStringLiteral(VISTREL_PLUGINS_DIR),
+                                  htmlOutputId);
 }
 
 inline std::shared_ptr<VTPlugInDocument> newTessalDocument()
@@ -38,59 +43,13 @@ inline std::shared_ptr<VTPlugInDocument> newTessalDocument()
     return principal ? principal->createPlugInDocument() : nullptr;
 }
 
-class RecordingWebView : public VTWebView
+using ThemeTest::GalleryDocument;
+using ThemeTest::RecordingWebView;
+
+// A Tessal document attached to a gallery document with a live page.
+struct AttachedTessal : ThemeTest::AttachedTheme
 {
-public:
-    void evaluateScript(const QString &js) override { scripts.append(js); }
-    void evaluateScript(const QString &js, std::function<void(const QVariant &)>) override { scripts.append(js); }
-    void loadHTML(const QString &, const QUrl &) override {}
-    void reload() override
-    {
-        ++reloads;
-        scripts.append(QStringLiteral("<reload>"));
-    }
-
-    QString all() const { return scripts.join(u'\n'); }
-
-    QStringList scripts;
-    int reloads = 0;
-};
-
-class GalleryDocument : public VTDocument
-{
-public:
-    GalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return page; }
-    QString htmlOutputId() const override { return identifier; }
-    bool openLinksInNewWindow() const override { return openLinks; }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbnails; }
-
-    VTUndoManager undo;
-    RecordingWebView *page = nullptr;
-    QString identifier = QStringLiteral("vistid");
-    bool openLinks = false;
-    QVariantList thumbnails;
-};
-
-// A theme document attached to a gallery document with a live page.
-struct AttachedTessal
-{
-    AttachedTessal() : theme(newTessalDocument())
-    {
-        gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
-            // As the host does: the page is built first, which gives the theme the gallery's id.
-            theme->previewHTMLWithThumbnails({}, {}, true);
-        }
-    }
-
-    RecordingWebView page;
-    GalleryDocument gallery;
-    std::shared_ptr<VTPlugInDocument> theme;
+    AttachedTessal() : AttachedTheme(VTThemeIdentifierTessal, QStringLiteral(VISTREL_PLUGINS_DIR)) {}
 };
 
 inline QVariantMap imageInformation(qint64 index, const QString &title, const QString &description,

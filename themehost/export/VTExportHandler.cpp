@@ -78,8 +78,8 @@ bool writeFile(const QString &path, const QByteArray &data, VTError *error)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
         VTError::assign(error, fileError(VTExportWriteError,
-            VTLocalizedString(QStringLiteral("export.error.fileNotWritten"),
-                              QStringLiteral("The file “%1” could not be written: %2."))
+                                         VTLocalizedString(QStringLiteral("export.error.fileNotWritten"),
+                                                           QStringLiteral("The file “%1” could not be written: %2."))
                                              .arg(displayName(path), file.errorString()),
                                          path));
         return false;
@@ -131,10 +131,12 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     const QString path = VTBundle::mainBundle()->pathForResource(name, QStringLiteral("html"));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        VTError::assign(error, fileError(VTExportTemplateError,
-            VTLocalizedString(QStringLiteral("export.error.templateNotRead"),
-                              QStringLiteral("The export template “%1.html” could not be read.")).arg(name),
-                                         path));
+        VTError::assign(error,
+                        fileError(VTExportTemplateError,
+                                  VTLocalizedString(QStringLiteral("export.error.templateNotRead"),
+                                                    QStringLiteral("The export template “%1.html” could not be read."))
+                                      .arg(name),
+                                  path));
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -142,10 +144,12 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        VTError::assign(error, fileError(VTExportTemplateError,
-            VTLocalizedString(QStringLiteral("export.error.templateNotText"),
-                              QStringLiteral("The export template “%1.html” is not readable text.")).arg(name),
-                                         path));
+        VTError::assign(
+            error, fileError(VTExportTemplateError,
+                             VTLocalizedString(QStringLiteral("export.error.templateNotText"),
+                                               QStringLiteral("The export template “%1.html” is not readable text."))
+                                 .arg(name),
+                             path));
         return std::nullopt;
     }
     return text;
@@ -456,7 +460,7 @@ bool VTExportHandler::doExport(VTError *error)
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
-    const auto theme = m_documentData->plugInManager().themeForIdentifier(m_documentData->themeId());
+    const auto theme = VTPlugIn::themeOf(*m_documentData);
     const auto themeDocument = m_documentData->themeDocument();
     if (!theme || !themeDocument) {
         VTError::assign(error, VTError::withDescription(VTErrorDomain, VTThemeNotInstalledError,
@@ -516,12 +520,14 @@ bool VTExportHandler::checkDestination(VTError *error) const
     for (const QString &source : std::as_const(sources)) {
         const QString canonical = QFileInfo(source).canonicalFilePath();
         if (!canonical.isEmpty() && isSameOrInside(canonical, folder)) {
-            VTError::assign(error, fileError(VTExportDestinationRefusedError,
-                VTLocalizedString(QStringLiteral("export.error.destinationHoldsGallery"),
-                                  QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), "
-                                                 "so the export cannot replace it. Choose another folder."))
-                                                 .arg(displayName(m_destinationPath), displayName(source)),
-                                             m_destinationPath));
+            VTError::assign(error,
+                            fileError(VTExportDestinationRefusedError,
+                                      VTLocalizedString(
+                                          QStringLiteral("export.error.destinationHoldsGallery"),
+                                          QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), "
+                                                         "so the export cannot replace it. Choose another folder."))
+                                          .arg(displayName(m_destinationPath), displayName(source)),
+                                      m_destinationPath));
             return false;
         }
     }
@@ -535,8 +541,8 @@ bool VTExportHandler::makeDirectories(VTError *error)
                        + QStringLiteral(".export-XXXXXX"));
     if (!work.isValid()) {
         VTError::assign(error, fileError(VTExportFolderError,
-            VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
-                              QStringLiteral("The folder “%1” could not be created: %2."))
+                                         VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
+                                                           QStringLiteral("The folder “%1” could not be created: %2."))
                                              .arg(displayName(m_destinationPath), work.errorString()),
                                          m_destinationPath));
         return false;
@@ -852,11 +858,12 @@ bool VTExportHandler::writeThemeFiles(VTPlugInDocument &themeDocument, VTError *
                 name = QFileInfo(copied->filePath()).fileName();
             const QString path = folder + QLatin1Char('/')
                                  + VTPlugInResource::writtenFileName(name, resource->isSharedResource(), m_prefix);
-            VTError::assign(error, fileError(VTExportThemeError,
-                VTLocalizedString(QStringLiteral("export.error.themeFileNotWritten"),
-                                  QStringLiteral("The theme's file “%1” could not be written."))
-                                                 .arg(displayName(path)),
-                                             path));
+            VTError::assign(error,
+                            fileError(VTExportThemeError,
+                                      VTLocalizedString(QStringLiteral("export.error.themeFileNotWritten"),
+                                                        QStringLiteral("The theme's file “%1” could not be written."))
+                                          .arg(displayName(path)),
+                                      path));
             return false;
         }
         return true;
@@ -941,12 +948,14 @@ bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument 
         // disk: an import package without it is not usable.
         if (name == QLatin1String("minimumActionVersion") || name == QLatin1String("info")) {
             if (text.isEmpty()) {
-                VTError::assign(error, fileError(VTExportWriteError,
-                    VTLocalizedString(QStringLiteral("export.error.applicationValueMissing"),
-                                      QStringLiteral("The file “%1” could not be written: the application "
-                                                     "has no value for it."))
-                                                     .arg(name),
-                                                 m_exportDirPath + QLatin1Char('/') + name));
+                VTError::assign(
+                    error,
+                    fileError(VTExportWriteError,
+                              VTLocalizedString(QStringLiteral("export.error.applicationValueMissing"),
+                                                QStringLiteral("The file “%1” could not be written: the application "
+                                                               "has no value for it."))
+                                  .arg(name),
+                              m_exportDirPath + QLatin1Char('/') + name));
                 return false;
             }
         }
@@ -970,12 +979,13 @@ bool VTExportHandler::publishExport(VTError *error)
         aside = uniqueSiblingPath(destination,
                                   QStringLiteral("%1 (replaced by export %2)").arg(destination.fileName(), stamp));
         if (!QDir().rename(m_destinationPath, aside)) {
-            VTError::assign(error, fileError(VTExportFolderError,
-                VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
-                                  QStringLiteral("“%1” could not be moved aside to make room for the "
-                                                 "export."))
-                                                 .arg(displayName(m_destinationPath)),
-                                             m_destinationPath));
+            VTError::assign(
+                error, fileError(VTExportFolderError,
+                                 VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
+                                                   QStringLiteral("“%1” could not be moved aside to make room for the "
+                                                                  "export."))
+                                     .arg(displayName(m_destinationPath)),
+                                 m_destinationPath));
             return false;
         }
     }
@@ -983,8 +993,8 @@ bool VTExportHandler::publishExport(VTError *error)
         if (replacing)
             QDir().rename(aside, m_destinationPath);
         VTError::assign(error, fileError(VTExportFolderError,
-            VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
-                              QStringLiteral("The export could not be moved to “%1”."))
+                                         VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
+                                                           QStringLiteral("The export could not be moved to “%1”."))
                                              .arg(displayName(m_destinationPath)),
                                          m_destinationPath));
         return false;
@@ -1012,8 +1022,8 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         VTError::assign(error, fileError(VTExportSourceReadError,
-            VTLocalizedString(QStringLiteral("export.error.sourceNotRead"),
-                              QStringLiteral("The image “%1” could not be read: %2."))
+                                         VTLocalizedString(QStringLiteral("export.error.sourceNotRead"),
+                                                           QStringLiteral("The image “%1” could not be read: %2."))
                                              .arg(displayName(path), file.errorString()),
                                          path));
         return {};
@@ -1058,11 +1068,12 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
             throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
         return result;
     } catch (const std::exception &exception) {
-        VTError::assign(error, fileError(VTExportMetadataError,
-            VTLocalizedString(QStringLiteral("export.error.locationNotRemoved"),
-                              QStringLiteral("The location could not be removed from “%1”: %2."))
-                                             .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
-                                         path));
+        VTError::assign(error,
+                        fileError(VTExportMetadataError,
+                                  VTLocalizedString(QStringLiteral("export.error.locationNotRemoved"),
+                                                    QStringLiteral("The location could not be removed from “%1”: %2."))
+                                      .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
+                                  path));
         return {};
     }
 }

@@ -13,7 +13,7 @@ bool passesThroughBrowserTypesOnly(const VTDocumentData &documentData)
 {
     if (!documentData.imagePassthrough())
         return false;
-    const auto theme = documentData.plugInManager().themeForIdentifier(documentData.themeId());
+    const auto theme = VTPlugIn::themeOf(documentData);
     return theme && theme->requiresImages();
 }
 

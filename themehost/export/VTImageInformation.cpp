@@ -45,7 +45,7 @@ struct ThemeOfDocument {
 
 ThemeOfDocument themeOf(const VTDocumentData &documentData)
 {
-    return {documentData.plugInManager().themeForIdentifier(documentData.themeId()), documentData.themeDocument()};
+    return {VTPlugIn::themeOf(documentData), documentData.themeDocument()};
 }
 
 // Keys every dictionary carries, image or placeholder.

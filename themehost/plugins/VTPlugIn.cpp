@@ -1,5 +1,8 @@
 #include "themehost/plugins/VTPlugIn.h"
 
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTThemeCatalog.h"
 #include "platform/VTBundle.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
@@ -78,6 +81,17 @@ VTPlugIn::VTPlugIn(QString path, QString identifier, const QString &typeString, 
 }
 
 VTPlugIn::~VTPlugIn() = default;
+
+VTPlugIn::VTPlugIn(VTPlugInInterface *loadedPrincipal)
+    : m_type(TypeTheme), m_status(loadedPrincipal ? StatusLoaded : StatusNotLoaded), m_principal(loadedPrincipal)
+{
+}
+
+std::shared_ptr<VTPlugIn> VTPlugIn::themeOf(const VTDocumentData &documentData)
+{
+    VTPlugInInterface *principal = documentData.themeCatalog().themeWithIdentifier(documentData.themeId());
+    return principal ? std::make_shared<VTPlugIn>(principal) : nullptr;
+}
 
 bool VTPlugIn::isNewerThan(const VTPlugIn &other) const
 {

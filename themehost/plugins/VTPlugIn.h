@@ -8,6 +8,7 @@
 #include <optional>
 
 class QObject;
+class VTDocumentData;
 class VTPlugInDocument;
 class VTPlugInInterface;
 
@@ -42,6 +43,12 @@ public:
     static QString typeStringFromType(qint32 type);
 
     VTPlugIn(QString path, QString identifier, const QString &typeString, QString version);
+    // A record answering for a principal that is already loaded (one a theme catalogue gave): no
+    // bundle behind it, status StatusLoaded. Null: a record that answers the defaults.
+    explicit VTPlugIn(VTPlugInInterface *loadedPrincipal);
+    // The record of a document's theme, found in the document's theme catalogue; null when the
+    // catalogue has no loaded theme of that identifier.
+    static std::shared_ptr<VTPlugIn> themeOf(const VTDocumentData &documentData);
     ~VTPlugIn();
     VTPlugIn(const VTPlugIn &) = delete;
     VTPlugIn &operator=(const VTPlugIn &) = delete;

@@ -10,6 +10,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// Documents made or read without a catalogue find their themes among the installed ones.
+[[maybe_unused]] const bool installedAsDefaultCatalog = [] {
+    VTThemeCatalog::setDefaultCatalogProvider(
+        []() -> const VTThemeCatalog & { return VTPlugInManager::sharedPlugInManager(); });
+    return true;
+}();
+
+} // namespace
+
 VTPlugInManager &VTPlugInManager::sharedPlugInManager()
 {
     static VTPlugInManager manager(QStringList{builtInPlugInsPath()});
@@ -64,6 +75,21 @@ VTPlugInManager::PlugInPtr VTPlugInManager::themeForIdentifier(const QString &id
 {
     const qsizetype index = themeIndexForIdentifier(identifier);
     return index == VTNotFound ? nullptr : m_themes.at(index);
+}
+
+QStringList VTPlugInManager::themeIdentifiers() const
+{
+    QStringList identifiers;
+    identifiers.reserve(m_themes.size());
+    for (const PlugInPtr &theme : m_themes)
+        identifiers.append(theme->identifier());
+    return identifiers;
+}
+
+VTPlugInInterface *VTPlugInManager::themeWithIdentifier(const QString &identifier) const
+{
+    const PlugInPtr theme = themeForIdentifier(identifier);
+    return theme ? theme->principalInstance() : nullptr;
 }
 
 QList<QList<VTPlugInManager::PlugInPtr>> VTPlugInManager::findPlugInsOfType(const QString &typeString,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/VTThemeCatalog.h"
 #include "themehost/plugins/VTPlugIn.h"
 
 #include <QList>
@@ -18,9 +19,12 @@
 // the defaults; they come after every loaded theme, so the first theme, the one new documents
 // get, is a working one whenever there is one.
 //
+// As a theme catalogue it offers every theme in its list order and the principal of each theme
+// that loaded; the shared manager is the default catalogue.
+//
 // Made on the GUI thread; afterwards only read, from any thread. Bundles are never rescanned or
 // unloaded.
-class VTPlugInManager
+class VTPlugInManager : public VTThemeCatalog
 {
 public:
     using PlugInPtr = std::shared_ptr<VTPlugIn>;
@@ -46,6 +50,10 @@ public:
     PlugInPtr themeAtIndex(qsizetype index) const;
     // The first theme with that identifier, or null.
     PlugInPtr themeForIdentifier(const QString &identifier) const;
+
+    // The catalogue.
+    QStringList themeIdentifiers() const override;
+    VTPlugInInterface *themeWithIdentifier(const QString &identifier) const override;
 
     // The steps of building the list, in the order the constructor takes them.
     // One list per selected plug-ins folder that exists (bit n of `locations` selects folder n).

@@ -46,7 +46,7 @@ std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource
     const auto data = documentData();
     if (!data)
         return std::nullopt;
-    const auto theme = data->plugInManager().themeForIdentifier(data->themeId());
+    const auto theme = VTPlugIn::themeOf(*data);
     const auto themeDocument = data->themeDocument();
     if (!theme || !themeDocument)
         return std::nullopt;

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cmath>
+
 VTThemeDocument::VTThemeDocument(QObject *parent) : VTPlugInDocument(parent) {}
 
 VTThemeDocument::~VTThemeDocument() = default;
@@ -229,7 +231,13 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
         case VTThemeSetting::Type::Font:
             decoded[i] = QVariant(unarchiver.decodeObjectOfClass(row.archiveKey, QStringLiteral("NSString")).toString());
             break;
-        case VTThemeSetting::Type::Float: decoded[i] = QVariant(unarchiver.decodeFloat(row.archiveKey)); break;
+        case VTThemeSetting::Type::Float: {
+            // A stored NaN or infinity would reach style sheets and scripts as it stands: it reads
+            // as 0, as a value of the wrong kind does.
+            const float value = unarchiver.decodeFloat(row.archiveKey);
+            decoded[i] = QVariant(std::isfinite(value) ? value : 0.0f);
+            break;
+        }
         case VTThemeSetting::Type::Integer: decoded[i] = QVariant(unarchiver.decodeInteger(row.archiveKey)); break;
         case VTThemeSetting::Type::Bool: decoded[i] = QVariant(unarchiver.decodeBool(row.archiveKey)); break;
         }

@@ -78,9 +78,9 @@ VTHTMLTag::Ptr TSExportMarkup::containerTag() const
             container->addChildTag(anchor);
             continue;
         }
+        // The stack is a drawn shape, not a picture: an <img> without a source is invalid HTML.
         if (stack)
-            anchor->addChildTag(TSGalleryEntry::tag(VTHTMLTagTypeImg, {{QStringLiteral("class"), QStringLiteral("tessal-stack")},
-                                                                      {QStringLiteral("alt"), QString()}}));
+            anchor->addChildTag(TSGalleryEntry::tag(VTHTMLTagTypeDiv, {{QStringLiteral("class"), QStringLiteral("tessal-stack")}}));
         TSGalleryEntry::Attributes initial{{QStringLiteral("class"), QStringLiteral("tessal-thumb-initial")},
                                            {QStringLiteral("src"), m_information.relativePathForImage(
                                                                        m_information.thumbAtIndex(0)->filename())}};

@@ -108,7 +108,7 @@ VTHTMLTag::Ptr TSGalleryEntry::initialEntryTag(bool group, bool withStack, const
     VTHTMLTag::Ptr container = tag(VTHTMLTagTypeDiv, {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}});
     VTHTMLTag::Ptr anchor = tag(VTHTMLTagTypeA, anchorAttributes(group, postfix));
     if (withStack)
-        anchor->addChildTag(tag(VTHTMLTagTypeImg, stackImageAttributes()));
+        anchor->addChildTag(tag(VTHTMLTagTypeDiv, stackImageAttributes()));
     anchor->addChildTag(tag(VTHTMLTagTypeImg, initialImageAttributes(postfix)));
     container->addChildTag(anchor);
     return container;
@@ -123,7 +123,7 @@ QJsonObject TSGalleryEntry::initialEntryNode(bool group, bool withStack, const Q
 {
     QList<QJsonObject> anchorChildren;
     if (withStack)
-        anchorChildren.append(node(QStringLiteral("img"), stackImageAttributes()));
+        anchorChildren.append(node(QStringLiteral("div"), stackImageAttributes()));
     anchorChildren.append(node(QStringLiteral("img"), initialImageAttributes(postfix)));
     const QJsonObject anchor = node(QStringLiteral("a"), anchorAttributes(group, postfix), anchorChildren);
     return node(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}}, {anchor});

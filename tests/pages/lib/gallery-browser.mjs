@@ -1,6 +1,6 @@
 // Opens exported galleries in Debian's Chromium (driven by playwright-core) and reports what a
-// visitor would run into: console errors, requests that failed, images that did not load, user
-// text that turned into markup.
+// visitor would run into: console errors, requests that failed or left the machine, images that
+// did not load, user text that turned into markup, accessibility faults (axe-core).
 //
 //   const browser = await GalleryBrowser.launch();
 //   const page = await browser.open('/path/to/export/index.html');
@@ -13,12 +13,18 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const repositoryDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+// An exported gallery is opened from disk and must work without a network: anything but a
+// file of its own or inline data is a request leaving the visitor's machine.
+const LOCAL_URL = /^(file|data):/i;
 
 // Running as root needs --no-sandbox. Without the background-networking flags Chromium keeps
 // trying to reach its update and sync hosts, which a closed network refuses.
@@ -83,6 +89,7 @@ export class GalleryBrowser {
   async open(fileOrUrl) {
     const url = /^[a-z]+:/.test(fileOrUrl) ? fileOrUrl : pathToFileURL(fileOrUrl).href;
     const page = new GalleryPage(await this.context.newPage());
+    await page.blockOffsiteRequests();
     await page.page.goto(url, { waitUntil: 'load' });
     return page;
   }
@@ -98,6 +105,7 @@ export class GalleryPage {
     this.page = page;
     this.consoleErrors = [];
     this.failedRequests = [];
+    this.offsiteRequests = [];
     this.dialogs = [];
     page.setDefaultTimeout(DEFAULT_TIMEOUT_MS);
     page.on('console', (message) => {
@@ -107,11 +115,26 @@ export class GalleryPage {
     page.on('requestfailed', (request) => {
       this.failedRequests.push({ url: request.url(), error: request.failure()?.errorText ?? '' });
     });
+    // Observed as well as routed: a request the router never sees is still recorded.
+    page.on('request', (request) => this.noteRequest(request.url()));
+    page.on('websocket', (socket) => this.noteRequest(socket.url()));
     // A gallery never opens dialogs by itself; one means user text ran as script. Dismissing it
     // keeps the page from blocking.
     page.on('dialog', (dialog) => {
       this.dialogs.push(`${dialog.type()}: ${dialog.message()}`);
       dialog.dismiss().catch(() => {});
+    });
+  }
+
+  noteRequest(url) {
+    if (!LOCAL_URL.test(url) && !this.offsiteRequests.includes(url)) this.offsiteRequests.push(url);
+  }
+
+  // Refuses every request that would leave the machine, so none reaches the network even once.
+  async blockOffsiteRequests() {
+    await this.page.route((url) => !LOCAL_URL.test(url.href), (route) => {
+      this.noteRequest(route.request().url());
+      return route.abort('blockedbyclient');
     });
   }
 
@@ -191,11 +214,40 @@ export class GalleryPage {
     assert.ok(await this.textAppears(text, selector), `${JSON.stringify(text)} does not appear as text in ${selector ?? 'body'}`);
   }
 
-  // Fails listing every console error, failed request and dialog recorded so far.
+  // Serious and critical accessibility violations axe-core finds in what the page shows now, one
+  // "<rule>: <element> (<help>)" line each. Contrast is not counted on elements matching one of
+  // userColours: their colours are the ones the user picked, and the theme shows what was picked.
+  async accessibilityProblems({ userColours = [] } = {}) {
+    if (!await this.page.evaluate(() => typeof window.axe === 'object')) {
+      await this.page.addScriptTag({ path: axeScript });
+    }
+    return this.page.evaluate(async (userColourSelector) => {
+      // Without preload: axe would fetch the style sheets itself, which a file:// page refuses
+      // with console errors that are axe's, not the gallery's.
+      const results = await window.axe.run(document, { resultTypes: ['violations'], elementRef: true, preload: false });
+      const problems = [];
+      for (const rule of results.violations) {
+        for (const node of rule.nodes) {
+          if (node.impact !== 'serious' && node.impact !== 'critical') continue;
+          if (rule.id === 'color-contrast' && userColourSelector && node.element.closest(userColourSelector)) continue;
+          problems.push(`${rule.id}: ${node.target.join(' ')} (${rule.help})`);
+        }
+      }
+      return problems;
+    }, userColours.join(', '));
+  }
+
+  async expectAccessible(options) {
+    assert.deepEqual(await this.accessibilityProblems(options), [], `accessibility problems on ${this.page.url()}`);
+  }
+
+  // Fails listing every console error, failed request, request that left the machine and dialog
+  // recorded so far.
   expectClean() {
     assert.deepEqual(
-      { consoleErrors: this.consoleErrors, failedRequests: this.failedRequests, dialogs: this.dialogs },
-      { consoleErrors: [], failedRequests: [], dialogs: [] },
+      { consoleErrors: this.consoleErrors, failedRequests: this.failedRequests,
+        offsiteRequests: this.offsiteRequests, dialogs: this.dialogs },
+      { consoleErrors: [], failedRequests: [], offsiteRequests: [], dialogs: [] },
       `problems on ${this.page.url()}`);
   }
 }

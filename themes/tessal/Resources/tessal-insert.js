@@ -56,10 +56,9 @@
 			}
 			var titled = anchor.classList.contains('thumb-title');
 			if (shown) {
-				var stack = document.createElement('img');
+				var stack = document.createElement('div');
 				stack.className = 'tessal-stack';
 				stack.id = '__ts_thumb_stack__';
-				stack.alt = '';
 				anchor.insertBefore(stack, anchor.firstElementChild);
 			}
 			anchor.className = (shown ? 'thumb tessal-group' : 'thumb') + (titled ? ' thumb-title' : '');

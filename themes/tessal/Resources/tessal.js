@@ -86,6 +86,7 @@
 		this.index = -1;
 		this.gridOpen = false;
 		this.returnFocus = null;
+		this.lightboxOpener = null;
 		this.makeGrid();
 		this.makeLightbox();
 		this.listen();
@@ -97,6 +98,7 @@
 		this.grid = make('div', 'tessal-grid hidden', document.body);
 		this.grid.setAttribute('role', 'dialog');
 		this.grid.setAttribute('aria-modal', 'true');
+		this.grid.setAttribute('aria-label', 'Thumbnails');
 		var header = make('div', 'tessal-header', this.grid);
 		this.headerTitle = make('span', 'tessal-header-title', header);
 		this.gridClose = button('tessal-icon-close', 'Close', header);
@@ -109,6 +111,7 @@
 		this.lightbox = make('div', 'tessal-lightbox hidden', document.body);
 		this.lightbox.setAttribute('role', 'dialog');
 		this.lightbox.setAttribute('aria-modal', 'true');
+		this.lightbox.setAttribute('aria-label', 'Image');
 		var stage = make('div', 'tessal-lightbox-stage', this.lightbox);
 		this.frame = make('div', 'tessal-image-frame', stage);
 		this.image = make('img', '', this.frame);
@@ -332,8 +335,11 @@
 			return;
 		}
 		var opening = this.index < 0;
-		if (opening && !this.gridOpen) {
-			this.returnFocus = document.activeElement;
+		if (opening) {
+			this.lightboxOpener = document.activeElement;
+			if (!this.gridOpen) {
+				this.returnFocus = document.activeElement;
+			}
 		}
 		var entry = this.entries[index];
 		this.index = index;
@@ -373,8 +379,11 @@
 		this.index = -1;
 		this.lightbox.classList.add('hidden');
 		this.image.removeAttribute('src');
+		// The focus goes back to the grid thumbnail that opened the lightbox, unless the grid was
+		// rebuilt meanwhile.
 		if (this.gridOpen) {
-			this.gridClose.focus();
+			var opener = this.lightboxOpener;
+			(opener && this.gridThumbs.contains(opener) ? opener : this.gridClose).focus();
 		} else if (this.returnFocus && this.returnFocus.focus) {
 			this.returnFocus.focus();
 		}

@@ -1,8 +1,9 @@
-#include "themehost/plugins/VTTheme.h"
+#include "model/VTTheme.h"
 
+#include "model/VTThemeCatalog.h"
 #include "platform/VTException.h"
 #include "themehost/contract/VTPlugInDocument.h"
-#include "themehost/plugins/VTPlugInManager.h"
+#include "themehost/contract/VTPlugInInterface.h"
 
 VTTheme::VTTheme()
 {
@@ -11,26 +12,26 @@ VTTheme::VTTheme()
 
 VTTheme::VTTheme(const QString &themeId) : VTTheme(themeId, nullptr) {}
 
-VTTheme::VTTheme(const QString &themeId, const VTPlugInManager &manager) : VTTheme(themeId, nullptr, manager) {}
+VTTheme::VTTheme(const QString &themeId, const VTThemeCatalog &catalog) : VTTheme(themeId, nullptr, catalog) {}
 
 VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument)
     // Only a theme without a document needs the installed themes, so only then are they loaded.
-    : VTTheme(themeId, themeDocument, themeDocument ? nullptr : &VTPlugInManager::sharedPlugInManager())
+    : VTTheme(themeId, themeDocument, themeDocument ? nullptr : &VTThemeCatalog::defaultCatalog())
 {
 }
 
 VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument,
-                 const VTPlugInManager &manager)
-    : VTTheme(themeId, std::move(themeDocument), &manager)
+                 const VTThemeCatalog &catalog)
+    : VTTheme(themeId, std::move(themeDocument), &catalog)
 {
 }
 
 VTTheme::VTTheme(const QString &themeId, std::shared_ptr<VTPlugInDocument> themeDocument,
-                 const VTPlugInManager *manager)
+                 const VTThemeCatalog *catalog)
     : m_themeId(themeId), m_themeDocument(std::move(themeDocument))
 {
-    if (m_themeDocument || !manager)
+    if (m_themeDocument || !catalog)
         return;
-    if (const auto plugIn = manager->themeForIdentifier(themeId))
-        m_themeDocument = plugIn->createPlugInDocument();
+    if (VTPlugInInterface *theme = catalog->themeWithIdentifier(themeId))
+        m_themeDocument = theme->createPlugInDocument();
 }

@@ -1,0 +1,81 @@
+// Exports a small fixture gallery with the real export job, the way a user's gallery leaves the
+// application: vistrel-fixture-gallery writes the images and the document, vistrel-bench-export
+// exports it through a theme.
+//
+//   const gallery = await ExportedGallery.create('app.vistrel.theme.tessal',
+//     [{ title: 'A', description: '', link: 'https://example.com/' }], [0, 1]);
+//   gallery.folder(0);        // the web site
+//   await gallery.remove();
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdtemp, readdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { buildDir } from './gallery-browser.mjs';
+
+export const WEB_SITE = 0;
+
+export function runProgram(name, args) {
+  const program = path.join(buildDir(), 'bin', name);
+  assert.ok(existsSync(program), `${program} is missing: build the project first`);
+  return execFileSync(program, args, {
+    encoding: 'utf8',
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+// Every file below folder whose name ends with one of the extensions, as absolute paths.
+export async function filesBelow(folder, extensions) {
+  const entries = await readdir(folder, { recursive: true, withFileTypes: true });
+  return entries
+    .filter((entry) => entry.isFile() && extensions.some((extension) => entry.name.endsWith(extension)))
+    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name))
+    .sort();
+}
+
+export class ExportedGallery {
+  // images: [{ title, description, link? }]; targets: the export targets to write.
+  static async create(themeIdentifier, images, targets = [WEB_SITE]) {
+    const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
+    try {
+      const args = [];
+      images.forEach((image, index) => {
+        if (image.link) args.push('--link', String(index), image.link);
+      });
+      args.push(path.join(root, 'gallery'), themeIdentifier);
+      for (const image of images) args.push(image.title, image.description);
+      const document = runProgram('vistrel-fixture-gallery', args).trim();
+      const folders = {};
+      for (const target of targets) {
+        folders[target] = path.join(root, `export-${target}`);
+        runProgram('vistrel-bench-export',
+          ['--document', document, '--theme', themeIdentifier, '--target', String(target), '--out', folders[target]]);
+      }
+      return new ExportedGallery(root, folders);
+    } catch (error) {
+      await rm(root, { recursive: true, force: true });
+      throw error;
+    }
+  }
+
+  constructor(root, folders) {
+    this.root = root;
+    this.folders = folders;
+  }
+
+  folder(target = WEB_SITE) {
+    assert.ok(this.folders[target], `target ${target} was not exported`);
+    return this.folders[target];
+  }
+
+  indexPage() {
+    return path.join(this.folder(WEB_SITE), 'index.html');
+  }
+
+  async remove() {
+    await rm(this.root, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,151 @@
+// What every theme's exported web site must do for a visitor, whatever it looks like. A theme
+// takes part with one small file in tests/pages/themes/ that names its selectors and the views a
+// visitor opens on the way to the large view of an image:
+//
+//   export default {
+//     name, identifier, bundle,          // as the theme's Info.plist and build folder name them
+//     largeViewPath: (index) => [{ opener, view, ready }, ...],
+//     largeViewTitle, largeViewDescription, largeViewLink,
+//     userColours: [selectors whose text or background colour is a theme setting],
+//   };
+//
+// The site is exported once from a fixture gallery with hostile titles, a description holding
+// markup and links that must never run as script; each check then opens a fresh page.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { ExportedGallery, filesBelow } from './exported-gallery.mjs';
+import { GalleryBrowser, HOSTILE_TITLE } from './gallery-browser.mjs';
+import { htmlErrors } from './markup-validator.mjs';
+
+const DESCRIPTION_LINES = ['A first line with <i>markup</i> & more', 'and a second line'];
+// Each link, followed, would set window.__linkRan: spellings that still read as script after the
+// export has percent-encoded what the user typed (a leading space or a tab would not).
+const IMAGES = [
+  { title: HOSTILE_TITLE, description: '', link: 'javascript:window.__linkRan = 1; void 0' },
+  { title: 'Second', description: DESCRIPTION_LINES.join('\n'), link: 'JaVaScRiPt:window.__linkRan = 2; void 0' },
+  { title: 'Third', description: '', link: 'javascript://example.com/%0Awindow.__linkRan = 3; void 0' },
+];
+
+export function describeSharedGalleryChecks(theme) {
+  describe(`${theme.name} exported as a web site: what every theme does`, () => {
+    let gallery;
+    let browser;
+    before(async () => {
+      gallery = await ExportedGallery.create(theme.identifier, IMAGES);
+      browser = await GalleryBrowser.launch();
+    });
+    after(async () => {
+      await browser?.close();
+      await gallery?.remove();
+    });
+
+    // Runs check on a freshly opened index page, then requires the page to have stayed clean.
+    async function onFreshPage(check) {
+      const page = await browser.open(gallery.indexPage());
+      try {
+        await check(page);
+        page.expectClean();
+      } finally {
+        await page.page.close();
+      }
+    }
+
+    async function activate(page, selector, how) {
+      if (how === 'click') {
+        await page.page.click(selector);
+      } else {
+        await page.page.focus(selector);
+        await page.page.keyboard.press('Enter');
+      }
+    }
+
+    // Opens every view on the way to image index shown large; returns the steps taken.
+    async function openLargeView(page, index, how = 'click', eachView = async () => {}) {
+      const steps = theme.largeViewPath(index);
+      for (const step of steps) {
+        await activate(page, step.opener, how);
+        await page.waitFor(step.ready);
+        await eachView(step);
+      }
+      return steps;
+    }
+
+    // Escape closes the views one by one, newest first, each giving the focus back to its opener.
+    async function closeWithEscape(page, steps) {
+      for (const step of [...steps].reverse()) {
+        await page.page.keyboard.press('Escape');
+        await page.page.waitForSelector(step.view, { state: 'hidden' });
+        const focusBack = await page.page.evaluate(
+          (opener) => document.activeElement === document.querySelector(opener), step.opener);
+        assert.ok(focusBack, `closing ${step.view} did not give the focus back to ${step.opener}`);
+      }
+    }
+
+    test('every exported page is valid HTML', async () => {
+      const pages = await filesBelow(gallery.folder(), ['.html', '.htm']);
+      assert.ok(pages.some((file) => file.endsWith('index.html')), pages.join(', '));
+      assert.deepEqual(await htmlErrors(pages), []);
+    });
+
+    test('loads every image with no request leaving the machine', async () => {
+      await onFreshPage(async (page) => {
+        await page.expectImagesLoaded();
+        await openLargeView(page, 0);
+        await page.expectImagesLoaded();
+      });
+    });
+
+    for (const how of ['click', 'keyboard']) {
+      test(`opens the large view by ${how}; Escape closes it and gives the focus back`, async () => {
+        await onFreshPage(async (page) => {
+          const steps = await openLargeView(page, IMAGES.length - 1, how);
+          await page.expectImagesLoaded();
+          await closeWithEscape(page, steps);
+        });
+      });
+    }
+
+    test('shows hostile titles and descriptions holding markup as text', async () => {
+      await onFreshPage(async (page) => {
+        const steps = await openLargeView(page, 0);
+        await page.expectTextAppears(HOSTILE_TITLE, theme.largeViewTitle);
+        await closeWithEscape(page, steps);
+        await openLargeView(page, 1);
+        await page.expectTextAppears(DESCRIPTION_LINES[0], theme.largeViewDescription);
+        await page.expectTextAppears(DESCRIPTION_LINES[1], theme.largeViewDescription);
+      });
+    });
+
+    test('never follows a javascript: link, by click or by keyboard', async () => {
+      await onFreshPage(async (page) => {
+        const address = page.page.url();
+        const windows = browser.context.pages().length;
+        for (const [index, { link }] of IMAGES.entries()) {
+          const steps = await openLargeView(page, index);
+          await page.page.click(theme.largeViewLink, { force: true });
+          await page.page.focus(theme.largeViewLink);
+          // An element the keyboard cannot reach cannot be followed from the keyboard either.
+          if (await page.page.evaluate((selector) => document.activeElement === document.querySelector(selector),
+            theme.largeViewLink)) {
+            await page.page.keyboard.press('Enter');
+          }
+          await page.nextFrames();
+          assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(link)} ran`);
+          assert.equal(page.page.url(), address, `${JSON.stringify(link)} left the page`);
+          assert.equal(browser.context.pages().length, windows, `${JSON.stringify(link)} opened a window`);
+          await closeWithEscape(page, steps);
+        }
+      });
+    });
+
+    test('axe finds no serious or critical problem on the page or in any view', async () => {
+      await onFreshPage(async (page) => {
+        const options = { userColours: theme.userColours };
+        await page.expectImagesLoaded();
+        await page.expectAccessible(options);
+        await openLargeView(page, 1, 'click', () => page.expectAccessible(options));
+      });
+    });
+  });
+}
