@@ -5,6 +5,7 @@
 // answers with the defaults here: no undo manager of its own beyond the one it is given, preview
 // updates on, no preview page, nothing to report to.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "platform/VTError.h"
 #include "platform/VTUndoManager.h"
 
 #include <memory>
@@ -120,7 +122,12 @@ public:
     // it was cancelled before it started (then on the GUI thread, without a start).
     virtual void exportStartedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     virtual void setExportProgress(double progress) { Q_UNUSED(progress) }
-    virtual void exportCompleteToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
+    // `leftOutImages`: the images the export went on without, each an error naming the file and
+    // why it could not be made (empty when every image is there).
+    virtual void exportCompleteToURL(const QUrl &url, qint32 target, const QList<VTError> &leftOutImages)
+    {
+        Q_UNUSED(url) Q_UNUSED(target) Q_UNUSED(leftOutImages)
+    }
     virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     // ---- end of the export callbacks ----
 

@@ -28,8 +28,18 @@ void appendBookmark(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QS
 }
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
+// Appends the file when its type is wanted, else names it as skipped.
+void collectFile(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &path, const QStringList &types,
+                 QStringList *skippedFiles)
+{
+    if (QLSFileConformsToTypes(types, path))
+        appendBookmark(result, path);
+    else if (skippedFiles)
+        skippedFiles->append(path);
+}
+
 void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &folder,
-                     const QStringList &types)
+                     const QStringList &types, QStringList *skippedFiles)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -39,11 +49,10 @@ void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const Q
             continue;
         if (entry.isDir()) {
             if (!isPackageFolder(entry))
-                collectInFolder(result, entry.filePath(), types);
+                collectInFolder(result, entry.filePath(), types, skippedFiles);
             continue;
         }
-        if (QLSFileConformsToTypes(types, entry.filePath()))
-            appendBookmark(result, entry.filePath());
+        collectFile(result, entry.filePath(), types, skippedFiles);
     }
 }
 
@@ -129,7 +138,7 @@ QStringList QLSUniqueFileNames(const QStringList &names)
 }
 
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
-                              const std::optional<QStringList> &types)
+                              const std::optional<QStringList> &types, QStringList *skippedFiles)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
     for (const QUrl &url : urls) {
@@ -139,8 +148,8 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
         if (!info.exists())
             continue;
         if (info.isDir())
-            collectInFolder(result, info.filePath(), wanted);
-        else if (QLSFileConformsToTypes(wanted, info.filePath()))
-            appendBookmark(result, info.filePath());
+            collectInFolder(result, info.filePath(), wanted, skippedFiles);
+        else
+            collectFile(result, info.filePath(), wanted, skippedFiles);
     }
 }

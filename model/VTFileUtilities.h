@@ -35,5 +35,9 @@ QStringList QLSUniqueFileNames(const QStringList &names);
 // (no list: the importable image types). Folders are walked deeply, skipping hidden files and
 // the contents of package folders (applications, plug-ins and other bundles). A file for which
 // no bookmark can be made adds a null entry, so each accepted file keeps its place.
+// `skippedFiles`, when given, gets the path of every other file met (given or found in a folder)
+// that was not taken because it cannot be read as one of those types, in the order met, so the
+// caller can tell the user how many were not added and which.
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
-                              const std::optional<QStringList> &types = std::nullopt);
+                              const std::optional<QStringList> &types = std::nullopt,
+                              QStringList *skippedFiles = nullptr);

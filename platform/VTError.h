@@ -66,6 +66,12 @@ enum VTErrorCode : qint64 {
     VTExportTemplateError = 1104,           // one of the application's export templates is missing or damaged
     VTExportThemeError = 1105,              // the theme failed while writing its part of the export
     VTExportMetadataError = 1106,           // the location could not be removed from a copied image
+
+    // An image left out of an export (the export goes on without it)
+    VTExportImageNotAnImageError = 1107, // the file is not an image of a readable format
+    VTExportImageDamagedError = 1108,    // the file is an image, but cut short or damaged
+    VTExportImageTooLargeError = 1109,   // the decoded image would not fit in the decoding budget
+    VTExportImageUnreadableError = 1110, // the file could not be opened or read
 };
 
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.

@@ -7,6 +7,9 @@
 // --images makes a document of every image file directly in DIR (sorted by name); --document
 // opens a saved gallery. --save writes the document used (before the export) as a gallery file.
 // Themes load from --plugins, else from the application's plug-ins folder (build/bin/PlugIns).
+//
+// Exit status: 0 when every image was exported, 3 when the export finished without some images
+// (each is printed with its reason), 1 when the export failed, 2 for wrong arguments.
 
 #include "model/VTApplicationDefaults.h"
 #include "model/VTDocument.h"
@@ -35,6 +38,8 @@
 
 namespace {
 
+constexpr int kSomeImagesLeftOut = 3;
+
 // Prints failures instead of showing them on a desktop.
 class PrintingBackend : public VTNotificationBackend
 {
@@ -50,7 +55,7 @@ public:
 class BenchDocument : public VTDocument
 {
 public:
-    void exportCompleteToURL(const QUrl &, qint32) override { finish(true); }
+    void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &) override { finish(true); }
     void exportFailedToURL(const QUrl &, qint32) override { finish(false); }
     std::atomic<bool> succeeded{false};
 
@@ -174,6 +179,12 @@ int main(int argc, char **argv)
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!document.succeeded)
         return 1;
+    const QList<VTError> &leftOut = job->leftOutImages();
+    for (const VTError &image : leftOut) {
+        const QVariantMap &info = image.userInfo();
+        std::printf("left out: %s: %s\n", qPrintable(info.value(VTError::FilePathKey).toString()),
+                    qPrintable(info.value(VTError::LocalizedFailureReasonKey).toString()));
+    }
 
     const auto info = job->exportInformation();
     const qsizetype images = std::max(info->imageCount(), info->thumbCount());
@@ -181,5 +192,5 @@ int main(int argc, char **argv)
                 (long long)info->thumbCount(), (long long)info->imageCount(), qPrintable(outDir), seconds);
     std::printf("images/s %.2f\n", seconds > 0 ? images / seconds : 0.0);
     std::printf("peak memory %.1f MiB\n", peakMemoryKiB() / 1024.0);
-    return 0;
+    return leftOut.isEmpty() ? 0 : kSomeImagesLeftOut;
 }

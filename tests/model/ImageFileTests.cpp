@@ -211,3 +211,32 @@ TEST(QLSCollectImageBookmarks, WalksFoldersSkippingHiddenFilesAndPackages)
     QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root)}, QStringList{"public.png"});
     EXPECT_EQ(result.size(), 4);
 }
+
+// Files met that cannot be read as images are named to the caller, never dropped without a
+// word; TIFF and WebP (Qt's extra image plug-ins) are images like any other.
+TEST(QLSCollectImageBookmarks, NamesTheFilesItCannotRead)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("drop");
+    writeFile(root + "/visible.jpg", jpegWithOrientation({4, 4}, 0));
+    QDir().mkpath(root + "/sub");
+    QImage pixel(4, 4, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    ASSERT_TRUE(pixel.save(root + "/scan.tif", "TIFF")) << "Qt's TIFF plug-in is missing";
+    ASSERT_TRUE(pixel.save(root + "/sub/phone.webp", "WEBP")) << "Qt's WebP plug-in is missing";
+    writeFile(root + "/notes.txt", "text");
+    writeFile(root + "/sub/clip.mov", QByteArray(64, '\x01'));
+    writeFile(root + "/.hidden.txt", "hidden files are not met");
+    writeFile(root + "/Viewer.app/Contents/Info.txt", "nor are the insides of packages");
+    const QString given = writeFile(dir.filePath("readme.md"), "# given directly");
+
+    QList<std::shared_ptr<VTSecurityBookmark>> result;
+    QStringList skipped;
+    QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root), QUrl::fromLocalFile(given)}, std::nullopt, &skipped);
+
+    EXPECT_EQ(result.size(), 3);
+    QStringList named;
+    for (const QString &path : std::as_const(skipped))
+        named << QDir(dir.path()).relativeFilePath(path);
+    EXPECT_EQ(named, QStringList({"drop/notes.txt", "drop/sub/clip.mov", "readme.md"}));
+}

@@ -1,12 +1,21 @@
 #include "themehost/export/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImageInfoKeys.h"
+#include "model/VTSecurityBookmark.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/export/VTImageSource.h"
+#include "themehost/plugins/VTPlugInManager.h"
+#include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "platform/VTStringsTable.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "support/TestSupport.h"
+#include "ExportImageFixtures.h"
 #include "themehost/notifications/VTNotificationBackend.h"
 #include "themehost/notifications/VTNotificationController.h"
 
@@ -15,6 +24,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -53,7 +63,14 @@ public:
         if (onProgress)
             onProgress();
     }
-    void exportCompleteToURL(const QUrl &, qint32) override { note(QStringLiteral("complete")); }
+    void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &leftOut) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            leftOutImages = leftOut;
+        }
+        note(QStringLiteral("complete"));
+    }
     void exportFailedToURL(const QUrl &, qint32) override { note(QStringLiteral("failed")); }
 
     QStringList callList() const
@@ -68,6 +85,7 @@ public:
     }
 
     std::function<void()> onProgress;
+    QList<VTError> leftOutImages;
     mutable QMutex mutex;
     QStringList calls;
     double lastProgress = 0;
@@ -319,7 +337,12 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         QList<std::shared_ptr<VTImage>> images;
     };
     auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
-    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}};
+    QFile text(path("src/notes.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    auto notAnImage = VTImage::createWithFilePath(path("src/notes.jpg"));
+    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}, {"every image left out", {notAnImage}}};
     // Adding the placeholders to the job's copy is no edit of the user's gallery.
     VTUndoManager undo;
     document.setUndoManager(&undo);
@@ -328,7 +351,7 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         document.calls.clear();
         auto collection = VTImageCollection::create();
         collection->insertImages(testCase.images, VTIndexSet::range(0, testCase.images.size()), false);
-        if (!testCase.images.isEmpty()) {
+        if (testCase.images.contains(missing)) {
             QFile::remove(path("src/gone.jpg"));
             missing->fileURL(); // looks for the file, which marks it missing
         }
@@ -340,6 +363,7 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         ASSERT_EQ(document.callList().last(), "complete");
         EXPECT_EQ(fileListing(out + "/image"), expected);
         EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
+        EXPECT_EQ(job->leftOutImages().size(), testCase.images.contains(notAnImage) ? 1 : 0);
         // Only the job's copy holds them.
         EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
         spinEventLoopOnce();
@@ -548,11 +572,6 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         QString named; // in the notification
     };
     writeJpeg(path("src/a.jpg"), {400, 300});
-    {
-        QFile broken(path("src/broken.jpg"));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("\xFF\xD8\xFF not a picture"); // starts like a JPEG, nothing to decode
-    }
     QFile regular(path("plain-file"));
     ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
     regular.close();
@@ -566,10 +585,6 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         {"destination below a regular file", [] {}, path("plain-file/out"), path("plain-file/out")},
         {"theme style sheet", [this] { setThemeProperty("failsToWriteStyleSheet", true); }, path("existing"),
          "testtheme.css"},
-        {"image that cannot be decoded",
-         [this] { data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/broken.jpg"))},
-                                                        VTIndexSet::range(1, 1), false); },
-         path("existing"), "broken.jpg"},
         {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
          "style sheet fault in the test theme"},
     };
@@ -644,3 +659,200 @@ TEST_F(ExportHandlerTest, CancellingBeforeTheStartStillEndsTheExportForTheDocume
 }
 
 } // namespace
+
+// A PNG whose header is sound and whose compressed pixels are not: only a decode finds out.
+QByteArray pngDamagedInside()
+{
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) * 4 % 256));
+    QByteArray png = ExportFixtures::encode(noise, "png");
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    const qsizetype length = (quint8(png[data - 8]) << 24) | (quint8(png[data - 7]) << 16)
+                             | (quint8(png[data - 6]) << 8) | quint8(png[data - 5]);
+    png.replace(data + 2, length - 8, QByteArray(length - 8, '\xFF'));
+    return png;
+}
+
+TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
+{
+    QDir().mkpath(path("src"));
+    auto write = [this](const QString &name, const QByteArray &bytes) {
+        QFile file(path("src/" + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path("src/" + name);
+    };
+    const QByteArray huge = ExportFixtures::gifClaimingSide(60000);
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString broken = write("broken.png", pngDamagedInside());
+    ASSERT_TRUE(QImageReader(broken).size().isValid());
+    ASSERT_TRUE(QImageReader(broken).read().isNull()) << "the fixture must fail only when decoded";
+
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300}), "A"),
+                 VTImage::createWithFilePath(write("notes.jpg", "shopping list")),
+                 VTImage::createWithFilePath(
+                     write("cut.jpg", ExportFixtures::cutShort(ExportFixtures::encode(photo, "jpeg")))),
+                 VTImage::createWithFilePath(broken),
+                 VTImage::createWithFilePath(writeJpeg(path("src/b.jpg"), {400, 300}), "B"),
+                 VTImage::createWithFilePath(write("huge.gif", huge))});
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+
+    ASSERT_EQ(document.callList().last(), "complete");
+    QStringList reasons;
+    for (const VTError &image : document.leftOutImages)
+        reasons << image.localizedDescription();
+    // Those found by reading headers first, in gallery order; the one a decode found last.
+    const QStringList expected{"notes.jpg: not an image", "cut.jpg: damaged",
+                               "huge.gif: too large (60000 x 60000 pixels)", "broken.png: damaged"};
+    EXPECT_EQ(reasons, expected);
+    EXPECT_EQ(job->leftOutImages().size(), 4);
+    EXPECT_EQ(notificationTitles(), QStringList{"Export Finished"});
+    EXPECT_TRUE(lastNotificationText().startsWith("Export finished: 4 images were left out\n"
+                                                  + expected.join("\n")))
+        << lastNotificationText().toStdString();
+
+    // Thumbnails and large images pair up, and each record's information names its own place.
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->thumbCount(), 2);
+    ASSERT_EQ(info->imageCount(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(info->thumbAtIndex(i)->title(), i == 0 ? "A" : "B");
+        EXPECT_EQ(info->imageAtIndex(i)->title(), i == 0 ? "A" : "B");
+        EXPECT_EQ(info->thumbAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
+        EXPECT_EQ(info->imageAtIndex(i)->imageInfo().value(VTImageInfoIndexKey).toLongLong(), i);
+    }
+    EXPECT_EQ(fileListing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpg", "vistid_b_thumb.jpg"}));
+    // The theme was asked again once the decode had found the damaged PNG.
+    EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);
+    // The user's gallery keeps every image.
+    EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+}
+
+// A folder of the files people have, exported through Tessal: every readable image comes out
+// upright and in its colours; the two files that are no image are named with their reasons.
+TEST_F(ExportHandlerTest, AFolderOfEveryCommonFormatExportsThroughTessal)
+{
+    using namespace ExportFixtures;
+    static VTPlugInManager themes(QStringList{QStringLiteral(VISTREL_PLUGINS_DIR)});
+    ASSERT_TRUE(themes.themeForIdentifier(VTThemeIdentifierTessal)) << "the Tessal bundle is not built";
+
+    const QString folder = path("photos");
+    QDir().mkpath(folder);
+    auto save = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // Each picture shows two colours side by side, as it is meant to be seen.
+    auto halves = [](QSize size, QColor left, QColor right, QImage::Format format = QImage::Format_ARGB32) {
+        QImage image(size, format);
+        image.fill(right);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, size.width() / 2, size.height(), left);
+        return image;
+    };
+    const QColor red(200, 30, 30), blue(30, 60, 200), green(40, 170, 60), white(255, 255, 255);
+    struct Expected {
+        QColor left, right;
+    };
+    QMap<QString, Expected> expected;
+    auto add = [&](const QString &name, const QByteArray &bytes, Expected colours) {
+        save(name, bytes);
+        expected.insert(QFileInfo(name).completeBaseName(), colours);
+    };
+    add("progressive.jpg", encode(halves({600, 400}, red, blue, QImage::Format_RGB32), "jpeg", 92, true), {red, blue});
+    const QColor cmyk = cmykOnScreen(0.0, 0.5, 1.0, 0.2);
+    add("cmyk.jpg", cmykJPEG({300, 200}, 0.0, 0.5, 1.0, 0.2), {cmyk, cmyk});
+    QImage grey(300, 200, QImage::Format_Grayscale8);
+    grey.fill(90);
+    add("grey.jpg", encode(grey, "jpeg"), {QColor(90, 90, 90), QColor(90, 90, 90)});
+    add("alpha.png", encode(halves({300, 200}, Qt::transparent, green), "png"), {white, green});
+    add("deep.png", encode(halves({300, 200}, red, green, QImage::Format_RGBA64), "png"), {red, green});
+    add("palette.gif", gif(40, 20, {red, blue}, [](int x, int) { return x < 20 ? 0 : 1; }), {red, blue});
+    add("scan.tif", encode(halves({300, 200}, blue, red, QImage::Format_RGB32), "tiff"), {blue, red});
+    add("phone.webp", encode(halves({300, 200}, green, blue, QImage::Format_RGB32), "webp", 95), {green, blue});
+    add("paint.bmp", encode(halves({300, 200}, red, green, QImage::Format_RGB32), "bmp"), {red, green});
+    add("panorama.jpg", encode(halves({12000, 800}, blue, green, QImage::Format_RGB32), "jpeg"), {blue, green});
+    add("dot.jpg", encode(halves({1, 1}, red, red, QImage::Format_RGB32), "jpeg"), {red, red});
+    // Stored sideways: orientation 6 turns it a quarter clockwise, so its bottom half shows left.
+    QImage sideways(4000, 3000, QImage::Format_RGB32);
+    sideways.fill(blue);
+    QPainter(&sideways).fillRect(0, 1500, 4000, 1500, red);
+    add("rotated.jpg", jpegWithOrientation(sideways, 6), {red, blue});
+    save("cut.jpg", cutShort(encode(halves({600, 400}, red, blue, QImage::Format_RGB32), "jpeg")));
+    save("notes.jpg", "a text file with an image's name");
+
+    // The folder is collected as a drop of it would be.
+    QList<std::shared_ptr<VTSecurityBookmark>> bookmarks;
+    QStringList skipped;
+    QLSCollectImageBookmarks(bookmarks, {QUrl::fromLocalFile(folder)}, std::nullopt, &skipped);
+    EXPECT_TRUE(skipped.isEmpty()) << skipped.join(", ").toStdString();
+    QList<std::shared_ptr<VTImage>> images;
+    for (const auto &bookmark : bookmarks) {
+        const QString file = bookmark->securityURL().toLocalFile();
+        images << VTImage::createWithFilePath(file, QFileInfo(file).completeBaseName());
+    }
+    ASSERT_EQ(images.size(), 14);
+    auto collection = VTImageCollection::create();
+    collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+    VTError error;
+    data = VTDocumentData::create(collection, VTThemeIdentifierTessal, &error, &themes);
+    ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+    document.setDocumentData(data);
+
+    auto job = runExport(VTExportTargetWebSite, path("site"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    QStringList reasons;
+    for (const VTError &image : document.leftOutImages)
+        reasons << image.localizedDescription();
+    EXPECT_EQ(reasons, (QStringList{"cut.jpg: damaged", "notes.jpg: not an image"}));
+    EXPECT_TRUE(lastNotificationText().startsWith("Export finished: 2 images were left out"));
+
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->imageCount(), expected.size());
+    for (qsizetype i = 0; i < info->imageCount(); ++i) {
+        const auto record = info->imageAtIndex(i);
+        SCOPED_TRACE(record->title().toStdString());
+        ASSERT_TRUE(expected.contains(record->title()));
+        const QImage out(path("site/image/") + record->filename());
+        ASSERT_FALSE(out.isNull());
+        // Upright: wider than high exactly when the picture as seen is.
+        const bool portrait = record->title() == "rotated";
+        EXPECT_EQ(out.height() > out.width(), portrait) << out.width() << " x " << out.height();
+        auto region = [&out](double from, double to) {
+            const int x0 = int(out.width() * from), x1 = std::max(x0 + 1, int(out.width() * to));
+            return meanColour(out.copy(x0, 0, x1 - x0, out.height()));
+        };
+        const Expected colours = expected.value(record->title());
+        EXPECT_TRUE(near(region(0.05, 0.4), colours.left, 12));
+        EXPECT_TRUE(near(region(0.6, 0.95), colours.right, 12));
+    }
+}
+
+// The export's texts come from the string tables: the shipped table reads without a fault (one
+// slip would silently turn the whole table off), and a table's text is what the user sees.
+TEST(ExportTexts, ComeFromTheApplicationsStringTables)
+{
+    VTError error;
+    const VTStringsTable shipped = VTStringsTable::fromFile(
+        QStringLiteral(VISTREL_TEST_FIXTURES_DIR "/../../resources/en.lproj/Localizable.strings"), &error);
+    EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+    EXPECT_EQ(shipped.value("export.leftOut.damaged"), "damaged");
+
+    QTemporaryDir bundle;
+    QDir().mkpath(bundle.filePath("Resources/en.lproj"));
+    QFile table(bundle.filePath("Resources/en.lproj/Localizable.strings"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("\"export.leftOut.damaged\" = \"broken beyond repair\";\n");
+    table.close();
+    const QString previous = VTBundle::mainBundle()->bundlePath();
+    VTBundle::setMainBundlePath(bundle.path());
+    EXPECT_EQ(VTImageSource::damaged("/photos/a.jpg").localizedDescription(), "a.jpg: broken beyond repair");
+    VTBundle::setMainBundlePath(previous);
+}

@@ -4,11 +4,14 @@
 #include "model/VTImage.h"
 #include "model/VTImageGeometricProperties.h"
 #include "platform/VTUserDefaults.h"
+#include "themehost/export/VTDecodingBudget.h"
+#include "themehost/export/VTImageSource.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -16,45 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
+
+#include "ExportImageFixtures.h"
+
+using namespace ExportFixtures;
 
 namespace {
 
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
-
-QByteArray bigEndian16(int value)
-{
-    return QByteArray(1, char((value >> 8) & 0xFF)) + QByteArray(1, char(value & 0xFF));
-}
-
-// An APP1 segment holding nothing but an EXIF orientation tag.
-QByteArray exifOrientationSegment(int orientation)
-{
-    QByteArray tiff("MM", 2);
-    tiff += QByteArray::fromHex("002a00000008" "0001" "011200030000000100");
-    tiff += char(orientation);
-    tiff += QByteArray::fromHex("0000" "00000000");
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    return QByteArray::fromHex("ffe1") + bigEndian16(payload.size() + 2) + payload;
-}
-
-QByteArray encode(const QImage &image, const char *format, int quality = 95)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    EXPECT_TRUE(writer.write(image)) << format;
-    return data;
-}
-
-QByteArray jpegWithOrientation(const QImage &image, int orientation)
-{
-    QByteArray data = encode(image, "jpeg");
-    data.insert(2, exifOrientationSegment(orientation)); // right after SOI
-    return data;
-}
 
 QUrl writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
 {
@@ -145,56 +120,6 @@ QImage decode(const QByteArray &jpeg)
     return QImage::fromData(jpeg, "jpeg");
 }
 
-::testing::AssertionResult near(const QColor &actual, const QColor &expected, int tolerance)
-{
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << actual.name().toStdString() << ", expected "
-                                         << expected.name().toStdString();
-}
-
-// A GIF whose pixels are palette indices, LZW-coded with a clear code before every pixel so the
-// code width stays at three bits.
-QByteArray gif(int width, int height, const QList<QColor> &palette, const std::function<int(int, int)> &index)
-{
-    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); };
-    QByteArray out("GIF89a");
-    out += le16(width) + le16(height) + QByteArray::fromHex("810000");
-    for (int i = 0; i < 4; ++i) {
-        const QColor c = palette.value(i, Qt::black);
-        out += char(c.red()), out += char(c.green()), out += char(c.blue());
-    }
-    out += char(0x2C) + le16(0) + le16(0) + le16(width) + le16(height) + char(0);
-    out += char(2); // minimum code size
-    QByteArray bytes;
-    quint32 bits = 0;
-    int bitCount = 0;
-    auto emitCode = [&](int code) {
-        bits |= quint32(code) << bitCount;
-        bitCount += 3;
-        while (bitCount >= 8) {
-            bytes += char(bits & 0xFF);
-            bits >>= 8;
-            bitCount -= 8;
-        }
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            emitCode(4);
-            emitCode(index(x, y));
-        }
-    emitCode(5);
-    if (bitCount > 0)
-        bytes += char(bits & 0xFF);
-    for (qsizetype at = 0; at < bytes.size(); at += 255) {
-        const QByteArray block = bytes.mid(at, 255);
-        out += char(block.size()) + block;
-    }
-    out += char(0);
-    out += char(0x3B);
-    return out;
-}
 
 class StubGeometry : public VTImageGeometricProperties
 {
@@ -433,10 +358,7 @@ TEST(VTImageExportHandler, GivesNoDataForUnreadableOrOversizedSources)
 {
     QTemporaryDir dir;
     // A GIF whose header claims 60000 x 60000 pixels: far more than any decode may take.
-    QByteArray huge = gif(2, 2, {kRed}, [](int, int) { return 0; });
-    const QByteArray sides = QByteArray::fromHex("60ea60ea"); // 60000, 60000 little-endian
-    huge.replace(6, 4, sides);  // logical screen
-    huge.replace(30, 4, sides); // image descriptor
+    const QByteArray huge = gifClaimingSide(60000);
     ASSERT_EQ(QImageReader(writeFile(dir, "huge.gif", huge).toLocalFile()).size(), QSize(60000, 60000));
 
     const QUrl cases[] = {
@@ -553,4 +475,178 @@ TEST(VTImageExportHandler, TakesFileAndFramingsFromGalleryImage)
     const auto withoutFile = VTImage::create();
     EXPECT_FALSE(VTImageExportHandler::cellLayoutForImage(*withoutFile, QSizeF(50, 50), VTScalingModeScaleAndPad, true));
     EXPECT_TRUE(VTImageExportHandler(*withoutFile).thumbData(QSizeF(50, 50), false, VTScalingModeScaleAndPad).isEmpty());
+}
+
+// Colour survives every decode path (full and DCT-reduced): CMYK as print software stores it,
+// a wide-gamut profile converted to sRGB, and grey.
+TEST(VTImageExportHandler, KeepsTheSourcesColourAtEveryDecodeSize)
+{
+    QTemporaryDir dir;
+    const QColor proPhotoColour(60, 180, 60);
+    QImage wide = solid(256, 256, proPhotoColour);
+    wide.setColorSpace(QColorSpace(QColorSpace::ProPhotoRgb));
+    const QColor wideInSRGB = QColorSpace(QColorSpace::ProPhotoRgb)
+                                  .transformationToColorSpace(QColorSpace(QColorSpace::SRgb))
+                                  .map(proPhotoColour);
+    ASSERT_FALSE(near(wideInSRGB, proPhotoColour, 20)) << "the fixture colour must change visibly";
+    QImage grey(256, 256, QImage::Format_Grayscale8);
+    grey.fill(90);
+
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"CMYK", cmykJPEG({256, 256}, 0.0, 0.5, 1.0, 0.2), cmykOnScreen(0.0, 0.5, 1.0, 0.2)},
+        {"ProPhoto RGB profile", encode(wide, "jpeg"), wideInSRGB},
+        {"grey", encode(grey, "jpeg"), QColor(90, 90, 90)},
+    };
+    for (const Case &c : cases) {
+        const QUrl url = writeFile(dir, QStringLiteral("%1.jpg").arg(c.name), c.file);
+        for (int cell : {256, 32}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.name).arg(cell).toStdString());
+            VTImageExportHandler handler(url);
+            const QImage out = decode(handler.thumbData(QSizeF(cell, cell), false, VTScalingModeScaleAndPad));
+            ASSERT_EQ(out.size(), QSize(cell, cell));
+            EXPECT_TRUE(near(meanColour(out), c.expected, 5));
+        }
+    }
+}
+
+// Why a source gives no image is told with the file's name, for the export to report.
+TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
+{
+    QTemporaryDir dir;
+    const QByteArray huge = gifClaimingSide(60000); // far over the budget
+    struct Case {
+        const char *name;
+        QUrl url;
+        qint64 code;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"text named .jpg", writeFile(dir, "notes.jpg", "shopping list"), VTExportImageNotAnImageError,
+         "notes.jpg: not an image"},
+        {"cut-short JPEG", writeFile(dir, "cut.jpg", cutShort(encode(quadrants(400, 300), "jpeg"))),
+         VTExportImageDamagedError, "cut.jpg: damaged"},
+        {"cut-short PNG", writeFile(dir, "cut.png", cutShort(encode(quadrants(400, 300), "png"), 0.9)),
+         VTExportImageDamagedError, "cut.png: damaged"},
+        {"JPEG start and nothing else", writeFile(dir, "stub.jpg", "\xFF\xD8\xFF"), VTExportImageDamagedError,
+         "stub.jpg: damaged"},
+        {"header over the budget", writeFile(dir, "huge.gif", huge), VTExportImageTooLargeError,
+         "huge.gif: too large (60000 x 60000 pixels)"},
+        {"folder", QUrl::fromLocalFile(dir.path()), VTExportImageUnreadableError,
+         QFileInfo(dir.path()).fileName() + ": unreadable"},
+        {"missing", QUrl::fromLocalFile(dir.filePath("gone.jpg")), VTExportImageUnreadableError,
+         "gone.jpg: unreadable"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTImageExportHandler handler(c.url);
+        EXPECT_TRUE(handler.thumbData(QSizeF(200, 200), false, 0).isEmpty());
+        EXPECT_TRUE(handler.imageData(QSizeF(800, 800), false, 0, false, QColor(), {}).isEmpty());
+        EXPECT_EQ(handler.sourceError().code(), c.code);
+        EXPECT_EQ(handler.sourceError().localizedDescription(), c.reason);
+        EXPECT_EQ(handler.sourceError().userInfo().value(VTError::FilePathKey).toString(), c.url.toLocalFile());
+        // The cheap check the export makes first comes to the same answer.
+        EXPECT_EQ(VTImageSource::read(c.url.toLocalFile(), VTDecodingBudget::defaultCapacity()).error().code(),
+                  c.code);
+    }
+}
+
+// With a budget of 4 MB: what can decode reduced (JPEG, PNG) is made whatever its size; a
+// format that decodes only in full is refused when that exceeds the budget.
+TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
+{
+    QTemporaryDir dir;
+    VTDecodingBudget budget(4 << 20);
+    const QImage big = quadrants(1600, 1200); // 7.7 MB decoded
+    struct Case {
+        const char *name;
+        QUrl url;
+        QSizeF cell;
+        bool made;
+    };
+    const Case cases[] = {
+        {"JPEG, thumbnail", writeFile(dir, "big.jpg", encode(big, "jpeg")), {200, 200}, true},
+        {"JPEG, full size asked: decoded coarser", writeFile(dir, "big2.jpg", encode(big, "jpeg")), {1600, 1600}, true},
+        {"PNG, thumbnail", writeFile(dir, "big.png", encode(big, "png")), {200, 200}, true},
+        {"BMP", writeFile(dir, "big.bmp", encode(big, "bmp")), {200, 200}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTImageExportHandler handler(c.url);
+        handler.setDecodingBudget(budget);
+        const QImage out = decode(handler.imageData(c.cell, false, 0, false, QColor(), {}));
+        EXPECT_EQ(!out.isNull(), c.made);
+        if (c.made) {
+            EXPECT_TRUE(near(out.pixelColor(out.width() / 4, out.height() / 4), kRed, 40));
+            EXPECT_TRUE(near(out.pixelColor(3 * out.width() / 4, 3 * out.height() / 4), kYellow, 40));
+        } else {
+            EXPECT_EQ(handler.sourceError().localizedDescription(), "big.bmp: too large (1600 x 1200 pixels)");
+        }
+        EXPECT_LE(budget.peakBytesInUse(), budget.capacity());
+    }
+    EXPECT_EQ(budget.bytesInUse(), 0);
+}
+
+// A decode that does not fit beside another waits for it instead of failing.
+TEST(VTImageExportHandler, ALargeDecodeWaitsForTheBudget)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "big.bmp", encode(quadrants(800, 600), "bmp")); // 1.9 MB decoded
+    VTDecodingBudget budget(6 << 20); // room for one decode and its resized copy, not two
+    VTImageExportHandler first(url);
+    first.setDecodingBudget(budget);
+    ASSERT_FALSE(first.thumbData(QSizeF(100, 100), false, 0).isEmpty()); // holds its decode
+
+    std::atomic<bool> secondDone{false};
+    QByteArray secondData;
+    std::thread second([&] {
+        VTImageExportHandler handler(url);
+        handler.setDecodingBudget(budget);
+        secondData = handler.thumbData(QSizeF(100, 100), false, 0);
+        secondDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(secondDone.load()) << "the second decode must wait while the first holds the budget";
+    first.releaseSourceImage();
+    second.join();
+    EXPECT_FALSE(secondData.isEmpty());
+    EXPECT_LE(budget.peakBytesInUse(), budget.capacity());
+}
+
+TEST(VTDecodingBudget, ServesInTurnAndRefusesOnlyWhatNeverFits)
+{
+    VTDecodingBudget budget(100);
+    VTDecodingBudget::Reservation tooMuch;
+    EXPECT_FALSE(budget.reserve(101, tooMuch));
+    EXPECT_EQ(tooMuch.bytes(), 0);
+
+    VTDecodingBudget::Reservation held;
+    ASSERT_TRUE(budget.reserve(70, held));
+    // A large reservation waits; a small one that came after it waits behind it.
+    std::vector<int> order;
+    std::mutex orderMutex;
+    auto reserveThenNote = [&](qint64 bytes, int name) {
+        VTDecodingBudget::Reservation reservation;
+        budget.reserve(bytes, reservation);
+        std::lock_guard lock(orderMutex);
+        order.push_back(name);
+    };
+    std::thread large(reserveThenNote, 90, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread small(reserveThenNote, 20, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(order.empty());
+    held.shrinkTo(20); // still too little room for the large one
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(order.empty());
+    held.release();
+    large.join();
+    small.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(budget.bytesInUse(), 0);
+    EXPECT_EQ(budget.peakBytesInUse(), 90);
 }

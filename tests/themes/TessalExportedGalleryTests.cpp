@@ -35,7 +35,7 @@ public:
 class ExportingDocument : public VTDocument
 {
 public:
-    void exportCompleteToURL(const QUrl &, qint32) override { outcome = 1; }
+    void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &) override { outcome = 1; }
     void exportFailedToURL(const QUrl &, qint32) override { outcome = 2; }
     std::atomic<int> outcome{0};
 };

@@ -48,7 +48,7 @@ public:
 class ExportingDocument : public VTDocument
 {
 public:
-    void exportCompleteToURL(const QUrl &, qint32) override { finish(true); }
+    void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &) override { finish(true); }
     void exportFailedToURL(const QUrl &, qint32) override { finish(false); }
 
     std::atomic<bool> ended{false};

@@ -6,6 +6,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
+#include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
@@ -13,9 +14,12 @@
 #include "platform/VTOperationQueue.h"
 #include "themehost/html/VTHTMLTag.h"
 #include "themehost/html/VTHTMLUtilities.h"
-#include "themehost/export/VTImageExportHandler.h"
+#include "platform/VTLocalizedString.h"
+#include "themehost/export/VTDecodingBudget.h"
 #include "themehost/export/VTExportedImageMap.h"
+#include "themehost/export/VTImageExportHandler.h"
 #include "themehost/export/VTImageInformation.h"
+#include "themehost/export/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/contract/VTPlugInCopiedResource.h"
@@ -47,7 +51,7 @@
 
 namespace {
 
-VTError fileError(const QString &description, const QString &path, VTErrorCode code)
+VTError fileError(VTErrorCode code, const QString &description, const QString &path)
 {
     VTError error = VTError::withDescription(VTErrorDomain, code, description);
     QVariantMap info = error.userInfo();
@@ -60,13 +64,24 @@ QString displayName(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+VTError folderNotCreatedError(const QString &folder)
+{
+    return fileError(VTExportFolderError,
+                     VTLocalizedString(QStringLiteral("export.error.folderNotCreated"),
+                                       QStringLiteral("The folder “%1” could not be created."))
+                         .arg(displayName(folder)),
+                     folder);
+}
+
 bool writeFile(const QString &path, const QByteArray &data, VTError *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
-        VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: %2.")
+        VTError::assign(error, fileError(VTExportWriteError,
+                                         VTLocalizedString(QStringLiteral("export.error.fileNotWritten"),
+                                                           QStringLiteral("The file “%1” could not be written: %2."))
                                              .arg(displayName(path), file.errorString()),
-                                         path, VTExportWriteError));
+                                         path));
         return false;
     }
     return true;
@@ -116,8 +131,12 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     const QString path = VTBundle::mainBundle()->pathForResource(name, QStringLiteral("html"));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        VTError::assign(error, fileError(QObject::tr("The export template “%1.html” could not be read.").arg(name),
-                                         path, VTExportTemplateError));
+        VTError::assign(error,
+                        fileError(VTExportTemplateError,
+                                  VTLocalizedString(QStringLiteral("export.error.templateNotRead"),
+                                                    QStringLiteral("The export template “%1.html” could not be read."))
+                                      .arg(name),
+                                  path));
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -125,8 +144,12 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        VTError::assign(error, fileError(QObject::tr("The export template “%1.html” is not readable text.").arg(name),
-                                         path, VTExportTemplateError));
+        VTError::assign(
+            error, fileError(VTExportTemplateError,
+                             VTLocalizedString(QStringLiteral("export.error.templateNotText"),
+                                               QStringLiteral("The export template “%1.html” is not readable text."))
+                                 .arg(name),
+                             path));
         return std::nullopt;
     }
     return text;
@@ -178,6 +201,7 @@ bool isSameOrInside(const QString &path, const QString &folder)
 struct VTExportHandler::ImagePlan
 {
     qsizetype index = 0;
+    std::shared_ptr<VTImage> image;
     std::optional<VTImageExportHandler> renderer;
     QString sourcePath;
 
@@ -210,7 +234,9 @@ struct VTExportHandler::ImagePlan
 struct VTExportHandler::ImageResult
 {
     bool ok = true;
-    VTError error;
+    VTError error;    // our own output could not be written: the export fails
+    VTError leftOut;  // the source could not be made into an image: the image is left out
+    QStringList written;
     QSizeF thumbSize;
     QSizeF largeSize;
 };
@@ -264,13 +290,22 @@ private:
 
     static ImageResult render(ImagePlan &plan, const QString &imageDir)
     {
+        ImageResult result = renderAndWrite(plan, imageDir);
+        plan.renderer.reset(); // frees the decoded source before the result is collected
+        return result;
+    }
+
+    static ImageResult renderAndWrite(ImagePlan &plan, const QString &imageDir)
+    {
         ImageResult result;
-        auto fail = [&](const QString &description, const QString &path) {
-            result.ok = false;
-            result.error = fileError(description, path, VTExportSourceReadError);
-            return result;
-        };
         VTImageExportHandler &renderer = *plan.renderer;
+        auto write = [&](const QString &name, const QByteArray &data) {
+            const QString path = imageDir + QLatin1Char('/') + name;
+            result.ok = writeFile(path, data, &result.error);
+            if (result.ok)
+                result.written << path;
+            return result.ok;
+        };
         if (plan.thumb) {
             if (plan.large && plan.largeRendered)
                 renderer.planImageData(plan.largeCell, plan.largeScaling, plan.pad, plan.paddedSize);
@@ -278,57 +313,50 @@ private:
                                         ? renderer.thumbData(plan.thumbCell, plan.thumbRetina, plan.thumbMinimum,
                                                              plan.thumbScaling)
                                         : renderer.thumbData(plan.thumbCell, plan.thumbRetina, plan.thumbScaling);
-            const QString path = imageDir + QLatin1Char('/') + plan.thumbName;
-            if (data.isEmpty())
-                return fail(QObject::tr("The thumbnail “%1” could not be made from “%2”.")
-                                .arg(plan.thumbName, displayName(plan.sourcePath)),
-                            plan.sourcePath);
-            if (!writeFile(path, data, &result.error)) {
-                result.ok = false;
+            if (data.isEmpty()) {
+                result.leftOut = renderer.sourceError();
                 return result;
             }
+            if (!write(plan.thumbName, data))
+                return result;
             result.thumbSize = renderer.exportedThumbSize();
             if (plan.thumbRetina)
                 result.thumbSize /= 2.0;
         }
         if (plan.large) {
-            const QString path = imageDir + QLatin1Char('/') + plan.largeName;
             QByteArray data;
             if (plan.largeRendered) {
                 data = renderer.imageData(plan.largeCell, plan.largeRetina, plan.largeScaling, plan.pad,
                                           plan.paddingColour, plan.paddedSize);
-                if (data.isEmpty())
-                    return fail(QObject::tr("The image “%1” could not be made from “%2”.")
-                                    .arg(plan.largeName, displayName(plan.sourcePath)),
-                                plan.sourcePath);
+                if (data.isEmpty()) {
+                    result.leftOut = renderer.sourceError();
+                    return result;
+                }
                 result.largeSize = renderer.exportedImageSize();
                 if (plan.largeRetina)
                     result.largeSize /= 2.0;
             } else {
-                if (plan.removeGPS) {
-                    data = imageDataWithoutGPS(plan.sourcePath, &result.error);
-                } else {
-                    QFile source(plan.sourcePath);
-                    if (source.open(QIODevice::ReadOnly))
-                        data = source.readAll();
-                    if (data.isEmpty())
-                        result.error = fileError(QObject::tr("The image “%1” could not be read: %2.")
-                                                     .arg(displayName(plan.sourcePath), source.errorString()),
-                                                 plan.sourcePath, VTExportSourceReadError);
-                }
+                // A copy the location cannot be taken out of is not published with it: the
+                // image is left out as damaged (its metadata cannot be parsed).
+                VTError ignored;
+                data = plan.removeGPS ? imageDataWithoutGPS(plan.sourcePath, &ignored) : readSource(plan.sourcePath);
                 if (data.isEmpty()) {
-                    result.ok = false;
+                    result.leftOut = plan.removeGPS && QFileInfo(plan.sourcePath).isReadable()
+                                         ? VTImageSource::damaged(plan.sourcePath)
+                                         : VTImageSource::unreadable(plan.sourcePath);
                     return result;
                 }
                 result.largeSize = QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(plan.sourcePath));
             }
-            if (!writeFile(path, data, &result.error)) {
-                result.ok = false;
-                return result;
-            }
+            write(plan.largeName, data);
         }
-        plan.renderer.reset(); // frees the decoded source before the result is collected
         return result;
+    }
+
+    static QByteArray readSource(const QString &path)
+    {
+        QFile source(path);
+        return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
     }
 
     qsizetype m_capacity;
@@ -412,15 +440,16 @@ void VTExportHandler::exportOperation(VTOperation &)
         ok = doExport(&error);
     } catch (const std::exception &exception) {
         error = VTError::withDescription(VTErrorDomain, VTExportThemeError,
-                                         QObject::tr("The export could not be completed: %1.")
+                                         VTLocalizedString(QStringLiteral("export.error.notCompleted"),
+                                                           QStringLiteral("The export could not be completed: %1."))
                                              .arg(QString::fromLocal8Bit(exception.what())));
     }
     if (!ok)
         removeWorkFolder();
     if (ok) {
-        notifications->notifyExportFinished(m_document.data());
+        notifications->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)
-            m_document->exportCompleteToURL(m_exportURL, m_exportTo);
+            m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
             notifications->notifyExportFailed(error);
@@ -441,14 +470,14 @@ bool VTExportHandler::doExport(VTError *error)
     const auto themeDocument = m_documentData->themeDocument();
     if (!theme || !themeDocument) {
         VTError::assign(error, VTError::withDescription(VTErrorDomain, VTThemeNotInstalledError,
-                                                        QObject::tr("The theme “%1” is not installed.")
+                                                        VTLocalizedString(QStringLiteral("export.error.themeNotInstalled"),
+                                                                          QStringLiteral("The theme “%1” is not installed."))
                                                             .arg(m_documentData->themeId())));
         return false;
     }
     if (!checkDestination(error) || !makeDirectories(error))
         return false;
 
-    addPlaceholders(*theme, *themeDocument);
     if (!exportImages(*theme, *themeDocument, error))
         return false;
 
@@ -497,10 +526,14 @@ bool VTExportHandler::checkDestination(VTError *error) const
     for (const QString &source : std::as_const(sources)) {
         const QString canonical = QFileInfo(source).canonicalFilePath();
         if (!canonical.isEmpty() && isSameOrInside(canonical, folder)) {
-            VTError::assign(error, fileError(QObject::tr("The folder “%1” holds files of this gallery (such as “%2”), "
-                                                         "so the export cannot replace it. Choose another folder.")
-                                                 .arg(displayName(m_destinationPath), displayName(source)),
-                                             m_destinationPath, VTExportDestinationRefusedError));
+            VTError::assign(error,
+                            fileError(VTExportDestinationRefusedError,
+                                      VTLocalizedString(
+                                          QStringLiteral("export.error.destinationHoldsGallery"),
+                                          QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), "
+                                                         "so the export cannot replace it. Choose another folder."))
+                                          .arg(displayName(m_destinationPath), displayName(source)),
+                                      m_destinationPath));
             return false;
         }
     }
@@ -513,9 +546,11 @@ bool VTExportHandler::makeDirectories(VTError *error)
     QTemporaryDir work(destination.absolutePath() + QStringLiteral("/.") + destination.fileName()
                        + QStringLiteral(".export-XXXXXX"));
     if (!work.isValid()) {
-        VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created: %2.")
+        VTError::assign(error, fileError(VTExportFolderError,
+                                         VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
+                                                           QStringLiteral("The folder “%1” could not be created: %2."))
                                              .arg(displayName(m_destinationPath), work.errorString()),
-                                         m_destinationPath, VTExportFolderError));
+                                         m_destinationPath));
         return false;
     }
     work.setAutoRemove(false);
@@ -543,9 +578,7 @@ bool VTExportHandler::makeDirectories(VTError *error)
     }
     for (const QString &folder : std::as_const(folders)) {
         if (!QDir().mkdir(folder)) {
-            VTError::assign(error, fileError(QObject::tr("The folder “%1” could not be created.")
-                                                 .arg(displayName(folder)),
-                                             folder, VTExportFolderError));
+            VTError::assign(error, folderNotCreatedError(folder));
             return false;
         }
     }
@@ -554,8 +587,10 @@ bool VTExportHandler::makeDirectories(VTError *error)
 
 void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument)
 {
+    // Nothing to export (an empty gallery, every file missing or left out): the placeholders
+    // stand in, as they do in the preview.
     const auto collection = m_documentData->imageCollection();
-    if (collection->imageCount() != 0 && qsizetype(collection->imageCount()) != collection->missingImageCount())
+    if (!VTExportedImageMap(*m_documentData).isEmpty())
         return;
     // The copy alone gets them: it has no item controller to tell.
     VTImageCollection::Images placeholders;
@@ -665,6 +700,67 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
 
 bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
 {
+    if (!leaveOutImagesThatCannotBeMade())
+        return false;
+    for (;;) {
+        addPlaceholders(theme, themeDocument);
+        LeftOutImages leftOut;
+        if (!renderImages(theme, themeDocument, leftOut, error))
+            return false;
+        if (leftOut.isEmpty())
+            return true;
+        // The theme was told of images that turned out damaged only when decoded. Every list it
+        // has counts them, so the step starts again without them: the theme hears the shorter
+        // lists, and the export information it gets lists exactly what is there.
+        leaveOut(leftOut);
+        m_takenImageNames.clear();
+        m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
+        if (!QDir(m_imageDirPath).removeRecursively() || !QDir().mkdir(m_imageDirPath)) {
+            VTError::assign(error, folderNotCreatedError(m_imageDirPath));
+            return false;
+        }
+    }
+}
+
+bool VTExportHandler::leaveOutImagesThatCannotBeMade()
+{
+    // A header read per image: cheap next to rendering, and it finds almost every file that
+    // cannot be made (not an image, unreadable, cut short, too large) before any theme call.
+    LeftOutImages leftOut;
+    const qint64 budget = VTDecodingBudget::shared().capacity();
+    const VTExportedImageMap map(*m_documentData);
+    for (const auto &image : map.images()) {
+        if (isCancelled())
+            return false;
+        const VTImageSource source = VTImageSource::read(image->fileURL().toLocalFile(), budget);
+        if (!source.isUsable())
+            leftOut.append({image, source.error()});
+    }
+    leaveOut(leftOut);
+    return !isCancelled();
+}
+
+void VTExportHandler::leaveOut(const LeftOutImages &images)
+{
+    if (images.isEmpty())
+        return;
+    // Out of the job's copy, so that every list made from it (exported images, information
+    // arrays, index maps, the theme's own reads) agrees. The copy has no undo history to tell.
+    const auto collection = m_documentData->imageCollection();
+    collection->setDocument(nullptr);
+    VTIndexSet indexes;
+    for (const auto &[image, reason] : images) {
+        const qsizetype index = collection->indexOfImage(image.get());
+        if (index != VTNotFound)
+            indexes.add(index);
+        m_leftOutImages.append(reason);
+    }
+    collection->removeImages(indexes, false);
+}
+
+bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, LeftOutImages &leftOut,
+                                   VTError *error)
+{
     // One walk of the collection serves the list and both arrays.
     const VTExportedImageMap map(*m_documentData);
     const auto &images = map.images();
@@ -690,12 +786,22 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
             VTError::assign(error, result.error);
             return false;
         }
-        if (plan->thumb)
-            m_currentExportInformation->addExportedThumbResource(std::make_shared<VTExportedImageResourceInformation>(
-                plan->thumbName, result.thumbSize, plan->title, plan->description, plan->linkURL, plan->thumbInfo));
-        if (plan->large)
-            m_currentExportInformation->addExportedImageResource(std::make_shared<VTExportedImageResourceInformation>(
-                plan->largeName, result.largeSize, plan->title, plan->description, plan->linkURL, plan->largeInfo));
+        if (!result.leftOut.isNull()) {
+            for (const QString &written : std::as_const(result.written))
+                QFile::remove(written);
+            leftOut.append({plan->image, result.leftOut});
+        } else if (leftOut.isEmpty()) { // else this pass's records are thrown away
+            if (plan->thumb)
+                m_currentExportInformation->addExportedThumbResource(
+                    std::make_shared<VTExportedImageResourceInformation>(plan->thumbName, result.thumbSize, plan->title,
+                                                                         plan->description, plan->linkURL,
+                                                                         plan->thumbInfo));
+            if (plan->large)
+                m_currentExportInformation->addExportedImageResource(
+                    std::make_shared<VTExportedImageResourceInformation>(plan->largeName, result.largeSize, plan->title,
+                                                                         plan->description, plan->linkURL,
+                                                                         plan->largeInfo));
+        }
         if (m_document)
             m_document->setExportProgress(double(plan->index + 1) / double(count));
         return true;
@@ -709,6 +815,7 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
             return false;
         auto plan = std::make_shared<ImagePlan>();
         plan->index = i;
+        plan->image = images.at(i);
         const bool thumb = thumbIndexes.count(i) != 0;
         const bool large = largeIndexes.count(i) != 0;
         if (thumb || large) {
@@ -725,6 +832,25 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
     return !isCancelled();
 }
 
+QString VTExportHandler::leftOutSummary(const QList<VTError> &leftOutImages, qsizetype namesListed)
+{
+    if (leftOutImages.isEmpty())
+        return QString();
+    QStringList lines;
+    lines << (leftOutImages.size() == 1
+                  ? VTLocalizedString(QStringLiteral("export.leftOut.headingOne"),
+                                      QStringLiteral("Export finished: 1 image was left out"))
+                  : VTLocalizedString(QStringLiteral("export.leftOut.headingMany"),
+                                      QStringLiteral("Export finished: %1 images were left out"))
+                        .arg(leftOutImages.size()));
+    for (qsizetype i = 0; i < leftOutImages.size() && i < namesListed; ++i)
+        lines << leftOutImages.at(i).localizedDescription();
+    if (leftOutImages.size() > namesListed)
+        lines << VTLocalizedString(QStringLiteral("export.leftOut.more"), QStringLiteral("and %1 more"))
+                     .arg(leftOutImages.size() - namesListed);
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool VTExportHandler::writeThemeFiles(VTPlugInDocument &themeDocument, VTError *error)
 {
     auto write = [&](const QList<std::shared_ptr<VTPlugInResource>> &resources, const QString &folder) {
@@ -738,9 +864,12 @@ bool VTExportHandler::writeThemeFiles(VTPlugInDocument &themeDocument, VTError *
                 name = QFileInfo(copied->filePath()).fileName();
             const QString path = folder + QLatin1Char('/')
                                  + VTPlugInResource::writtenFileName(name, resource->isSharedResource(), m_prefix);
-            VTError::assign(error, fileError(QObject::tr("The theme's file “%1” could not be written.")
-                                                 .arg(displayName(path)),
-                                             path, VTExportThemeError));
+            VTError::assign(error,
+                            fileError(VTExportThemeError,
+                                      VTLocalizedString(QStringLiteral("export.error.themeFileNotWritten"),
+                                                        QStringLiteral("The theme's file “%1” could not be written."))
+                                          .arg(displayName(path)),
+                                      path));
             return false;
         }
         return true;
@@ -825,10 +954,14 @@ bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument 
         // disk: an import package without it is not usable.
         if (name == QLatin1String("minimumActionVersion") || name == QLatin1String("info")) {
             if (text.isEmpty()) {
-                VTError::assign(error, fileError(QObject::tr("The file “%1” could not be written: the application "
-                                                             "has no value for it.")
-                                                     .arg(name),
-                                                 m_exportDirPath + QLatin1Char('/') + name, VTExportWriteError));
+                VTError::assign(
+                    error,
+                    fileError(VTExportWriteError,
+                              VTLocalizedString(QStringLiteral("export.error.applicationValueMissing"),
+                                                QStringLiteral("The file “%1” could not be written: the application "
+                                                               "has no value for it."))
+                                  .arg(name),
+                              m_exportDirPath + QLatin1Char('/') + name));
                 return false;
             }
         }
@@ -852,19 +985,24 @@ bool VTExportHandler::publishExport(VTError *error)
         aside = uniqueSiblingPath(destination,
                                   QStringLiteral("%1 (replaced by export %2)").arg(destination.fileName(), stamp));
         if (!QDir().rename(m_destinationPath, aside)) {
-            VTError::assign(error, fileError(QObject::tr("“%1” could not be moved aside to make room for the "
-                                                         "export.")
-                                                 .arg(displayName(m_destinationPath)),
-                                             m_destinationPath, VTExportFolderError));
+            VTError::assign(
+                error, fileError(VTExportFolderError,
+                                 VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
+                                                   QStringLiteral("“%1” could not be moved aside to make room for the "
+                                                                  "export."))
+                                     .arg(displayName(m_destinationPath)),
+                                 m_destinationPath));
             return false;
         }
     }
     if (!QDir().rename(m_exportDirPath, m_destinationPath)) {
         if (replacing)
             QDir().rename(aside, m_destinationPath);
-        VTError::assign(error, fileError(QObject::tr("The export could not be moved to “%1”.")
+        VTError::assign(error, fileError(VTExportFolderError,
+                                         VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
+                                                           QStringLiteral("The export could not be moved to “%1”."))
                                              .arg(displayName(m_destinationPath)),
-                                         m_destinationPath, VTExportFolderError));
+                                         m_destinationPath));
         return false;
     }
     m_exportDirPath.clear();
@@ -889,9 +1027,11 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        VTError::assign(error, fileError(QObject::tr("The image “%1” could not be read: %2.")
+        VTError::assign(error, fileError(VTExportSourceReadError,
+                                         VTLocalizedString(QStringLiteral("export.error.sourceNotRead"),
+                                                           QStringLiteral("The image “%1” could not be read: %2."))
                                              .arg(displayName(path), file.errorString()),
-                                         path, VTExportSourceReadError));
+                                         path));
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -934,9 +1074,12 @@ QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *er
             throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
         return result;
     } catch (const std::exception &exception) {
-        VTError::assign(error, fileError(QObject::tr("The location could not be removed from “%1”: %2.")
-                                             .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
-                                         path, VTExportMetadataError));
+        VTError::assign(error,
+                        fileError(VTExportMetadataError,
+                                  VTLocalizedString(QStringLiteral("export.error.locationNotRemoved"),
+                                                    QStringLiteral("The location could not be removed from “%1”: %2."))
+                                      .arg(displayName(path), QString::fromLocal8Bit(exception.what())),
+                                  path));
         return {};
     }
 }

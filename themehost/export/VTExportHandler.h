@@ -7,13 +7,30 @@
 // and moved into place only once every file is written. A folder that was there before is moved
 // to the trash (or, where there is no trash, renamed aside), never deleted; a folder that holds
 // any of the gallery's source images (or the document) is refused. A failed or cancelled export
-// removes only the folder it built. Every file that cannot be written fails the export with a
-// message naming it, so "Export Finished" always means everything the theme asked for is there.
+// removes only the folder it built. Every file of our own that cannot be written fails the
+// export with a message naming it, so "Export Finished" always means everything the theme asked
+// for is there.
+//
+// Images that cannot be made (not an image, unreadable, damaged, too large to decode) are left
+// out, not fatal: the export goes on without them and reports each with its reason
+// (leftOutImages(), the end notification, the document's exportCompleteToURL). An image is left
+// out of both renditions and of the job's copy of the gallery, so every list the theme gets (the
+// information arrays, the index maps, the export information's thumbnails and images) stays
+// aligned. The renditions are planned before anything is rendered, so what can be made is
+// decided in two steps:
+//  - before the theme hears of any image, each file's header is read (VTImageSource: format,
+//    size, a JPEG's end marker); what fails is taken out of the copy at once;
+//  - damage that only a decode shows (corrupt compressed data) turns up while rendering. The
+//    theme has then been given lists that count the image, so the image step is run again
+//    without it: the theme is asked for its index sets again with the shorter lists, and the
+//    images are rendered afresh into an emptied image folder (progress runs once more over the
+//    shorter list). Rare, and never misaligned.
 //
 // Threads: created, started and cancelled from any thread (normally the GUI thread). The export
 // itself, the theme document's export calls and the document's callbacks run on the job's
 // thread; images are rendered on a bounded pool of workers while names, order, the export
 // information and every theme call stay exactly what a one-by-one export would make them.
+#include "platform/VTError.h"
 #include "themehost/contract/VTExportInformation.h"
 
 #include <QColor>
@@ -28,7 +45,6 @@
 
 class VTDocument;
 class VTDocumentData;
-class VTError;
 class VTImage;
 class VTNotificationController;
 class VTOperation;
@@ -68,12 +84,19 @@ public:
     const std::shared_ptr<VTDocumentData> &documentData() const { return m_documentData; }
     // The export information of the last run; read it once the job has ended.
     std::shared_ptr<VTExportInformation> exportInformation() const { return m_currentExportInformation; }
+    // The images the last run left out, each a VTError naming the file and the reason (codes
+    // VTExportImageNotAnImageError ... VTExportImageUnreadableError); read once the job has ended.
+    const QList<VTError> &leftOutImages() const { return m_leftOutImages; }
+    // "Export finished: 2 images were left out" and a line "name: reason" for each of the first
+    // `namesListed` images (then "and N more"); empty when none was left out.
+    static QString leftOutSummary(const QList<VTError> &leftOutImages, qsizetype namesListed);
 
     // Where "Export Finished" and "Export Failed" are posted; the shared controller by default.
     void setNotificationController(VTNotificationController *controller) { m_notificationController = controller; }
 
     // How many images are rendered at once: the number of cores by default. Each worker holds at
-    // most one decoded source, so memory stays bounded whatever the gallery's size.
+    // most one decoded source, and decodes share the process's decoding budget, so memory stays
+    // bounded whatever the gallery's size.
     void setMaximumConcurrentRenders(int count) { m_maximumConcurrentRenders = qMax(1, count); }
 
     // The image file's bytes without its GPS metadata (EXIF GPS directory and XMP GPS
@@ -97,8 +120,15 @@ private:
     bool doExport(VTError *error);
     bool checkDestination(VTError *error) const;
     bool makeDirectories(VTError *error);
+    using LeftOutImages = QList<std::pair<std::shared_ptr<VTImage>, VTError>>;
     void addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument);
     bool exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error);
+    bool leaveOutImagesThatCannotBeMade();
+    void leaveOut(const LeftOutImages &images);
+    // One pass over the exported images; images that fail to decode are added to `leftOut` and
+    // the pass's records are then incomplete (the caller runs another pass without them).
+    bool renderImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, LeftOutImages &leftOut,
+                      VTError *error);
     bool planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
                    VTPlugInDocument &themeDocument, const QVariantMap &thumbInfo, const QVariantMap &largeInfo,
                    ImagePlan &plan);
@@ -127,6 +157,7 @@ private:
     QString m_prefix;
     QSet<QString> m_takenImageNames;
     std::shared_ptr<VTExportInformation> m_currentExportInformation;
+    QList<VTError> m_leftOutImages;
     std::unique_ptr<VTOperationQueue> m_exportQueue;
     std::shared_ptr<VTOperation> m_currentOperation;
     std::atomic<bool> m_started{false};

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
 
 namespace {
 
-constexpr qint64 kMaximumDecodedPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
+constexpr qint64 kMaximumOutputPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
 
 // The DCT scalings the JPEG decoder offers cheaply: 1/1, 1/2, 1/4, 1/8.
 int jpegScaleDenominatorFor(double resolution)
@@ -31,20 +33,10 @@ int jpegScaleDenominatorFor(double resolution)
     return 1;
 }
 
-qint64 pixelCount(QSize size)
-{
-    return qint64(size.width()) * qint64(size.height());
-}
-
 // The size the JPEG decoder gives at 1/denominator: sides rounded up.
 QSize reducedSize(QSize stored, int denominator)
 {
     return QSize((stored.width() + denominator - 1) / denominator, (stored.height() + denominator - 1) / denominator);
-}
-
-QSize orientedSize(QSize stored, QImageIOHandler::Transformations transformation)
-{
-    return (transformation & QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
 }
 
 // Makes pixel values sRGB and drops the profile, so that what is drawn and written is plain sRGB
@@ -55,6 +47,18 @@ void convertToPlainSRGB(QImage &image)
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
         image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     image.setColorSpace(QColorSpace());
+}
+
+// Qt refuses decodes above its own allocation limit (256 MiB by default), which would refuse
+// images the budget lets through; the budget is the limit that counts.
+void allowDecodesUpTo(qint64 bytes)
+{
+    static std::once_flag raised;
+    std::call_once(raised, [bytes] {
+        const int megabytes = int(std::min<qint64>(bytes >> 20, std::numeric_limits<int>::max()));
+        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < megabytes)
+            QImageReader::setAllocationLimit(megabytes);
+    });
 }
 
 } // namespace
@@ -84,31 +88,24 @@ VTImageExportHandler::VTImageExportHandler(VTImage &image)
 {
 }
 
-qint64 VTImageExportHandler::maximumDecodedPixelCount()
+qint64 VTImageExportHandler::maximumOutputPixelCount()
 {
-    return kMaximumDecodedPixels;
+    return kMaximumOutputPixels;
 }
 
 // ---- Decoding
 
 bool VTImageExportHandler::readSourceHeader()
 {
-    if (m_headerRead)
-        return !m_sourceSize.isEmpty();
-    m_headerRead = true;
-    if (m_sourceURL.isEmpty() || !m_sourceURL.isLocalFile())
-        return false;
-    QImageReader reader(m_sourceURL.toLocalFile());
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.isValid() && !stored.isEmpty()) {
-        m_storedSize = stored;
-        m_reducibleJPEG = reader.format() == "jpeg";
-        m_sourceSize = QSizeF(orientedSize(stored, reader.transformation()));
-        return true;
+    if (!m_header) {
+        m_header = VTImageSource::read(m_sourceURL.isLocalFile() ? m_sourceURL.toLocalFile() : QString(),
+                                       m_budget->capacity());
+        if (m_header->isUsable())
+            m_sourceSize = QSizeF(m_header->orientedSize());
+        else
+            m_sourceError = m_header->error();
     }
-    // Some formats state no size up front: decode in full to learn it.
-    return loadImageAtResolution(1.0);
+    return m_header->isUsable();
 }
 
 bool VTImageExportHandler::loadImage()
@@ -118,51 +115,77 @@ bool VTImageExportHandler::loadImage()
     return readSourceHeader() && loadImageAtResolution(m_plannedResolution > 0.0 ? m_plannedResolution : 1.0);
 }
 
-int VTImageExportHandler::decodeDenominatorFor(double resolution) const
+void VTImageExportHandler::releaseSourceImage()
 {
-    if (!m_reducibleJPEG || m_storedSize.isEmpty())
-        return 1;
-    if (!std::isfinite(resolution) || resolution <= 0.0)
+    m_sourceImage = QImage();
+    m_heldDecodeSize = QSize();
+    m_reservation.release();
+}
+
+QSize VTImageExportHandler::decodeSizeFor(double resolution) const
+{
+    const QSize stored = m_header->storedSize();
+    if (!std::isfinite(resolution) || resolution <= 0.0 || resolution > 1.0)
         resolution = 1.0;
-    // A source too large to decode in full is decoded reduced, a little softer, rather than
-    // not at all.
-    int denominator = jpegScaleDenominatorFor(resolution);
-    while (denominator < 8 && pixelCount(reducedSize(m_storedSize, denominator)) > kMaximumDecodedPixels)
-        denominator *= 2;
-    return denominator;
+    const qint64 budget = m_budget->capacity();
+    if (m_header->isJPEG()) {
+        // A source too large to decode at the scale it needs beside nothing else is decoded
+        // coarser, a little softer, rather than not at all.
+        int denominator = jpegScaleDenominatorFor(resolution);
+        while (denominator < 8 && m_header->decodeBytes(reducedSize(stored, denominator)) > budget)
+            denominator *= 2;
+        return reducedSize(stored, denominator);
+    }
+    if (!m_header->decodesScaled())
+        return stored;
+    double scale = resolution;
+    const qint64 full = m_header->decodeBytes(stored);
+    if (double(full) * scale * scale > double(budget))
+        scale = std::sqrt(double(budget) / double(full));
+    const QSize size(std::clamp(int(std::ceil(stored.width() * scale)), 1, stored.width()),
+                     std::clamp(int(std::ceil(stored.height() * scale)), 1, stored.height()));
+    return size;
 }
 
 bool VTImageExportHandler::loadImageAtResolution(double resolution)
 {
-    const int denominator = decodeDenominatorFor(resolution);
-    if (hasSourceImage() && m_heldDenominator <= denominator)
+    if (!readSourceHeader())
+        return false;
+    const QSize wanted = decodeSizeFor(resolution);
+    if (hasSourceImage() && m_heldDecodeSize.width() >= wanted.width() && m_heldDecodeSize.height() >= wanted.height())
         return true;
-    if (m_sourceURL.isEmpty() || !m_sourceURL.isLocalFile())
+    if (m_decodeFailed)
         return false;
 
-    QImageReader reader(m_sourceURL.toLocalFile());
-    reader.setAutoTransform(true);
-    QSize decoded = m_storedSize;
-    if (denominator > 1) {
-        // The decoder rounds reduced sides up; asking for exactly that size keeps it from
-        // resampling the reduced image again.
-        decoded = reducedSize(m_storedSize, denominator);
-        reader.setScaledSize(decoded);
+    // The decode held so far goes first: waiting for budget while holding some could leave
+    // handlers waiting for each other.
+    releaseSourceImage();
+    if (!m_budget->reserve(m_header->decodeBytes(wanted), m_reservation)) {
+        m_sourceError = VTImageSource::tooLarge(m_header->path(), m_header->orientedSize());
+        m_decodeFailed = true;
+        return false;
     }
-    // Refuse before decoding: an enormous (or lying) header must not take the process down.
-    if (decoded.isValid() && pixelCount(decoded) > kMaximumDecodedPixels)
-        return false;
+    allowDecodesUpTo(m_budget->capacity());
 
+    QImageReader reader(m_header->path());
+    reader.setAutoTransform(true);
+    // JPEG: the decoder rounds reduced sides up; asking for exactly that size keeps it from
+    // resampling the reduced image again.
+    if (wanted != m_header->storedSize())
+        reader.setScaledSize(wanted);
     QImage image = reader.read();
-    if (image.isNull() || pixelCount(image.size()) > kMaximumDecodedPixels)
+    if (image.isNull()) {
+        m_sourceError = VTImageSource::errorOfReader(m_header->path(), reader);
+        m_decodeFailed = true;
+        m_reservation.release();
         return false;
+    }
     convertToPlainSRGB(image);
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                           : QImage::Format_RGB32);
-    if (m_sourceSize.isEmpty())
-        m_sourceSize = QSizeF(image.size());
     m_sourceImage = image;
-    m_heldDenominator = denominator;
+    m_heldDecodeSize = wanted;
+    m_reservation.shrinkTo(2 * qint64(image.sizeInBytes())); // the image and its resized copy
     return true;
 }
 
@@ -278,7 +301,7 @@ QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool 
 {
     const QRectF visible = layout.activeContentRect();
     const double width = std::floor(visible.width()), height = std::floor(visible.height());
-    if (!(width >= 1 && height >= 1) || width * height > double(kMaximumDecodedPixels))
+    if (!(width >= 1 && height >= 1) || width * height > double(kMaximumOutputPixels))
         return {};
     const QImage source = sourceImageFor(layout);
     QImage canvas(int(width), int(height),
@@ -299,7 +322,7 @@ QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool 
 QImage VTImageExportHandler::padded(const QImage &image, const QColor &colour, QSizeF paddedSize)
 {
     const int width = int(paddedSize.width()), height = int(paddedSize.height());
-    if (width < 1 || height < 1 || qint64(width) * height > kMaximumDecodedPixels)
+    if (width < 1 || height < 1 || qint64(width) * height > kMaximumOutputPixels)
         return {};
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
@@ -363,7 +386,7 @@ QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 s
         return {};
     const QRectF visible = layout.activeContentRect();
     m_exportedThumbSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
-    return encodeJPEG(renderVisiblePart(layout, false), forRetina);
+    return madeOrExplained(encodeJPEG(renderVisiblePart(layout, false), forRetina), m_exportedThumbSize);
 }
 
 QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling)
@@ -390,5 +413,14 @@ QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 s
     QImage image = renderVisiblePart(layout, true);
     if (pad && !image.isNull())
         image = padded(image, paddingColour, paddedSize);
-    return encodeJPEG(image, forRetina);
+    return madeOrExplained(encodeJPEG(image, forRetina), pad ? paddedSize : m_exportedImageSize);
+}
+
+QByteArray VTImageExportHandler::madeOrExplained(QByteArray data, QSizeF outputSize)
+{
+    // The source decoded, so only the output can have failed: a cell beyond what is ever drawn.
+    if (data.isEmpty() && m_sourceError.isNull())
+        m_sourceError = VTImageSource::tooLarge(m_header ? m_header->path() : m_sourceURL.toLocalFile(),
+                                                outputSize.toSize());
+    return data;
 }

@@ -4,11 +4,17 @@
 // the user framed it (zoom, offset, rotation and crop, kept apart for the two renditions).
 //
 // A handler lives for one image and is used by one thread at a time; several handlers may render
-// on different threads at once. It touches no document and no shared mutable state: QImage and
-// QPainter on QImage only. The source is decoded once per handler, at the resolution its
-// renditions need: JPEG sources are decoded reduced (the decoder's DCT scaling) when every rendition asked for so far needs at most half
-// the source's resolution; call planImageData() before a thumbnail to have that one decode also
-// cover the large image that follows.
+// on different threads at once. It touches no document: QImage and QPainter on QImage only. The
+// source is decoded once per handler, at the resolution its renditions need: a JPEG at the
+// smallest DCT scale that serves (1/8, 1/4, 1/2), a format whose reader decodes to a given size
+// (PNG) at that size, anything else in full. Call planImageData() before a thumbnail to have that
+// one decode also cover the large image that follows.
+//
+// Memory: a decode is reserved in the process's decoding budget (VTDecodingBudget) before it is
+// made and held until the handler lets it go (destroyed, or releaseSourceImage()). A decode that
+// does not fit beside the others waits for them; only one larger than the whole budget is
+// refused (a JPEG is then decoded at a coarser DCT scale first). A handler gives back the
+// decode it holds before it waits for a larger one.
 //
 // Output carries no metadata of the source (no EXIF, no ICC profile): pixels are converted to
 // sRGB, EXIF orientation is applied exactly once, and transparent areas show white (or the
@@ -16,7 +22,10 @@
 
 #include "model/VTFraming.h"
 #include "model/VTCellLayout.h"
+#include "platform/VTError.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
+#include "themehost/export/VTDecodingBudget.h"
+#include "themehost/export/VTImageSource.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -47,13 +56,19 @@ public:
     QUrl sourceURL() const { return m_sourceURL; }
 
     // Decodes the source if no decode is held yet: reduced when planImageData() asked for less,
-    // else at full resolution. A file that cannot be decoded, or whose decode would exceed
-    // maximumDecodedPixelCount() (a JPEG is decoded reduced to fit instead), leaves no image.
-    // True when an image is held.
+    // else at full resolution. A file that cannot be decoded leaves no image and sourceError()
+    // says why. True when an image is held.
     bool loadImage();
     bool hasSourceImage() const { return !m_sourceImage.isNull(); }
+    // Lets the decode go and gives its memory back to the budget; a later rendering decodes again.
+    void releaseSourceImage();
     // The source's pixel size as shown (orientation applied); zero until loaded.
     QSizeF sourceSize() const { return m_sourceSize; }
+    // Why the source gave no image: not an image, unreadable, damaged or too large (a VTError
+    // naming the file). Null while nothing has failed.
+    const VTError &sourceError() const { return m_sourceError; }
+    // The budget decodes are reserved in; the process's shared one unless set (before rendering).
+    void setDecodingBudget(VTDecodingBudget &budget) { m_budget = &budget; }
 
     // Makes the one decode cover the large image that a later imageData() call with these
     // arguments will render. Without it a large image rendered after a smaller thumbnail decodes
@@ -92,8 +107,9 @@ public:
     static std::optional<VTCellLayout> cellLayoutForImage(VTImage &image, QSizeF withSize, QSizeF andMinimumSize,
                                                           qint64 andScaling, bool asThumb);
 
-    // The largest decode a handler makes, in pixels; larger sources give no data.
-    static qint64 maximumDecodedPixelCount();
+    // The largest output image (thumbnail, large image or padded canvas) a handler makes, in
+    // pixels; larger cells give no data.
+    static qint64 maximumOutputPixelCount();
     // The JPEG quality (0-100) a rendering uses: 85, or the retina default for double size.
     static int jpegQualityForRetina(bool forRetina);
 
@@ -104,21 +120,25 @@ private:
     // The share of the source's resolution a rendering with this layout needs (1 = full).
     double resolutionNeededFor(const VTCellLayout &layout) const;
     bool readSourceHeader();
-    int decodeDenominatorFor(double resolution) const;
+    // The size (as stored) to decode at for that share of the source's resolution.
+    QSize decodeSizeFor(double resolution) const;
     bool loadImageAtResolution(double resolution);
     QImage renderVisiblePart(const VTCellLayout &layout, bool clip) const;
     QImage sourceImageFor(const VTCellLayout &layout) const;
     static QSizeF paddedCellSize(QSizeF size, QSizeF paddedSize);
     static QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
     static QByteArray encodeJPEG(const QImage &image, bool forRetina);
+    // `data`, and when it is empty, a sourceError() that says why.
+    QByteArray madeOrExplained(QByteArray data, QSizeF outputSize);
 
     QUrl m_sourceURL;
     QImage m_sourceImage; // sRGB, oriented, possibly reduced
     QSizeF m_sourceSize;  // full pixel size as shown
-    QSize m_storedSize;   // as stored in the file, before orientation
-    bool m_reducibleJPEG = false;
-    int m_heldDenominator = 0; // the held decode is 1/m_heldDenominator of the source
-    bool m_headerRead = false;
+    std::optional<VTImageSource> m_header;
+    QSize m_heldDecodeSize; // the held decode's size as stored
+    VTDecodingBudget *m_budget = &VTDecodingBudget::shared();
+    VTDecodingBudget::Reservation m_reservation;
+    VTError m_sourceError;
     bool m_decodeFailed = false;
     double m_plannedResolution = 0.0;
     QSizeF m_exportedThumbSize{0, 0};

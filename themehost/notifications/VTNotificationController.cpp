@@ -1,6 +1,7 @@
 #include "themehost/notifications/VTNotificationController.h"
 
 #include "platform/VTError.h"
+#include "platform/VTLocalizedString.h"
 #include "platform/VTMainThread.h"
 #include "themehost/notifications/VTDBusNotificationBackend.h"
 #include "themehost/notifications/VTNotificationClickHandler.h"
@@ -11,9 +12,23 @@
 
 namespace {
 
-const QString kClickToOpenText = QStringLiteral("Click to open in the file manager");
-const QString kExportFailedText = QStringLiteral("An error caused the export to fail");
-const QString kSaveArchiveFailedText = QStringLiteral("An error caused the save archive to fail");
+QString clickToOpenText()
+{
+    return VTLocalizedString(QStringLiteral("notification.clickToOpen"),
+                             QStringLiteral("Click to open in the file manager"));
+}
+
+QString exportFailedText()
+{
+    return VTLocalizedString(QStringLiteral("notification.exportFailed"),
+                             QStringLiteral("An error caused the export to fail"));
+}
+
+QString saveArchiveFailedText()
+{
+    return VTLocalizedString(QStringLiteral("notification.saveArchiveFailed"),
+                             QStringLiteral("An error caused the save archive to fail"));
+}
 
 QString failureText(const VTError &error, const QString &fallback)
 {
@@ -102,24 +117,26 @@ void VTNotificationController::post(const QString &title, const QString &informa
     m_backend->post(request);
 }
 
-void VTNotificationController::notifyExportFinished(QObject *clickHandler)
+void VTNotificationController::notifyExportFinished(QObject *clickHandler, const QString &leftOutSummary)
 {
-    notifyWithTitle(VTNotificationTitleExportFinished, kClickToOpenText, clickHandler);
+    const QString text =
+        leftOutSummary.isEmpty() ? clickToOpenText() : leftOutSummary + QLatin1Char('\n') + clickToOpenText();
+    notifyWithTitle(VTNotificationTitleExportFinished, text, clickHandler);
 }
 
 void VTNotificationController::notifyExportFailed(const VTError &error)
 {
-    notifyWithTitle(VTNotificationTitleExportFailed, failureText(error, kExportFailedText));
+    notifyWithTitle(VTNotificationTitleExportFailed, failureText(error, exportFailedText()));
 }
 
 void VTNotificationController::notifySaveArchiveFinished(QObject *clickHandler)
 {
-    notifyWithTitle(VTNotificationTitleSaveArchiveFinished, kClickToOpenText, clickHandler);
+    notifyWithTitle(VTNotificationTitleSaveArchiveFinished, clickToOpenText(), clickHandler);
 }
 
 void VTNotificationController::notifySaveArchiveFailed(const VTError &error)
 {
-    notifyWithTitle(VTNotificationTitleSaveArchiveFailed, failureText(error, kSaveArchiveFailedText));
+    notifyWithTitle(VTNotificationTitleSaveArchiveFailed, failureText(error, saveArchiveFailedText()));
 }
 
 void VTNotificationController::backendReportedClick(const QString &identifier)

@@ -52,7 +52,9 @@ public:
 
     // The four notifications of exports and archives. A failure shows the error's description, or
     // a general text when there is none.
-    void notifyExportFinished(QObject *clickHandler);
+    // `leftOutSummary`: what the export went on without (VTExportHandler::leftOutSummary), shown
+    // above the click hint; empty when nothing was left out.
+    void notifyExportFinished(QObject *clickHandler, const QString &leftOutSummary = QString());
     void notifyExportFailed(const VTError &error);
     void notifySaveArchiveFinished(QObject *clickHandler);
     void notifySaveArchiveFailed(const VTError &error);
