@@ -108,7 +108,7 @@ public:
     // The job's callbacks arrive on its thread and are taken to the GUI thread; once the document
     // is gone they are dropped.
     void exportStartedToURL(const QUrl &url, qint32 target) override;
-    void exportCompleteToURL(const QUrl &url, qint32 target) override;
+    void exportCompleteToURL(const QUrl &url, qint32 target, const QList<VTError> &leftOutImages) override;
     void exportFailedToURL(const QUrl &url, qint32 target) override;
 
     // ---- File ----

@@ -34,7 +34,8 @@ void VTAppDocument::exportStartedToURL(const QUrl &, qint32)
     });
 }
 
-void VTAppDocument::exportCompleteToURL(const QUrl &, qint32)
+// The export's notification names any images it went on without.
+void VTAppDocument::exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &)
 {
     exportEndedLater();
 }
