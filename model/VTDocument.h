@@ -79,6 +79,15 @@ public:
     virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     // ---- end of the export callbacks ----
 
+    // ---- Save Archive callbacks (VTSaveArchiveHandler) ----
+    // Called on the GUI thread, in order. A job always ends with exactly one of the last two, also
+    // when it was cancelled before it started (then without a start).
+    virtual void archiveStartedToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void setArchiveProgress(double progress) { Q_UNUSED(progress) }
+    virtual void archiveCompleteToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void archiveFailedToURL(const QUrl &url) { Q_UNUSED(url) }
+    // ---- end of the Save Archive callbacks ----
+
     // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
     // Called on the GUI thread and, for an export's copy of the theme document, on the export's
     // thread.
