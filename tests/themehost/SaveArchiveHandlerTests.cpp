@@ -247,6 +247,20 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
     }
 }
 
+TEST_F(SaveArchiveHandlerTest, AFileGoneSinceTheSurveyIsLeftOutWithoutAskingAgain)
+{
+    makeGallery({"src/1.jpg", "src/2.jpg", "src/3.jpg", "src/4.jpg"});
+    QFile::remove(path("src/2.jpg"));
+    // While the user reads the question, another file goes.
+    answer = [this](VTSaveArchiveHandler &) { return QFile::remove(path("src/3.jpg")); };
+    auto job = runArchive(path("out"));
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << lastNotificationText().toStdString();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(document.progressValues, (QList<double>{1.0 / 3, 2.0 / 3, 1.0}));
+    EXPECT_EQ(QDir(path("out/images")).entryList(QDir::Files), (QStringList{"1.jpg", "4.jpg"}));
+    EXPECT_EQ(job->documentData()->imageCollection()->imageCount(), 2u);
+}
+
 TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)
 {
     makeGallery({"src/1.jpg", "src/2.jpg"});
@@ -264,6 +278,7 @@ TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStays
     makeGallery({"src/a.jpg", "src/more/a.jpg", "src/b.jpg"});
     document.setFileURL(QUrl::fromLocalFile(path("src/Gallery.vistrel")));
     const QStringList livePaths{path("src/a.jpg"), path("src/more/a.jpg"), path("src/b.jpg")};
+    QDir().mkpath(path("out"));
     runArchive(path("out/Holiday"));
     ASSERT_EQ(document.archiveCalls.last(), "complete") << lastNotificationText().toStdString();
 
