@@ -7,8 +7,7 @@
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
 #include "support/TestSupport.h"
-#include "themehost/notifications/VTNotificationBackend.h"
-#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/RecordedNotifications.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -20,14 +19,6 @@
 using namespace VTTest;
 
 namespace {
-
-class FakeBackend : public VTNotificationBackend
-{
-public:
-    QList<VTNotificationRequest> posts;
-    bool isServerAvailable() override { return true; }
-    void post(const VTNotificationRequest &request) override { posts.append(request); }
-};
 
 // Writes down the archive callbacks, and whether any of them came off the GUI thread.
 class ArchiveDocument : public RecordingDocument
@@ -74,14 +65,7 @@ QByteArray readFile(const QString &path)
 class SaveArchiveHandlerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        auto backend = std::make_unique<FakeBackend>();
-        notifications = backend.get();
-        controller = std::make_unique<VTNotificationController>(std::move(backend));
-        controller->setIsAuthorizationGranted(true);
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
 
@@ -102,7 +86,7 @@ protected:
     std::shared_ptr<VTSaveArchiveHandler> makeJob(const QString &destination)
     {
         auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(destination));
-        job->setNotificationController(controller.get());
+        job->setNotificationController(notifications.controller.get());
         job->setQuestion([this](const QString &message) {
             questions << message;
             return answer(*currentJob);
@@ -120,17 +104,6 @@ protected:
         return job;
     }
 
-    QStringList notificationTitles() const
-    {
-        QStringList titles;
-        for (const auto &post : notifications->posts)
-            titles << post.title;
-        return titles;
-    }
-    QString lastNotificationText() const
-    {
-        return notifications->posts.isEmpty() ? QString() : notifications->posts.last().informativeText;
-    }
     // Hidden work folders left anywhere below the test folder.
     QStringList leftoverWorkFolders() const
     {
@@ -144,8 +117,7 @@ protected:
     QTemporaryDir dir;
     ArchiveDocument document;
     std::shared_ptr<VTDocumentData> data;
-    FakeBackend *notifications = nullptr;
-    std::unique_ptr<VTNotificationController> controller;
+    RecordedNotifications notifications;
     std::function<bool(VTSaveArchiveHandler &)> answer = [](VTSaveArchiveHandler &) { return true; };
     VTSaveArchiveHandler *currentJob = nullptr;
     QStringList questions;
@@ -172,7 +144,7 @@ TEST_F(SaveArchiveHandlerTest, WritesTheDocumentAndUniquelyNamedCopiesInImageOrd
         document.setFileURL(testCase.documentFile.isEmpty() ? QUrl() : QUrl::fromLocalFile(testCase.documentFile));
         document.archiveCalls.clear();
         document.progressValues.clear();
-        notifications->posts.clear();
+        notifications.clear();
         const QString out = path(QStringLiteral("out-%1/Trip").arg(testCase.images.size()));
         QDir().mkpath(QFileInfo(out).path());
 
@@ -183,8 +155,8 @@ TEST_F(SaveArchiveHandlerTest, WritesTheDocumentAndUniquelyNamedCopiesInImageOrd
         EXPECT_EQ(document.archiveCalls.last(), "complete");
         EXPECT_FALSE(document.calledOffTheGuiThread);
         EXPECT_TRUE(questions.isEmpty());
-        EXPECT_EQ(notificationTitles(), QStringList{"Save Archive Finished"});
-        EXPECT_EQ(lastNotificationText(), "Click to open in the file manager");
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Finished"});
+        EXPECT_EQ(notifications.lastText(), "Click to open in the file manager");
         for (qsizetype i = 0; i < testCase.images.size(); ++i)
             EXPECT_EQ(readFile(out + "/" + testCase.listing.at(i + 2)), testCase.images.at(i).toUtf8());
         EXPECT_TRUE(leftoverWorkFolders().isEmpty());
@@ -200,7 +172,7 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
         bool quitting; // the question cannot be asked: it counts as Cancel
         QStringList calls;
         QStringList copies; // empty: no archive folder
-        QStringList notifications;
+        QStringList posted;
     };
     const auto ok = [](VTSaveArchiveHandler &) { return true; };
     const Case cases[] = {
@@ -224,7 +196,7 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
         questions.clear();
         document.archiveCalls.clear();
         document.progressValues.clear();
-        notifications->posts.clear();
+        notifications.clear();
         const QString out = path(QStringLiteral("out%1").arg(++run));
 
         VTMainThread::setShuttingDown(testCase.quitting);
@@ -233,7 +205,7 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
         EXPECT_EQ(document.archiveCalls, testCase.calls);
         EXPECT_EQ(questions, testCase.quitting ? QStringList()
                                                : QStringList{VTSaveArchiveHandler::missingImagesBeforeMessage()});
-        EXPECT_EQ(notificationTitles(), testCase.notifications);
+        EXPECT_EQ(notifications.titles(), testCase.posted);
         if (testCase.copies.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(out));
         } else {
@@ -254,7 +226,7 @@ TEST_F(SaveArchiveHandlerTest, AFileGoneSinceTheSurveyIsLeftOutWithoutAskingAgai
     // While the user reads the question, another file goes.
     answer = [this](VTSaveArchiveHandler &) { return QFile::remove(path("src/3.jpg")); };
     auto job = runArchive(path("out"));
-    EXPECT_EQ(document.archiveCalls.last(), "complete") << lastNotificationText().toStdString();
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(document.progressValues, (QList<double>{1.0 / 3, 2.0 / 3, 1.0}));
     EXPECT_EQ(QDir(path("out/images")).entryList(QDir::Files), (QStringList{"1.jpg", "4.jpg"}));
@@ -268,8 +240,8 @@ TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)
     runArchive(path("out"));
     EXPECT_EQ(document.archiveCalls, (QStringList{"started", "failed"}));
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(notificationTitles(), QStringList{"Save Archive Failed"});
-    EXPECT_TRUE(lastNotificationText().contains("could be found")) << lastNotificationText().toStdString();
+    EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+    EXPECT_TRUE(notifications.lastText().contains("could be found")) << notifications.lastText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out")));
 }
 
@@ -280,7 +252,7 @@ TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStays
     const QStringList livePaths{path("src/a.jpg"), path("src/more/a.jpg"), path("src/b.jpg")};
     QDir().mkpath(path("out"));
     runArchive(path("out/Holiday"));
-    ASSERT_EQ(document.archiveCalls.last(), "complete") << lastNotificationText().toStdString();
+    ASSERT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
 
     // The open document: no undo step, not edited, its images still at their own files.
     EXPECT_FALSE(document.undo.canUndo());
@@ -314,36 +286,30 @@ TEST_F(SaveArchiveHandlerTest, ADestinationHoldingTheGallerysFilesIsRefusedAndLe
     for (const QString &destination : {path("src"), path("src/more"), path("docs"), dir.path()}) {
         SCOPED_TRACE(destination.toStdString());
         document.archiveCalls.clear();
-        notifications->posts.clear();
+        notifications.clear();
         const QStringList before = fileListing(dir.path());
         runArchive(destination);
         EXPECT_EQ(document.archiveCalls, (QStringList{"started", "failed"}));
-        EXPECT_EQ(notificationTitles(), QStringList{"Save Archive Failed"});
-        EXPECT_TRUE(lastNotificationText().contains(QDir::toNativeSeparators(destination)))
-            << lastNotificationText().toStdString();
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+        EXPECT_TRUE(notifications.lastText().contains(QDir::toNativeSeparators(destination)))
+            << notifications.lastText().toStdString();
         EXPECT_EQ(fileListing(dir.path()), before);
     }
 }
 
 TEST_F(SaveArchiveHandlerTest, AReplacedFolderGoesToTheTrash)
 {
-    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", path("data").toUtf8());
+    const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", path("data").toUtf8());
     makeGallery({"src/a.jpg"});
     const QByteArray marker = QUuid::createUuid().toByteArray();
     writeFile(path("out/Trip/old.txt"), marker);
 
     runArchive(path("out/Trip"));
-    EXPECT_EQ(document.archiveCalls.last(), "complete") << lastNotificationText().toStdString();
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
     EXPECT_EQ(fileListing(path("out")), (QStringList{"Trip/", "Trip/Trip.vistrel", "Trip/images/", "Trip/images/a.jpg"}));
     QDirIterator it(path("data/Trash/files"), {"old.txt"}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(it.hasNext());
     EXPECT_EQ(readFile(it.next()), marker);
-
-    if (savedDataHome.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWritten)
@@ -374,7 +340,7 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         document.setFileURL(QUrl());
         testCase.arrange();
         document.archiveCalls.clear();
-        notifications->posts.clear();
+        notifications.clear();
         QDir(path("out")).removeRecursively();
         writeFile(path("out/Trip/old.txt"), "kept");
         const QStringList before = fileListing(dir.path());
@@ -382,8 +348,8 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         runArchive(path("out/Trip"));
         EXPECT_EQ(document.archiveCalls.last(), "failed");
         EXPECT_FALSE(document.archiveCalls.contains("complete"));
-        EXPECT_EQ(notificationTitles(), QStringList{"Save Archive Failed"});
-        EXPECT_TRUE(lastNotificationText().contains(testCase.named)) << lastNotificationText().toStdString();
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+        EXPECT_TRUE(notifications.lastText().contains(testCase.named)) << notifications.lastText().toStdString();
         EXPECT_EQ(fileListing(dir.path()), before);
         EXPECT_EQ(readFile(path("out/Trip/old.txt")), "kept");
     }
@@ -401,7 +367,7 @@ TEST_F(SaveArchiveHandlerTest, AJobCancelledBeforeItStartsStillEndsForTheDocumen
     spinEventLoopOnce();
     EXPECT_EQ(document.archiveCalls, QStringList{"failed"});
     EXPECT_FALSE(document.calledOffTheGuiThread);
-    EXPECT_TRUE(notifications->posts.isEmpty());
+    EXPECT_TRUE(notifications.backend->posts.isEmpty());
     EXPECT_EQ(fileListing(dir.path()), before);
 
     std::weak_ptr<VTSaveArchiveHandler> weakJob = job;
