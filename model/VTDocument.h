@@ -69,6 +69,15 @@ public:
     // Preview and theme: the window's preview page, null before the window exists.
     virtual VTWebView *preview() const { return nullptr; }
 
+    // ---- Save Archive callbacks (VTSaveArchiveHandler) ----
+    // Called on the GUI thread, in order. A job always ends with exactly one of the last two, also
+    // when it was cancelled before it started (then without a start).
+    virtual void archiveStartedToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void setArchiveProgress(double progress) { Q_UNUSED(progress) }
+    virtual void archiveCompleteToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void archiveFailedToURL(const QUrl &url) { Q_UNUSED(url) }
+    // ---- end of the Save Archive callbacks ----
+
     // ---- Export callbacks (VTExportHandler) ----
     // Called on the export's own thread: an implementation moves its work to the GUI thread.
     // `target` is a VTExportTarget. A job always ends with exactly one of the last two, also when
@@ -78,15 +87,6 @@ public:
     virtual void exportCompleteToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     // ---- end of the export callbacks ----
-
-    // ---- Save Archive callbacks (VTSaveArchiveHandler) ----
-    // Called on the GUI thread, in order. A job always ends with exactly one of the last two, also
-    // when it was cancelled before it started (then without a start).
-    virtual void archiveStartedToURL(const QUrl &url) { Q_UNUSED(url) }
-    virtual void setArchiveProgress(double progress) { Q_UNUSED(progress) }
-    virtual void archiveCompleteToURL(const QUrl &url) { Q_UNUSED(url) }
-    virtual void archiveFailedToURL(const QUrl &url) { Q_UNUSED(url) }
-    // ---- end of the Save Archive callbacks ----
 
     // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
     // Called on the GUI thread and, for an export's copy of the theme document, on the export's
