@@ -116,6 +116,15 @@ public:
         return false;
     }
 
+    // ---- Save Archive callbacks (VTSaveArchiveHandler) ----
+    // Called on the GUI thread, in order. A job always ends with exactly one of the last two, also
+    // when it was cancelled before it started (then without a start).
+    virtual void archiveStartedToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void setArchiveProgress(double progress) { Q_UNUSED(progress) }
+    virtual void archiveCompleteToURL(const QUrl &url) { Q_UNUSED(url) }
+    virtual void archiveFailedToURL(const QUrl &url) { Q_UNUSED(url) }
+    // ---- end of the Save Archive callbacks ----
+
     // ---- Export callbacks (VTExportHandler) ----
     // Called on the export's own thread: an implementation moves its work to the GUI thread.
     // `target` is a VTExportTarget. A job always ends with exactly one of the last two, also when

@@ -60,6 +60,11 @@ QByteArray readArchiveBytes(QFile &file)
 
 } // namespace
 
+QString VTDocumentFile::displayName(const QUrl &fileURL)
+{
+    return ::displayName(fileURL);
+}
+
 VTDocumentFile::VTDocumentFile(const VTThemeCatalog *catalog, VTUserDefaults *defaults)
     : m_themeCatalog(catalog), m_defaults(defaults)
 {

@@ -42,6 +42,8 @@ public:
     explicit VTDocumentFile(const VTThemeCatalog *catalog = nullptr, VTUserDefaults *defaults = nullptr);
 
     static bool autosavesInPlace() { return true; }
+    // The name a document is shown by: its file's name, or "Untitled" when it has no file.
+    static QString displayName(const QUrl &fileURL);
 
     // The archive of `data`, written for `document` (bookmarks are made relative to its save
     // location).

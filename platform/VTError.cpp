@@ -14,6 +14,12 @@ VTError VTError::withDescription(const QString &domain, qint64 code, const QStri
     return VTError(domain, code, info);
 }
 
+VTError VTError::withDescriptionAndPath(const QString &domain, qint64 code, const QString &description,
+                                        const QString &path)
+{
+    return VTError(domain, code, {{LocalizedDescriptionKey, description}, {FilePathKey, path}});
+}
+
 QString VTError::localizedDescription() const
 {
     const QString text = m_userInfo.value(LocalizedDescriptionKey).toString();

@@ -22,6 +22,9 @@ public:
     // Convenience for the common case: a message naming what went wrong.
     static VTError withDescription(const QString &domain, qint64 code, const QString &description,
                                    const QString &recoverySuggestion = QString());
+    // The same for a failure about one file or folder, whose path goes under FilePathKey.
+    static VTError withDescriptionAndPath(const QString &domain, qint64 code, const QString &description,
+                                          const QString &path);
 
     bool isNull() const { return m_domain.isEmpty(); }
     const QString &domain() const { return m_domain; }
@@ -72,6 +75,13 @@ enum VTErrorCode : qint64 {
     VTExportImageDamagedError = 1108,    // the file is an image, but cut short or damaged
     VTExportImageTooLargeError = 1109,   // the decoded image would not fit in the decoding budget
     VTExportImageUnreadableError = 1110, // the file could not be opened or read
+
+    // Saving an archive (a gallery with copies of its images)
+    VTArchiveDestinationRefusedError = 1200, // the destination holds the gallery's own files
+    VTArchiveFolderError = 1201,             // a folder of the archive could not be made or put in place
+    VTArchiveCopyError = 1202,               // an image could not be copied into the archive
+    VTArchiveWriteError = 1203,              // the archived document could not be written
+    VTArchiveNoImagesFoundError = 1204,      // none of the gallery's images could be found
 };
 
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.

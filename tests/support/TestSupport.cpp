@@ -46,4 +46,18 @@ QString fixturePath(const QString &relativePath)
     return QStringLiteral(VISTREL_TEST_FIXTURES_DIR "/") + relativePath;
 }
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char *name, const QByteArray &value)
+    : m_name(name), m_saved(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (m_saved.isNull())
+        qunsetenv(m_name);
+    else
+        qputenv(m_name, m_saved);
+}
+
 } // namespace VTTest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,20 @@ QStringList fileListing(const QString &folder);
 
 // Path of a file below tests/fixtures.
 QString fixturePath(const QString &relativePath);
+
+// Sets an environment variable for one scope and restores it (or its absence) at the end, also
+// when an assertion leaves the test early.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char *name, const QByteArray &value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable &) = delete;
+    ScopedEnvironmentVariable &operator=(const ScopedEnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_saved;
+};
 
 } // namespace VTTest

@@ -16,8 +16,7 @@
 #include "themehost/contract/VTPlugInDocument.h"
 #include "support/TestSupport.h"
 #include "ExportImageFixtures.h"
-#include "themehost/notifications/VTNotificationBackend.h"
-#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/RecordedNotifications.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -40,13 +39,7 @@ using namespace VTTest;
 
 namespace {
 
-class FakeBackend : public VTNotificationBackend
-{
-public:
-    QList<VTNotificationRequest> posts;
-    bool isServerAvailable() override { return true; }
-    void post(const VTNotificationRequest &request) override { posts.append(request); }
-};
+using FakeBackend = FakeNotificationBackend;
 
 // Writes down the export callbacks, which arrive on the job's thread.
 class ExportDocument : public VTDocument

@@ -16,6 +16,7 @@
 #include "themehost/html/VTHTMLUtilities.h"
 #include "platform/VTLocalizedString.h"
 #include "themehost/export/VTDecodingBudget.h"
+#include "themehost/export/VTDestinationFolder.h"
 #include "themehost/export/VTExportedImageMap.h"
 #include "themehost/export/VTImageExportHandler.h"
 #include "themehost/export/VTImageInformation.h"
@@ -28,15 +29,12 @@
 #include "themehost/plugins/VTPlugInManager.h"
 #include "themehost/contract/VTPlugInResource.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -158,39 +156,6 @@ std::optional<QString> loadTemplate(const QString &name, VTError *error)
 QString infoPlistString(const QString &key)
 {
     return VTBundle::mainBundle()->objectForInfoDictionaryKey(key).toString();
-}
-
-// Moves a file or folder to the user's trash. Qt reports success even when it found no trash
-// folder and moved the item somewhere beside the working directory, so the trash is made sure of
-// first and the place the item went is checked.
-bool moveToTrash(const QString &path)
-{
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/Trash/files"))
-        || !QDir().mkpath(dataHome + QStringLiteral("/Trash/info")))
-        return false;
-    QString inTrash;
-    if (!QFile::moveToTrash(path, &inTrash))
-        return false;
-    if (QFileInfo(inTrash).isAbsolute() && inTrash.contains(QStringLiteral("Trash")) && QFileInfo::exists(inTrash))
-        return true;
-    // Somewhere unexpected: bring it back so it can be put aside next to where it was.
-    QDir().rename(QFileInfo(inTrash).absoluteFilePath(), path);
-    return false;
-}
-
-// A path beside `file` named `name`, with a number added while something already has that name.
-QString uniqueSiblingPath(const QFileInfo &file, const QString &name)
-{
-    QString path = file.absolutePath() + QLatin1Char('/') + name;
-    for (int k = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++k)
-        path = QStringLiteral("%1/%2 %3").arg(file.absolutePath(), name).arg(k);
-    return path;
-}
-
-bool isSameOrInside(const QString &path, const QString &folder)
-{
-    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 } // namespace
@@ -379,6 +344,7 @@ VTExportHandler::VTExportHandler(VTDocument *document, const VTDocumentData &dat
     , m_exportTo(to)
     , m_documentData(data.copy())
     , m_exportURL(url)
+    , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Export))
     , m_exportQueue(std::make_unique<VTOperationQueue>())
 {
 }
@@ -460,9 +426,6 @@ void VTExportHandler::exportOperation(VTOperation &)
 
 bool VTExportHandler::doExport(VTError *error)
 {
-    // Cleaned, so that a destination written with a trailing slash still names the folder itself
-    // (its work folder goes beside it, not inside the folder it is about to replace).
-    m_destinationPath = QDir::cleanPath(QFileInfo(m_exportURL.toLocalFile()).absoluteFilePath());
     m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
@@ -511,10 +474,6 @@ bool VTExportHandler::doExport(VTError *error)
 
 bool VTExportHandler::checkDestination(VTError *error) const
 {
-    const QFileInfo destination(m_destinationPath);
-    if (!destination.exists())
-        return true;
-    const QString folder = destination.canonicalFilePath();
     QStringList sources;
     if (m_documentFileURL.isLocalFile())
         sources << m_documentFileURL.toLocalFile();
@@ -523,38 +482,14 @@ bool VTExportHandler::checkDestination(VTError *error) const
         if (url.isLocalFile())
             sources << url.toLocalFile();
     }
-    for (const QString &source : std::as_const(sources)) {
-        const QString canonical = QFileInfo(source).canonicalFilePath();
-        if (!canonical.isEmpty() && isSameOrInside(canonical, folder)) {
-            VTError::assign(error,
-                            fileError(VTExportDestinationRefusedError,
-                                      VTLocalizedString(
-                                          QStringLiteral("export.error.destinationHoldsGallery"),
-                                          QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), "
-                                                         "so the export cannot replace it. Choose another folder."))
-                                          .arg(displayName(m_destinationPath), displayName(source)),
-                                      m_destinationPath));
-            return false;
-        }
-    }
-    return true;
+    return m_destination->checkDestination(sources, error);
 }
 
 bool VTExportHandler::makeDirectories(VTError *error)
 {
-    const QFileInfo destination(m_destinationPath);
-    QTemporaryDir work(destination.absolutePath() + QStringLiteral("/.") + destination.fileName()
-                       + QStringLiteral(".export-XXXXXX"));
-    if (!work.isValid()) {
-        VTError::assign(error, fileError(VTExportFolderError,
-                                         VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
-                                                           QStringLiteral("The folder “%1” could not be created: %2."))
-                                             .arg(displayName(m_destinationPath), work.errorString()),
-                                         m_destinationPath));
+    if (!m_destination->makeWorkFolder(error))
         return false;
-    }
-    work.setAutoRemove(false);
-    m_exportDirPath = work.path();
+    m_exportDirPath = m_destination->workPath();
 
     QStringList folders;
     if (m_exportTo == VTExportTargetBrimlock || m_exportTo == VTExportTargetKestrix) {
@@ -973,51 +908,17 @@ bool VTExportHandler::writePackageFiles(const VTPlugIn &theme, VTPlugInDocument 
 
 bool VTExportHandler::publishExport(VTError *error)
 {
-    const QFileInfo destination(m_destinationPath);
-    const bool replacing = destination.exists() || destination.isSymLink();
-
-    // What was there first steps aside within its own folder (a rename, which cannot half
-    // happen), so that it can step back if the new export cannot take its place. It keeps a name
-    // the user recognises, in the trash or, where there is none, beside the export.
-    QString aside;
-    if (replacing) {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-        aside = uniqueSiblingPath(destination,
-                                  QStringLiteral("%1 (replaced by export %2)").arg(destination.fileName(), stamp));
-        if (!QDir().rename(m_destinationPath, aside)) {
-            VTError::assign(
-                error, fileError(VTExportFolderError,
-                                 VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
-                                                   QStringLiteral("“%1” could not be moved aside to make room for the "
-                                                                  "export."))
-                                     .arg(displayName(m_destinationPath)),
-                                 m_destinationPath));
-            return false;
-        }
-    }
-    if (!QDir().rename(m_exportDirPath, m_destinationPath)) {
-        if (replacing)
-            QDir().rename(aside, m_destinationPath);
-        VTError::assign(error, fileError(VTExportFolderError,
-                                         VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
-                                                           QStringLiteral("The export could not be moved to “%1”."))
-                                             .arg(displayName(m_destinationPath)),
-                                         m_destinationPath));
+    if (!m_destination->moveIntoPlace(error))
         return false;
-    }
     m_exportDirPath.clear();
-
-    // Where there is a trash, the replaced folder goes there; otherwise it stays beside the export.
-    if (replacing)
-        moveToTrash(aside);
+    m_destination->finishReplacing();
     return true;
 }
 
 void VTExportHandler::removeWorkFolder()
 {
     // Only the hidden folder this job made; the destination is never touched on failure.
-    if (!m_exportDirPath.isEmpty())
-        QDir(m_exportDirPath).removeRecursively();
+    m_destination->removeWorkFolder();
     m_exportDirPath.clear();
 }
 

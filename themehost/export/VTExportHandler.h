@@ -44,6 +44,7 @@
 #include <memory>
 
 class VTDocument;
+class VTDestinationFolder;
 class VTDocumentData;
 class VTImage;
 class VTNotificationController;
@@ -148,8 +149,8 @@ private:
     VTExportTarget m_exportTo;
     std::shared_ptr<VTDocumentData> m_documentData;
     QUrl m_exportURL;
-    QString m_destinationPath; // where the export ends up
-    QString m_exportDirPath;   // where it is built: a hidden sibling of the destination
+    std::unique_ptr<VTDestinationFolder> m_destination; // where the export ends up
+    QString m_exportDirPath;                            // where it is built: m_destination's work folder
     QString m_themeResourceDirPath;
     QString m_imageDirPath;
     QString m_jsDirPath;

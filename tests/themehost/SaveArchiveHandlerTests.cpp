@@ -1,0 +1,378 @@
+#include "themehost/export/VTSaveArchiveHandler.h"
+
+#include "model/DocumentFixtures.h"
+#include "model/VTDocumentFile.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTMainThread.h"
+#include "platform/VTOperationQueue.h"
+#include "support/TestSupport.h"
+#include "themehost/RecordedNotifications.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace VTTest;
+
+namespace {
+
+// Writes down the archive callbacks, and whether any of them came off the GUI thread.
+class ArchiveDocument : public RecordingDocument
+{
+public:
+    void archiveStartedToURL(const QUrl &) override { note(QStringLiteral("started")); }
+    void setArchiveProgress(double progress) override
+    {
+        note(QStringLiteral("progress"));
+        progressValues << progress;
+    }
+    void archiveCompleteToURL(const QUrl &) override { note(QStringLiteral("complete")); }
+    void archiveFailedToURL(const QUrl &) override { note(QStringLiteral("failed")); }
+
+    bool ended() const { return archiveCalls.contains("complete") || archiveCalls.contains("failed"); }
+
+    QStringList archiveCalls;
+    QList<double> progressValues;
+    bool calledOffTheGuiThread = false;
+
+private:
+    void note(const QString &call)
+    {
+        calledOffTheGuiThread = calledOffTheGuiThread || !VTMainThread::isCurrent();
+        archiveCalls << call;
+    }
+};
+
+QString writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(contents);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SaveArchiveHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const QString &relative) const { return dir.path() + QLatin1Char('/') + relative; }
+
+    // One image per path; each file holds its own path, so a copy shows where it came from.
+    void makeGallery(const QStringList &relativePaths)
+    {
+        VTImageCollection::Images images;
+        for (const QString &relative : relativePaths)
+            images << VTImage::createWithFilePath(writeFile(path(relative), relative.toUtf8()));
+        auto collection = VTImageCollection::create();
+        collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+        VTError error;
+        data = VTDocumentData::create(collection, TestThemeId, &error, &testThemes());
+        ASSERT_TRUE(data) << error.localizedDescription().toStdString();
+        document.setDocumentData(data);
+    }
+
+    std::shared_ptr<VTSaveArchiveHandler> makeJob(const QString &destination)
+    {
+        auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(destination));
+        job->setNotificationController(notifications.controller.get());
+        job->setQuestion([this](const QString &message) {
+            questions << message;
+            return answer(*currentJob);
+        });
+        currentJob = job.get();
+        return job;
+    }
+
+    std::shared_ptr<VTSaveArchiveHandler> runArchive(const QString &destination)
+    {
+        auto job = makeJob(destination);
+        job->archive();
+        EXPECT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
+        spinEventLoopOnce();
+        return job;
+    }
+
+    // Hidden work folders left anywhere below the test folder.
+    QStringList leftoverWorkFolders() const
+    {
+        QStringList found;
+        QDirIterator it(dir.path(), {".*.archive-*"}, QDir::Dirs | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
+    QTemporaryDir dir;
+    ArchiveDocument document;
+    std::shared_ptr<VTDocumentData> data;
+    RecordedNotifications notifications;
+    std::function<bool(VTSaveArchiveHandler &)> answer = [](VTSaveArchiveHandler &) { return true; };
+    VTSaveArchiveHandler *currentJob = nullptr;
+    QStringList questions;
+};
+
+TEST_F(SaveArchiveHandlerTest, WritesTheDocumentAndUniquelyNamedCopiesInImageOrder)
+{
+    struct Case
+    {
+        const char *name;
+        QString documentFile; // empty: never saved
+        QStringList images;
+        QStringList listing;
+        QList<double> progress;
+    };
+    const Case cases[] = {
+        {"unsaved, two files of one name", QString(), {"a/IMG_1.jpg", "b/IMG_1.jpg"},
+         {"Trip.vistrel", "images/", "images/IMG_1.jpg", "images/IMG_1_1.jpg"}, {0.5, 1.0}},
+        {"saved, empty gallery", path("docs/Summer walk.vistrel"), {}, {"Summer walk.vistrel", "images/"}, {}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeGallery(testCase.images);
+        document.setFileURL(testCase.documentFile.isEmpty() ? QUrl() : QUrl::fromLocalFile(testCase.documentFile));
+        document.archiveCalls.clear();
+        document.progressValues.clear();
+        notifications.clear();
+        const QString out = path(QStringLiteral("out-%1/Trip").arg(testCase.images.size()));
+        QDir().mkpath(QFileInfo(out).path());
+
+        runArchive(out);
+        EXPECT_EQ(fileListing(out), testCase.listing);
+        EXPECT_EQ(document.progressValues, testCase.progress);
+        EXPECT_EQ(document.archiveCalls.first(), "started");
+        EXPECT_EQ(document.archiveCalls.last(), "complete");
+        EXPECT_FALSE(document.calledOffTheGuiThread);
+        EXPECT_TRUE(questions.isEmpty());
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Finished"});
+        EXPECT_EQ(notifications.lastText(), "Click to open in the file manager");
+        for (qsizetype i = 0; i < testCase.images.size(); ++i)
+            EXPECT_EQ(readFile(out + "/" + testCase.listing.at(i + 2)), testCase.images.at(i).toUtf8());
+        EXPECT_TRUE(leftoverWorkFolders().isEmpty());
+    }
+}
+
+TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(VTSaveArchiveHandler &)> answer;
+        bool quitting; // the question cannot be asked: it counts as Cancel
+        QStringList calls;
+        QStringList copies; // empty: no archive folder
+        QStringList posted;
+    };
+    const auto ok = [](VTSaveArchiveHandler &) { return true; };
+    const Case cases[] = {
+        {"OK", ok, false, {"started", "progress", "progress", "progress", "progress", "complete"},
+         {"1.jpg", "2.jpg", "4.jpg", "5.jpg"}, {"Save Archive Finished"}},
+        {"Cancel", [](VTSaveArchiveHandler &) { return false; }, false, {"started", "failed"}, {}, {}},
+        {"OK, then cancelled from the progress window",
+         [](VTSaveArchiveHandler &job) {
+             job.cancelArchive();
+             return true;
+         },
+         false, {"started", "failed"}, {}, {}},
+        {"quitting", ok, true, {"started", "failed"}, {}, {}},
+    };
+    makeGallery({"src/1.jpg", "src/2.jpg", "src/3.jpg", "src/4.jpg", "src/5.jpg"});
+    QFile::remove(path("src/3.jpg"));
+    int run = 0;
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        answer = testCase.answer;
+        questions.clear();
+        document.archiveCalls.clear();
+        document.progressValues.clear();
+        notifications.clear();
+        const QString out = path(QStringLiteral("out%1").arg(++run));
+
+        VTMainThread::setShuttingDown(testCase.quitting);
+        auto job = runArchive(out);
+        VTMainThread::setShuttingDown(false);
+        EXPECT_EQ(document.archiveCalls, testCase.calls);
+        EXPECT_EQ(questions, testCase.quitting ? QStringList()
+                                               : QStringList{VTSaveArchiveHandler::missingImagesBeforeMessage()});
+        EXPECT_EQ(notifications.titles(), testCase.posted);
+        if (testCase.copies.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(out));
+        } else {
+            EXPECT_EQ(document.progressValues, (QList<double>{0.25, 0.5, 0.75, 1.0}));
+            EXPECT_EQ(QDir(out + "/images").entryList(QDir::Files), testCase.copies);
+            EXPECT_EQ(job->documentData()->imageCollection()->imageCount(), 4u);
+        }
+        EXPECT_TRUE(leftoverWorkFolders().isEmpty());
+        // The open gallery still has all five.
+        EXPECT_EQ(data->imageCollection()->imageCount(), 5u);
+    }
+}
+
+TEST_F(SaveArchiveHandlerTest, AFileGoneSinceTheSurveyIsLeftOutWithoutAskingAgain)
+{
+    makeGallery({"src/1.jpg", "src/2.jpg", "src/3.jpg", "src/4.jpg"});
+    QFile::remove(path("src/2.jpg"));
+    // While the user reads the question, another file goes.
+    answer = [this](VTSaveArchiveHandler &) { return QFile::remove(path("src/3.jpg")); };
+    auto job = runArchive(path("out"));
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(document.progressValues, (QList<double>{1.0 / 3, 2.0 / 3, 1.0}));
+    EXPECT_EQ(QDir(path("out/images")).entryList(QDir::Files), (QStringList{"1.jpg", "4.jpg"}));
+    EXPECT_EQ(job->documentData()->imageCollection()->imageCount(), 2u);
+}
+
+TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)
+{
+    makeGallery({"src/1.jpg", "src/2.jpg"});
+    QDir(path("src")).removeRecursively();
+    runArchive(path("out"));
+    EXPECT_EQ(document.archiveCalls, (QStringList{"started", "failed"}));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+    EXPECT_TRUE(notifications.lastText().contains("could be found")) << notifications.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+}
+
+TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStaysAsItWas)
+{
+    makeGallery({"src/a.jpg", "src/more/a.jpg", "src/b.jpg"});
+    document.setFileURL(QUrl::fromLocalFile(path("src/Gallery.vistrel")));
+    const QStringList livePaths{path("src/a.jpg"), path("src/more/a.jpg"), path("src/b.jpg")};
+    QDir().mkpath(path("out"));
+    runArchive(path("out/Holiday"));
+    ASSERT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+
+    // The open document: no undo step, not edited, its images still at their own files.
+    EXPECT_FALSE(document.undo.canUndo());
+    EXPECT_FALSE(document.calls.contains("edited"));
+    EXPECT_TRUE(document.saveLocation().isEmpty());
+    QStringList live;
+    for (const auto &image : data->imageCollection()->images())
+        live << image->fileURL().toLocalFile();
+    EXPECT_EQ(live, livePaths);
+
+    // Carried somewhere else, without its originals, the archive still finds every copy.
+    ASSERT_TRUE(QDir().rename(path("out/Holiday"), path("elsewhere")));
+    ASSERT_TRUE(QDir().rename(path("src"), path("gone")));
+    RecordingDocument reopened;
+    VTError error;
+    ASSERT_TRUE(VTDocumentFile(&testThemes()).readFromURL(reopened, QUrl::fromLocalFile(path("elsewhere/Gallery.vistrel")),
+                                                         &error))
+        << error.localizedDescription().toStdString();
+    QStringList found;
+    for (const auto &image : reopened.documentData()->imageCollection()->images())
+        found << image->fileURL().toLocalFile();
+    EXPECT_EQ(found, (QStringList{path("elsewhere/images/a.jpg"), path("elsewhere/images/a_1.jpg"),
+                                  path("elsewhere/images/b.jpg")}));
+}
+
+TEST_F(SaveArchiveHandlerTest, ADestinationHoldingTheGallerysFilesIsRefusedAndLeftAlone)
+{
+    makeGallery({"src/a.jpg", "src/more/b.jpg"});
+    writeFile(path("docs/Gallery.vistrel"), "the document");
+    document.setFileURL(QUrl::fromLocalFile(path("docs/Gallery.vistrel")));
+    for (const QString &destination : {path("src"), path("src/more"), path("docs"), dir.path()}) {
+        SCOPED_TRACE(destination.toStdString());
+        document.archiveCalls.clear();
+        notifications.clear();
+        const QStringList before = fileListing(dir.path());
+        runArchive(destination);
+        EXPECT_EQ(document.archiveCalls, (QStringList{"started", "failed"}));
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+        EXPECT_TRUE(notifications.lastText().contains(QDir::toNativeSeparators(destination)))
+            << notifications.lastText().toStdString();
+        EXPECT_EQ(fileListing(dir.path()), before);
+    }
+}
+
+TEST_F(SaveArchiveHandlerTest, AReplacedFolderGoesToTheTrash)
+{
+    const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", path("data").toUtf8());
+    makeGallery({"src/a.jpg"});
+    const QByteArray marker = QUuid::createUuid().toByteArray();
+    writeFile(path("out/Trip/old.txt"), marker);
+
+    runArchive(path("out/Trip"));
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+    EXPECT_EQ(fileListing(path("out")), (QStringList{"Trip/", "Trip/Trip.vistrel", "Trip/images/", "Trip/images/a.jpg"}));
+    QDirIterator it(path("data/Trash/files"), {"old.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(it.hasNext());
+    EXPECT_EQ(readFile(it.next()), marker);
+}
+
+TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString named; // in the notification
+    };
+    // A file system refuses a document name this long, but only once the copies are in place.
+    const QString longName = QString(300, QLatin1Char('n')) + ".vistrel";
+    const Case cases[] = {
+        {"the document cannot be written",
+         [&] { document.setFileURL(QUrl::fromLocalFile(path("docs/" + longName))); }, longName},
+        {"an image cannot be copied",
+         [&] {
+             // A folder where a picture was: it is there, so leaving it out silently would lose it.
+             QDir().mkpath(path("src/folder.jpg"));
+             data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/folder.jpg"))},
+                                                   VTIndexSet::range(1, 1), false);
+         },
+         QDir::toNativeSeparators(path("src/folder.jpg"))},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        makeGallery({"src/a.jpg", "src/b.jpg"});
+        document.setFileURL(QUrl());
+        testCase.arrange();
+        document.archiveCalls.clear();
+        notifications.clear();
+        QDir(path("out")).removeRecursively();
+        writeFile(path("out/Trip/old.txt"), "kept");
+        const QStringList before = fileListing(dir.path());
+
+        runArchive(path("out/Trip"));
+        EXPECT_EQ(document.archiveCalls.last(), "failed");
+        EXPECT_FALSE(document.archiveCalls.contains("complete"));
+        EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+        EXPECT_TRUE(notifications.lastText().contains(testCase.named)) << notifications.lastText().toStdString();
+        EXPECT_EQ(fileListing(dir.path()), before);
+        EXPECT_EQ(readFile(path("out/Trip/old.txt")), "kept");
+    }
+}
+
+TEST_F(SaveArchiveHandlerTest, AJobCancelledBeforeItStartsStillEndsForTheDocument)
+{
+    makeGallery({"src/a.jpg"});
+    const QStringList before = fileListing(dir.path());
+    auto job = makeJob(path("out"));
+    job->cancelArchive();
+    job->archive();
+    job->cancelArchive();
+    ASSERT_TRUE(waitUntil([&] { return document.ended(); }));
+    spinEventLoopOnce();
+    EXPECT_EQ(document.archiveCalls, QStringList{"failed"});
+    EXPECT_FALSE(document.calledOffTheGuiThread);
+    EXPECT_TRUE(notifications.backend->posts.isEmpty());
+    EXPECT_EQ(fileListing(dir.path()), before);
+
+    std::weak_ptr<VTSaveArchiveHandler> weakJob = job;
+    job.reset();
+    EXPECT_TRUE(waitUntil([&] { return weakJob.expired(); }));
+}
+
+} // namespace

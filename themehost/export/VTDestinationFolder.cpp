@@ -1,0 +1,206 @@
+#include "themehost/export/VTDestinationFolder.h"
+
+#include "platform/VTError.h"
+#include "platform/VTLocalizedString.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QString displayName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The texts and codes that differ between the two jobs.
+struct JobTexts
+{
+    VTErrorCode refusedCode;
+    VTErrorCode folderCode;
+    QString workSuffix;  // of the hidden folder's name
+    QString asideFormat; // name of the replaced folder: %1 its name, %2 the time
+    QString refused;     // %1 destination, %2 one of the sources
+    QString notCreated;  // %1 destination, %2 reason
+    QString notMovedAside;
+    QString notMovedIntoPlace;
+};
+
+JobTexts textsFor(VTDestinationFolder::Job job)
+{
+    if (job == VTDestinationFolder::Job::Archive)
+        return {VTArchiveDestinationRefusedError,
+                VTArchiveFolderError,
+                QStringLiteral("archive"),
+                QStringLiteral("%1 (replaced by archive %2)"),
+                VTLocalizedString(QStringLiteral("archive.error.destinationHoldsGallery"),
+                                  QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), so the "
+                                                 "archive cannot replace it. Choose another folder.")),
+                VTLocalizedString(QStringLiteral("archive.error.folderNotCreatedBecause"),
+                                  QStringLiteral("The folder “%1” could not be created: %2.")),
+                VTLocalizedString(QStringLiteral("archive.error.notMovedAside"),
+                                  QStringLiteral("“%1” could not be moved aside to make room for the archive.")),
+                VTLocalizedString(QStringLiteral("archive.error.notMovedIntoPlace"),
+                                  QStringLiteral("The archive could not be moved to “%1”."))};
+    return {VTExportDestinationRefusedError,
+            VTExportFolderError,
+            QStringLiteral("export"),
+            QStringLiteral("%1 (replaced by export %2)"),
+            VTLocalizedString(QStringLiteral("export.error.destinationHoldsGallery"),
+                              QStringLiteral("The folder “%1” holds files of this gallery (such as “%2”), so the "
+                                             "export cannot replace it. Choose another folder.")),
+            VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
+                              QStringLiteral("The folder “%1” could not be created: %2.")),
+            VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
+                              QStringLiteral("“%1” could not be moved aside to make room for the export.")),
+            VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
+                              QStringLiteral("The export could not be moved to “%1”."))};
+}
+
+bool existsOrIsLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+VTDestinationFolder::VTDestinationFolder(const QUrl &url, Job job)
+    : m_job(job), m_path(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()))
+{
+}
+
+VTDestinationFolder::~VTDestinationFolder() = default;
+
+bool VTDestinationFolder::checkDestination(const QStringList &sources, VTError *error) const
+{
+    const QFileInfo destination(m_path);
+    if (!destination.exists())
+        return true;
+    const QString folder = destination.canonicalFilePath();
+    for (const QString &source : sources) {
+        const QString canonical = QFileInfo(source).canonicalFilePath();
+        if (!canonical.isEmpty() && isSameOrInside(canonical, folder)) {
+            const JobTexts texts = textsFor(m_job);
+            VTError::assign(error, VTError::withDescriptionAndPath(
+                                       VTErrorDomain, texts.refusedCode,
+                                       texts.refused.arg(displayName(m_path), displayName(source)), m_path));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VTDestinationFolder::makeWorkFolder(VTError *error)
+{
+    const QFileInfo destination(m_path);
+    QTemporaryDir work(destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + QLatin1Char('.')
+                       + textsFor(m_job).workSuffix + QStringLiteral("-XXXXXX"));
+    if (!work.isValid()) {
+        const JobTexts texts = textsFor(m_job);
+        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                               texts.notCreated.arg(displayName(m_path),
+                                                                                    work.errorString()),
+                                                               m_path));
+        return false;
+    }
+    work.setAutoRemove(false);
+    m_workPath = work.path();
+    return true;
+}
+
+void VTDestinationFolder::removeWorkFolder()
+{
+    if (!m_workPath.isEmpty())
+        QDir(m_workPath).removeRecursively();
+    m_workPath.clear();
+}
+
+bool VTDestinationFolder::moveIntoPlace(VTError *error)
+{
+    const JobTexts texts = textsFor(m_job);
+    const QFileInfo destination(m_path);
+    // It keeps a name the user recognises, in the trash or, where there is none, beside the new one.
+    m_asidePath.clear();
+    if (existsOrIsLink(m_path)) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+        const QString aside = uniqueSiblingPath(destination, texts.asideFormat.arg(destination.fileName(), stamp));
+        if (!QDir().rename(m_path, aside)) {
+            VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                                   texts.notMovedAside.arg(displayName(m_path)),
+                                                                   m_path));
+            return false;
+        }
+        m_asidePath = aside;
+    }
+    if (!QDir().rename(m_workPath, m_path)) {
+        if (!m_asidePath.isEmpty())
+            QDir().rename(m_asidePath, m_path);
+        m_asidePath.clear();
+        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                               texts.notMovedIntoPlace.arg(displayName(m_path)),
+                                                               m_path));
+        return false;
+    }
+    m_workPath.clear();
+    m_inPlace = true;
+    return true;
+}
+
+void VTDestinationFolder::finishReplacing()
+{
+    if (!m_asidePath.isEmpty())
+        moveToTrash(m_asidePath);
+    m_asidePath.clear();
+    m_inPlace = false;
+}
+
+bool VTDestinationFolder::undoMoveIntoPlace()
+{
+    if (!m_inPlace)
+        return true;
+    m_inPlace = false;
+    // The folder at the destination is the one this job built: nothing of the user's is in it.
+    QDir(m_path).removeRecursively();
+    if (m_asidePath.isEmpty())
+        return true;
+    const bool restored = !existsOrIsLink(m_path) && QDir().rename(m_asidePath, m_path);
+    if (restored)
+        m_asidePath.clear();
+    return restored;
+}
+
+// Qt reports success even when it found no trash folder and moved the item somewhere beside the
+// working directory, so the trash is made sure of first and the place the item went is checked.
+bool VTDestinationFolder::moveToTrash(const QString &path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/Trash/files"))
+        || !QDir().mkpath(dataHome + QStringLiteral("/Trash/info")))
+        return false;
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return false;
+    if (QFileInfo(inTrash).isAbsolute() && inTrash.contains(QStringLiteral("Trash")) && QFileInfo::exists(inTrash))
+        return true;
+    // Somewhere unexpected: bring it back so it can stay aside next to where it was.
+    QDir().rename(QFileInfo(inTrash).absoluteFilePath(), path);
+    return false;
+}
+
+QString VTDestinationFolder::uniqueSiblingPath(const QFileInfo &file, const QString &name)
+{
+    QString path = file.absolutePath() + QLatin1Char('/') + name;
+    for (int k = 2; existsOrIsLink(path); ++k)
+        path = QStringLiteral("%1/%2 %3").arg(file.absolutePath(), name).arg(k);
+    return path;
+}
+
+bool VTDestinationFolder::isSameOrInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The folder a job writes a gallery out to (an export, an archive), kept safe for the user.
+//
+// The job builds its output in a fresh hidden folder beside the destination and moves it into
+// place only once it is complete. Whatever was at the destination first steps aside within its
+// own folder (a rename, which cannot half happen) and is then moved to the trash or, where there
+// is no trash, left beside the new folder under a recognisable name: it is never deleted. A
+// destination that is, or holds, any of the files the job reads from is refused and untouched.
+// A job that fails or is cancelled removes only the hidden folder it built.
+//
+// One object per job, used from the job's thread only.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QFileInfo;
+class VTError;
+
+class VTDestinationFolder
+{
+public:
+    // Which job writes there: it names the hidden folder, the folder put aside and the messages.
+    enum class Job { Export, Archive };
+
+    VTDestinationFolder(const QUrl &url, Job job);
+    ~VTDestinationFolder();
+    VTDestinationFolder(const VTDestinationFolder &) = delete;
+    VTDestinationFolder &operator=(const VTDestinationFolder &) = delete;
+
+    // The destination, absolute and cleaned: written with a trailing slash it still names the
+    // folder itself, so the hidden folder goes beside it, not inside.
+    const QString &path() const { return m_path; }
+    // The hidden folder being built; empty before makeWorkFolder and once moved into place.
+    const QString &workPath() const { return m_workPath; }
+
+    // Refuses (false, `*error` naming the destination and one of the files) a destination that is
+    // or holds any of `sources` (files the job reads: the document, its images).
+    bool checkDestination(const QStringList &sources, VTError *error) const;
+    // Makes the hidden folder beside the destination.
+    bool makeWorkFolder(VTError *error);
+    // Removes the hidden folder, if there still is one. The destination is never touched.
+    void removeWorkFolder();
+
+    // Steps aside what is at the destination and moves the hidden folder into its place. On
+    // failure everything is back where it was (the hidden folder included).
+    bool moveIntoPlace(VTError *error);
+    // After moveIntoPlace: the replaced folder, if any, goes to the trash (or stays aside).
+    void finishReplacing();
+    // After moveIntoPlace, instead of finishReplacing: removes the new folder from the
+    // destination and steps the replaced one back. False when it could not be stepped back (it
+    // then stays aside under its recognisable name).
+    bool undoMoveIntoPlace();
+
+    // Moves a file or folder to the user's trash; false when there is no usable trash.
+    static bool moveToTrash(const QString &path);
+    // A path beside `file` named `name`, with a number added while something has that name.
+    static QString uniqueSiblingPath(const QFileInfo &file, const QString &name);
+    // Whether `path` is `folder` or lies below it (paths as given, compared textually).
+    static bool isSameOrInside(const QString &path, const QString &folder);
+
+private:
+    Job m_job;
+    QString m_path;
+    QString m_workPath;
+    QString m_asidePath; // where the replaced folder waits; empty when nothing was replaced
+    bool m_inPlace = false;
+};

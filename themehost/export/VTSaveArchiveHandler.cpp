@@ -1,0 +1,320 @@
+#include "themehost/export/VTSaveArchiveHandler.h"
+
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTDocumentFile.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTSecurityBookmark.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTLocalizedString.h"
+#include "platform/VTMainThread.h"
+#include "platform/VTOperation.h"
+#include "platform/VTOperationQueue.h"
+#include "themehost/export/VTDestinationFolder.h"
+#include "themehost/notifications/VTNotificationController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString ImagesFolderName = QStringLiteral("images");
+const QString DocumentExtension = QStringLiteral("vistrel");
+
+QString displayName(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+VTError noImagesFoundError()
+{
+    return VTError::withDescription(
+        VTErrorDomain, VTArchiveNoImagesFoundError,
+        VTLocalizedString(QStringLiteral("archive.error.noImagesFound"),
+                          QStringLiteral("None of the gallery's image files could be found, so there is nothing to "
+                                         "archive.")));
+}
+
+} // namespace
+
+std::shared_ptr<VTSaveArchiveHandler> VTSaveArchiveHandler::create(VTDocument *document, const VTDocumentData &data,
+                                                                   const QUrl &url)
+{
+    return std::shared_ptr<VTSaveArchiveHandler>(new VTSaveArchiveHandler(document, data, url));
+}
+
+VTSaveArchiveHandler::VTSaveArchiveHandler(VTDocument *document, const VTDocumentData &data, const QUrl &url)
+    : m_document(document)
+    , m_documentFileURL(document ? document->fileURL() : QUrl())
+    , m_documentDisplayName(VTDocumentFile::displayName(m_documentFileURL))
+    , m_documentData(data.copy())
+    , m_archiveURL(url)
+    , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Archive))
+    , m_archiveQueue(std::make_unique<VTOperationQueue>())
+{
+    // The copy belongs to no document: nothing the job does to it reaches the user's history,
+    // the window or the theme.
+    m_documentData->setDocument(nullptr);
+    m_documentData->setShouldPostNotifications(false);
+}
+
+VTSaveArchiveHandler::~VTSaveArchiveHandler() = default;
+
+QString VTSaveArchiveHandler::missingImagesBeforeMessage()
+{
+    return VTLocalizedString(QStringLiteral("document.saveArchiveMissingImagesBeforeAlertMessage"),
+                             QStringLiteral("One or more images are missing and will not be included in the archived "
+                                            "document if you continue"));
+}
+
+QString VTSaveArchiveHandler::missingImagesAfterMessage()
+{
+    return VTLocalizedString(QStringLiteral("document.saveArchiveMissingImagesAfterAlertMessage"),
+                             QStringLiteral("One or more images have gone missing since the archive started and will "
+                                            "not be included in the archived document if you continue"));
+}
+
+// ---- Running the job -----------------------------------------------------------------------
+
+void VTSaveArchiveHandler::archive()
+{
+    if (m_currentOperation)
+        return;
+    // The completion handler keeps the job alive until the document has heard the end; the work
+    // holds it only weakly, as the operation (which the job owns) keeps its work.
+    auto self = shared_from_this();
+    std::weak_ptr<VTSaveArchiveHandler> weakSelf = self;
+    m_currentOperation = VTOperation::create([weakSelf](VTOperation &) {
+        if (auto job = weakSelf.lock())
+            job->doArchiveOperation();
+    });
+    m_currentOperation->setCompletionHandler([self](bool) { self->operationCompleted(); });
+    m_archiveQueue->addOperation(m_currentOperation);
+}
+
+void VTSaveArchiveHandler::cancelArchive()
+{
+    m_archiveQueue->cancelAllOperations();
+}
+
+bool VTSaveArchiveHandler::isCancelled() const
+{
+    return m_currentOperation && m_currentOperation->isCancelled();
+}
+
+void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
+{
+    VTMainThread::runAsync([document = m_document, call = std::move(call)] {
+        if (document)
+            call(*document);
+    });
+}
+
+void VTSaveArchiveHandler::operationCompleted()
+{
+    // On the GUI thread, after everything the job handed over, also for a job that never started.
+    if (!m_document)
+        return;
+    if (m_succeeded.load())
+        m_document->archiveCompleteToURL(m_archiveURL);
+    else
+        m_document->archiveFailedToURL(m_archiveURL);
+}
+
+void VTSaveArchiveHandler::doArchiveOperation()
+{
+    m_started.store(true);
+    tellDocument([url = m_archiveURL](VTDocument &document) { document.archiveStartedToURL(url); });
+    VTNotificationController *notifications =
+        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
+    VTError error;
+    bool ok = false;
+    try {
+        ok = doArchive(&error);
+    } catch (const std::exception &exception) {
+        error = VTError::withDescription(VTErrorDomain, VTArchiveWriteError,
+                                         VTLocalizedString(QStringLiteral("archive.error.notCompleted"),
+                                                           QStringLiteral("The archive could not be completed: %1."))
+                                             .arg(QString::fromLocal8Bit(exception.what())));
+    }
+    if (!ok)
+        m_destination->removeWorkFolder();
+    m_succeeded.store(ok);
+    if (ok)
+        notifications->notifySaveArchiveFinished(m_document.data());
+    else if (!isCancelled())
+        notifications->notifySaveArchiveFailed(error);
+}
+
+bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message)
+{
+    if (isCancelled())
+        return false;
+    const Question &question = m_question;
+    const bool goOn = VTMainThread::runSync([&] { return question ? question(message) : false; }, false);
+    if (!goOn)
+        cancelArchive();
+    return goOn && !isCancelled();
+}
+
+// ---- Writing the archive -------------------------------------------------------------------
+
+bool VTSaveArchiveHandler::doArchive(VTError *error)
+{
+    QStringList sources;
+    if (m_documentFileURL.isLocalFile())
+        sources << m_documentFileURL.toLocalFile();
+    for (const auto &image : m_documentData->imageCollection()->images()) {
+        const QUrl url = image->fileURL();
+        if (url.isLocalFile())
+            sources << url.toLocalFile();
+    }
+    if (!m_destination->checkDestination(sources, error) || !m_destination->makeWorkFolder(error))
+        return false;
+
+    const QString imagesPath = m_destination->workPath() + QLatin1Char('/') + ImagesFolderName;
+    if (!QDir().mkdir(imagesPath)) {
+        VTError::assign(error, VTError::withDescriptionAndPath(
+                                   VTErrorDomain, VTArchiveFolderError,
+                                   VTLocalizedString(QStringLiteral("archive.error.folderNotCreated"),
+                                                     QStringLiteral("The folder “%1” could not be created."))
+                                       .arg(displayName(imagesPath)),
+                                   imagesPath));
+        return false;
+    }
+    QStringList fileNames;
+    if (!prepareDocumentData(imagesPath, fileNames, error) || isCancelled())
+        return false;
+
+    // The archived document names the copies where they end up, so it is written once the
+    // folder is in place; a folder it replaced comes back if that fails.
+    if (!m_destination->moveIntoPlace(error))
+        return false;
+    if (!repointBookmarks(fileNames, error) || !writeDocument(error)) {
+        m_destination->undoMoveIntoPlace();
+        return false;
+    }
+    m_destination->finishReplacing();
+    return true;
+}
+
+bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStringList &fileNames, VTError *error)
+{
+    const auto collection = m_documentData->imageCollection();
+    const VTImageCollection::Images images = collection->images();
+    VTIndexSet missing;
+    QStringList names;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const QUrl url = images.at(i)->fileURL();
+        if (images.at(i)->fileStatus() != VTImageFileStatusFound || !url.isLocalFile())
+            missing.add(i);
+        else
+            names << QFileInfo(url.toLocalFile()).fileName();
+    }
+
+    const bool asked = !missing.isEmpty();
+    if (asked) {
+        collection->removeImages(missing, false);
+        if (collection->imageCount() == 0) {
+            VTError::assign(error, noImagesFoundError());
+            return false;
+        }
+        if (!runModalAlertWithMessage(missingImagesBeforeMessage()))
+            return false;
+    }
+    fileNames = QLSUniqueFileNames(names);
+    return copyImages(imagesPath, fileNames, asked, error);
+}
+
+bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fileNames, bool asked, VTError *error)
+{
+    const auto collection = m_documentData->imageCollection();
+    const VTImageCollection::Images images = collection->images();
+    const qsizetype count = images.size();
+    VTIndexSet gone;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (isCancelled())
+            return false;
+        const QString source = images.at(k)->fileURL().toLocalFile();
+        QFile file(source);
+        const QString copy = imagesPath + QLatin1Char('/') + fileNames.at(k);
+        if (source.isEmpty() || !file.copy(copy)) {
+            // Only a file that has gone since the survey is left out; any other failure to copy
+            // would silently drop a picture the user has.
+            if (!source.isEmpty() && QFileInfo::exists(source)) {
+                VTError::assign(error, VTError::withDescriptionAndPath(
+                                           VTErrorDomain, VTArchiveCopyError,
+                                           VTLocalizedString(QStringLiteral("archive.error.imageNotCopied"),
+                                                             QStringLiteral("The image “%1” could not be copied into "
+                                                                            "the archive: %2."))
+                                               .arg(displayName(source), file.errorString()),
+                                           source));
+                return false;
+            }
+            gone.add(k);
+        }
+        const double progress = double(k + 1) / double(count);
+        tellDocument([progress](VTDocument &document) { document.setArchiveProgress(progress); });
+    }
+    if (gone.isEmpty())
+        return true;
+    if (gone.count() == count) {
+        VTError::assign(error, noImagesFoundError());
+        return false;
+    }
+    collection->removeImages(gone, false);
+    for (auto k = gone.toList().crbegin(); k != gone.toList().crend(); ++k)
+        fileNames.removeAt(*k);
+    return asked || runModalAlertWithMessage(missingImagesAfterMessage());
+}
+
+bool VTSaveArchiveHandler::repointBookmarks(const QStringList &fileNames, VTError *error)
+{
+    const VTImageCollection::Images images = m_documentData->imageCollection()->images();
+    for (qsizetype k = 0; k < images.size(); ++k) {
+        const QString copy = m_destination->path() + QLatin1Char('/') + ImagesFolderName + QLatin1Char('/')
+                             + fileNames.at(k);
+        const auto bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(copy));
+        if (!bookmark) {
+            VTError::assign(error, VTError::withDescriptionAndPath(
+                                       VTErrorDomain, VTArchiveCopyError,
+                                       VTLocalizedString(QStringLiteral("archive.error.copyNotFound"),
+                                                         QStringLiteral("The copy “%1” could not be found in the "
+                                                                        "archive."))
+                                           .arg(displayName(copy)),
+                                       copy));
+            return false;
+        }
+        images.at(k)->setFileBookmark(bookmark);
+    }
+    return true;
+}
+
+bool VTSaveArchiveHandler::writeDocument(VTError *error)
+{
+    const QString name = m_documentFileURL.isEmpty()
+                             ? QFileInfo(m_destination->path()).fileName() + QLatin1Char('.') + DocumentExtension
+                             : m_documentFileURL.fileName();
+    const QString path = m_destination->path() + QLatin1Char('/') + name;
+    // A document of the job's own carries the save location the bookmarks are made relative to;
+    // the live one is not touched from this thread.
+    VTDocument writer;
+    const QByteArray bytes = VTDocumentFile::archiveDocument(writer, m_documentData, QUrl::fromLocalFile(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        VTError::assign(error, VTError::withDescriptionAndPath(
+                                   VTErrorDomain, VTArchiveWriteError,
+                                   VTLocalizedString(QStringLiteral("archive.error.documentNotWritten"),
+                                                     QStringLiteral("The archived document “%1” could not be "
+                                                                    "written: %2."))
+                                       .arg(displayName(path), file.errorString()),
+                                   path));
+        return false;
+    }
+    return true;
+}
