@@ -95,8 +95,9 @@
 
 	Pebblo.prototype.makeOverlay = function () {
 		var self = this;
-		this.overlay = make('div', 'pebblo-overlay pebblo-hidden', document.body);
-		this.overlay.setAttribute('data-gallery', this.element.id);
+		// Inside the gallery element, so the gallery's style rules reach it; fixed, it covers
+		// the window.
+		this.overlay = make('div', 'pebblo-overlay pebblo-hidden', this.element);
 		this.overlay.setAttribute('role', 'dialog');
 		this.overlay.setAttribute('aria-modal', 'true');
 		this.overlay.setAttribute('aria-label', 'Image');
