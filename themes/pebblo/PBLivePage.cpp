@@ -8,6 +8,7 @@
 #include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themes/common/VTThemePageNames.h"
+#include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeValues.h"
 
 #include <QJsonArray>
@@ -35,17 +36,6 @@ const QString SetAttributesFunction = QStringLiteral(
 QString rgba(const QColor &colour, float opacity)
 {
     return VTCSSProperty::backgroundPropertyWithColour(colour, opacity).value();
-}
-
-QList<VTCSSProperty> fontDeclarations(const QString &font, qint64 size, const QColor &colour)
-{
-    QList<VTCSSProperty> declarations;
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
-    if (!family.isEmpty())
-        declarations.append(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
-    declarations.append(VTCSSProperty::fontSizePropertyWithSize(size));
-    declarations.append(VTCSSProperty::colourPropertyWithColour(colour));
-    return declarations;
 }
 
 QString selector(PBStyleSheet::Rule rule)
@@ -135,7 +125,7 @@ void PBLivePage::settingDidChange(int index) const
 
 void PBLivePage::updateThumbCSSWithSize(quint64 size) const
 {
-    const qint64 cell = qint64(std::min<quint64>(size, quint64(std::numeric_limits<qint64>::max())));
+    const qint64 cell = PBStyleSheet::cellSize(size);
     const qint64 image = PBStyleSheet::thumbImageSize(size);
     m_document.setLiveRuleProperties(selector(PBStyleSheet::ThumbList),
                                      {VTThemeValues::declaration("width", VTThemeValues::px(cell)),
@@ -193,14 +183,14 @@ void PBLivePage::updateTitleCSS() const
 {
     const PBDocument &d = m_document;
     d.setLiveRuleProperties(selector(PBStyleSheet::TitleText),
-                            fontDeclarations(d.titleFont(), d.titleFontSize(), d.titleColor()));
+                            VTThemeStyleSheet::fontDeclarations(d.titleFont(), d.titleFontSize(), d.titleColor()));
 }
 
 void PBLivePage::updateCaptionCSS() const
 {
     const PBDocument &d = m_document;
     d.setLiveRuleProperties(selector(PBStyleSheet::CaptionText),
-                            fontDeclarations(d.captionFont(), d.captionFontSize(), d.captionColor()));
+                            VTThemeStyleSheet::fontDeclarations(d.captionFont(), d.captionFontSize(), d.captionColor()));
 }
 
 void PBLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const

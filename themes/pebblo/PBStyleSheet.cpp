@@ -58,16 +58,20 @@ QStringList PBStyleSheet::specialSelectors()
     return selectors;
 }
 
+qint64 PBStyleSheet::cellSize(quint64 thumbSize)
+{
+    return qint64(std::min<quint64>(thumbSize, quint64(std::numeric_limits<qint64>::max())));
+}
+
 qint64 PBStyleSheet::thumbImageSize(quint64 thumbSize)
 {
-    const quint64 cell = std::min<quint64>(thumbSize, quint64(std::numeric_limits<qint64>::max()));
-    return std::max<qint64>(qint64(cell) - 5, 0);
+    return std::max<qint64>(cellSize(thumbSize) - 5, 0);
 }
 
 VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
 {
     const PBDocument &d = m_document;
-    const qint64 cell = qint64(std::min<quint64>(d.thumbSize(), quint64(std::numeric_limits<qint64>::max())));
+    const qint64 cell = cellSize(d.thumbSize());
     VTCSSStyleRule rule;
     switch (which) {
     case ThumbList:

@@ -42,6 +42,8 @@ public:
     static QString specialSelector(Rule rule);
     static QStringList specialSelectors();
 
+    // The cell's edge as a signed pixel count.
+    static qint64 cellSize(quint64 thumbSize);
     // The edge of a thumbnail inside its cell: five pixels less than the cell, never below 0.
     static qint64 thumbImageSize(quint64 thumbSize);
 
