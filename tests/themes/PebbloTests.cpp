@@ -10,6 +10,7 @@
 #include "themehost/contract/VTPlugInCreatedResource.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QSizeF>
 
@@ -85,6 +86,26 @@ TEST(PebbloDocument, OnlyTheImagesSectionHasASwitch)
         EXPECT_EQ(pebblo.gallery.undo.undoActionName(), section == 2 ? QStringLiteral("Show Images") : QString())
             << section;
     }
+}
+
+TEST(PebbloDocument, TheImagesCheckboxFollowsTheSettingAndAClickSetsItOnce)
+{
+    AttachedPebblo pebblo;
+    ASSERT_TRUE(pebblo.theme);
+    QCheckBox box;
+    pebblo.theme->checkboxCreated(&box, 2);
+    QObject::connect(&box, &QCheckBox::clicked, [&](bool state) { pebblo.theme->checkboxChangedState(state, 2); });
+    EXPECT_TRUE(box.isChecked());
+
+    pebblo.page.scripts.clear();
+    box.click();
+    EXPECT_FALSE(pebblo.theme->property("showImages").toBool());
+    EXPECT_EQ(pebblo.page.scripts, QStringList{QStringLiteral("<reload>")});
+    EXPECT_EQ(pebblo.gallery.undo.undoActionName(), QStringLiteral("Show Images"));
+
+    pebblo.gallery.undo.undo();
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_FALSE(pebblo.gallery.undo.canUndo());
 }
 
 TEST(PebbloStyleSheet, PreviewKeepsTheElevenSelectorsAndTheExportDropsThem)
