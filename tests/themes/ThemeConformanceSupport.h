@@ -5,15 +5,22 @@
 // and a preview page that records the scripts it is sent).
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
-#include "themehost/contract/VTBridgeDocument.h"
+#include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/contract/VTWebView.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -61,36 +68,86 @@ public:
     GalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return page; }
-    QString htmlOutputId() const override { return identifier; }
-    bool openLinksInNewWindow() const override { return openLinks; }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbnails; }
 
     VTUndoManager undo;
     RecordingWebView *page = nullptr;
-    QString identifier = QStringLiteral("vistid");
-    bool openLinks = false;
-    QVariantList thumbnails;
 };
 
-// A theme document attached to a gallery document with a live page, as a document window has it.
+// An empty gallery on the theme `identifier` whose theme document is `theme`; null without a theme.
+inline std::shared_ptr<VTDocumentData> galleryData(const QString &identifier, std::shared_ptr<VTPlugInDocument> theme,
+                                                   const QString &plugInsFolder, const QString &htmlOutputId = QString())
+{
+    VTDocumentData::Settings settings;
+    settings.htmlOutputId = htmlOutputId;
+    return theme ? VTDocumentData::create(VTImageCollection::create(), identifier, std::move(theme), settings, nullptr,
+                                          &plugInManager(plugInsFolder))
+                 : nullptr;
+}
+
+// Single-size output while it lives, as a test's hand-written image information describes the
+// gallery (the registered default doubles every thumbnail).
+struct SingleSizeOutput
+{
+    SingleSizeOutput() { VTUserDefaults::standardUserDefaults().setBool(false, QStringLiteral("VTOutputForRetina")); }
+    ~SingleSizeOutput() { VTUserDefaults::standardUserDefaults().removeObject(QStringLiteral("VTOutputForRetina")); }
+    SingleSizeOutput(const SingleSizeOutput &) = delete;
+    SingleSizeOutput &operator=(const SingleSizeOutput &) = delete;
+};
+
+// Real image files for a gallery, so the bridge answers with them as it does for a user's gallery.
+class GalleryImageFiles
+{
+public:
+    // The gallery's images become one small file each, titled `titles`, every one with `description`.
+    void fill(VTDocumentData &data, const QStringList &titles, const QString &description = QString())
+    {
+        VTImageCollection::Images images;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const QString path = m_folder.filePath(QStringLiteral("%1.png").arg(i));
+            if (!QFileInfo::exists(path)) {
+                QImage pixels(40, 30, QImage::Format_RGB32);
+                pixels.fill(Qt::gray);
+                pixels.save(path);
+            }
+            auto image = VTImage::createWithFilePath(path, titles[i]);
+            image->setImageDescription(description);
+            images.append(image);
+        }
+        VTImageCollection &collection = *data.imageCollection();
+        collection.removeAllImages(false);
+        collection.insertImages(images, VTIndexSet::range(0, images.size()), false);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// A theme document attached, through its gallery's document data, to a gallery document with a
+// live page, as a document window has it. The gallery's id and options are set on `data`; its
+// images, when titles are given, are real files.
 struct AttachedTheme
 {
-    explicit AttachedTheme(VTPlugInInterface *principal)
-        : theme(principal ? principal->createPlugInDocument() : nullptr)
+    AttachedTheme(const QString &identifier, const QString &plugInsFolder, const QStringList &imageTitles = {},
+                  const QString &imageDescription = QString())
     {
+        VTPlugInInterface *themePrincipal = principal(identifier, plugInsFolder);
+        theme = themePrincipal ? themePrincipal->createPlugInDocument() : nullptr;
+        data = galleryData(identifier, theme, plugInsFolder);
+        if (data && !imageTitles.isEmpty())
+            files.fill(*data, imageTitles, imageDescription);
         gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
+        if (data) {
+            gallery.setDocumentData(data);
             // As the host does: the page is built first, which gives the theme the gallery's id.
             theme->previewHTMLWithThumbnails({}, {}, true);
         }
     }
 
+    GalleryImageFiles files;
     RecordingWebView page;
     GalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
+    std::shared_ptr<VTDocumentData> data;
 };
 
 } // namespace ThemeTest
