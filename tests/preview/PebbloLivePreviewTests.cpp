@@ -5,6 +5,7 @@
 #include "PreviewTestSupport.h"
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
@@ -29,13 +30,9 @@ public:
     PebbloGalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return view; }
-    QString htmlOutputId() const override { return QStringLiteral("vistid"); }
-    bool openLinksInNewWindow() const override { return openLinks; }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbs; }
 
     VTUndoManager undo;
     VTWebView *view = nullptr;
-    bool openLinks = false;
     QVariantList thumbs;
 };
 
@@ -68,9 +65,10 @@ protected:
         widget.show();
         gallery.view = preview.view.get();
         gallery.thumbs = thumbnails(3);
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        theme->setDocument(bridge);
+        data = ThemeTest::galleryData(VTThemeIdentifierPebblo, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
+                                      QStringLiteral("vistid"));
+        ASSERT_TRUE(data);
+        gallery.setDocumentData(data);
         loadPage();
     }
 
@@ -128,6 +126,7 @@ protected:
     QWebEngineView widget;
     PebbloGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
+    std::shared_ptr<VTDocumentData> data;
 };
 
 const char *const Thumbs = "ul.vt-pebblo_thumbs img";
@@ -244,10 +243,10 @@ TEST_F(PebbloLivePreview, WithoutLargeImagesOpenLinksSetsAndClearsTargets)
     loadPage();
     EXPECT_EQ(now("document.scripts.length"), "0");
     EXPECT_EQ(now("document.getElementById('pb_oc_theme_thumb_a_0').getAttribute('href')"), "https://example.org/0");
-    gallery.openLinks = true;
+    data->setOpenLinksInNewWindow(true);
     theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoOpenLinksInNewWindowKey"), true}});
     EXPECT_EQ(poll("document.querySelectorAll('a[target=_blank]').length", "3"), "3");
-    gallery.openLinks = false;
+    data->setOpenLinksInNewWindow(false);
     theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoOpenLinksInNewWindowKey"), false}});
     EXPECT_EQ(poll("document.querySelectorAll('a[target]').length", "0"), "0");
 }

@@ -29,9 +29,16 @@ std::shared_ptr<VTPlugInDocument> newPebbloDocument()
     return principal ? principal->createPlugInDocument() : nullptr;
 }
 
-struct AttachedPebblo : ThemeTest::AttachedTheme
+struct AttachedPebblo : ThemeTest::SingleSizeOutput, ThemeTest::AttachedTheme
 {
-    AttachedPebblo() : AttachedTheme(pebbloPrincipal()) {}
+    AttachedPebblo() : AttachedTheme(VTThemeIdentifierPebblo, QStringLiteral(VISTREL_PLUGINS_DIR))
+    {
+        if (data) {
+            data->setHtmlOutputId(QStringLiteral("vistid"));
+            theme->previewHTMLWithThumbnails({}, {}, true);
+            gallery.undo.removeAllActions();
+        }
+    }
     QString sent() const { return page.scripts.join(u'\n'); }
 };
 
@@ -202,7 +209,7 @@ TEST(PebbloPreviewPage, LinksAndTextsOfAnEntry)
     for (const auto &c : cases) {
         AttachedPebblo pebblo;
         ASSERT_TRUE(pebblo.theme);
-        pebblo.gallery.openLinks = c.openLinks;
+        pebblo.data->setOpenLinksInNewWindow(c.openLinks);
         pebblo.theme->setProperty("showImages", c.showImages);
         const QString page =
             pebblo.theme->previewHTMLWithThumbnails({info(0, QStringLiteral("Title"), c.description, c.link)}, {}, true);
