@@ -1,0 +1,153 @@
+// What only Pebblo does, on a small gallery exported with the real export job (what every theme
+// does is checked in every-theme.test.mjs). The web site is opened in Chromium from file:// and
+// used as a visitor would: the thumbnails open the overlay, which moves with the arrow keys,
+// keeps Tab inside and shows the description's lines as text; only web, mail and relative links
+// are followed. The two packages hold every file their markup names.
+
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { readFile, readdir } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
+import pebblo from './themes/pebblo.mjs';
+
+const DESCRIPTION_LINES = ['A first line with <i>markup</i> & more', 'and a second line'];
+const IMAGES = [
+  { title: HOSTILE_TITLE, description: '' },
+  { title: 'Second', description: DESCRIPTION_LINES.join('\n') },
+  { title: 'Third', description: '', link: 'https://example.com/third' },
+];
+const OPEN = '.pebblo-overlay:not(.pebblo-hidden) .pebblo-image';
+
+// Every relative file a piece of markup loads, without links to other sites.
+function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
+let gallery;
+const exports = {};
+
+before(async () => {
+  gallery = await ExportedGallery.create(pebblo.identifier, IMAGES, [0, 1, 2]);
+  for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
+});
+
+after(async () => {
+  await gallery?.remove();
+});
+
+describe('Pebblo exported as a web site', () => {
+  let browser;
+  let page;
+  before(async () => {
+    browser = await GalleryBrowser.launch();
+    page = await browser.open(gallery.indexPage());
+  });
+  after(async () => { await browser?.close(); });
+
+  test('writes the page and every file it names, jQuery included', async () => {
+    const index = await readFile(path.join(exports[0], 'index.html'), 'utf8');
+    const files = referencedFiles(index);
+    assert.ok(files.some((file) => file.endsWith('jquery-3.7.1.min.js')), files.join(', '));
+    for (const file of files) {
+      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
+    }
+    assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
+  });
+
+  test('shows the thumbnails and moves through the overlay with the arrow keys', async () => {
+    await page.waitFor('ul.vt-pebblo_thumbs li img');
+    await page.expectImagesLoaded();
+    await page.screenshot('pebblo-export-page');
+    await page.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(1) a', OPEN);
+    await page.expectImagesLoaded();
+    await page.expectTextAppears(HOSTILE_TITLE, '.pebblo-title');
+    await page.screenshot('pebblo-export-overlay');
+    await page.pressAndWait('ArrowRight', '.pebblo-title:text-is("Second")');
+    const text = await page.page.$eval('.pebblo-caption', (element) => element.innerText);
+    assert.equal(text, DESCRIPTION_LINES.join('\n'));
+    await page.pressAndWait('ArrowRight', '.pebblo-title:text-is("Third")');
+    await page.pressAndWait('ArrowLeft', '.pebblo-title:text-is("Second")');
+    assert.equal(await page.page.evaluate(() => window.pbIndex), 1);
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+    assert.equal(await page.page.evaluate(() => window.pbIndex), undefined);
+    page.expectClean();
+  });
+
+  test('keeps Tab inside the open overlay', async () => {
+    await page.page.focus('ul.vt-pebblo_thumbs li:nth-child(2) a');
+    await page.pressAndWait('Enter', OPEN);
+    for (const key of ['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await page.page.keyboard.press(key);
+      assert.ok(await page.page.evaluate(() => document.querySelector('.pebblo-overlay').contains(document.activeElement)),
+        `${key} moved the focus out of the overlay`);
+    }
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+    page.expectClean();
+  });
+
+  test('follows web, mail and relative links only', async () => {
+    const cases = [
+      { url: 'https://example.com/photo', followed: true },
+      { url: 'mailto:someone@example.com', followed: true },
+      { url: 'other/page.html', followed: true },
+      { url: 'javascript:window.__linkRan = 1; void 0', followed: false },
+      { url: ' JaVaScRiPt:window.__linkRan = 2; void 0', followed: false },
+      { url: 'data:text/html,<script>parent.__linkRan = 4</script>', followed: false },
+    ];
+    for (const { url, followed } of cases) {
+      // The third image's link is replaced; following records the link instead of leaving.
+      await page.page.evaluate((link) => {
+        const list = document.querySelector('ul.vt-pebblo_thumbs');
+        list.querySelector('li:nth-child(3) img').setAttribute('data-url', link);
+        const gallery = window[list.parentElement.id + 'Pebblo'];
+        gallery.followed = [];
+        gallery.openLink = (target) => gallery.followed.push(target);
+        gallery.rebuild();
+      }, url);
+      await page.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(3) a', OPEN);
+      await page.page.click('.pebblo-image', { force: true });
+      await page.nextFrames();
+      const seen = await page.page.evaluate(() => {
+        const list = document.querySelector('ul.vt-pebblo_thumbs');
+        return window[list.parentElement.id + 'Pebblo'].followed;
+      });
+      assert.deepEqual(seen, followed ? [url] : [], JSON.stringify(url));
+      assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(url)} ran as script`);
+      await page.page.keyboard.press('Escape');
+      await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+    }
+    page.expectClean();
+  });
+});
+
+describe('Pebblo exported as packages', () => {
+  for (const target of [1, 2]) {
+    test(`target ${target}: one resource folder holding everything the markup names`, async () => {
+      const resources = await readdir(path.join(exports[target], 'Resources'));
+      assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, 6);
+      for (const suffix of ['pebblo.js', 'pebblo-styles.css', 'jquery-3.7.1.min.js']) {
+        assert.ok(resources.some((name) => name.endsWith(suffix)), `${suffix} in ${resources.join(', ')}`);
+      }
+      let text = '';
+      for (const name of await readdir(exports[target])) {
+        if (name === 'body' || name === 'markup.html') text += await readFile(path.join(exports[target], name), 'utf8');
+      }
+      const referenced = referencedFiles(text);
+      assert.ok(referenced.length >= 6, referenced.join(', '));
+      for (const file of referenced) {
+        assert.ok(existsSync(path.join(exports[target], file)), `${file} is missing`);
+      }
+      assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
+    });
+  }
+});

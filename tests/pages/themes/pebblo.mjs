@@ -1,0 +1,23 @@
+// Pebblo for the checks every exported theme passes (lib/shared-gallery-checks.mjs). A thumbnail
+// of the grid opens its image in the overlay.
+
+export default {
+  name: 'Pebblo',
+  identifier: 'app.vistrel.theme.pebblo',
+  bundle: 'Pebblo.vtplugin',
+  // What a visitor opens, in order, to see image `index` large: `opener` is activated, `view`
+  // is the view it opens and `ready` shows once that view is complete.
+  largeViewPath: (index) => [
+    {
+      opener: `ul.vt-pebblo_thumbs > li:nth-child(${index + 1}) > a`,
+      view: '.pebblo-overlay',
+      ready: '.pebblo-overlay:not(.pebblo-hidden) .pebblo-image',
+    },
+  ],
+  largeViewTitle: '.pebblo-title',
+  largeViewDescription: '.pebblo-caption',
+  // What a visitor clicks, or focuses and presses Enter on, to follow the image's link.
+  largeViewLink: '.pebblo-overlay .pebblo-image',
+  // Text whose colour, and whose background's colour, are settings of the theme.
+  userColours: ['.pebblo-ui', '.pebblo-info', '.pebblo-title', '.pebblo-caption'],
+};
