@@ -8,16 +8,25 @@
 #   IDENTIFIER <id>              CFBundleIdentifier, the theme id that documents store
 #   VERSION <version>            CFBundleVersion; digit runs compare as numbers
 #   PRINCIPAL_CLASS <class>      the class the library exports with VT_EXPORT_PRINCIPAL_CLASS
-#   SOURCES <file>...
+#   [SOURCES <file>...]          default: every .cpp and .h beside the caller's CMakeLists.txt
 #   [RESOURCES_DIR <dir>]        copied to Resources/ (default: Resources beside the caller's CMakeLists.txt, if any)
 #   [OUTPUT_DIR <dir>]           where the bundle folder goes (default: the application's plug-ins folder)
 #   [TYPE <type>]                VTPlugInType (default: VTPlugInTypeTheme)
-#   [LIBRARIES <target>...])     linked besides libvistrel (e.g. Qt6::Widgets for the settings panels)
+#   [LIBRARIES <target>...]      linked besides libvistrel and the theme kit
+#   [WITHOUT_THEME_COMMON])      a bare bundle: libvistrel only, no shared theme code or scripts
 #
-# The library target is named <Name>.
+# A theme's build file is this one call. The library target is named <Name>; it links the shared
+# theme code (vistrel_theme_common, Qt Widgets for the settings panels) with its symbols hidden,
+# so bundles loaded side by side share no state, and sees its own folder as an include folder.
+# The shared preview scripts of themes/common/Resources go into every such bundle's Resources/.
+# Every bundle is listed in the global VISTREL_THEME_BUNDLE_TARGETS, which the test programs
+# that load bundles depend on.
 function(vistrel_add_theme_bundle name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG ""
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "WITHOUT_THEME_COMMON"
     "IDENTIFIER;VERSION;PRINCIPAL_CLASS;RESOURCES_DIR;OUTPUT_DIR;TYPE" "SOURCES;LIBRARIES")
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   foreach(required IN ITEMS IDENTIFIER VERSION PRINCIPAL_CLASS SOURCES)
     if(NOT ARG_${required})
       message(FATAL_ERROR "vistrel_add_theme_bundle(${name}): ${required} is missing")
@@ -48,13 +57,27 @@ function(vistrel_add_theme_bundle name)
     PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${bundle_dir}
     BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  vistrel_rerun_automoc_on_new_files(${name})
+  set_property(GLOBAL APPEND PROPERTY VISTREL_THEME_BUNDLE_TARGETS ${name})
+
+  set(copy_commands "")
+  if(NOT ARG_WITHOUT_THEME_COMMON)
+    target_link_libraries(${name} PRIVATE vistrel_theme_common Qt6::Widgets)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    list(APPEND copy_commands
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${VISTREL_THEME_COMMON_RESOURCES_DIR} ${bundle_dir}/Resources)
+  endif()
   if(ARG_RESOURCES_DIR)
+    list(APPEND copy_commands
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${ARG_RESOURCES_DIR} ${bundle_dir}/Resources)
+  endif()
+  if(copy_commands)
     # Runs at every build, so an edited resource reaches the bundle without relinking.
-    add_custom_target(${name}_resources
-      COMMAND ${CMAKE_COMMAND} -E copy_directory ${ARG_RESOURCES_DIR} ${bundle_dir}/Resources
-      VERBATIM)
+    add_custom_target(${name}_resources ${copy_commands} VERBATIM)
     add_dependencies(${name} ${name}_resources)
   endif()
 endfunction()
 
 set(VISTREL_THEME_BUNDLE_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/VistrelThemeInfo.plist.in)
+set(VISTREL_THEME_COMMON_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR}/../themes/common/Resources)

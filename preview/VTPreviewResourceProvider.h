@@ -18,4 +18,8 @@ public:
     // The image for that resource has been handed to the page (its data may be empty when it
     // could not be rendered). `properties` are the ones answered above.
     virtual void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties) = 0;
+
+    // The Resources folder of the document's current theme bundle, whose files the page may load
+    // as "theme-resources/<path>"; empty (the default) serves none.
+    virtual QString themeResourcesPath() const { return QString(); }
 };

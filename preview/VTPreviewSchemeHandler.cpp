@@ -3,7 +3,10 @@
 #include "preview/VTPreviewResourceProvider.h"
 #include "preview/VTPreviewScheme.h"
 
+#include "themehost/preview/VTPreviewThemeResources.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QWebEngineUrlRequestJob>
 
 namespace {
@@ -68,6 +71,11 @@ void VTPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
 
+    if (VTPreviewThemeResources::isThemeResourcePath(url.path(QUrl::FullyDecoded))) {
+        replyWithThemeResource(job, document->provider);
+        return;
+    }
+
     if (!VTURLProtocol::isVistrelResourceRequestURL(url) || !document->provider) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
@@ -79,6 +87,20 @@ void VTPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
     startRender(job, documentId, resourceString, *properties);
+}
+
+void VTPreviewSchemeHandler::replyWithThemeResource(QWebEngineUrlRequestJob *job, VTPreviewResourceProvider *provider)
+{
+    const QString resources = provider ? provider->themeResourcesPath() : QString();
+    const std::optional<QString> path =
+        VTPreviewThemeResources::filePathForURLPath(resources, job->requestUrl().path(QUrl::FullyDecoded));
+    QFile file(path.value_or(QString()));
+    // Bundle files are small (control images, fonts): read at once on this thread.
+    if (!path || !file.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    replyWith(job, VTPreviewThemeResources::contentTypeForFile(*path), file.readAll());
 }
 
 void VTPreviewSchemeHandler::startRender(QWebEngineUrlRequestJob *job, const QString &documentId,

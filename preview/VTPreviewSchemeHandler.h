@@ -10,8 +10,9 @@
 class QWebEngineUrlRequestJob;
 class VTPreviewResourceProvider;
 
-// Answers every request of the preview scheme: a document's page at /index.html and the
-// preview images its page asks for. Lives on the GUI thread, where the engine starts requests;
+// Answers every request of the preview scheme: a document's page at /index.html, the preview
+// images its page asks for, and the files of its theme bundle's Resources folder under
+// /theme-resources/ (VTPreviewThemeResources). Lives on the GUI thread, where the engine starts requests;
 // images are rendered on a worker pool and answered back on the GUI thread, so the interface
 // never waits for a decode.
 class VTPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
@@ -40,6 +41,7 @@ private:
         QString html;
     };
 
+    void replyWithThemeResource(QWebEngineUrlRequestJob *job, VTPreviewResourceProvider *provider);
     void startRender(QWebEngineUrlRequestJob *job, const QString &documentId, const QString &resourceString,
                      const QVariantMap &properties);
     void finishRender(quint64 ticket, const QByteArray &data);

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,6 +72,40 @@ TEST(PreviewPageTest, ImagesArriveAtTheirCellSizeAndUnknownOnesFail)
     finished.sort();
     EXPECT_EQ(finished, (QStringList{"ts_oc_theme_image_1.vistrel", "ts_oc_theme_thumb_0.vistrel",
                                      "ts_oc_theme_thumb_2.vistrel"}));
+}
+
+TEST(PreviewPageTest, ThemeResourcesComeFromTheBundlesResourcesFolderOnly)
+{
+    QTemporaryDir bundle;
+    ASSERT_TRUE(bundle.isValid());
+    QDir(bundle.path()).mkpath(QStringLiteral("Resources/controls"));
+    QImage control(7, 5, QImage::Format_RGB32);
+    control.fill(Qt::black);
+    ASSERT_TRUE(control.save(bundle.filePath(QStringLiteral("Resources/controls/dark.png"))));
+    // An image beside the Resources folder: reachable only by leaving it.
+    ASSERT_TRUE(control.save(bundle.filePath(QStringLiteral("outside.png"))));
+
+    PreviewHarness preview(0);
+    preview.document.resourcesFolder = bundle.filePath(QStringLiteral("Resources"));
+    const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
+                         + imageTag("inside", "theme-resources/controls/dark.png")
+                         + imageTag("dots", "theme-resources/controls/../../outside.png")
+                         + imageTag("encoded", "theme-resources/%2E%2E/outside.png")
+                         + imageTag("slash", "theme-resources/..%2Foutside.png")
+                         + imageTag("missing", "theme-resources/controls/light.png") + QStringLiteral("</body></html>");
+    ASSERT_TRUE(preview.load(html));
+
+    const QJsonObject states = imageStates(preview);
+    EXPECT_EQ(states.value("inside").toObject().value("state").toString(), "loaded");
+    EXPECT_EQ(states.value("inside").toObject().value("width").toInt(), 7);
+    for (const char *id : {"dots", "encoded", "slash", "missing"})
+        EXPECT_EQ(states.value(id).toObject().value("state").toString(), "error") << id;
+
+    // A document that names no Resources folder serves none.
+    preview.document.resourcesFolder.clear();
+    ASSERT_TRUE(preview.load(QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
+                             + imageTag("inside", "theme-resources/controls/dark.png") + QStringLiteral("</body></html>")));
+    EXPECT_EQ(imageStates(preview).value("inside").toObject().value("state").toString(), "error");
 }
 
 TEST(PreviewPageTest, PagesOfAnUnknownDocumentFail)

@@ -21,8 +21,10 @@ public:
 
     std::optional<QVariantMap> requestPropertiesForResource(const QString &resourceString) override;
     void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties) override;
+    QString themeResourcesPath() const override { return resourcesFolder; }
 
     QStringList finished;
+    QString resourcesFolder; // the theme bundle's Resources folder; none by default
 
 private:
     int m_imageCount;

@@ -376,6 +376,19 @@ TEST_F(ImageInformationTest, PreviewRequestPropertiesForThumbsAndImages)
     document.setDocumentData(nullptr);
 }
 
+TEST_F(ImageInformationTest, PreviewServesTheResourcesFolderOfTheGallerysTheme)
+{
+    RecordingDocument document;
+    VTPreviewRequestBuilder builder(&document);
+    EXPECT_TRUE(builder.themeResourcesPath().isEmpty());
+
+    document.setDocumentData(gallery({foundImage("b.png")}));
+    const QString resources = builder.themeResourcesPath();
+    EXPECT_TRUE(resources.endsWith(QStringLiteral("/TestTheme.vtplugin/Resources"))) << resources.toStdString();
+    EXPECT_TRUE(QFileInfo(resources).isDir()) << resources.toStdString();
+    document.setDocumentData(nullptr);
+}
+
 TEST_F(ImageInformationTest, PreviewRequestsSeeGalleryChangesOnTheNextTurn)
 {
     RecordingDocument document;

@@ -3,6 +3,7 @@
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "platform/VTArrayAdditions.h"
+#include "platform/VTBundle.h"
 #include "platform/VTDeferredCall.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/contract/VTPlugInDocument.h"
@@ -36,6 +37,15 @@ const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::sha
         m_forgetMap->schedule();
     }
     return *m_exportedImages;
+}
+
+QString VTPreviewRequestBuilder::themeResourcesPath() const
+{
+    // The bundle that holds the theme document's class is the theme's bundle.
+    const auto data = documentData();
+    const auto themeDocument = data ? data->themeDocument() : nullptr;
+    const std::shared_ptr<VTBundle> bundle = themeDocument ? VTBundle::bundleForClass(themeDocument->metaObject()) : nullptr;
+    return bundle ? bundle->resourcePath() : QString();
 }
 
 std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource(const QString &resourceString)

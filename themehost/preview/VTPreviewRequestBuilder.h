@@ -37,6 +37,10 @@ public:
     // Tells the theme document which image or thumbnail loaded, with its information.
     void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties);
 
+    // The Resources folder of the gallery's current theme bundle, served to the preview as
+    // "theme-resources/…"; empty without a document or an installed theme.
+    QString themeResourcesPath() const;
+
     // The gallery's information array in thumbnail (true) or large-image form; empty without a
     // document or theme. Also asked from an export's thread through the theme's bridge, so it
     // keeps nothing between calls.

@@ -5,6 +5,7 @@
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTUndoManager.h"
+#include "platform/VTValue.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/html/VTDOMDocument.h"
 #include "themehost/contract/VTExportInformation.h"
@@ -12,6 +13,8 @@
 #include "themehost/contract/VTPlugInCreatedResource.h"
 #include "themehost/contract/VTUndoManagerAdditions.h"
 #include "themehost/contract/VTWebView.h"
+#include "themehost/html/VTThemeOutputUtilities.h"
+#include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTArchivedColour.h"
 #include "themes/common/VTThemeDocumentKeys.h"
 
@@ -65,6 +68,14 @@ void VTThemeDocument::setOutputRetina(bool outputRetina)
     m_outputRetina = outputRetina;
     if (reloadsOnOutputChanges())
         reloadPreview();
+}
+
+void VTThemeDocument::storeOptionsForNewPage()
+{
+    if (m_bridgeDocument) {
+        m_htmlOutputId = m_bridgeDocument->htmlOutputId();
+        m_openLinksInNewWindow = m_bridgeDocument->openLinksInNewWindow();
+    }
 }
 
 void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
@@ -131,8 +142,10 @@ void VTThemeDocument::setSettingValue(int index, const QVariant &value)
 {
     ensureValues();
     const VTThemeSetting &row = settingsTable().at(index);
-    // An equal value is registered and applied again: the step still shows in the Edit menu,
-    // as every other setter of the application does.
+    // Unless the row says otherwise, an equal value is registered and applied again: the step
+    // still shows in the Edit menu, as every other setter of the application does.
+    if (row.ignoresEqualValue && VTValue::equal(m_values[index], row.normalised(value)))
+        return;
     if (VTUndoManager *manager = undoManager()) {
         const QString key = QLatin1String(row.property);
         const std::shared_ptr<VTBundle> bundle = plugInBundle();
@@ -165,6 +178,17 @@ void VTThemeDocument::setDefaultDataValues()
         setSettingValue(int(i), table[i].defaultValue);
 }
 
+bool VTThemeDocument::isArchived(const VTThemeSetting &row, const std::vector<QVariant> &values) const
+{
+    if (row.archiveKey.isEmpty())
+        return false;
+    if (!row.archivedOnlyWhen)
+        return true;
+    const int condition = settingIndex(QLatin1String(row.archivedOnlyWhen));
+    Q_ASSERT_X(condition >= 0, "VTThemeDocument", "archivedOnlyWhen names no row of the table");
+    return condition < 0 || values.at(condition).toBool();
+}
+
 QByteArray VTThemeDocument::data() const
 {
     const ArchiveFormat format = archiveFormat();
@@ -177,6 +201,8 @@ QByteArray VTThemeDocument::data() const
     const std::vector<VTThemeSetting> &table = settingsTable();
     for (size_t i = 0; i < table.size(); ++i) {
         const VTThemeSetting &row = table[i];
+        if (!isArchived(row, m_values))
+            continue;
         const QVariant &value = m_values.at(i);
         switch (row.type) {
         case VTThemeSetting::Type::Colour: {
@@ -193,6 +219,7 @@ QByteArray VTThemeDocument::data() const
         case VTThemeSetting::Type::Font: archiver.encodeObject(QVariant(value.toString()), row.archiveKey); break;
         case VTThemeSetting::Type::Float: archiver.encodeFloat(value.toFloat(), row.archiveKey); break;
         case VTThemeSetting::Type::Integer: archiver.encodeInteger(value.toLongLong(), row.archiveKey); break;
+        case VTThemeSetting::Type::Int32: archiver.encodeInt32(value.toInt(), row.archiveKey); break;
         case VTThemeSetting::Type::Bool: archiver.encodeBool(value.toBool(), row.archiveKey); break;
         }
     }
@@ -217,6 +244,9 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
     std::vector<QVariant> decoded = m_values;
     for (size_t i = 0; i < table.size(); ++i) {
         const VTThemeSetting &row = table[i];
+        // A setting written only while another is on keeps its value when that one is off.
+        if (!isArchived(row, decoded))
+            continue;
         if (!unarchiver.containsValueForKey(row.archiveKey)) {
             if (row.whenAbsent == VTThemeSetting::WhenAbsent::KeepCurrent)
                 continue;
@@ -239,6 +269,7 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
             break;
         }
         case VTThemeSetting::Type::Integer: decoded[i] = QVariant(unarchiver.decodeInteger(row.archiveKey)); break;
+        case VTThemeSetting::Type::Int32: decoded[i] = QVariant(unarchiver.decodeInt32(row.archiveKey)); break;
         case VTThemeSetting::Type::Bool: decoded[i] = QVariant(unarchiver.decodeBool(row.archiveKey)); break;
         }
     }
@@ -258,6 +289,12 @@ std::shared_ptr<VTPlugInDocument> VTThemeDocument::copy() const
     for (size_t i = 0; i < m_values.size(); ++i)
         copy->setSettingValue(int(i), m_values[i]);
     return copy;
+}
+
+QString VTThemeDocument::previewInsertScript(const QString &themeInsertName) const
+{
+    return bundleText(QStringLiteral("vt-theme-preview"), QStringLiteral("js")) + u'\n'
+           + bundleText(themeInsertName, QStringLiteral("js"));
 }
 
 QString VTThemeDocument::bundleText(const QString &name, const QString &type) const
@@ -288,6 +325,14 @@ std::shared_ptr<VTPlugInResource> VTThemeDocument::createdTextResource(const QSt
     return std::make_shared<VTPlugInCreatedResource>(filename, text.toUtf8(), shared);
 }
 
+std::shared_ptr<VTPlugInResource> VTThemeDocument::createdOrBundleResource(const QString &name, const QString &type,
+                                                                          const QString &text, bool shared) const
+{
+    if (text.isEmpty())
+        return copiedBundleResource(name, type, shared);
+    return createdTextResource(name + u'.' + type, text, shared);
+}
+
 VTWebView *VTThemeDocument::webView() const
 {
     return m_bridgeDocument ? m_bridgeDocument->webView() : nullptr;
@@ -309,4 +354,18 @@ void VTThemeDocument::setLiveRuleProperties(const QString &specialSelector, cons
 {
     if (VTWebView *view = webView())
         VTDOMDocument(*view).setStyleRuleProperties(VTStyleRuleMatch::ContainingSelector, specialSelector, properties);
+}
+
+void VTThemeDocument::callPageObject(const QString &method, const QString &arguments) const
+{
+    const QString pageObject = VTThemePageNames::pageObjectExpression(m_htmlOutputId, pageObjectSuffix());
+    evaluateScript(QStringLiteral("%1.%2(%3)").arg(pageObject, method, arguments));
+}
+
+void VTThemeDocument::updateFontLink(const QString &font, const QString &linkIdentifier) const
+{
+    if (VTWebView *view = webView()) {
+        VTDOMDocument dom(*view);
+        VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(font, linkIdentifier, dom);
+    }
 }

@@ -78,6 +78,10 @@ public:
     QString bodyTagMessage() const override { return QString(""); }
 
     void imageArrayInited(const QVariantList &) override {}
+    // Images added, removed or moved: each hands the whole new list to imageListChanged().
+    void imagesAdded(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
+    void imagesRemoved(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
+    void imagesMoved(const QVariantList &thumbnails) override { imageListChanged(thumbnails); }
     void imageResourceFinishedLoading(const QVariantMap &) override {}
     void thumbResourceFinishedLoading(const QVariantMap &) override {}
 
@@ -115,11 +119,18 @@ public:
     // Bundle files and the export's resources.
     // A text file of the theme's bundle (UTF-8 unless it says otherwise); null when it cannot be read.
     QString bundleText(const QString &name, const QString &type) const;
+    // The preview-only script a theme splices into its page script: the shared helpers of
+    // "vt-theme-preview.js" (window.vtThemePreview), then the theme's own "<themeInsertName>.js".
+    QString previewInsertScript(const QString &themeInsertName) const;
     // A bundle file copied as it is; a file the bundle lacks gives a resource whose writing
     // fails, so the export reports the broken bundle instead of writing a gallery without it.
     std::shared_ptr<VTPlugInResource> copiedBundleResource(const QString &name, const QString &type, bool shared) const;
     // Text the theme made, written as UTF-8 under `filename`.
     static std::shared_ptr<VTPlugInResource> createdTextResource(const QString &filename, const QString &text, bool shared);
+    // "<name>.<type>" made from `text`; when the theme could make no text (its template is
+    // missing), the bundle's own file, whose copy then fails the export and names it.
+    std::shared_ptr<VTPlugInResource> createdOrBundleResource(const QString &name, const QString &type,
+                                                              const QString &text, bool shared) const;
 
     // The live page (null before the window has one, or without a bridge).
     VTWebView *webView() const;
@@ -128,12 +139,22 @@ public:
     // Sets properties of the live rule whose selector holds `specialSelector`; nothing when the
     // page is missing or has no such rule.
     void setLiveRuleProperties(const QString &specialSelector, const QList<VTCSSProperty> &properties) const;
+    // "<page object>.<method>(<arguments>)", arguments written as they are (numbers, flags or
+    // JSON-encoded text); the page object is "<id><pageObjectSuffix()>", or window["…"] for an id
+    // that is no script name.
+    void callPageObject(const QString &method, const QString &arguments = QString()) const;
+    // Replaces the page's web-font link `linkIdentifier` by the one of `font` (none for a font
+    // every browser has).
+    void updateFontLink(const QString &font, const QString &linkIdentifier) const;
 
 signals:
     // Any setting changed (the NOTIFY of every setting property).
     void settingChanged();
 
 protected:
+    // A page being built: the HTML id and open-links option taken from the bridge, stored
+    // without a reload, since the page takes these values anyway.
+    void storeOptionsForNewPage();
     // The fields alone, for a page being built that takes these values anyway.
     void storeHtmlOutputId(const QString &identifier) { m_htmlOutputId = identifier; }
     void storeOpenLinksInNewWindow(bool openLinksInNewWindow) { m_openLinksInNewWindow = openLinksInNewWindow; }
@@ -145,9 +166,15 @@ protected:
     virtual void updateOpenLinksInNewWindow(bool openLinksInNewWindow) = 0;
     // PhotoSwipe-like themes only store the HTML id and retina flag.
     virtual bool reloadsOnOutputChanges() const { return true; }
+    // The gallery's images changed in number or order: the thumbnail information of all of them.
+    virtual void imageListChanged(const QVariantList &thumbnails) = 0;
+    // The name the page script gives its gallery object after the HTML id ("Tessal").
+    virtual QString pageObjectSuffix() const { return QString(); }
 
 private:
     void ensureValues();
+    // Whether `row` is in the archive, given the values of the other rows.
+    bool isArchived(const VTThemeSetting &row, const std::vector<QVariant> &values) const;
 
     std::shared_ptr<VTBridgeDocument> m_bridgeDocument;
     QPointer<VTDocument> m_document;

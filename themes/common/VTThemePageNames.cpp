@@ -2,6 +2,7 @@
 
 #include "themehost/html/VTHTMLUtilities.h"
 #include "themehost/html/VTJavaScript.h"
+#include "themehost/preview/VTPreviewThemeResources.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -21,6 +22,11 @@ QString VTThemePageNames::previewThumbURL(qint64 index, const QString &postfix) 
 {
     const QString url = entryName("thumb", index) + QStringLiteral(".vistrel");
     return postfix.isEmpty() ? url : url + u'?' + postfix;
+}
+
+QString VTThemePageNames::previewThemeResourceURL(const QString &relativePath)
+{
+    return VTPreviewThemeResources::relativeURLForResource(relativePath);
 }
 
 QString VTThemePageNames::imageElementId(qint64 index) const
@@ -64,6 +70,12 @@ QString VTThemePageNames::pageObjectExpression(const QString &identifier, const 
     if (isValidHtmlOutputId(identifier))
         return identifier + suffix;
     return QStringLiteral("window[%1]").arg(VTJavaScript::stringLiteral(identifier + suffix));
+}
+
+QString VTThemePageNames::pageObjectAssignmentTarget(const QString &identifier, const QString &suffix)
+{
+    const QString expression = pageObjectExpression(identifier, suffix);
+    return isValidHtmlOutputId(identifier) ? QStringLiteral("window.") + expression : expression;
 }
 
 QString VTThemePageNames::resourceUUID()

@@ -16,6 +16,9 @@ public:
     // the page fetches a changed image again.
     QString previewImageURL(qint64 index, const QString &postfix = QString()) const;
     QString previewThumbURL(qint64 index, const QString &postfix = QString()) const;
+    // "theme-resources/<path>": a file of the theme bundle's Resources folder as the preview page
+    // loads it (control images, fonts); each segment percent-encoded.
+    static QString previewThemeResourceURL(const QString &relativePath);
     // Element ids of an entry: "<prefix>_oc_theme_image_<n>", "_thumb_a_<n>", "_thumb_img_<n>".
     QString imageElementId(qint64 index) const;
     QString thumbAnchorId(qint64 index) const;
@@ -34,6 +37,9 @@ public:
     // A script expression for the window property `identifier` + `suffix`: the plain name for a
     // valid id, a quoted window lookup otherwise, so no id can turn into code.
     static QString pageObjectExpression(const QString &identifier, const QString &suffix);
+    // The same as the target of the page script's assignment: "window.<id><suffix>", so the
+    // object is a global whatever mode the script runs in.
+    static QString pageObjectAssignmentTarget(const QString &identifier, const QString &suffix);
 
     // A fresh resource UUID: 36 upper-case characters.
     static QString resourceUUID();

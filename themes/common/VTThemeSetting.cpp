@@ -9,6 +9,7 @@ QVariant VTThemeSetting::zeroValue() const
     case Type::Font: return QVariant(QString());
     case Type::Float: return QVariant(0.0f);
     case Type::Integer: return QVariant(qint64(0));
+    case Type::Int32: return QVariant(qint32(0));
     case Type::Bool: return QVariant(false);
     }
     Q_UNREACHABLE();
@@ -21,6 +22,7 @@ QVariant VTThemeSetting::normalised(const QVariant &value) const
     case Type::Font: return QVariant(value.toString());
     case Type::Float: return QVariant(value.toFloat());
     case Type::Integer: return QVariant(value.toLongLong());
+    case Type::Int32: return QVariant(qint32(value.toLongLong()));
     case Type::Bool: return QVariant(value.toBool());
     }
     Q_UNREACHABLE();

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 // One user setting of a theme, as one row of the theme's settings table. The table drives the
 // settings archive, copying, the undoable setters, the settings panels and the tests, so a
-// theme states each setting once.
+// theme states each setting once. Rows are written with designated initialisers, naming only
+// what differs from the defaults below:
+//
+//     {.property = "captionSize", .type = Type::Integer, .defaultValue = qint64(16),
+//      .archiveKey = "XXCaptionSizeKey", .actionNameKey = "xxPlugIn.setCaptionSizeActionName",
+//      .actionName = "Caption Size", .liveUpdate = int(Update::CaptionRule), .panel = CaptionPanel,
+//      .minimum = 6, .maximum = 72},
 struct VTThemeSetting
 {
     enum class Type {
@@ -13,13 +20,14 @@ struct VTThemeSetting
         Font,    // font name (QString), archived as a string object
         Float,   // float, archived with encodeFloat
         Integer, // qint64, archived with encodeInteger
+        Int32,   // qint32, archived with encodeInt32 (style codes, choices)
         Bool,    // bool, archived with encodeBool
     };
 
     // What reading an archive that lacks the setting's key does.
     enum class WhenAbsent {
-        UseZero,      // the type's zero: no colour, empty name, 0, false
-        KeepCurrent,  // the setting keeps the value it has
+        UseZero,        // the type's zero: no colour, empty name, 0, false
+        KeepCurrent,    // the setting keeps the value it has
         UseAbsentValue, // the row's absentValue
     };
 
@@ -30,22 +38,51 @@ struct VTThemeSetting
         UndoManagerAddition, // prepareWithInvocationTarget(), with a translator's comment
     };
 
-    const char *property;   // the Q_PROPERTY name, also the undo key
-    Type type;
-    QVariant defaultValue;
-    QString archiveKey;
+    // The control of the settings panel; Automatic picks one by type (colour well, font pop-up,
+    // spin box, check box).
+    enum class Control {
+        Automatic,
+        Choice,      // a pop-up of the row's named choices (Int32 or Integer rows)
+        NumberField, // a text field read through VTSpecialNumberFormatter, within minimum..maximum
+    };
+
+    // One entry of a Choice control.
+    struct Choice
+    {
+        qint64 value;
+        QString titleKey; // looked up in the theme bundle's default string table
+        QString title;    // English title
+    };
+
+    const char *property = nullptr; // the Q_PROPERTY name, also the undo key
+    Type type = Type::Bool;
+    QVariant defaultValue = {};
+
+    // Archive. A row without a key is not archived: reading keeps its value.
+    QString archiveKey = {};
     WhenAbsent whenAbsent = WhenAbsent::UseZero;
     QVariant absentValue = {};
-    QString actionNameKey;  // looked up in the theme bundle's default string table
-    QString actionName;     // English text, used when the bundle has no translation
+    // The property of a Bool row: this row is written, and read, only while that row is on
+    // (settings that only matter while a feature is on). Empty: always.
+    const char *archivedOnlyWhen = nullptr;
+
+    // Undo.
+    QString actionNameKey = {}; // looked up in the theme bundle's default string table
+    QString actionName = {};    // English text, used when the bundle has no translation
     UndoForm undoForm = UndoForm::SetValueForKey;
     QString actionNameComment = {};
-    int liveUpdate = 0;     // the theme's own code for what a change does to the live page
+    // When set, storing the value a setting already has does nothing at all: no undo step and
+    // no page work. Rows that update a linked twin need it, so the twin's call back ends there.
+    bool ignoresEqualValue = false;
 
-    // Settings panel placement: the panel's index (-1 for none), and the control's range.
+    int liveUpdate = 0; // the theme's own code for what a change does to the live page
+
+    // Settings panel placement: the panel's index (-1 for none), the control and its range.
     int panel = -1;
+    Control control = Control::Automatic;
     double minimum = 0;
     double maximum = 0;
+    QList<Choice> choices = {};
 
     // The type's zero as a QVariant of the setting's type.
     QVariant zeroValue() const;

@@ -1,6 +1,9 @@
 #include "themes/common/VTThemeStyleSheet.h"
 
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/html/VTCSSStyleRule.h"
 #include "themehost/html/VTHTMLFontManager.h"
+#include "themes/common/VTThemeValues.h"
 
 namespace {
 
@@ -76,9 +79,9 @@ QString VTThemeStyleSheet::idSelector(const QString &identifier)
     return result;
 }
 
-QString VTThemeStyleSheet::px(qint64 value)
+QString VTThemeStyleSheet::replaceStylesForMarkerRoot(const QString &root, const VTCSSStyleRule &rule, const QString &css)
 {
-    return QStringLiteral("%1px").arg(value);
+    return replaceStylesForMarkerRoot(root, rule.cssStyleDeclaration(), css);
 }
 
 QList<VTCSSProperty> VTThemeStyleSheet::fontDeclarations(const QString &font, qint64 size, const QColor &colour)
@@ -87,7 +90,20 @@ QList<VTCSSProperty> VTThemeStyleSheet::fontDeclarations(const QString &font, qi
     const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
     if (!family.isEmpty())
         declarations.append(VTCSSProperty(QStringLiteral("font-family"), family));
-    declarations.append(VTCSSProperty(QStringLiteral("font-size"), px(size)));
+    declarations.append(VTCSSProperty(QStringLiteral("font-size"), VTThemeValues::px(size)));
     declarations.append(VTCSSProperty::colourPropertyWithColour(colour));
     return declarations;
+}
+
+void VTThemeStyleSheet::addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
+{
+    for (const VTCSSProperty &declaration : fontDeclarations(font, size, colour))
+        rule.addCSSProperty(declaration);
+}
+
+QSizeF VTThemeStyleSheet::firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback)
+{
+    if (exportInformation && exportInformation->thumbCount() > 0)
+        return exportInformation->thumbAtIndex(0)->size();
+    return fallback;
 }

@@ -3,9 +3,13 @@
 #include "themehost/html/VTCSSProperty.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class VTCSSStyleRule;
+class VTExportInformation;
 
 // The style-sheet template engine themes share. A template marks each user-editable block of
 // declarations with a begin and an end comment made from a root name; generating the sheet
@@ -25,6 +29,8 @@ public:
     // them with `styles`. The markers go with the block, so a root is filled at most once per
     // text. A text without both markers in that order comes back unchanged.
     static QString replaceStylesForMarkerRoot(const QString &root, const QString &styles, const QString &css);
+    // The same with the declarations of `rule`.
+    static QString replaceStylesForMarkerRoot(const QString &root, const VTCSSStyleRule &rule, const QString &css);
 
     // Removes every "\n," + selector; the selector elsewhere stays.
     static QString removeSpecialStyleSelector(const QString &selector, const QString &css);
@@ -37,11 +43,13 @@ public:
     // CSS escapes, so an id typed by the user cannot end the rule or the style element.
     static QString idSelector(const QString &identifier);
 
-    // "<value>px".
-    static QString px(qint64 value);
-
     // The declarations of a text font: font-family, font-size and color. The family is written
     // only for a font the font list knows, since the name may come from a document file and
     // is not put into a style sheet as it stands.
     static QList<VTCSSProperty> fontDeclarations(const QString &font, qint64 size, const QColor &colour);
+    static void addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
+
+    // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when
+    // the export has none: a gallery exported without thumbnails still gets a complete sheet.
+    static QSizeF firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback);
 };

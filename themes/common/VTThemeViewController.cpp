@@ -4,7 +4,9 @@
 #include "platform/VTBundle.h"
 #include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
+#include "themes/common/VTChoicePopUp.h"
 #include "themes/common/VTColourWell.h"
+#include "themes/common/VTNumberField.h"
 #include "themes/common/VTThemeDocument.h"
 
 #include <QCheckBox>
@@ -13,6 +15,8 @@
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,82 @@ QWidget *fontPopUp(const VTThemeDocument *document, int index)
     if (!current.isEmpty() && popUp->findText(current) < 0)
         popUp->addItem(current);
     return popUp;
+}
+
+// Integer rows hold qint64 or qint32; the widgets take int or double.
+QVariant fromWidget(VTThemeSetting::Type type, qint64 value)
+{
+    return type == VTThemeSetting::Type::Int32 ? QVariant(qint32(value)) : QVariant(value);
+}
+
+QWidget *choicePopUp(const VTThemeDocument *document, const VTThemeSetting &row, VTBinding::Options &options)
+{
+    auto *popUp = new VTChoicePopUp;
+    for (const VTThemeSetting::Choice &choice : row.choices)
+        popUp->addChoice(localized(document, choice.titleKey, choice.title), choice.value);
+    const VTThemeSetting::Type type = row.type;
+    options.transform = [](const QVariant &v) { return QVariant(v.toLongLong()); };
+    options.reverseTransform = [type](const QVariant &v) { return fromWidget(type, v.toLongLong()); };
+    return popUp;
+}
+
+QWidget *numberField(const VTThemeSetting &row, VTBinding::Options &options)
+{
+    VTSpecialNumberFormatter formatter;
+    formatter.setAllowsFloats(row.type == VTThemeSetting::Type::Float);
+    formatter.setMaximumFractionDigits(row.type == VTThemeSetting::Type::Float ? 2 : 0);
+    formatter.setMinimum(row.minimum);
+    formatter.setMaximum(row.maximum);
+    const VTThemeSetting::Type type = row.type;
+    options.transform = [](const QVariant &v) { return QVariant(v.toDouble()); };
+    options.reverseTransform = [type](const QVariant &v) {
+        return type == VTThemeSetting::Type::Float ? QVariant(float(v.toDouble()))
+                                                    : fromWidget(type, qint64(std::llround(v.toDouble())));
+    };
+    return new VTNumberField(formatter);
+}
+
+// The control a row gets by its type when it names none.
+QWidget *typedControl(const VTThemeDocument *document, const VTThemeSetting &row, int index, VTBinding::Options &options,
+                      QString &boundProperty)
+{
+    QWidget *control = nullptr;
+    switch (row.type) {
+    case VTThemeSetting::Type::Colour:
+        control = new VTColourWell;
+        boundProperty = QStringLiteral("colour");
+        break;
+    case VTThemeSetting::Type::Font:
+        control = fontPopUp(document, index);
+        boundProperty = QStringLiteral("currentText");
+        break;
+    case VTThemeSetting::Type::Float: {
+        auto *box = new QDoubleSpinBox;
+        box->setRange(row.minimum, row.maximum);
+        box->setSingleStep(0.05);
+        control = box;
+        boundProperty = QStringLiteral("value");
+        options.transform = [](const QVariant &v) { return QVariant(double(v.toFloat())); };
+        options.reverseTransform = [](const QVariant &v) { return QVariant(float(v.toDouble())); };
+        break;
+    }
+    case VTThemeSetting::Type::Integer:
+    case VTThemeSetting::Type::Int32: {
+        auto *box = new QSpinBox;
+        box->setRange(int(row.minimum), int(row.maximum));
+        control = box;
+        boundProperty = QStringLiteral("value");
+        const VTThemeSetting::Type type = row.type;
+        options.transform = [](const QVariant &v) { return QVariant(int(v.toLongLong())); };
+        options.reverseTransform = [type](const QVariant &v) { return fromWidget(type, v.toInt()); };
+        break;
+    }
+    case VTThemeSetting::Type::Bool:
+        control = new QCheckBox;
+        boundProperty = QStringLiteral("checked");
+        break;
+    }
+    return control;
 }
 
 } // namespace
@@ -69,42 +149,18 @@ QWidget *VTThemeViewController::makeView(int panelIndex)
         const VTThemeSetting &row = table[i];
         if (row.panel != panelIndex)
             continue;
-        QWidget *control = nullptr;
         QString boundProperty;
         VTBinding::Options options;
         options.direction = VTBinding::Options::TwoWay;
-        switch (row.type) {
-        case VTThemeSetting::Type::Colour:
-            control = new VTColourWell;
-            boundProperty = QStringLiteral("colour");
-            break;
-        case VTThemeSetting::Type::Font:
-            control = fontPopUp(m_document, int(i));
-            boundProperty = QStringLiteral("currentText");
-            break;
-        case VTThemeSetting::Type::Float: {
-            auto *box = new QDoubleSpinBox;
-            box->setRange(row.minimum, row.maximum);
-            box->setSingleStep(0.05);
-            control = box;
+        QWidget *control = nullptr;
+        if (row.control == VTThemeSetting::Control::Choice) {
+            control = choicePopUp(m_document, row, options);
             boundProperty = QStringLiteral("value");
-            options.transform = [](const QVariant &v) { return QVariant(double(v.toFloat())); };
-            options.reverseTransform = [](const QVariant &v) { return QVariant(float(v.toDouble())); };
-            break;
-        }
-        case VTThemeSetting::Type::Integer: {
-            auto *box = new QSpinBox;
-            box->setRange(int(row.minimum), int(row.maximum));
-            control = box;
+        } else if (row.control == VTThemeSetting::Control::NumberField) {
+            control = numberField(row, options);
             boundProperty = QStringLiteral("value");
-            options.transform = [](const QVariant &v) { return QVariant(int(v.toLongLong())); };
-            options.reverseTransform = [](const QVariant &v) { return QVariant(qint64(v.toInt())); };
-            break;
-        }
-        case VTThemeSetting::Type::Bool:
-            control = new QCheckBox;
-            boundProperty = QStringLiteral("checked");
-            break;
+        } else {
+            control = typedControl(m_document, row, int(i), options, boundProperty);
         }
         control->setObjectName(QLatin1String(row.property));
         form->addRow(localized(m_document, row.actionNameKey, row.actionName), control);

@@ -96,11 +96,7 @@ void TSDocument::checkboxChangedState(bool state, quint64 sectionIndex)
 
 QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, const QVariantList &images, bool)
 {
-    if (const std::shared_ptr<VTBridgeDocument> &bridge = bridgeDocument()) {
-        // Stored directly: the page being built takes these values, nothing needs a reload.
-        storeHtmlOutputId(bridge->htmlOutputId());
-        storeOpenLinksInNewWindow(bridge->openLinksInNewWindow());
-    }
+    storeOptionsForNewPage();
     const std::shared_ptr<VTBundle> bundle = plugInBundle();
     if (!bundle || bundle->bundlePath().isEmpty())
         return QString();
@@ -122,8 +118,7 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     css = styleSheet.modifyImageBorderWidthInCSS(css);
 
     QString script = bundleText(QStringLiteral("tessal"), QStringLiteral("js"));
-    script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), bundleText(QStringLiteral("tessal-insert"),
-                                                                              QStringLiteral("js")));
+    script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), previewInsertScript(QStringLiteral("tessal-insert")));
     if (!images.isEmpty())
         storeOutputRetina(images.first().toMap().value(VTImageInfoWillOutputDoubleSizeKey).toBool());
     script.replace(QStringLiteral("__ts_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -154,12 +149,8 @@ QString TSDocument::makeBody(const QVariantList &thumbnails) const
         const VTHTMLTag::Ptr tag = i == 0 ? entry.initialEntryTag(group, false) : entry.plainEntryTag();
         body += tag->HTMLStringWithIndent(0);
     }
-    // The id reaches the script as a string literal. A page object with a plain name is assigned
-    // as a window property, so it is a global whatever mode the script runs in; any other id
-    // already comes as "window[…]".
-    const QString expression = VTThemePageNames::pageObjectExpression(id, QStringLiteral("Tessal"));
-    const QString pageObject = VTThemePageNames::isValidHtmlOutputId(id) ? QStringLiteral("window.") + expression
-                                                                        : expression;
+    // The id reaches the script as a string literal; the page object is a window property.
+    const QString pageObject = VTThemePageNames::pageObjectAssignmentTarget(id, pageObjectSuffix());
     body += QStringLiteral("<script>%1 = new Tessal(document.getElementById(%2), {%3});</script></div></body>")
                 .arg(pageObject, VTJavaScript::stringLiteral(id), galleryOptions().join(QStringLiteral(", ")));
     return body;
@@ -220,17 +211,7 @@ void TSDocument::previewLoadedAsVisible(bool)
     m_livePage->applyAllSettings();
 }
 
-void TSDocument::imagesAdded(const QVariantList &thumbnails)
-{
-    m_livePage->collectionChanged(thumbnails);
-}
-
-void TSDocument::imagesRemoved(const QVariantList &thumbnails)
-{
-    m_livePage->collectionChanged(thumbnails);
-}
-
-void TSDocument::imagesMoved(const QVariantList &thumbnails)
+void TSDocument::imageListChanged(const QVariantList &thumbnails)
 {
     m_livePage->collectionChanged(thumbnails);
 }
@@ -304,11 +285,7 @@ QList<std::shared_ptr<VTPlugInResource>> TSDocument::cssFiles()
 {
     QList<std::shared_ptr<VTPlugInResource>> resources{
         copiedBundleResource(QStringLiteral("loader"), QStringLiteral("css"), true)};
-    const QString css = makeStylesCSS();
-    if (css.isEmpty())
-        resources.append(copiedBundleResource(QStringLiteral("tessal-styles"), QStringLiteral("css"), false));
-    else
-        resources.append(createdTextResource(QStringLiteral("tessal-styles.css"), css, false));
+    resources.append(createdOrBundleResource(QStringLiteral("tessal-styles"), QStringLiteral("css"), makeStylesCSS(), false));
     return resources;
 }
 

@@ -157,9 +157,6 @@ public:
     void previewLoadedAsVisible(bool visible) override;
 
     // Changes of the gallery, applied to the live page.
-    void imagesAdded(const QVariantList &thumbnails) override;
-    void imagesRemoved(const QVariantList &thumbnails) override;
-    void imagesMoved(const QVariantList &thumbnails) override;
     void thumbResourceFinishedLoading(const QVariantMap &thumbnailInformation) override;
     void thumbsDidPropertyChange(const QVariantList &thumbnails) override;
     void imagesDidPropertyChange(const QVariantList &images) override;
@@ -198,7 +195,9 @@ signals:
 protected:
     std::shared_ptr<VTThemeDocument> makeDocument() const override;
     void settingDidChange(int index) override;
+    void imageListChanged(const QVariantList &thumbnails) override;
     void updateOpenLinksInNewWindow(bool openLinksInNewWindow) override;
+    QString pageObjectSuffix() const override { return QStringLiteral("Tessal"); }
 
 private:
     std::unique_ptr<TSLivePage> m_livePage;

@@ -9,13 +9,7 @@
 #include "themes/common/VTThemeText.h"
 
 namespace {
-
-void addIfNotEmpty(TSGalleryEntry::Attributes &attributes, const QString &name, const QString &value)
-{
-    if (!value.isEmpty())
-        attributes.append({name, value});
-}
-
+constexpr auto addIfNotEmpty = &VTThemeElement::addIfNotEmpty;
 } // namespace
 
 QStringList TSExportMarkup::stylesheetPaths() const

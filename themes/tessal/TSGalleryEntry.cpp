@@ -3,10 +3,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeText.h"
-
-#include <QJsonArray>
-
-#include <cmath>
+#include "themes/common/VTThemeValues.h"
 
 namespace {
 const VTThemePageNames names(QStringLiteral("ts"));
@@ -48,7 +45,7 @@ QString TSGalleryEntry::plainDescription() const
 
 QString TSGalleryEntry::dimension(double value) const
 {
-    return QString::number(std::round(value), 'f', 0);
+    return VTThemeValues::wholeNumber(value);
 }
 
 TSGalleryEntry::Attributes TSGalleryEntry::anchorAttributes(bool group, const QString &postfix) const
@@ -84,52 +81,36 @@ TSGalleryEntry::Attributes TSGalleryEntry::stackImageAttributes()
     return {{QStringLiteral("class"), QStringLiteral("tessal-stack")}, {QStringLiteral("id"), ThumbStackId}};
 }
 
-VTHTMLTag::Ptr TSGalleryEntry::tag(VTHTMLTagType type, const Attributes &attributes)
+VTThemeElement TSGalleryEntry::initialEntry(bool group, bool withStack, const QString &postfix) const
 {
-    VTHTMLTag::Ptr result = VTHTMLTag::tagWithType(type);
-    for (const auto &[name, value] : attributes)
-        result->addAttributeOfType(name, value);
-    return result;
+    VTThemeElement anchor{VTHTMLTagTypeA, anchorAttributes(group, postfix)};
+    if (withStack)
+        anchor.children.append({VTHTMLTagTypeDiv, stackImageAttributes()});
+    anchor.children.append({VTHTMLTagTypeImg, initialImageAttributes(postfix)});
+    return {VTHTMLTagTypeDiv, {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}}, {anchor}};
 }
 
-QJsonObject TSGalleryEntry::node(const QString &tag, const Attributes &attributes, const QList<QJsonObject> &children)
+VTThemeElement TSGalleryEntry::plainEntry(const QString &postfix) const
 {
-    QJsonArray pairs;
-    for (const auto &[name, value] : attributes)
-        pairs.append(QJsonArray{name, value});
-    QJsonArray childNodes;
-    for (const QJsonObject &child : children)
-        childNodes.append(child);
-    return {{QStringLiteral("tag"), tag}, {QStringLiteral("attributes"), pairs}, {QStringLiteral("children"), childNodes}};
+    return {VTHTMLTagTypeA, anchorAttributes(false, postfix)};
 }
 
 VTHTMLTag::Ptr TSGalleryEntry::initialEntryTag(bool group, bool withStack, const QString &postfix) const
 {
-    VTHTMLTag::Ptr container = tag(VTHTMLTagTypeDiv, {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}});
-    VTHTMLTag::Ptr anchor = tag(VTHTMLTagTypeA, anchorAttributes(group, postfix));
-    if (withStack)
-        anchor->addChildTag(tag(VTHTMLTagTypeDiv, stackImageAttributes()));
-    anchor->addChildTag(tag(VTHTMLTagTypeImg, initialImageAttributes(postfix)));
-    container->addChildTag(anchor);
-    return container;
+    return initialEntry(group, withStack, postfix).tag();
 }
 
 VTHTMLTag::Ptr TSGalleryEntry::plainEntryTag(const QString &postfix) const
 {
-    return tag(VTHTMLTagTypeA, anchorAttributes(false, postfix));
+    return plainEntry(postfix).tag();
 }
 
 QJsonObject TSGalleryEntry::initialEntryNode(bool group, bool withStack, const QString &postfix) const
 {
-    QList<QJsonObject> anchorChildren;
-    if (withStack)
-        anchorChildren.append(node(QStringLiteral("div"), stackImageAttributes()));
-    anchorChildren.append(node(QStringLiteral("img"), initialImageAttributes(postfix)));
-    const QJsonObject anchor = node(QStringLiteral("a"), anchorAttributes(group, postfix), anchorChildren);
-    return node(QStringLiteral("div"), {{QStringLiteral("class"), QStringLiteral("tessal-thumb-container")}}, {anchor});
+    return initialEntry(group, withStack, postfix).node();
 }
 
 QJsonObject TSGalleryEntry::plainEntryNode(const QString &postfix) const
 {
-    return node(QStringLiteral("a"), anchorAttributes(false, postfix));
+    return plainEntry(postfix).node();
 }

@@ -1,22 +1,20 @@
 #pragma once
 
-#include "themehost/html/VTHTMLTag.h"
+#include "themes/common/VTThemeElement.h"
 
 #include <QJsonObject>
-#include <QList>
-#include <QPair>
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
 // One image of the gallery as Tessal's markup writes it: the anchor that carries the image's
 // texts and URLs (the initial one, index 0, inside the thumbnail container with the initial
-// thumbnail image), built once as attribute lists so that the page markup and the live rebuild
-// of the page write the same thing.
+// thumbnail image), built once as elements so that the page markup and the live rebuild of the
+// page write the same thing.
 class TSGalleryEntry
 {
 public:
-    using Attributes = QList<QPair<QString, QString>>;
+    using Attributes = VTThemeElement::Attributes;
 
     static inline const QString ThumbImageId = QStringLiteral("__ts_thumb_image__");
     static inline const QString ThumbStackId = QStringLiteral("__ts_thumb_stack__");
@@ -44,17 +42,19 @@ public:
     const QString &linkURL() const { return m_linkURL; }
     QString dimension(double value) const;
 
-    // Markup: the initial entry (container, anchor, initial image; the stack image when asked)
-    // and a plain entry (an empty anchor).
+    // The initial entry (container, anchor, initial image; the stack image when asked) and a
+    // plain entry (an empty anchor), written as markup or as nodes for the page's DOM builder.
+    VTThemeElement initialEntry(bool group, bool withStack, const QString &postfix = QString()) const;
+    VTThemeElement plainEntry(const QString &postfix = QString()) const;
     VTHTMLTag::Ptr initialEntryTag(bool group, bool withStack, const QString &postfix = QString()) const;
     VTHTMLTag::Ptr plainEntryTag(const QString &postfix = QString()) const;
-    // The same as nodes for the page's DOM builder: {"tag", "attributes": [[name, value]...],
-    // "children": [...]}.
     QJsonObject initialEntryNode(bool group, bool withStack, const QString &postfix) const;
     QJsonObject plainEntryNode(const QString &postfix) const;
 
-    static VTHTMLTag::Ptr tag(VTHTMLTagType type, const Attributes &attributes);
-    static QJsonObject node(const QString &tag, const Attributes &attributes, const QList<QJsonObject> &children = {});
+    static VTHTMLTag::Ptr tag(VTHTMLTagType type, const Attributes &attributes)
+    {
+        return VTThemeElement{type, attributes}.tag();
+    }
 
 private:
     qint64 m_index;

@@ -7,11 +7,9 @@
 #include "model/VTImageInfoKeys.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/html/VTCSSProperty.h"
-#include "themehost/html/VTDOMDocument.h"
 #include "themehost/html/VTJavaScript.h"
-#include "themehost/html/VTThemeOutputUtilities.h"
-#include "themehost/contract/VTWebView.h"
 #include "themes/common/VTThemePageNames.h"
+#include "themes/common/VTThemeValues.h"
 
 #include <cmath>
 
@@ -27,27 +25,11 @@ const QString HeaderFontLink = TSLivePage::webFontLinkIds().at(0);
 const QString ThumbTitleFontLink = TSLivePage::webFontLinkIds().at(1);
 const QString ImageDescriptionFontLink = TSLivePage::webFontLinkIds().at(2);
 
-const auto px = VTThemeStyleSheet::px;
-
-QString pxRounded(double value)
-{
-    return QString::number(std::round(value), 'f', 0) + QStringLiteral("px");
-}
-
-QString hex(const QColor &colour)
-{
-    return VTCSSUtilities::hexRGBStringFromColour(colour);
-}
-
-QString flag(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-VTCSSProperty property(const char *name, const QString &value)
-{
-    return VTCSSProperty(QLatin1String(name), value);
-}
+constexpr auto px = &VTThemeValues::px;
+constexpr auto pxRounded = &VTThemeValues::pxRounded;
+constexpr auto hex = &VTThemeValues::hex;
+constexpr auto flag = &VTThemeValues::flag;
+constexpr auto property = &VTThemeValues::declaration;
 
 } // namespace
 
@@ -57,16 +39,6 @@ const QStringList &TSLivePage::webFontLinkIds()
                                  names.googleFontLinkId(QStringLiteral("thumb_title")),
                                  names.googleFontLinkId(QStringLiteral("image_description"))};
     return ids;
-}
-
-QString TSLivePage::pageObject() const
-{
-    return VTThemePageNames::pageObjectExpression(m_document.htmlOutputId(), QStringLiteral("Tessal"));
-}
-
-void TSLivePage::callPageObject(const QString &method, const QString &arguments) const
-{
-    m_document.evaluateScript(QStringLiteral("%1.%2(%3)").arg(pageObject(), method, arguments));
 }
 
 void TSLivePage::helper(const QString &function, const QJsonArray &arguments) const
@@ -96,7 +68,7 @@ void TSLivePage::settingDidChange(int index) const
     const TSDocument &d = m_document;
     switch (TSLiveUpdate(tsSettingsTable().at(index).liveUpdate)) {
     case TSLiveUpdate::GridRules: updateGridCSS(); break;
-    case TSLiveUpdate::HeaderFont: updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
+    case TSLiveUpdate::HeaderFont: d.updateFontLink(d.headerFont(), HeaderFontLink); [[fallthrough]];
     case TSLiveUpdate::HeaderRules: updateHeaderCSS(); break;
     case TSLiveUpdate::ThumbStack: updateThumbStack(); break;
     case TSLiveUpdate::InitialThumbSize: {
@@ -107,29 +79,29 @@ void TSLivePage::settingDidChange(int index) const
     }
     case TSLiveUpdate::InitialThumbRules: updateInitialThumbCSS(); break;
     case TSLiveUpdate::ShowThumbs:
-        callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs()));
+        d.callPageObject(QStringLiteral("setShowThumbs"), flag(d.showThumbs()));
         updateThumbStack();
         break;
-    case TSLiveUpdate::ShowImages: callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
-    case TSLiveUpdate::ThumbTitleFont: updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
+    case TSLiveUpdate::ShowImages: d.callPageObject(QStringLiteral("setShowImages"), flag(d.showImages())); break;
+    case TSLiveUpdate::ThumbTitleFont: d.updateFontLink(d.thumbTitleFont(), ThumbTitleFontLink); [[fallthrough]];
     case TSLiveUpdate::ThumbRules: updateThumbCSS(); break;
     case TSLiveUpdate::ThumbRulesAndBorderWidth:
         updateThumbCSS();
-        callPageObject(QStringLiteral("updateThumbBorderWidth"), QString::number(d.thumbBorderSize()));
+        d.callPageObject(QStringLiteral("updateThumbBorderWidth"), QString::number(d.thumbBorderSize()));
         break;
     case TSLiveUpdate::ThumbTitles:
-        callPageObject(QStringLiteral("setThumbTitlesEnabled"), flag(d.thumbTitlesEnabled()));
+        d.callPageObject(QStringLiteral("setThumbTitlesEnabled"), flag(d.thumbTitlesEnabled()));
         break;
     case TSLiveUpdate::ImageDescriptionFont:
-        updateFontLink(d.imageDescriptionFont(), ImageDescriptionFontLink);
+        d.updateFontLink(d.imageDescriptionFont(), ImageDescriptionFontLink);
         [[fallthrough]];
     case TSLiveUpdate::ImageRules: updateImageCSS(); break;
     case TSLiveUpdate::ImageRulesAndBorderWidth:
         updateImageCSS();
-        callPageObject(QStringLiteral("updateImageBorderWidth"), QString::number(d.imageBorderSize()));
+        d.callPageObject(QStringLiteral("updateImageBorderWidth"), QString::number(d.imageBorderSize()));
         break;
     case TSLiveUpdate::ImageDescriptions:
-        callPageObject(QStringLiteral("setImageDescriptionsEnabled"), flag(d.imageDescriptionsEnabled()));
+        d.callPageObject(QStringLiteral("setImageDescriptionsEnabled"), flag(d.imageDescriptionsEnabled()));
         break;
     }
 }
@@ -158,11 +130,11 @@ void TSLivePage::updateHeaderCSS() const
 void TSLivePage::updateInitialThumbCSS() const
 {
     const TSDocument &d = m_document;
-    const VTCSSProperty shadow = VTCSSProperty::boxShadowPropertyWithOffset(
-        d.initialThumbShadowOffset(), d.initialThumbShadowAngle(), d.initialThumbShadowBlur(), d.initialThumbShadowColour());
+    const QString shadow = VTThemeValues::boxShadow(d.initialThumbShadowOffset(), d.initialThumbShadowAngle(),
+                                                    d.initialThumbShadowBlur(), d.initialThumbShadowColour());
     d.setLiveRuleProperties(InitialThumbSettings, {property("border-width", px(d.initialThumbBorderSize())),
                                                    property("border-color", hex(d.initialThumbBorderColour())),
-                                                   property("box-shadow", shadow.value())});
+                                                   property("box-shadow", shadow)});
 }
 
 void TSLivePage::updateInitialThumbSizeCSS(const QSizeF &size) const
@@ -207,11 +179,8 @@ void TSLivePage::updateThumbCSS() const
 void TSLivePage::updateImageCSS() const
 {
     const TSDocument &d = m_document;
-    const QSizeF offset = VTCSSUtilities::cssShadowOffsetFromOffset(d.imageShadowOffset(), d.imageShadowAngle());
-    const QString shadow = QStringLiteral("%1px %2px %3px %4")
-                               .arg(QString::number(offset.width(), 'f', 0), QString::number(offset.height(), 'f', 0))
-                               .arg(d.imageShadowBlur())
-                               .arg(hex(d.imageShadowColour()));
+    const QString shadow = VTThemeValues::boxShadow(d.imageShadowOffset(), d.imageShadowAngle(), d.imageShadowBlur(),
+                                                    d.imageShadowColour());
     d.setLiveRuleProperties(ImageSettings, {property("border-width", px(d.imageBorderSize())),
                                             property("border-color", hex(d.imageBackgroundColour())),
                                             property("background-color", hex(d.imageBackgroundColour())),
@@ -231,17 +200,9 @@ void TSLivePage::updateThumbStack() const
     helper(QStringLiteral("setStack"), {names.imageElementId(0), m_document.showsThumbStack(m_thumbCount)});
 }
 
-void TSLivePage::updateFontLink(const QString &font, const QString &linkIdentifier) const
-{
-    if (VTWebView *view = m_document.webView()) {
-        VTDOMDocument dom(*view);
-        VTThemeOutputUtilities::updateGoogleFontLinkElementForFontNamed(font, linkIdentifier, dom);
-    }
-}
-
 void TSLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const
 {
-    callPageObject(QStringLiteral("updateOpenLinksInNewWindow"), flag(openLinksInNewWindow));
+    m_document.callPageObject(QStringLiteral("updateOpenLinksInNewWindow"), flag(openLinksInNewWindow));
 }
 
 void TSLivePage::regenerateBodyFromImageArray(const QVariantList &thumbnails) const
@@ -261,8 +222,8 @@ void TSLivePage::collectionChanged(const QVariantList &thumbnails)
     m_thumbCount = thumbnails.size();
     regenerateBodyFromImageArray(thumbnails);
     updateInitialThumbSizeCSS(firstThumbnailSize(thumbnails));
-    callPageObject(QStringLiteral("rebuild"));
-    callPageObject(QStringLiteral("resize"));
+    m_document.callPageObject(QStringLiteral("rebuild"));
+    m_document.callPageObject(QStringLiteral("resize"));
 }
 
 void TSLivePage::thumbResourceFinishedLoading(const QVariantMap &thumbnail) const
@@ -301,7 +262,7 @@ void TSLivePage::thumbsDidPropertyChange(const QVariantList &thumbnails) const
         }
         lastWidth = entry.size().width();
     }
-    callPageObject(QStringLiteral("thumbPropertyChanged"),
+    m_document.callPageObject(QStringLiteral("thumbPropertyChanged"),
                    QStringLiteral("%1, %2").arg(first).arg(qint64(lastWidth) + 2 * m_document.initialThumbBorderSize()));
 }
 
@@ -328,5 +289,5 @@ void TSLivePage::imagesDidPropertyChange(const QVariantList &images) const
             QJsonArray{QStringLiteral("data-url"), entry.linkURL()}};
         helper(QStringLiteral("updateAnchor"), {names.imageElementId(index), attributes, false});
     }
-    callPageObject(QStringLiteral("imagePropertyChanged"), QString::number(first));
+    m_document.callPageObject(QStringLiteral("imagePropertyChanged"), QString::number(first));
 }

@@ -12,16 +12,11 @@ class TSDocument;
 // Keeps Tessal's live preview page in step without reloading it: it sets properties of the
 // page's style rules (found by their special selectors), edits the gallery markup through the
 // preview helper of "tessal-insert.js", swaps web-font links and calls the gallery's page
-// object. Every value reaches the page JSON-encoded. Without a page nothing happens.
+// object (the last two through the shared theme document). Every value reaches the page JSON-encoded. Without a page nothing happens.
 class TSLivePage
 {
 public:
     explicit TSLivePage(TSDocument &document) : m_document(document) {}
-
-    // The script expression of the gallery's page object ("<id>Tessal").
-    QString pageObject() const;
-    // "<page object>.<method>(<arguments>)" with the arguments written as they are.
-    void callPageObject(const QString &method, const QString &arguments = QString()) const;
 
     void applyAllSettings() const;
     void settingDidChange(int index) const;
@@ -35,7 +30,6 @@ public:
     // The stack and the group class follow the stack setting, the thumbnail switch and the
     // number of thumbnails, by the rule the export uses too.
     void updateThumbStack() const;
-    void updateFontLink(const QString &font, const QString &linkIdentifier) const;
     void updateOpenLinksInNewWindow(bool openLinksInNewWindow) const;
 
     // The number of thumbnails the page shows, as its markup was built or rebuilt.

@@ -6,6 +6,7 @@
 #include "themehost/html/VTCSSStyleRule.h"
 #include "themehost/contract/VTExportInformation.h"
 #include "themes/common/VTThemeStyleSheet.h"
+#include "themes/common/VTThemeValues.h"
 
 #include <cmath>
 
@@ -13,7 +14,8 @@ namespace {
 
 namespace S = TSSpecialSelectors;
 
-const auto px = VTThemeStyleSheet::px;
+constexpr auto px = &VTThemeValues::px;
+constexpr auto addFontDeclarations = &VTThemeStyleSheet::addFontDeclarations;
 
 qint64 rounded(double value)
 {
@@ -22,20 +24,12 @@ qint64 rounded(double value)
 
 QString replaced(const QString &css, const char *root, const VTCSSStyleRule &rule)
 {
-    return VTThemeStyleSheet::replaceStylesForMarkerRoot(QLatin1String(root), rule.cssStyleDeclaration(), css);
-}
-
-void addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
-{
-    for (const VTCSSProperty &declaration : VTThemeStyleSheet::fontDeclarations(font, size, colour))
-        rule.addCSSProperty(declaration);
+    return VTThemeStyleSheet::replaceStylesForMarkerRoot(QLatin1String(root), rule, css);
 }
 
 QSizeF firstThumbSize(const VTExportInformation *exportInformation)
 {
-    if (exportInformation && exportInformation->thumbCount() > 0)
-        return exportInformation->thumbAtIndex(0)->size();
-    return TessalPrincipal::staticValues().thumbnailSize;
+    return VTThemeStyleSheet::firstThumbnailSize(exportInformation, TessalPrincipal::staticValues().thumbnailSize);
 }
 
 } // namespace

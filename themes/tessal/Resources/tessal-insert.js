@@ -1,24 +1,9 @@
 	// Preview only: the edits the theme makes to the gallery markup while the preview is live.
 	// Every value arrives JSON-encoded and is set as an attribute or text, never parsed as markup.
 	window.tessalPreview = {
-		// Removes all element children of the gallery and builds the given nodes in their place:
-		// {tag, attributes: [[name, value], ...], children: [...]}.
+		// Replaces the gallery's entries by the given nodes (built by the shared preview helper).
 		rebuild: function (galleryId, nodes) {
-			var gallery = document.getElementById(galleryId);
-			if (!gallery) {
-				return false;
-			}
-			while (gallery.firstElementChild) {
-				gallery.removeChild(gallery.firstElementChild);
-			}
-			function build(node) {
-				var element = document.createElement(node.tag);
-				node.attributes.forEach(function (pair) { element.setAttribute(pair[0], pair[1]); });
-				(node.children || []).forEach(function (child) { element.appendChild(build(child)); });
-				return element;
-			}
-			nodes.forEach(function (node) { gallery.appendChild(build(node)); });
-			return true;
+			return window.vtThemePreview.replaceChildren(galleryId, nodes);
 		},
 
 		// Sets attributes of an element; a null value removes the attribute. With keepGroup the

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "themehost/html/VTHTMLTag.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// One element of a gallery's markup, described once and written two ways: as a markup tag for
+// the page and the export, and as a node for the preview's DOM builder (vtThemePreview.build
+// in "vt-theme-preview.js"). A theme builds its entries as elements, so the page it loads and
+// the page it rebuilds live cannot differ.
+struct VTThemeElement
+{
+    using Attributes = QList<QPair<QString, QString>>;
+
+    VTHTMLTagType type = VTHTMLTagTypeDiv;
+    Attributes attributes = {};
+    QList<VTThemeElement> children = {};
+
+    // The tag with its attributes in order, and its children.
+    VTHTMLTag::Ptr tag() const;
+    // {"tag": name, "attributes": [[name, value], ...], "children": [...]}.
+    QJsonObject node() const;
+
+    // Appends the attribute only when `value` is not empty (exports leave empty texts out).
+    static void addIfNotEmpty(Attributes &attributes, const QString &name, const QString &value);
+};
