@@ -40,19 +40,18 @@
 			return [width > 0 ? width : 0, height > 0 ? height : 0];
 		}
 
-		// A figcaption's lines: its text, one line per <br>.
+		// A figcaption's lines: one a line of its text, the markup's indentation trimmed.
 		function vtLines(element) {
-			var lines = [''];
 			if (!element) {
 				return '';
 			}
-			Array.prototype.forEach.call(element.childNodes, function (node) {
-				if (node.nodeName === 'BR') {
-					lines.push('');
-				} else {
-					lines[lines.length - 1] += node.textContent;
-				}
-			});
+			var lines = element.textContent.split('\n').map(function (line) { return line.trim(); });
+			while (lines.length && !lines[0]) {
+				lines.shift();
+			}
+			while (lines.length && !lines[lines.length - 1]) {
+				lines.pop();
+			}
 			return lines.join('\n');
 		}
 

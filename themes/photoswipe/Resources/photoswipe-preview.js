@@ -41,15 +41,7 @@
 		},
 
 		setLines: function (element, lines) {
-			while (element.firstChild) {
-				element.removeChild(element.firstChild);
-			}
-			lines.forEach(function (line, index) {
-				if (index > 0) {
-					element.appendChild(document.createElement('br'));
-				}
-				element.appendChild(document.createTextNode(line));
-			});
+			element.textContent = lines.join('\n');
 		},
 
 		// Changed images: {index, src, size: [w, h], title, description: [lines] or null,
@@ -128,6 +120,15 @@
 					link.classList.remove('hover');
 				});
 			}, 4000);
+		},
+
+		// The caption bar's height follows its fonts.
+		refreshLayout: function () {
+			var gallery = window.vtPhotoSwipePreview.gallery();
+			if (gallery.ui) {
+				gallery.updateSize(true);
+				gallery.ui.update();
+			}
 		},
 
 		options: function (galleryId) {
