@@ -10,7 +10,9 @@
 #include "platform/VTBundle.h"
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
+#include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTExportInformation.h"
+#include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/contract/VTUndoManagerAdditions.h"
 #include "themehost/html/VTHTMLUtilities.h"
 #include "themehost/html/VTThemeOutputUtilities.h"
@@ -295,7 +297,7 @@ QList<VTHTMLTag::Ptr> PSDocument::exportBodyTags()
 
     QStringList stylesheets{information->relativePathForCSS(QStringLiteral("photoswipe-styles.css"), false),
                             information->relativePathForCSS(QStringLiteral("default-skin.css"), false)};
-    VTHTMLFontManager &fonts = VTHTMLFontManager::sharedFontManager();
+    const VTHTMLFontManager &fonts = VTHTMLFontManager::sharedFontManager();
     for (const QString &font : {counterTextFont(), shareTextFont(), titleTextFont(), captionTextFont()}) {
         const QString path = fonts.stylesheetPathForFontWithName(font);
         if (!path.isEmpty())

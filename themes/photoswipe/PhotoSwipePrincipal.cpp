@@ -1,6 +1,7 @@
 #include "PhotoSwipePrincipal.h"
 
 #include "PSDocument.h"
+#include "platform/VTBundle.h"
 
 namespace {
 // The bundle's own icon slot: not a class member, so no other theme's library can share it.
