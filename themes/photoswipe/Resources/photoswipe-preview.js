@@ -148,14 +148,29 @@
 			});
 		},
 
+		// An open overlay shows its buttons and caption by the options it has now. The interface
+		// is not set up again: a second set-up while open would bind every control twice.
+		applyToOverlay: function () {
+			var gallery = window.vtPhotoSwipePreview.gallery();
+			if (!gallery.isOpen || !gallery.isOpen()) {
+				return;
+			}
+			var elements = { counterEl: '.pswp__counter', zoomEl: '.pswp__button--zoom', fullscreenEl: '.pswp__button--fs',
+				shareEl: '.pswp__button--share', closeEl: '.pswp__button--close', captionEl: '.pswp__caption' };
+			Object.keys(elements).forEach(function (option) {
+				Array.prototype.forEach.call(document.querySelectorAll(elements[option]), function (element) {
+					element.classList.toggle('pswp__element--disabled', !gallery.options[option]);
+				});
+			});
+			gallery.updateSize(true);
+			gallery.ui.update();
+		},
+
 		setButton: function (galleryId, name, value) {
 			var values = {};
 			values[name] = value;
 			window.vtPhotoSwipePreview.setOptions(galleryId, values);
-			var gallery = window.vtPhotoSwipePreview.gallery();
-			if (gallery.ui) {
-				gallery.ui.init();
-			}
+			window.vtPhotoSwipePreview.applyToOverlay();
 		},
 
 		setCaptions: function (galleryId, showTitles, showDescriptions) {
@@ -170,12 +185,7 @@
 					return window.vtPhotoSwipeCaption(item, captionElement, options);
 				} : false
 			});
-			var gallery = window.vtPhotoSwipePreview.gallery();
-			if (gallery.ui) {
-				gallery.ui.init();
-				gallery.ui.update();
-				gallery.updateSize(true);
-			}
+			window.vtPhotoSwipePreview.applyToOverlay();
 		},
 
 		// Closing 1: the overlay cannot be closed, and the grid behind it is hidden; any other
@@ -199,7 +209,7 @@
 				element.style.display = closable ? '' : 'none';
 			}
 			if (open) {
-				gallery.ui.init();
+				window.vtPhotoSwipePreview.applyToOverlay();
 			} else if (!closable) {
 				window.initVTPhotoSwipeFromDOM('#' + CSS.escape(galleryId), window.vtPhotoSwipePreview.options(galleryId));
 			}
