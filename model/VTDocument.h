@@ -64,6 +64,15 @@ public:
     // up again afterwards.
     virtual void cleanupDocument() {}
     virtual void prepareDocument() {}
+
+    // Set by the file reader. Reading a file into a document whose window is built (a revert)
+    // marks it as reverting from before cleanupDocument() until after prepareDocument(), so the
+    // wiring keeps the views' item list. Reading one into a document without a window hides the
+    // theme selector: an opened gallery shows its theme's settings, a new one the selector.
+    bool isReverting() const { return m_reverting; }
+    void setReverting(bool reverting) { m_reverting = reverting; }
+    bool themeSelectorVisible() const { return m_themeSelectorVisible; }
+    void setThemeSelectorVisible(bool visible) { m_themeSelectorVisible = visible; }
     virtual void updatePreviewFromCurrentTheme() {}
 
     // Preview and theme: the window's preview page, null before the window exists.
@@ -79,24 +88,12 @@ public:
     virtual void exportFailedToURL(const QUrl &url, qint32 target) { Q_UNUSED(url) Q_UNUSED(target) }
     // ---- end of the export callbacks ----
 
-    // ---- What a theme reads of its document, through its bridge (VTBridgeDocument) ----
-    // Called on the GUI thread and, for an export's copy of the theme document, on the export's
-    // thread.
-    // The gallery's HTML output identifier; empty for a plain document.
-    virtual QString htmlOutputId() const { return QString(); }
-    virtual bool openLinksInNewWindow() const { return false; }
-    // The gallery's image information array in thumbnail (true) or large-image form.
-    virtual QVariantList imageArrayForThumbs(bool forThumbs) const
-    {
-        Q_UNUSED(forThumbs)
-        return {};
-    }
-    // ---- end of the theme's reads ----
-
 private:
     std::shared_ptr<VTDocumentData> m_documentData;
     QPointer<VTUndoManager> m_undoManager;
     QUrl m_saveLocation;
     QUrl m_fileURL;
     bool m_thumbAndImagePropertiesLinked = false;
+    bool m_reverting = false;
+    bool m_themeSelectorVisible = true;
 };

@@ -296,6 +296,7 @@ void VTDocumentData::attachThemeDocument()
     if (const std::shared_ptr<VTPlugInDocument> theme = themeDocument()) {
         auto bridge = std::make_shared<VTBridgeDocument>();
         bridge->setDocument(m_document.data());
+        bridge->setDocumentData(weak_from_this());
         theme->setDocument(std::move(bridge));
     }
 }

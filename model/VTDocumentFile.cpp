@@ -194,8 +194,13 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
         return false;
     }
 
-    if (reverting)
+    // Only a file that could be read touches the window: a failed revert leaves it as it was.
+    if (reverting) {
+        document.setReverting(true);
         document.cleanupDocument();
+    } else {
+        document.setThemeSelectorVisible(false);
+    }
     // The images are given their document under the new theme's framing link, quietly: reading
     // is not an edit.
     VTUndoManager *undo = document.undoManager();
@@ -212,8 +217,10 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
         if (reverting)
             undo->removeAllActions();
     }
-    if (reverting)
+    if (reverting) {
         document.prepareDocument();
+        document.setReverting(false);
+    }
     document.updatePreviewFromCurrentTheme();
     return true;
 }

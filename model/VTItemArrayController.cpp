@@ -1,11 +1,13 @@
 #include "model/VTItemArrayController.h"
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTItemList.h"
 #include "platform/VTBinding.h"
 #include "platform/VTError.h"
+#include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTPlugInDocument.h"
 
 #include <QDebug>
@@ -252,5 +254,17 @@ VTPlugInDocument *VTItemArrayController::themeDocument() const
 
 QVariantList VTItemArrayController::thumbnailInfoArray() const
 {
-    return m_thumbnailInfoArrayBuilder ? m_thumbnailInfoArrayBuilder() : QVariantList();
+    if (m_thumbnailInfoArrayBuilder)
+        return m_thumbnailInfoArrayBuilder();
+    // The whole gallery at thumbnail size, from the document data that holds this collection
+    // (none while a revert has swapped in other data and not yet given it to the controller).
+    VTDocument *document = m_imageCollection ? m_imageCollection->document() : nullptr;
+    const std::shared_ptr<VTDocumentData> data = document ? document->documentData() : nullptr;
+    if (!data || data->imageCollection() != m_imageCollection)
+        return {};
+    // The same array the theme reads through its bridge.
+    VTBridgeDocument view;
+    view.setDocument(document);
+    view.setDocumentData(data);
+    return view.imageArrayForThumbs(true);
 }

@@ -19,7 +19,8 @@ class VTPlugInDocument;
 // collection's notification off; one that starts in the collection (undo, redo, programmatic
 // insertion) reaches the item list with the list's notification off. So every change crosses
 // once and registers undo once. After each insertion, removal or move the theme document hears
-// of it with the whole thumbnail information array.
+// of it with the whole thumbnail information array of the document data that holds the
+// collection (its exported images, each with its file found).
 //
 // The controller, the collection and the item list hold each other strongly while attached:
 // detach both sides (null collection, null view contents) when the document closes.
@@ -29,7 +30,7 @@ class VTItemArrayController : public VTImageCollectionController,
 public:
     // The document data's current theme document, or null when it has none.
     using ThemeDocumentSource = std::function<VTPlugInDocument *()>;
-    // The document's image information array at thumbnail size.
+    // Makes the array the theme document is sent instead of the document data's.
     using ThumbnailInfoArrayBuilder = std::function<QVariantList()>;
 
     static std::shared_ptr<VTItemArrayController> create();
@@ -51,7 +52,7 @@ public:
     // Detaches the old item list (unbinding and emptying it; the collection keeps its images),
     // attaches the new one and, with a collection attached, fills it and tells the theme.
     void setViewContents(std::shared_ptr<VTItemList> viewContents);
-    // Defaults to an empty array until the information builder exists.
+    // Replaces the array built from the document data (views tested without a gallery theme).
     void setThumbnailInfoArrayBuilder(ThumbnailInfoArrayBuilder builder);
 
     // From the views: the item list has already changed.

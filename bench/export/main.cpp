@@ -8,6 +8,7 @@
 // opens a saved gallery. --save writes the document used (before the export) as a gallery file.
 // Themes load from --plugins, else from the application's plug-ins folder (build/bin/PlugIns).
 
+#include "model/VTApplicationDefaults.h"
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -117,6 +118,7 @@ int main(int argc, char **argv)
         || (imagesDir.size() && themeId.isEmpty()))
         return usage();
 
+    VTRegisterApplicationDefaults();
     VTUserDefaults::standardUserDefaults().registerDefaults({{QStringLiteral("VTOutputForRetina"), retina}});
     const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
                                                           : *new VTPlugInManager(QStringList{pluginsDir});

@@ -5,6 +5,8 @@
 #   bash bench/export/run.sh [--images N] [--cache DIR] [--retina]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# The export needs no display.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 count=200
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vistrel-bench-export/corpus"
@@ -44,15 +46,17 @@ ours=$("$build_dir/bin/vistrel-bench-export" --images "$corpus" --theme app.vist
 echo "$ours"
 ours_rate=$(echo "$ours" | awk '/^images\/s/ {print $2}')
 
-thumb=192x144 large=1024x1024
-if [ ${#retina[@]} -gt 0 ]; then thumb=384x288 large=2048x2048; fi
+# Both sides write at the quality the export uses: 85, or the registered retina compression (35)
+# for double size.
+thumb=192x144 large=1024x1024 quality=85
+if [ ${#retina[@]} -gt 0 ]; then thumb=384x288 large=2048x2048 quality=35; fi
 echo "== vipsthumbnail, $cores processes"
 mkdir -p "$out/vips"
 start=$(date +%s.%N)
 ls "$corpus"/*.jpg | head -n "$count" | VIPS_CONCURRENCY=1 xargs -P "$cores" -I{} sh -c '
   b=$(basename "$1" .jpg)
-  vipsthumbnail "$1" --size '"$large"' -o "$2/${b}.jpg[Q=85,strip]" &&
-  vipsthumbnail "$1" --size '"$thumb"' --smartcrop centre -o "$2/${b}_thumb.jpg[Q=85,strip]"' _ {} "$out/vips"
+  vipsthumbnail "$1" --size '"$large"' -o "$2/${b}.jpg[Q='"$quality"',strip]" &&
+  vipsthumbnail "$1" --size '"$thumb"' --smartcrop centre -o "$2/${b}_thumb.jpg[Q='"$quality"',strip]"' _ {} "$out/vips"
 end=$(date +%s.%N)
 vips_rate=$(awk -v n="$count" -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", n / (e - s) }')
 echo "images/s $vips_rate"

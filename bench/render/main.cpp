@@ -4,6 +4,7 @@
 //
 //   vistrel-bench-render [--cache DIR] [--images N] [--rounds N] [--threads N] [--corpus-only]
 
+#include "model/VTApplicationDefaults.h"
 #include "themehost/export/VTImageExportHandler.h"
 
 #include <QBuffer>
@@ -173,6 +174,10 @@ double timeVips(const QStringList &paths, int processes, const QString &outFolde
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Keep the user's own settings out of it: nothing is stored under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-render"));
+    VTRegisterApplicationDefaults();
     QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vistrel-bench-render";
     int images = 16, rounds = 3, threads = QThread::idealThreadCount();
     QStringList args = app.arguments();

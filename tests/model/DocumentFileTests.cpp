@@ -188,6 +188,8 @@ TEST(DocumentFile, GalleryWritesAndReadsBackEqual)
     EXPECT_EQ(reading.documentData()->document(), &reading);
     EXPECT_EQ(reading.fileURL(), url);
     EXPECT_EQ(reading.calls, QStringList({"updatePreview"}));
+    EXPECT_FALSE(reading.themeSelectorVisible()) << "an opened gallery shows its settings";
+    EXPECT_FALSE(reading.isReverting());
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -349,6 +351,7 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
         EXPECT_EQ(data->document(), &open);
         EXPECT_EQ(open.fileURL(), openURL);
         EXPECT_TRUE(open.calls.isEmpty()) << open.calls.join(", ").toStdString();
+        EXPECT_FALSE(open.isReverting());
     }
 
     // A file far larger than any gallery (a wrong pick) is refused, not loaded whole into memory.
@@ -431,7 +434,9 @@ TEST(DocumentFile, ReadingIsQuietAndUsesTheNewThemesFramingLink)
     VTError error;
     ASSERT_TRUE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(path), &error))
         << error.localizedDescription().toStdString();
-    EXPECT_EQ(open.calls, QStringList({"cleanup", "prepare", "updatePreview"}));
+    EXPECT_EQ(open.calls, QStringList({"cleanup reverting", "prepare reverting", "updatePreview"}));
+    EXPECT_FALSE(open.isReverting());
+    EXPECT_TRUE(open.themeSelectorVisible()) << "a revert leaves the window's panels as they are";
     EXPECT_FALSE(open.thumbAndImagePropertiesLinked());
     EXPECT_FALSE(open.undo.canUndo());
     EXPECT_TRUE(documentChanges.notifications.empty());

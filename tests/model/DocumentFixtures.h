@@ -43,8 +43,8 @@ public:
         previewUpdatesEnabled = true;
         calls << QStringLiteral("enable");
     }
-    void cleanupDocument() override { calls << QStringLiteral("cleanup"); }
-    void prepareDocument() override { calls << QStringLiteral("prepare"); }
+    void cleanupDocument() override { calls << (isReverting() ? QStringLiteral("cleanup reverting") : QStringLiteral("cleanup")); }
+    void prepareDocument() override { calls << (isReverting() ? QStringLiteral("prepare reverting") : QStringLiteral("prepare")); }
     void updatePreviewFromCurrentTheme() override { calls << QStringLiteral("updatePreview"); }
     void setDocumentEdited(bool edited) override { calls << (edited ? QStringLiteral("edited") : QStringLiteral("saved")); }
 

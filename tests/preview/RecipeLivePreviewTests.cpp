@@ -7,8 +7,8 @@
 #include "model/VTDocument.h"
 #include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
-#include "themehost/contract/VTBridgeDocument.h"
 #include "themes/RecipeTestSupport.h"
+#include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@ class RecipeGalleryDocument : public VTDocument
 {
 public:
     VTWebView *preview() const override { return view; }
-    QString htmlOutputId() const override { return QStringLiteral("vistid"); }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbs; }
 
     VTWebView *view = nullptr;
     QVariantList thumbs;
@@ -65,9 +63,8 @@ TEST(RecipeLivePreview, TheThemeDrawsWithItsBundleAndFollowsItsSettings)
     RecipeGalleryDocument gallery;
     gallery.view = preview.view.get();
     gallery.thumbs = thumbnails(2);
-    auto bridge = std::make_shared<VTBridgeDocument>();
-    bridge->setDocument(&gallery);
-    theme->setDocument(bridge);
+    gallery.setDocumentData(
+        ThemeTest::galleryData(RecipeTest::RecipeId, theme, QStringLiteral(VISTREL_RECIPE_THEME_DIR), QStringLiteral("vistid")));
 
     ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, {}, true)));
     theme->previewLoadedAsVisible(true);

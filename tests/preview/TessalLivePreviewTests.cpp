@@ -58,8 +58,6 @@ public:
     LiveGalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return view; }
-    QString htmlOutputId() const override { return GalleryId; }
-    QVariantList imageArrayForThumbs(bool forThumbs) const override { return forThumbs ? thumbs : images; }
 
     VTUndoManager undo;
     VTWebView *view = nullptr;
@@ -187,9 +185,7 @@ protected:
         view->setPageHTMLSource([this] { return pageHTML(); });
 
         gallery.view = view.get();
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        theme->setDocument(bridge);
+        gallery.setDocumentData(TessalTest::tessalGallery(theme, GalleryId));
         resources.theme = theme.get();
     }
 

@@ -1,3 +1,5 @@
+#include "model/VTApplicationDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,5 +27,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VistrelTests"));
     QApplication::setApplicationName(QStringLiteral("VistrelTests"));
+    // What the application registers at start-up, so code under test reads the same defaults.
+    VTRegisterApplicationDefaults();
     return RUN_ALL_TESTS();
 }

@@ -331,10 +331,9 @@ TEST(VTImageExportHandler, DownscalesByAveraging)
 }
 
 // The quality follows libjpeg's scaling of its standard table: 85 normally, the retina
-// default (here 35) for double size.
+// default the application registers (35) for double size.
 TEST(VTImageExportHandler, CompressionShowsInQuantisationTables)
 {
-    VTUserDefaults::standardUserDefaults().registerDefaults({{"VTOutputForRetinaCompression", 35.0f}});
     EXPECT_EQ(VTImageExportHandler::jpegQualityForRetina(false), 85);
     EXPECT_EQ(VTImageExportHandler::jpegQualityForRetina(true), 35);
 

@@ -286,6 +286,9 @@ TEST(PlugInRecord, TheIconIsAskedOnceAndKept)
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.text("requests"), "1");
     EXPECT_EQ(theme->icon().text("requests"), "1");
+
+    // What the theme selector shows for a theme without an icon of its own.
+    EXPECT_FALSE(VTPlugIn::defaultPlugInIcon().isNull());
 }
 
 TEST(PlugInRecord, DescriptionAndTypeStrings)

@@ -1,4 +1,11 @@
+#include "model/DocumentFixtures.h"
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTImageInfoKeys.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTBundle.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTBridgeDocument.h"
@@ -15,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -31,12 +39,6 @@ public:
 class GalleryDocument : public VTDocument
 {
 public:
-    QString htmlOutputId() const override { return QStringLiteral("gallery7"); }
-    bool openLinksInNewWindow() const override { return true; }
-    QVariantList imageArrayForThumbs(bool forThumbs) const override
-    {
-        return {QVariantMap{{QStringLiteral("thumb"), forThumbs}}};
-    }
     VTWebView *preview() const override { return const_cast<RecordingWebView *>(&m_preview); }
 
 private:
@@ -73,22 +75,80 @@ private:
     int m_size = 1;
 };
 
-TEST(BridgeDocument, ReadsTheDocumentAndAnswersEmptyOnceItIsGone)
+// A saved-looking gallery on the test theme: one image whose file is there, one whose file is
+// gone, an HTML output id and the open-links option set.
+struct BridgedGallery {
+    BridgedGallery()
+    {
+        QImage pixels(40, 30, QImage::Format_RGB32);
+        pixels.fill(Qt::darkCyan);
+        pixels.save(folder.filePath("here.png"));
+        auto collection = VTImageCollection::create();
+        collection->insertImages({VTImage::createWithFilePath(folder.filePath("here.png"), QStringLiteral("Here")),
+                                  VTImage::createWithFilePath(folder.filePath("gone.png"), QStringLiteral("Gone"))},
+                                 VTIndexSet::range(0, 2), false);
+        VTError error;
+        data = VTDocumentData::create(collection, VTTest::TestThemeId, &error, &VTTest::testThemes());
+        if (!data)
+            return;
+        document->setDocumentData(data);
+        data->setHtmlOutputId(QStringLiteral("gallery7"));
+        data->setOpenLinksInNewWindow(true);
+    }
+    // What the theme's page shows as the gallery's id.
+    static QString pageId(VTPlugInDocument &theme)
+    {
+        const QString page = theme.previewHTMLWithThumbnails({}, {}, true);
+        const qsizetype start = page.indexOf(QStringLiteral("id=\"")) + 4;
+        return page.mid(start, page.indexOf(u'"', start) - start);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<GalleryDocument> document = std::make_unique<GalleryDocument>();
+    std::shared_ptr<VTDocumentData> data;
+};
+
+TEST(BridgeDocument, AnswersFromTheDocumentDataAndEmptyOnceTheDocumentIsGone)
 {
-    auto document = std::make_unique<GalleryDocument>();
+    BridgedGallery gallery;
+    ASSERT_TRUE(gallery.data);
     VTBridgeDocument bridge;
-    bridge.setDocument(document.get());
+    bridge.setDocument(gallery.document.get());
+    bridge.setDocumentData(gallery.data);
     EXPECT_EQ(bridge.htmlOutputId(), "gallery7");
     EXPECT_TRUE(bridge.openLinksInNewWindow());
-    EXPECT_EQ(bridge.webView(), document->preview());
-    EXPECT_EQ(bridge.imageArrayForThumbs(false).value(0).toMap().value("thumb"), false);
+    EXPECT_EQ(bridge.webView(), gallery.document->preview());
+    for (bool forThumbs : {true, false}) {
+        // The exported information array: the image whose file is gone is not in it.
+        const QVariantList array = bridge.imageArrayForThumbs(forThumbs);
+        ASSERT_EQ(array.size(), 1) << forThumbs;
+        EXPECT_EQ(array.first().toMap().value(VTImageInfoTitleKey), QStringLiteral("Here")) << forThumbs;
+    }
 
-    document.reset();
+    gallery.document.reset();
     EXPECT_EQ(bridge.document(), nullptr);
     EXPECT_TRUE(bridge.htmlOutputId().isNull());
     EXPECT_FALSE(bridge.openLinksInNewWindow());
     EXPECT_EQ(bridge.webView(), nullptr);
     EXPECT_TRUE(bridge.imageArrayForThumbs(true).isEmpty());
+}
+
+// The bridge the document data gives its theme document reads that data: the live gallery's
+// for the preview, the export's own copy for the export, whatever the user changes meanwhile.
+TEST(BridgeDocument, ThemeDocumentsReadTheirOwnDocumentData)
+{
+    BridgedGallery gallery;
+    ASSERT_TRUE(gallery.data);
+    EXPECT_EQ(BridgedGallery::pageId(*gallery.data->themeDocument()), "gallery7");
+
+    const std::shared_ptr<VTDocumentData> exportCopy = gallery.data->copy();
+    gallery.data->setHtmlOutputId(QStringLiteral("edited"));
+    EXPECT_EQ(BridgedGallery::pageId(*gallery.data->themeDocument()), "edited");
+    EXPECT_EQ(BridgedGallery::pageId(*exportCopy->themeDocument()), "gallery7");
+
+    // A window closed during the export leaves the copy's answers as they were.
+    gallery.document.reset();
+    EXPECT_EQ(BridgedGallery::pageId(*exportCopy->themeDocument()), "gallery7");
 }
 
 TEST(BridgeDocument, OffersNoPageToAnotherThread)

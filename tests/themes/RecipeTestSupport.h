@@ -3,6 +3,8 @@
 // The recipe theme (tests/fixtures/RecipeTheme), loaded by the plug-in manager from its own
 // plug-ins folder.
 
+#include "ThemeConformanceSupport.h"
+
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/plugins/VTPlugIn.h"
@@ -16,10 +18,9 @@ namespace RecipeTest {
 
 inline const QString RecipeId = QStringLiteral("app.vistrel.theme.recipe-fixture");
 
-inline VTPlugInManager &recipePlugIns()
+inline const VTPlugInManager &recipePlugIns()
 {
-    static VTPlugInManager manager(QStringList{QStringLiteral(VISTREL_RECIPE_THEME_DIR)});
-    return manager;
+    return ThemeTest::plugInManager(QStringLiteral(VISTREL_RECIPE_THEME_DIR));
 }
 
 inline VTPlugInInterface *recipePrincipal()

@@ -22,22 +22,9 @@ using RecipeTest::recipePlugIns;
 using RecipeTest::RecipeId;
 
 // A recipe document attached to a gallery document with a recording page, as the host attaches it.
-struct AttachedRecipe
+struct AttachedRecipe : ThemeTest::AttachedTheme
 {
-    AttachedRecipe() : theme(newRecipeDocument())
-    {
-        gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
-            theme->previewHTMLWithThumbnails({}, {}, true);
-        }
-    }
-
-    TessalTest::RecordingWebView page;
-    TessalTest::GalleryDocument gallery;
-    std::shared_ptr<VTPlugInDocument> theme;
+    AttachedRecipe() : AttachedTheme(RecipeId, QStringLiteral(VISTREL_RECIPE_THEME_DIR)) {}
 };
 
 // Every setting away from its default, as a user could leave it.

@@ -33,10 +33,12 @@ const QList<ImageText> ThreeImages{{HostileTitle, TwoLineDescription, QStringLit
                                    {QString(), QString(), QString()},
                                    {QStringLiteral("Third"), QStringLiteral("plain"), QString()}};
 
-std::shared_ptr<VTExportedImageResourceInformation> written(const QString &file, const ImageText &text)
+std::shared_ptr<VTExportedImageResourceInformation> written(const QString &file, const ImageText &text,
+                                                            bool doubleSize = false)
 {
-    return std::make_shared<VTExportedImageResourceInformation>(file, QSizeF(192, 128), text.title, text.description,
-                                                                text.link, QVariantMap());
+    return std::make_shared<VTExportedImageResourceInformation>(
+        file, QSizeF(192, 128), text.title, text.description, text.link,
+        QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, doubleSize}});
 }
 
 // One export of a gallery: the theme's copy, the export information filled as the export job
@@ -52,10 +54,8 @@ struct TessalExport
         original->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("vistid")}});
         for (auto it = settings.begin(); it != settings.end(); ++it)
             original->setProperty(it.key().toLatin1().constData(), it.value());
-        if (retina) {
-            original->previewHTMLWithThumbnails(
-                {}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, true}}}, true);
-        }
+        // A preview that last showed the other size has no say in the export.
+        original->previewHTMLWithThumbnails({}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, !retina}}}, true);
         theme = original->copy();
 
         QVariantList thumbnails, largeImages;
@@ -68,9 +68,9 @@ struct TessalExport
 
         information = std::make_shared<VTExportInformation>(target, QStringLiteral("vistid_"));
         for (qsizetype i : thumbIndexes)
-            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), images[i]));
+            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), images[i], retina));
         for (qsizetype i : imageIndexes)
-            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), images[i]));
+            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), images[i], retina));
 
         theme->beginExport(information);
         themeResources = theme->themeResourceFiles();

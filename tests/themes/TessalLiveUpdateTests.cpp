@@ -67,10 +67,11 @@ TEST(TessalLiveUpdates, EachSettingUpdatesItsPartOfThePage)
         {"headerFont", QVariant(text("x;}</style><script>")),
          {rule("#__TS_HEADER_FONT_SETTINGS__") + QStringLiteral("[") + declaration("font-size", text("20px"))}},
         {"initialThumbStackShown", QVariant(false), {text("tessalPreview.setStack(\"ts_oc_theme_image_0\",false)")}},
+        // Sized from the gallery's first thumbnail: here the empty gallery's first placeholder.
         {"initialThumbBorderSize", QVariant(qint64(7)),
-         {rule("#__TS_THUMB_SIZE_SETTINGS__") + QStringLiteral("[") + declaration("width", text("120px")) + QStringLiteral(",")
-              + declaration("height", text("90px")),
-          rule("#__TS_DIV_CONTAINER__") + QStringLiteral("[") + declaration("max-width", text("134px")),
+         {rule("#__TS_THUMB_SIZE_SETTINGS__") + QStringLiteral("[") + declaration("width", text("192px")) + QStringLiteral(",")
+              + declaration("height", text("144px")),
+          rule("#__TS_DIV_CONTAINER__") + QStringLiteral("[") + declaration("max-width", text("206px")),
           rule("#__TS_INITIAL_THUMB_SETTINGS") + QStringLiteral("[") + declaration("border-width", text("7px"))}},
         {"initialThumbShadowBlur", QVariant(qint64(9)),
          {rule("#__TS_INITIAL_THUMB_SETTINGS"), declaration("box-shadow", text("0px 1px 9px #bebebe"))}},
@@ -110,7 +111,6 @@ TEST(TessalLiveUpdates, EachSettingUpdatesItsPartOfThePage)
     };
     for (const auto &c : cases) {
         AttachedTessal attached;
-        attached.gallery.thumbnails = {imageInformation(0, QString(), QString(), QString(), QSizeF(120, 90))};
         attached.theme->setProperty(c.property, c.value);
         expectInOrder(attached.page.all(), c.fragments, c.property);
         EXPECT_EQ(attached.page.reloads, 0) << c.property;

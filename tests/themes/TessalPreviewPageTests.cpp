@@ -82,7 +82,7 @@ TEST(TessalPreviewPage, OptionsListOnlyWhatDiffersFromTheDefaults)
     };
     for (const auto &c : cases) {
         AttachedTessal attached;
-        attached.gallery.openLinks = c.openLinks;
+        attached.data->setOpenLinksInNewWindow(c.openLinks);
         for (const auto &[property, value] : c.settings)
             attached.theme->setProperty(property, value);
         const QString page = attached.theme->previewHTMLWithThumbnails(smallGallery(), {}, true);
@@ -138,9 +138,13 @@ TEST(TessalPreviewPage, HeadCarriesScriptsStylesAndTheRetinaFlag)
 
 TEST(TessalPreviewPage, AnOddGalleryIdCannotBreakOutOfThePage)
 {
-    AttachedTessal attached;
-    attached.gallery.identifier = QStringLiteral("x\"><script>alert(1)</script>");
-    const QString page = attached.theme->previewHTMLWithThumbnails(smallGallery(), {}, true);
+    // A gallery's own id is always an identifier; an id handed to a theme document without a
+    // gallery is not checked by anyone.
+    const std::shared_ptr<VTPlugInDocument> theme = newTessalDocument();
+    ASSERT_TRUE(theme);
+    theme->documentDidPropertyChange(
+        {{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("x\"><script>alert(1)</script>")}});
+    const QString page = theme->previewHTMLWithThumbnails(smallGallery(), {}, true);
     EXPECT_FALSE(page.contains(QStringLiteral("<script>alert(1)")));
     EXPECT_TRUE(page.contains(QStringLiteral("<div id=\"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">")));
     EXPECT_TRUE(page.contains(QStringLiteral("window[\"x\\\"\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003eTessal\"] = "

@@ -57,8 +57,8 @@ TEST(TessalSettings, SettingTheSameValueStillRegistersAStep)
 TEST(TessalSettings, CopyCarriesTheDocumentOptionsButNotTheScalings)
 {
     AttachedTessal attached;
-    attached.gallery.identifier = QStringLiteral("gallery_one");
-    attached.gallery.openLinks = true;
+    attached.data->setHtmlOutputId(QStringLiteral("gallery_one"));
+    attached.data->setOpenLinksInNewWindow(true);
     attached.theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("gallery_one")},
                                                {QStringLiteral("VTDocumentInfoOpenLinksInNewWindowKey"), true}});
     attached.theme->setImageScaling(2);

@@ -18,9 +18,23 @@
 
 namespace TessalTest {
 
+// The build's theme bundles, loaded once for the whole program.
+inline const VTPlugInManager &builtThemes()
+{
+    return ThemeTest::plugInManager(QStringLiteral(VISTREL_PLUGINS_DIR));
+}
+
 inline VTPlugInInterface *tessalPrincipal()
 {
     return ThemeTest::principal(VTThemeIdentifierTessal, QStringLiteral(VISTREL_PLUGINS_DIR));
+}
+
+// An empty gallery on Tessal whose theme document is `theme`; null when Tessal did not load.
+inline std::shared_ptr<VTDocumentData> tessalGallery(std::shared_ptr<VTPlugInDocument> theme,
+                                                     const QString &htmlOutputId = QString())
+{
+    return ThemeTest::galleryData(VTThemeIdentifierTessal, std::move(theme), QStringLiteral(VISTREL_PLUGINS_DIR),
+                                  htmlOutputId);
 }
 
 inline std::shared_ptr<VTPlugInDocument> newTessalDocument()
@@ -35,7 +49,7 @@ using ThemeTest::RecordingWebView;
 // A Tessal document attached to a gallery document with a live page.
 struct AttachedTessal : ThemeTest::AttachedTheme
 {
-    AttachedTessal() : AttachedTheme(tessalPrincipal()) {}
+    AttachedTessal() : AttachedTheme(VTThemeIdentifierTessal, QStringLiteral(VISTREL_PLUGINS_DIR)) {}
 };
 
 inline QVariantMap imageInformation(qint64 index, const QString &title, const QString &description,

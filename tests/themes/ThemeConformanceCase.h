@@ -31,6 +31,9 @@ struct ThemeSettingCase
     // Edited by a control in a settings section (a widget named after the property); false for
     // a setting switched elsewhere, such as a section header's checkbox.
     bool hasPanelControl = true;
+    // Carried into a copy of the theme document (the one an export works on); false for a
+    // setting a copy leaves at its default.
+    bool copied = true;
 
     static QVariant KeepsItsValue() { return QVariant(); }
 };

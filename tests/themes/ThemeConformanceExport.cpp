@@ -2,6 +2,8 @@
 
 #include "ThemeConformanceSupport.h"
 
+#include "themehost/contract/VTExportInformation.h"
+
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
@@ -176,8 +178,14 @@ QStringList localReferences(const QString &exportFolder)
         } else if (suffix == QLatin1String("css")) {
             for (const auto &match : cssURL.globalMatch(readText(file.filePath()))) {
                 const QString path = withoutQuery(match.captured(1).trimmed());
-                if (isLocalPath(path))
-                    references << root.relativeFilePath(QDir::cleanPath(file.dir().filePath(path)));
+                if (!isLocalPath(path))
+                    continue;
+                // A Kestrix package's style sheets name the files of its resource folder as its
+                // page does ("Resources/<name>"), since the importing page loads them from there.
+                const QString folder = VTExportInformation::singleResourceDirectoryName();
+                const bool fromPage = path.startsWith(folder + u'/') && file.dir() == QDir(root.filePath(folder));
+                references << (fromPage ? QDir::cleanPath(path)
+                                        : root.relativeFilePath(QDir::cleanPath(file.dir().filePath(path))));
             }
         }
     }

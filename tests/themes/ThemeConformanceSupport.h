@@ -5,8 +5,9 @@
 // and a preview page that records the scripts it is sent).
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImageCollection.h"
 #include "platform/VTUndoManager.h"
-#include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTPlugInInterface.h"
 #include "themehost/contract/VTWebView.h"
@@ -61,28 +62,34 @@ public:
     GalleryDocument() { setUndoManager(&undo); }
 
     VTWebView *preview() const override { return page; }
-    QString htmlOutputId() const override { return identifier; }
-    bool openLinksInNewWindow() const override { return openLinks; }
-    QVariantList imageArrayForThumbs(bool) const override { return thumbnails; }
 
     VTUndoManager undo;
     RecordingWebView *page = nullptr;
-    QString identifier = QStringLiteral("vistid");
-    bool openLinks = false;
-    QVariantList thumbnails;
 };
 
-// A theme document attached to a gallery document with a live page, as a document window has it.
+// An empty gallery on the theme `identifier` whose theme document is `theme`; null without a theme.
+inline std::shared_ptr<VTDocumentData> galleryData(const QString &identifier, std::shared_ptr<VTPlugInDocument> theme,
+                                                   const QString &plugInsFolder, const QString &htmlOutputId = QString())
+{
+    VTDocumentData::Settings settings;
+    settings.htmlOutputId = htmlOutputId;
+    return theme ? VTDocumentData::create(VTImageCollection::create(), identifier, std::move(theme), settings, nullptr,
+                                          &plugInManager(plugInsFolder))
+                 : nullptr;
+}
+
+// A theme document attached, through its gallery's document data, to a gallery document with a
+// live page, as a document window has it. The gallery's id and options are set on `data`.
 struct AttachedTheme
 {
-    explicit AttachedTheme(VTPlugInInterface *principal)
-        : theme(principal ? principal->createPlugInDocument() : nullptr)
+    AttachedTheme(const QString &identifier, const QString &plugInsFolder)
     {
+        VTPlugInInterface *themePrincipal = principal(identifier, plugInsFolder);
+        theme = themePrincipal ? themePrincipal->createPlugInDocument() : nullptr;
+        data = galleryData(identifier, theme, plugInsFolder);
         gallery.page = &page;
-        auto bridge = std::make_shared<VTBridgeDocument>();
-        bridge->setDocument(&gallery);
-        if (theme) {
-            theme->setDocument(bridge);
+        if (data) {
+            gallery.setDocumentData(data);
             // As the host does: the page is built first, which gives the theme the gallery's id.
             theme->previewHTMLWithThumbnails({}, {}, true);
         }
@@ -91,6 +98,7 @@ struct AttachedTheme
     RecordingWebView page;
     GalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
+    std::shared_ptr<VTDocumentData> data;
 };
 
 } // namespace ThemeTest

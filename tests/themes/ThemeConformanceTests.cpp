@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -316,7 +317,7 @@ TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
 TEST_P(ThemeConformance, EachChangeIsOneNamedStepThatUndoAndRedoRestore)
 {
     const ThemeConformanceCase &theme = GetParam();
-    ThemeTest::AttachedTheme attached(ThemeTest::principal(theme.identifier, theme.plugInsFolder));
+    ThemeTest::AttachedTheme attached(theme.identifier, theme.plugInsFolder);
     ASSERT_TRUE(attached.theme);
     VTUndoManager &undo = attached.gallery.undo;
     for (const Setting &setting : theme.settings) {
@@ -340,15 +341,17 @@ TEST_P(ThemeConformance, EachChangeIsOneNamedStepThatUndoAndRedoRestore)
 TEST_P(ThemeConformance, CopyCarriesTheSettingsButNoUndo)
 {
     const ThemeConformanceCase &theme = GetParam();
-    ThemeTest::AttachedTheme attached(ThemeTest::principal(theme.identifier, theme.plugInsFolder));
+    ThemeTest::AttachedTheme attached(theme.identifier, theme.plugInsFolder);
     ASSERT_TRUE(attached.theme);
     setEverySetting(*attached.theme, theme);
     attached.gallery.undo.removeAllActions();
 
     const std::shared_ptr<VTPlugInDocument> copy = attached.theme->copy();
     ASSERT_TRUE(copy);
-    expectSettings(*copy, theme, otherValue, "copy");
-    EXPECT_EQ(copy->data(), attached.theme->data());
+    expectSettings(*copy, theme, [](const Setting &s) { return s.copied ? s.otherValue : s.defaultValue; }, "copy");
+    if (std::all_of(theme.settings.begin(), theme.settings.end(), [](const Setting &s) { return s.copied; })) {
+        EXPECT_EQ(copy->data(), attached.theme->data());
+    }
     EXPECT_FALSE(attached.gallery.undo.canUndo());
 
     // The export changes its copy on its own thread: nothing reaches the original or its history.

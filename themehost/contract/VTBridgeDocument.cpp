@@ -1,19 +1,31 @@
 #include "themehost/contract/VTBridgeDocument.h"
 
 #include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "themehost/export/VTImageInformation.h"
 
 #include <QThread>
 
+std::shared_ptr<const VTDocumentData> VTBridgeDocument::readableData() const
+{
+    std::shared_ptr<const VTDocumentData> data = m_documentData.lock();
+    // An export's copy stands on its own, so a window closed during the export cannot empty the
+    // page it is writing.
+    if (!data || (!data->isDetachedCopy() && !m_document))
+        return nullptr;
+    return data;
+}
+
 QString VTBridgeDocument::htmlOutputId() const
 {
-    const VTDocument *document = m_document.data();
-    return document ? document->htmlOutputId() : QString();
+    const std::shared_ptr<const VTDocumentData> data = readableData();
+    return data ? data->htmlOutputId() : QString();
 }
 
 bool VTBridgeDocument::openLinksInNewWindow() const
 {
-    const VTDocument *document = m_document.data();
-    return document ? document->openLinksInNewWindow() : false;
+    const std::shared_ptr<const VTDocumentData> data = readableData();
+    return data && data->openLinksInNewWindow();
 }
 
 VTWebView *VTBridgeDocument::webView() const
@@ -28,6 +40,6 @@ VTWebView *VTBridgeDocument::webView() const
 
 QVariantList VTBridgeDocument::imageArrayForThumbs(bool forThumbs) const
 {
-    const VTDocument *document = m_document.data();
-    return document ? document->imageArrayForThumbs(forThumbs) : QVariantList();
+    const std::shared_ptr<const VTDocumentData> data = readableData();
+    return data ? VTImageInformation::exportedImageInfoArray(*data, forThumbs) : QVariantList();
 }

@@ -10,6 +10,7 @@
 #include "platform/VTBundle.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTExportInformation.h"
+#include "themehost/contract/VTExportedImageResourceInformation.h"
 #include "themehost/html/VTHTMLUtilities.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themehost/contract/VTPlugInCopiedResource.h"
@@ -240,6 +241,13 @@ VTPlugInIndexSet TSDocument::thumbIndexesRequired(const QVariantList &thumbnails
     return indexes;
 }
 
+void TSDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
+{
+    VTThemeDocument::beginExport(std::move(exportInformation));
+    if (const std::shared_ptr<VTBridgeDocument> &bridge = bridgeDocument())
+        storeOpenLinksInNewWindow(bridge->openLinksInNewWindow());
+}
+
 VTPlugInIndexSet TSDocument::imageIndexesRequired(const QVariantList &images)
 {
     VTPlugInIndexSet indexes;
@@ -277,7 +285,12 @@ QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
         return {copiedBundleResource(QStringLiteral("tessal"), QStringLiteral("js"), false)};
     // The preview's helper stays out of exported pages.
     script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), QString());
-    script.replace(QStringLiteral("__ts_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
+    // Double size as the large images were written (the first one says it for all); without
+    // large images the page never scales one.
+    const std::shared_ptr<VTExportInformation> information = exportInformation();
+    const bool retina = information && information->imageCount() > 0
+                        && information->imageAtIndex(0)->imageInfo().value(VTImageInfoWillOutputDoubleSizeKey).toBool();
+    script.replace(QStringLiteral("__ts_retina__"), retina ? QStringLiteral("1") : QStringLiteral("0"));
     return {createdTextResource(QStringLiteral("tessal.js"), script, false)};
 }
 

@@ -4,10 +4,13 @@
 //
 //   export default {
 //     name, identifier, bundle,          // as the theme's Info.plist and build folder name them
-//     largeViewPath: (index) => [{ opener, view, ready }, ...],
+//     largeViewPath: (index) => [{ opener, view, ready, movesWithin? }, ...],
 //     largeViewTitle, largeViewDescription, largeViewLink,
 //     userColours: [selectors whose text or background colour is a theme setting],
 //   };
+//
+// A step with movesWithin set opens no view of its own: it moves inside the view of the step
+// before (a slide picked in an open slide show), so Escape closes that view, not this step.
 //
 // The site is exported once from a fixture gallery with hostile titles, a description holding
 // markup and links that must never run as script; each check then opens a fresh page.
@@ -73,7 +76,7 @@ export function describeSharedGalleryChecks(theme) {
 
     // Escape closes the views one by one, newest first, each giving the focus back to its opener.
     async function closeWithEscape(page, steps) {
-      for (const step of [...steps].reverse()) {
+      for (const step of [...steps].reverse().filter((each) => !each.movesWithin)) {
         await page.page.keyboard.press('Escape');
         await page.page.waitForSelector(step.view, { state: 'hidden' });
         const focusBack = await page.page.evaluate(

@@ -1,0 +1,27 @@
+// Lumenfix for the checks every exported theme passes (lib/shared-gallery-checks.mjs). The
+// thumbnail opens the slides over an overlay, starting with the first image; Next moves on.
+
+export default {
+  name: 'Lumenfix',
+  identifier: 'app.vistrel.theme.lumenfix',
+  bundle: 'Lumenfix.vtplugin',
+  // What a visitor opens to see image `index` large: the thumbnail opens the slides, then a
+  // bullet picks the slide.
+  largeViewPath: (index) => [
+    { opener: 'a.thumb', view: '.lumenfix-overlay', ready: '.lumenfix-overlay:not([hidden]) .lumenfix-image' },
+    ...(index > 0
+      ? [{
+        opener: `.lumenfix-bullets li:nth-child(${index + 1}) button`,
+        view: '.lumenfix-overlay',
+        ready: `.lumenfix-bullets li:nth-child(${index + 1}) button.lumenfix-active`,
+        movesWithin: true,
+      }]
+      : []),
+  ],
+  largeViewTitle: '.lumenfix-title',
+  largeViewDescription: '.lumenfix-caption',
+  // The theme has no image links: the large image is what a visitor would click.
+  largeViewLink: '.lumenfix-image',
+  // Text whose colour, and whose background's colour, are settings of the theme.
+  userColours: ['.lumenfix-title', '.lumenfix-caption'],
+};
