@@ -246,10 +246,26 @@
 			};
 			var overlay = vtOverlayElement();
 			var gallery = new PhotoSwipe(overlay, window.PhotoSwipeUI_Default, items, settings);
+			// The library's images carry no text: the large image is named as its thumbnail is,
+			// the low-resolution placeholder under it is decoration.
+			var naming = new MutationObserver(function () {
+				Array.prototype.forEach.call(overlay.querySelectorAll('img.pswp__img:not([alt])'), function (image) {
+					if (image.classList.contains('pswp__img--placeholder')) {
+						image.setAttribute('alt', '');
+						return;
+					}
+					var source = image.getAttribute('src');
+					var item = gallery.items.filter(function (candidate) { return candidate.src === source; })[0];
+					var thumbnail = item && item.el && item.el.querySelector('img');
+					image.setAttribute('alt', (thumbnail && thumbnail.getAttribute('alt')) || '');
+				});
+			});
+			naming.observe(overlay, { childList: true, subtree: true });
 			if (vtIsPreview()) {
 				window.vt_photoswipe = gallery;
 			}
 			gallery.listen('destroy', function () {
+				naming.disconnect();
 				if (vtIsPreview() && window.vt_photoswipe === gallery) {
 					window.vt_photoswipe = vtClosedGallery(options, document.getElementById(galleryElement.id));
 				}
