@@ -179,7 +179,8 @@ void PSLivePage::settingDidChange(int index) const
         break;
     case PSLiveUpdate::Background:
         d.setLiveRuleProperties(PSStyleSheet::BackgroundSelector, styleSheet.backgroundDeclarations());
-        if (index == PSBackgroundColor && d.linkBackgroundForegroundColors() && d.foregroundColor() != d.backgroundColor())
+        // Linked, the foreground follows as a step of its own, so undo takes back both.
+        if (index == PSBackgroundColor && d.linkBackgroundForegroundColors())
             m_document.setForegroundColor(d.backgroundColor());
         break;
     case PSLiveUpdate::Foreground:
