@@ -9,7 +9,7 @@
 // without its hooks.
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { inflateSync, deflateSync, crc32 } from 'node:zlib';
+import { inflateSync, deflateSync } from 'node:zlib';
 
 const [dist, templates, out] = process.argv.slice(2);
 if (!dist || !templates || !out) {
@@ -150,11 +150,27 @@ function blackened(png) {
 		chunk('IEND', Buffer.alloc(0))]);
 }
 
+// The PNG chunk checksum (zlib's crc32 is missing from older Node releases).
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+	let c = n;
+	for (let k = 0; k < 8; k++) {
+		c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+	}
+	return c >>> 0;
+});
+function crc32(bytes) {
+	let c = 0xffffffff;
+	for (const byte of bytes) {
+		c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+	}
+	return (c ^ 0xffffffff) >>> 0;
+}
+
 function chunk(type, body) {
 	const length = Buffer.alloc(4);
 	length.writeUInt32BE(body.length);
 	const typeAndBody = Buffer.concat([Buffer.from(type, 'latin1'), body]);
 	const crc = Buffer.alloc(4);
-	crc.writeUInt32BE(crc32(typeAndBody) >>> 0);
+	crc.writeUInt32BE(crc32(typeAndBody));
 	return Buffer.concat([length, typeAndBody, crc]);
 }
