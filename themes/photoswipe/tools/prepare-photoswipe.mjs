@@ -151,17 +151,25 @@ function blackened(png) {
 }
 
 // The PNG chunk checksum (zlib's crc32 is missing from older Node releases).
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-	let c = n;
-	for (let k = 0; k < 8; k++) {
-		c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+// Declared as functions: the skin is made above, before a constant here would exist.
+function crcTable() {
+	if (!crcTable.values) {
+		crcTable.values = Array.from({ length: 256 }, (_, n) => {
+			let c = n;
+			for (let k = 0; k < 8; k++) {
+				c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+			}
+			return c >>> 0;
+		});
 	}
-	return c >>> 0;
-});
+	return crcTable.values;
+}
+
 function crc32(bytes) {
+	const table = crcTable();
 	let c = 0xffffffff;
 	for (const byte of bytes) {
-		c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+		c = table[(c ^ byte) & 0xff] ^ (c >>> 8);
 	}
 	return (c ^ 0xffffffff) >>> 0;
 }
