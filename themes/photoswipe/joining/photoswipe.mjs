@@ -1,0 +1,23 @@
+// PhotoSwipe for the checks every exported theme passes (lib/shared-gallery-checks.mjs). A grid
+// thumbnail opens its image in the full-screen overlay.
+
+export default {
+  name: 'PhotoSwipe',
+  identifier: 'app.vistrel.theme.photoswipe',
+  bundle: 'PhotoSwipe.vtplugin',
+  // What a visitor opens to see image `index` large: the overlay, complete once its image (not
+  // the hidden placeholder) shows.
+  largeViewPath: (index) => [
+    {
+      opener: `.vt_photoswipe li:nth-child(${index + 1}) figure > a`,
+      view: '.pswp',
+      ready: '.pswp--open img.pswp__img:not(.pswp__img--placeholder)',
+    },
+  ],
+  largeViewTitle: '.pswp__caption:not(.pswp__caption--fake) .vtps-title',
+  largeViewDescription: '.pswp__caption:not(.pswp__caption--fake) .pswp__caption__center',
+  // The theme shows no links: the one control on the image view leads nowhere either.
+  largeViewLink: '.pswp--open .pswp__button--zoom',
+  // Text whose colour, and whose background's colour, are settings of the theme.
+  userColours: ['.pswp__counter', '.pswp__caption__center', '.vtps-title', '.pswp__share-tooltip a'],
+};
