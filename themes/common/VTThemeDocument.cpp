@@ -95,6 +95,9 @@ void VTThemeDocument::beginExport(std::shared_ptr<VTExportInformation> exportInf
     const QString prefix = exportInformation ? exportInformation->nonSharedResourcePrefix() : QString();
     if (prefix.size() > 1 && prefix.endsWith(QLatin1Char('_')))
         storeHtmlOutputId(prefix.chopped(1));
+    // Likewise the open-links option, read from the document data the export works on.
+    if (m_bridgeDocument)
+        storeOpenLinksInNewWindow(m_bridgeDocument->openLinksInNewWindow());
 }
 
 void VTThemeDocument::endExport()

@@ -241,13 +241,6 @@ VTPlugInIndexSet TSDocument::thumbIndexesRequired(const QVariantList &thumbnails
     return indexes;
 }
 
-void TSDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
-{
-    VTThemeDocument::beginExport(std::move(exportInformation));
-    if (const std::shared_ptr<VTBridgeDocument> &bridge = bridgeDocument())
-        storeOpenLinksInNewWindow(bridge->openLinksInNewWindow());
-}
-
 VTPlugInIndexSet TSDocument::imageIndexesRequired(const QVariantList &images)
 {
     VTPlugInIndexSet indexes;

@@ -163,7 +163,6 @@ public:
 
     // Export. The exported gallery takes its options from the exported gallery (the document data
     // the export copied, the images it wrote), never from what a preview last showed.
-    void beginExport(std::shared_ptr<VTExportInformation> exportInformation) override;
     VTPlugInIndexSet thumbIndexesRequired(const QVariantList &thumbnails) override;
     VTPlugInIndexSet imageIndexesRequired(const QVariantList &images) override;
     // The icon font and its licence (shared, those the bundle holds), "tessal.js" with the
