@@ -158,6 +158,7 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
     }
     m_root = VTPlist::release(root);
     m_objects = objects;
+    m_objectTable = VTPlist::arrayItems(objects);
     m_frames.push_back(Frame{top, 0, true});
 }
 
@@ -198,7 +199,7 @@ void *VTKeyedUnarchiver::scalarNode(const QString &key)
         const quint64 uid = uidOf(node);
         if (uid == 0 || uid >= m_objectCount)
             return nullptr;
-        node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+        node = static_cast<plist_t>(m_objectTable[uid]);
     }
     return node;
 }
@@ -379,7 +380,7 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
     }
     const quint64 uid = uidOf(classRef);
     plist_t classDict = uid > 0 && uid < m_objectCount
-                            ? plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid))
+                            ? static_cast<plist_t>(m_objectTable[uid])
                             : nullptr;
     plist_t name = classDict && plist_get_node_type(classDict) == PLIST_DICT
                        ? plist_dict_get_item(classDict, "$classname")
@@ -431,7 +432,7 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         return known->value;
     }
 
-    plist_t node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+    plist_t node = static_cast<plist_t>(m_objectTable[uid]);
     QString className;
     QVariant value;
     switch (plist_get_node_type(node)) {
@@ -513,10 +514,9 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
         return true;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         return false;
-    const uint32_t count = plist_array_get_size(array);
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(array, i);
+    const std::vector<plist_t> items = VTPlist::arrayItems(array);
+    out.reserve(items.size());
+    for (plist_t item : items) {
         if (plist_get_node_type(item) != PLIST_UID)
             return false;
         out.push_back(uidOf(item));

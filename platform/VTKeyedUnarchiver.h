@@ -121,6 +121,7 @@ private:
     VTError m_error;
     void *m_root = nullptr;     // owned plist
     void *m_objects = nullptr;  // the "$objects" array inside m_root
+    std::vector<void *> m_objectTable; // its items, by UID
     quint64 m_objectCount = 0;
     QHash<quint64, Entry> m_entries; // objects read so far (or being read)
     std::vector<Frame> m_frames;

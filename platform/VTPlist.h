@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include <memory>
+#include <vector>
 
 struct VTPlistDeleter {
     void operator()(void *node) const
@@ -30,6 +31,11 @@ VTPlistPtr fromData(const QByteArray &data);
 // Serialises to the binary format ("bplist00...") or XML; empty on failure.
 QByteArray toBinary(plist_t node);
 QByteArray toXML(plist_t node);
+
+// The items of an array node, in order, in one pass. libplist finds an array item by index by
+// walking the array from its start, so indexing each item of a large array (the object table
+// of a gallery with thousands of images) costs time quadratic in its length.
+std::vector<plist_t> arrayItems(plist_t array);
 
 // Takes ownership of `node` away from `ptr` so it can be handed to a container.
 inline plist_t release(VTPlistPtr &ptr) { return static_cast<plist_t>(ptr.release()); }
