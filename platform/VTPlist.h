@@ -25,7 +25,8 @@ using VTPlistPtr = std::unique_ptr<void, VTPlistDeleter>;
 
 namespace VTPlist {
 
-// Parses binary or XML property-list bytes; null on any parse failure.
+// Parses binary or XML property-list bytes; null on any parse failure. Binary bytes are
+// parsed only once checkBinaryShape() accepts them under the default limits.
 VTPlistPtr fromData(const QByteArray &data);
 
 // Serialises to the binary format ("bplist00...") or XML; empty on failure.
