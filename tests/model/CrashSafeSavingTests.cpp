@@ -179,10 +179,7 @@ TEST(CrashSafeSaving, OnlyLeftoversOfEndedSavesAreRemovedAndTheFileKeepsItsPermi
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
 
     // A process that has ended: its number is free.
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
+    const qint64 ended = endedProcessId();
     const QString endedLeftover = QStringLiteral(".g.vistrel.vtsave-%1-abcDEF").arg(ended);
     const QString running = QStringLiteral(".g.vistrel.vtsave-%1-abcDEF").arg(::getpid());
     // The user's own files, however alike in name, are never ours to remove.

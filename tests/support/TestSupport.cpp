@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -61,6 +63,15 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
         qunsetenv(m_name);
     else
         qputenv(m_name, m_saved);
+}
+
+qint64 endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return qint64(child);
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)

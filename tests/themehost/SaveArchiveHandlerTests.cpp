@@ -16,7 +16,6 @@
 
 #include <optional>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -401,10 +400,7 @@ TEST_F(SaveArchiveHandlerTest, HiddenFoldersOfKilledJobsGoWithTheNextCompletedAr
 {
     makeGallery({"src/a.jpg"});
     // A process that has ended: what it left can no longer be in use.
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ::waitpid(ended, nullptr, 0);
+    const qint64 ended = endedProcessId();
     const QString killed = QStringLiteral("out/.Trip.archive-%1-abcDEF").arg(ended);
     const QString running = QStringLiteral("out/.Trip.archive-%1-abcDEF").arg(::getpid());
     writeFile(path(killed + "/images/a.jpg"), "half");
