@@ -36,15 +36,28 @@ export async function filesBelow(folder, extensions) {
     .sort();
 }
 
+// Every relative file a piece of markup loads: src and href attributes and the string literals
+// of the loader scripts (also inside escaped strings), without links to other sites.
+export function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
 export class ExportedGallery {
-  // images: [{ title, description, link? }]; targets: the export targets to write.
-  static async create(themeIdentifier, images, targets = [WEB_SITE]) {
+  // images: [{ title, description, link? }]; targets: the export targets to write; settings:
+  // the theme's settings by property name, as text ({ imageSlideshow: 'true' }).
+  static async create(themeIdentifier, images, targets = [WEB_SITE], settings = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
       images.forEach((image, index) => {
         if (image.link) args.push('--link', String(index), image.link);
       });
+      for (const [name, value] of Object.entries(settings)) args.push('--setting', name, String(value));
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
       const document = runProgram('vistrel-fixture-gallery', args).trim();
