@@ -130,6 +130,44 @@ describe('Pebblo exported as a web site', () => {
   });
 });
 
+describe('Pebblo exported with the large images off', () => {
+  // Links of every kind, as in the overlay check: here the thumbnail itself is the link.
+  const LINKED = [
+    { title: 'Web', description: '', link: 'https://example.com/web' },
+    { title: 'Script', description: '', link: 'javascript:window.__linkRan = 1; void 0' },
+    { title: 'Relative', description: '', link: 'other/page.html' },
+  ];
+  for (const openLinks of [false, true]) {
+    test(`thumbnails link out${openLinks ? ' in a new window' : ''} and no overlay opens`, async () => {
+      const linked = await ExportedGallery.create(pebblo.identifier, LINKED, [0],
+        { openLinks, settings: { showImages: false } });
+      const browser = await GalleryBrowser.launch();
+      try {
+        const page = await browser.open(linked.indexPage());
+        await page.waitFor('ul.vt-pebblo_thumbs li img');
+        await page.expectImagesLoaded();
+        const anchors = await page.page.$$eval('ul.vt-pebblo_thumbs li a',
+          (links) => links.map((link) => ({ href: link.getAttribute('href'), target: link.getAttribute('target') })));
+        const target = openLinks ? '_blank' : null;
+        assert.deepEqual(anchors, [
+          { href: 'https://example.com/web', target },
+          { href: null, target: null },
+          { href: 'other/page.html', target },
+        ]);
+        await page.page.click('ul.vt-pebblo_thumbs li:nth-child(2) img');
+        await page.nextFrames();
+        assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, 'the script link ran');
+        assert.equal(await page.page.$$eval('.pebblo-overlay:not(.pebblo-hidden)', (open) => open.length), 0);
+        if (openLinks) await page.screenshot('pebblo-export-large-images-off');
+        page.expectClean();
+      } finally {
+        await browser.close();
+        await linked.remove();
+      }
+    });
+  }
+});
+
 describe('Pebblo exported as packages', () => {
   for (const target of [1, 2]) {
     test(`target ${target}: one resource folder holding everything the markup names`, async () => {
