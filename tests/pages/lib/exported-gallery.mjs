@@ -37,6 +37,16 @@ export async function filesBelow(folder, extensions) {
     .sort();
 }
 
+// Every relative file a piece of markup loads, without links to other sites.
+export function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
 export class ExportedGallery {
   // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
   // "open links in a new window"; settings maps theme setting names to values, as text.
