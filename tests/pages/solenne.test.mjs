@@ -33,7 +33,7 @@ before(async () => {
   gallery = await ExportedGallery.create(solenne.identifier, IMAGES, [0, 1, 2]);
   for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
   autoplay = await ExportedGallery.create(solenne.identifier, IMAGES, [0],
-    { imageSlideshow: 'true', imageSlideshowDuration: '0.5' });
+    { settings: { imageSlideshow: 'true', imageSlideshowDuration: '0.5' } });
 });
 
 after(async () => {

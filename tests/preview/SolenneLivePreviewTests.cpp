@@ -2,37 +2,22 @@
 // preview scheme with real renders, the slideshow laid out by jmpress and moved by its buttons,
 // and the settings and image changes reaching the computed style and the slides in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QDir>
-#include <QWebEngineView>
 #include <QWidget>
 
 namespace {
-
-class SolenneGalleryDocument : public VTDocument
-{
-public:
-    SolenneGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-};
 
 QVariantMap image(int index, const QString &title, const QString &description, const QString &link = QString())
 {
@@ -53,19 +38,16 @@ QVariantList images(int count)
     return list;
 }
 
-class SolenneLivePreview : public ::testing::Test
+class SolenneLivePreview : public ThemeLivePreviewTest
 {
 protected:
+    SolenneLivePreview() : ThemeLivePreviewTest(6, QStringLiteral("solenne-doc"), QStringLiteral("Solenne.vtplugin")) {}
+
     void SetUp() override
     {
         VTPlugInInterface *principal = ThemeTest::principal(VTThemeIdentifierSolenne, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the Solenne bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/Solenne.vtplugin/Resources");
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
-        gallery.view = preview.view.get();
         data = ThemeTest::galleryData(VTThemeIdentifierSolenne, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
         ASSERT_TRUE(data);
@@ -76,61 +58,14 @@ protected:
     // What the host does on a reload: the page asked for again with the current list.
     void loadPage(const QVariantList &list)
     {
-        shown = list;
+        gallery.thumbs = list;
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails({}, list, true)));
         theme->previewLoadedAsVisible(true);
-        preview.evaluate(QStringLiteral("window.__errors = window.__errors || []; window.addEventListener('error', "
-                                        "function (e) { window.__errors.push(e.message); });"));
+        watchScriptErrors();
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(now("window.__errors && window.__errors.join('; ')"), "");
-        gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
-    }
-
-    std::string poll(const QString &js, const QString &expected, int milliseconds = 10000)
-    {
-        QString value;
-        VTTest::waitUntil(
-            [&] {
-                value = preview.evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-                return value == expected;
-            },
-            milliseconds);
-        return value.toStdString();
-    }
-    std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
-
-    std::string now(const char *js)
-    {
-        return preview.evaluate(QStringLiteral("String(%1)").arg(QLatin1String(js))).toString().toStdString();
-    }
-
-    std::string loaded(const char *selector)
-    {
-        return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                                   " return im.complete && im.naturalWidth > 0; })")
-                        .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
-                    QStringLiteral("true"));
-    }
-
-    void screenshot(QWidget &what, const QString &name)
-    {
-        VTTest::waitUntil([] { return false; }, 400);
-        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(what.grab().save(folder + u'/' + name));
-    }
-
-    PreviewHarness preview{6, QStringLiteral("solenne-doc")};
-    QWebEngineView widget;
-    SolenneGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;
-    QVariantList shown;
 };
 
 const char *const Active = "document.querySelector('.step.active') && document.querySelector('.step.active').id";
@@ -147,7 +82,7 @@ TEST_F(SolenneLivePreview, SlidesArePlacedAndTheButtonsMoveBetweenThem)
                    "true"),
               "true");
     EXPECT_EQ(poll("document.getElementById('vistid').classList.contains('solenne-stepcolor')", "true"), "true");
-    screenshot(widget, QStringLiteral("solenne-live-page.png"));
+    screenshot(QStringLiteral("solenne-live-page.png"));
 
     preview.evaluate(QStringLiteral("document.querySelector('.solenne-next').click()"));
     EXPECT_EQ(poll(Active, "sn_entry_1"), "sn_entry_1");
@@ -197,13 +132,17 @@ TEST_F(SolenneLivePreview, SettingsReachTheComputedStyle)
         theme->setProperty(c.property, c.value);
         EXPECT_EQ(poll(QLatin1String(c.expression), QLatin1String(c.expected)), c.expected) << c.property;
     }
-    screenshot(widget, QStringLiteral("solenne-live-settings.png"));
+    screenshot(QStringLiteral("solenne-live-settings.png"));
     // The panels, as the settings window shows them.
-    for (const auto &section : theme->createViews()) {
-        if (auto *view = qobject_cast<QWidget *>(section->contentView())) {
+    const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
+    QDir().mkpath(folder);
+    const auto sections = theme->createViews();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (auto *view = qobject_cast<QWidget *>(sections[i]->contentView())) {
             view->resize(360, 320);
             view->show();
-            screenshot(*view, QStringLiteral("solenne-panel-%1.png").arg(section->title().left(9).simplified()));
+            VTTest::waitUntil([] { return false; }, 100);
+            EXPECT_TRUE(view->grab().save(folder + QStringLiteral("/solenne-panel-%1.png").arg(i)));
         }
     }
 }
@@ -212,7 +151,7 @@ TEST_F(SolenneLivePreview, AutoplayMovesOnByItself)
 {
     theme->setProperty("imageSlideshowDuration", 0.5f);
     theme->setProperty("imageSlideshow", true);
-    loadPage(shown);
+    loadPage(gallery.thumbs);
     EXPECT_EQ(poll(Active, "sn_entry_0"), "sn_entry_0");
     EXPECT_EQ(poll(Active, "sn_entry_1"), "sn_entry_1");
     EXPECT_EQ(poll(Active, "sn_entry_2"), "sn_entry_2");
