@@ -81,6 +81,13 @@ TEST_F(SolenneLivePreview, SlidesArePlacedAndTheButtonsMoveBetweenThem)
     EXPECT_EQ(poll("getComputedStyle(document.querySelector('.solenne-next')).backgroundImage.indexOf('arrow_right.png') > 0",
                    "true"),
               "true");
+    preview.evaluate(QStringLiteral(
+        "window.__arrows = ['.solenne-previous', '.solenne-next'].map(function (selector) {"
+        " var image = new Image(); image.src = getComputedStyle(document.querySelector(selector)).backgroundImage"
+        ".replace(/^url\\(\"?|\"?\\)$/g, ''); return image; });"));
+    EXPECT_EQ(poll("window.__arrows.map(function (image) { return image.complete && image.naturalWidth; }).join()",
+                   "20,20"),
+              "20,20");
     EXPECT_EQ(poll("document.getElementById('vistid').classList.contains('solenne-stepcolor')", "true"), "true");
     screenshot(QStringLiteral("solenne-live-page.png"));
 
