@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { ExportedGallery, referencedFiles } from './lib/exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
 import pebblo from './themes/pebblo.mjs';
 
@@ -20,16 +20,6 @@ const IMAGES = [
   { title: 'Third', description: '', link: 'https://example.com/third' },
 ];
 const OPEN = '.pebblo-overlay:not(.pebblo-hidden) .pebblo-image';
-
-// Every relative file a piece of markup loads, without links to other sites.
-function referencedFiles(markup) {
-  const found = new Set();
-  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
-    const reference = match[1] ?? match[2] ?? match[3];
-    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
-  }
-  return [...found];
-}
 
 let gallery;
 const exports = {};

@@ -101,6 +101,20 @@ void VTThemeStyleSheet::addFontDeclarations(VTCSSStyleRule &rule, const QString 
         rule.addCSSProperty(declaration);
 }
 
+void VTThemeStyleSheet::addFontFamily(VTCSSStyleRule &rule, const QString &font)
+{
+    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
+    if (!family.isEmpty())
+        rule.addCSSProperty(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
+}
+
+void VTThemeStyleSheet::addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
+{
+    addFontFamily(rule, font);
+    rule.addCSSProperty(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
+    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
+}
+
 QSizeF VTThemeStyleSheet::firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback)
 {
     if (exportInformation && exportInformation->thumbCount() > 0)

@@ -48,6 +48,11 @@ public:
     // is not put into a style sheet as it stands.
     static QList<VTCSSProperty> fontDeclarations(const QString &font, qint64 size, const QColor &colour);
     static void addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
+    // The font-family declaration alone, again only for a font the font list knows.
+    static void addFontFamily(VTCSSStyleRule &rule, const QString &font);
+    // The text declarations as a style sheet writes them: the size in em of a 16 px page, with two
+    // decimals (13 px gives 0.81em).
+    static void addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
 
     // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when
     // the export has none: a gallery exported without thumbnails still gets a complete sheet.

@@ -1,7 +1,6 @@
 #include "PBStyleSheet.h"
 
 #include "PBDocument.h"
-#include "themehost/html/VTHTMLFontManager.h"
 #include "themes/common/VTThemeStyleSheet.h"
 
 #include <limits>
@@ -20,22 +19,6 @@ VTCSSProperty px(VTCSSPropertyType type, qint64 value)
 VTCSSProperty solidBorder(qint64 width, const QColor &colour)
 {
     return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid);
-}
-
-// Only a font the font list knows is named: the name may come from a document file.
-void addFontFamily(VTCSSStyleRule &rule, const QString &font)
-{
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
-    if (!family.isEmpty())
-        rule.addCSSProperty(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
-}
-
-// Text sizes go into the sheet in em of a 16 px page.
-void addTextDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
-{
-    addFontFamily(rule, font);
-    rule.addCSSProperty(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
-    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
 }
 
 } // namespace
@@ -103,13 +86,13 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
         rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(d.UITextColor()));
         break;
     case InfoText:
-        addFontFamily(rule, d.UIInfoTextFont());
+        VTThemeStyleSheet::addFontFamily(rule, d.UIInfoTextFont());
         break;
     case TitleText:
-        addTextDeclarations(rule, d.titleFont(), d.titleFontSize(), d.titleColor());
+        VTThemeStyleSheet::addEmFontDeclarations(rule, d.titleFont(), d.titleFontSize(), d.titleColor());
         break;
     case CaptionText:
-        addTextDeclarations(rule, d.captionFont(), d.captionFontSize(), d.captionColor());
+        VTThemeStyleSheet::addEmFontDeclarations(rule, d.captionFont(), d.captionFontSize(), d.captionColor());
         break;
     case RuleCount:
         break;

@@ -36,6 +36,18 @@ export async function filesBelow(folder, extensions) {
     .sort();
 }
 
+// Every relative file a piece of exported markup loads: src and href values, and the quoted
+// paths of the loader scripts (also JSON-escaped inside a string); links to other sites and
+// fragments are left out.
+export function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
 export class ExportedGallery {
   // images: [{ title, description, link? }]; targets: the export targets to write.
   static async create(themeIdentifier, images, targets = [WEB_SITE]) {

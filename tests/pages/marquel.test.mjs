@@ -1,0 +1,137 @@
+// What only Marquel does, on a small gallery exported with the real export job to all three
+// targets (what every theme does is checked in every-theme.test.mjs). The web site is opened in
+// Chromium from file:// and used as a visitor would: the reel's thumbnails and the previous and
+// next buttons move the slideshow, by click and by keyboard; texts are text; only web, mail and
+// relative links are written as links. The packages hold every file their markup names.
+
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { readFile, readdir } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { ExportedGallery, referencedFiles as filesNamedBy } from './lib/exported-gallery.mjs';
+import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
+import marquel from './themes/marquel.mjs';
+
+const QUOTED_TITLE = 'He said "</script><script>window.__ran = 1</script>"\u2028next';
+const DESCRIPTION_LINES = ['A first line with <i>markup</i> & more', 'and a second line'];
+const IMAGES = [
+  { title: HOSTILE_TITLE, description: '', link: 'https://example.com/first' },
+  { title: QUOTED_TITLE, description: DESCRIPTION_LINES.join('\n'), link: 'mailto:someone@example.com' },
+  { title: 'Third', description: '', link: 'other/page.html' },
+  { title: 'Fourth', description: '', link: 'javascript:window.__ran = 2; void 0' },
+];
+const SHOWN = (index) => `ul.vt-marquel_thumbs > li.vt-marquel_current:nth-child(${index + 1})`;
+const INFO = '.vt-marquel_info';
+
+// The files the markup names; the third image's relative link is a page of the visitor's site.
+function referencedFiles(markup) {
+  return filesNamedBy(markup).filter((file) => file !== 'other/page.html');
+}
+
+let gallery;
+const exports = {};
+
+before(async () => {
+  gallery = await ExportedGallery.create(marquel.identifier, IMAGES, [0, 1, 2]);
+  for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
+});
+
+after(async () => {
+  await gallery?.remove();
+});
+
+describe('Marquel exported as a web site', () => {
+  let browser;
+  let page;
+  before(async () => {
+    browser = await GalleryBrowser.launch();
+    page = await browser.open(gallery.indexPage());
+  });
+  after(async () => { await browser?.close(); });
+
+  test('writes the page and every file it names, jQuery included', async () => {
+    const index = await readFile(path.join(exports[0], 'index.html'), 'utf8');
+    const files = referencedFiles(index);
+    assert.ok(files.some((file) => file.endsWith('jquery-3.7.1.min.js')), files.join(', '));
+    assert.ok(files.some((file) => file.endsWith('marquel.js')), files.join(', '));
+    for (const file of files) {
+      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
+    }
+    const styles = (await readdir(path.join(exports[0], 'css'))).find((name) => name.endsWith('marquel-styles.css'));
+    const sheet = await readFile(path.join(exports[0], 'css', styles), 'utf8');
+    assert.ok(existsSync(path.join(exports[0], 'css', '../theme/clear.gif')), 'the spacer the style sheet names');
+    assert.ok(!/__MQ_|__mq_/.test(sheet), 'a marker or special selector was left');
+  });
+
+  test('moves by thumbnails, buttons and arrow keys', async () => {
+    await page.waitFor(SHOWN(0));
+    await page.expectImagesLoaded();
+    await page.expectTextAppears(HOSTILE_TITLE, '.vt-marquel_title');
+    await page.screenshot('marquel-export-page');
+    await page.clickAndWait('.vt-marquel_next', SHOWN(1));
+    const title = await page.page.$eval('.vt-marquel_title', (element) => element.textContent);
+    assert.equal(title, QUOTED_TITLE);
+    const caption = await page.page.$eval('.vt-marquel_caption', (element) => element.innerText);
+    assert.equal(caption, DESCRIPTION_LINES.join('\n'));
+    await page.pressAndWait('ArrowRight', SHOWN(2));
+    assert.equal(await page.page.$eval(INFO, (element) => element.textContent), '3 / 4');
+    await page.pressAndWait('ArrowLeft', SHOWN(1));
+    await page.clickAndWait('.vt-marquel_previous', SHOWN(0));
+    assert.ok(await page.page.$eval('.vt-marquel_previous', (button) => button.disabled));
+    await page.page.focus('ul.vt-marquel_thumbs > li:nth-child(4) > a');
+    await page.pressAndWait('Enter', SHOWN(3));
+    assert.equal(await page.page.evaluate(() => window.mqIndex), 3);
+    await page.expectImagesLoaded();
+    await page.screenshot('marquel-export-last');
+    assert.equal(await page.page.evaluate(() => window.__ran), undefined);
+    page.expectClean();
+  });
+
+  test('links web, mail and relative addresses only, and never runs a script link', async () => {
+    const seen = await page.page.evaluate(() => {
+      window.__followed = [];
+      document.addEventListener('click', (event) => {
+        const link = event.target.closest && event.target.closest('a.vt-marquel_image-link');
+        if (link) {
+          window.__followed.push(link.getAttribute('href'));
+          event.preventDefault();
+        }
+      }, true);
+      return true;
+    });
+    assert.ok(seen);
+    for (const [index, { link }] of IMAGES.entries()) {
+      await page.clickAndWait(`ul.vt-marquel_thumbs > li:nth-child(${index + 1}) > a`, SHOWN(index));
+      await page.page.click('.vt-marquel_image img', { force: true });
+      await page.nextFrames();
+      const followed = await page.page.evaluate(() => window.__followed.splice(0));
+      assert.deepEqual(followed, link.startsWith('javascript:') ? [] : [link], link);
+    }
+    assert.equal(await page.page.evaluate(() => window.__ran), undefined);
+    page.expectClean();
+  });
+});
+
+describe('Marquel exported as packages', () => {
+  for (const target of [1, 2]) {
+    test(`target ${target}: one resource folder holding everything the markup names`, async () => {
+      const resources = await readdir(path.join(exports[target], 'Resources'));
+      assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, 8);
+      for (const suffix of ['marquel.js', 'marquel-styles.css', 'jquery-3.7.1.min.js', 'clear.gif']) {
+        assert.ok(resources.some((name) => name.endsWith(suffix)), `${suffix} in ${resources.join(', ')}`);
+      }
+      let text = '';
+      for (const name of await readdir(exports[target])) {
+        if (['head', 'body', 'markup.html'].includes(name)) text += await readFile(path.join(exports[target], name), 'utf8');
+      }
+      const referenced = referencedFiles(text);
+      assert.ok(referenced.length >= 8, referenced.join(', '));
+      for (const file of referenced) {
+        assert.ok(existsSync(path.join(exports[target], file)), `${file} is missing`);
+      }
+      assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
+      assert.ok(!text.includes('javascript:'), 'a script link was written');
+    });
+  }
+});
