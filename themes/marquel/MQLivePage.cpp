@@ -5,10 +5,8 @@
 #include "MQStyleSheet.h"
 #include "model/VTImageInfoKeys.h"
 #include "themehost/html/VTCSSProperty.h"
-#include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themes/common/VTThemePageNames.h"
-#include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeValues.h"
 
 #include <QJsonArray>
@@ -22,16 +20,6 @@ const VTThemePageNames mq(QStringLiteral("mq"));
 QString selector(MQStyleSheet::Region region)
 {
     return MQStyleSheet::specialSelector(region);
-}
-
-QString solid(qint64 width, const QColor &colour)
-{
-    return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid).value();
-}
-
-QString translucent(const QColor &colour, float opacity)
-{
-    return VTCSSProperty::backgroundPropertyWithColour(colour, opacity).value();
 }
 
 QJsonArray pairs(const VTThemeElement::Attributes &attributes)
@@ -128,58 +116,50 @@ void MQLivePage::updateThumbCSSWithSize(quint64 size) const
     m_document.callPageObject(QStringLiteral("thumbSizeCSSChanged"), QStringLiteral("%1, %2").arg(cell).arg(inner));
 }
 
+void MQLivePage::setRegion(int region) const
+{
+    const auto which = MQStyleSheet::Region(region);
+    const QList<VTCSSProperty> declarations =
+        MQStyleSheet(m_document).style().liveDeclarations(MQStyleSheet::partOf(which));
+    if (!declarations.isEmpty())
+        m_document.setLiveRuleProperties(selector(which), declarations);
+}
+
 void MQLivePage::updateThumbBorderCSS() const
 {
-    const MQDocument &d = m_document;
-    const qint64 width = d.thumbBorderSize();
-    d.setLiveRuleProperties(selector(MQStyleSheet::ThumbImage),
-                            {VTThemeValues::declaration("border", solid(width, d.thumbBorderColor()))});
-    d.setLiveRuleProperties(selector(MQStyleSheet::ThumbImageHover),
-                            {VTThemeValues::declaration("border", solid(width, d.thumbHoverBorderColor()))});
-    d.callPageObject(QStringLiteral("thumbBorderCSSChanged"), QStringLiteral("%1, %1").arg(width));
+    setRegion(MQStyleSheet::ThumbImage);
+    setRegion(MQStyleSheet::ThumbImageHover);
+    // Every caller passes one width for both borders.
+    const qint64 width = m_document.thumbBorderSize();
+    m_document.callPageObject(QStringLiteral("thumbBorderCSSChanged"), QStringLiteral("%1, %1").arg(width));
 }
 
 void MQLivePage::updateSlideshowCSS() const
 {
-    const MQDocument &d = m_document;
-    d.setLiveRuleProperties(
-        selector(MQStyleSheet::Background),
-        {VTThemeValues::declaration("background", translucent(d.slideshowBackgroundColor(), d.slideshowBackgroundOpacity()))});
+    setRegion(MQStyleSheet::Background);
 }
 
 void MQLivePage::updateImageCSS() const
 {
-    const MQDocument &d = m_document;
-    d.setLiveRuleProperties(selector(MQStyleSheet::Image),
-                            {VTThemeValues::declaration("border", solid(d.imageBorderSize(), d.imageBorderColor()))});
-    d.callPageObject(QStringLiteral("imageBorderCSSChanged"), QString::number(d.imageBorderSize()));
+    setRegion(MQStyleSheet::Image);
+    m_document.callPageObject(QStringLiteral("imageBorderCSSChanged"), QString::number(m_document.imageBorderSize()));
 }
 
 void MQLivePage::updateUICSS() const
 {
-    const MQDocument &d = m_document;
-    d.setLiveRuleProperties(
-        selector(MQStyleSheet::UI),
-        {VTThemeValues::declaration("background-color", translucent(d.UIBackgroundColor(), d.UIBackgroundOpacity())),
-         VTThemeValues::declaration("padding", VTThemeValues::px(d.UIPadding()))});
-    d.setLiveRuleProperties(selector(MQStyleSheet::UIText), {VTCSSProperty::colourPropertyWithColour(d.UITextColor())});
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(d.UIInfoTextFont());
-    if (!family.isEmpty())
-        d.setLiveRuleProperties(selector(MQStyleSheet::InfoText), {VTThemeValues::declaration("font-family", family)});
+    setRegion(MQStyleSheet::UI);
+    setRegion(MQStyleSheet::UIText);
+    setRegion(MQStyleSheet::InfoText);
 }
 
 void MQLivePage::updateTitleCSS() const
 {
-    const MQDocument &d = m_document;
-    d.setLiveRuleProperties(selector(MQStyleSheet::TitleText),
-                            VTThemeStyleSheet::fontDeclarations(d.titleFont(), d.titleFontSize(), d.titleColor()));
+    setRegion(MQStyleSheet::TitleText);
 }
 
 void MQLivePage::updateCaptionCSS() const
 {
-    const MQDocument &d = m_document;
-    d.setLiveRuleProperties(selector(MQStyleSheet::CaptionText),
-                            VTThemeStyleSheet::fontDeclarations(d.captionFont(), d.captionFontSize(), d.captionColor()));
+    setRegion(MQStyleSheet::CaptionText);
 }
 
 void MQLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const

@@ -43,6 +43,8 @@ public:
     void imagesDidPropertyChange(const QVariantList &images) const;
 
 private:
+    // Sets the live rule of a styled region from the document's current look.
+    void setRegion(int region) const;
     // marquelPreview.<function>(<id>, <arguments>...), each argument JSON-encoded.
     void callPreviewHelper(const char *function, const QJsonArray &arguments) const;
 

@@ -21,11 +21,6 @@ VTCSSProperty pixels(VTCSSPropertyType type, qint64 value)
     return VTCSSProperty::propertyOfType(type, value, VTCSSUnitPx);
 }
 
-VTCSSProperty border(qint64 width, const QColor &colour)
-{
-    return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid);
-}
-
 } // namespace
 
 QString MQStyleSheet::markerRoot(Region region)
@@ -58,54 +53,47 @@ qint64 MQStyleSheet::slideshowMinimumHeight(quint64 thumbSize)
     return qint64(double(signedSize(thumbSize)) * 1.5);
 }
 
+VTThemeSlideshowStyle::Part MQStyleSheet::partOf(Region region)
+{
+    using P = VTThemeSlideshowStyle;
+    switch (region) {
+    case ThumbImage: return P::ThumbBorder;
+    case ThumbImageHover: return P::ThumbHoverBorder;
+    case Background: return P::Background;
+    case Image: return P::ImageBorder;
+    case UI: return P::Bar;
+    case UIText: return P::BarText;
+    case InfoText: return P::InfoText;
+    case TitleText: return P::TitleText;
+    case CaptionText: return P::CaptionText;
+    case Slideshow:
+    case ThumbList:
+    case RegionCount: break;
+    }
+    Q_UNREACHABLE();
+}
+
+VTThemeSlideshowStyle MQStyleSheet::style() const
+{
+    return VTThemeSlideshowStyle(m_document, "slideshowBackgroundColor", "slideshowBackgroundOpacity");
+}
+
 VTCSSStyleRule MQStyleSheet::declarations(Region region, bool forPreview) const
 {
-    const MQDocument &d = m_document;
-    const qint64 cell = signedSize(d.thumbSize());
+    const quint64 thumbSize = m_document.thumbSize();
     VTCSSStyleRule rule;
-    switch (region) {
-    case Slideshow:
-        rule.addCSSProperty(pixels(VTCSSPropertyTypeMinHeight, slideshowMinimumHeight(d.thumbSize())));
-        break;
-    case ThumbList:
-        rule.addCSSProperty(pixels(VTCSSPropertyTypeWidth, cell));
-        rule.addCSSProperty(pixels(VTCSSPropertyTypeHeight, cell));
-        break;
-    case ThumbImage: {
-        const qint64 inner = thumbImageSize(d.thumbSize());
-        rule.addCSSProperty(pixels(VTCSSPropertyTypeMaxWidth, inner));
-        rule.addCSSProperty(pixels(VTCSSPropertyTypeMaxHeight, inner));
-        rule.addCSSProperty(border(d.thumbBorderSize(), d.thumbBorderColor()));
-        break;
-    }
-    case ThumbImageHover:
-        // One width for both borders: only the colour changes under the pointer.
-        rule.addCSSProperty(border(d.thumbBorderSize(), d.thumbHoverBorderColor()));
-        break;
-    case Background:
-        rule.addCSSBackgroundProperty(d.slideshowBackgroundColor(), d.slideshowBackgroundOpacity(), !forPreview);
-        break;
-    case Image:
-        rule.addCSSProperty(border(d.imageBorderSize(), d.imageBorderColor()));
-        break;
-    case UI:
-        rule.addCSSBackgroundProperty(d.UIBackgroundColor(), d.UIBackgroundOpacity(), !forPreview);
-        rule.addCSSProperty(pixels(VTCSSPropertyTypePadding, d.UIPadding()));
-        break;
-    case UIText:
-        rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(d.UITextColor()));
-        break;
-    case InfoText:
-        VTThemeStyleSheet::addFontFamily(rule, d.UIInfoTextFont());
-        break;
-    case TitleText:
-        VTThemeStyleSheet::addEmFontDeclarations(rule, d.titleFont(), d.titleFontSize(), d.titleColor());
-        break;
-    case CaptionText:
-        VTThemeStyleSheet::addEmFontDeclarations(rule, d.captionFont(), d.captionFontSize(), d.captionColor());
-        break;
-    case RegionCount:
-        break;
+    if (region == Slideshow) {
+        rule.addCSSProperty(pixels(VTCSSPropertyTypeMinHeight, slideshowMinimumHeight(thumbSize)));
+    } else if (region == ThumbList) {
+        rule.addCSSProperty(pixels(VTCSSPropertyTypeWidth, signedSize(thumbSize)));
+        rule.addCSSProperty(pixels(VTCSSPropertyTypeHeight, signedSize(thumbSize)));
+    } else {
+        if (region == ThumbImage) {
+            rule.addCSSProperty(pixels(VTCSSPropertyTypeMaxWidth, thumbImageSize(thumbSize)));
+            rule.addCSSProperty(pixels(VTCSSPropertyTypeMaxHeight, thumbImageSize(thumbSize)));
+        }
+        // Translucent backgrounds get the old-browser fallback in the export only.
+        style().addToSheetRule(rule, partOf(region), !forPreview);
     }
     return rule;
 }

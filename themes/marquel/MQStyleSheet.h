@@ -1,6 +1,7 @@
 #pragma once
 
 #include "themehost/html/VTCSSStyleRule.h"
+#include "themes/common/VTThemeSlideshowStyle.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,11 @@ public:
     static qint64 thumbImageSize(quint64 thumbSize);
     // The slideshow's least height: one and a half cells, truncated.
     static qint64 slideshowMinimumHeight(quint64 thumbSize);
+
+    // The settings a styled region shows (not for the slideshow, the list or its size).
+    static VTThemeSlideshowStyle::Part partOf(Region region);
+    // The document's current look.
+    VTThemeSlideshowStyle style() const;
 
     // The declarations of one region; the translucent backgrounds get the old-browser fallback
     // in the export only.

@@ -1,6 +1,7 @@
 #include "PBStyleSheet.h"
 
 #include "PBDocument.h"
+#include "themes/common/VTThemeSlideshowStyle.h"
 #include "themes/common/VTThemeStyleSheet.h"
 
 #include <limits>
@@ -14,11 +15,6 @@ const char *const Roles[PBStyleSheet::RuleCount] = {"THUMB_LIST", "THUMB_IMAGE",
 VTCSSProperty px(VTCSSPropertyType type, qint64 value)
 {
     return VTCSSProperty::propertyOfType(type, value, VTCSSUnitPx);
-}
-
-VTCSSProperty solidBorder(qint64 width, const QColor &colour)
-{
-    return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid);
 }
 
 } // namespace
@@ -53,7 +49,9 @@ qint64 PBStyleSheet::thumbImageSize(quint64 thumbSize)
 
 VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
 {
+    using Part = VTThemeSlideshowStyle::Part;
     const PBDocument &d = m_document;
+    const VTThemeSlideshowStyle style(d, "overlayBackgroundColor", "overlayBackgroundOpacity");
     const qint64 cell = cellSize(d.thumbSize());
     VTCSSStyleRule rule;
     switch (which) {
@@ -64,38 +62,18 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
     case ThumbImage:
         rule.addCSSProperty(px(VTCSSPropertyTypeMaxWidth, thumbImageSize(d.thumbSize())));
         rule.addCSSProperty(px(VTCSSPropertyTypeMaxHeight, thumbImageSize(d.thumbSize())));
-        rule.addCSSProperty(solidBorder(d.thumbBorderSize(), d.thumbBorderColor()));
+        style.addToSheetRule(rule, Part::ThumbBorder, !forPreview);
         break;
-    case ThumbImageHover:
-        rule.addCSSProperty(solidBorder(d.thumbBorderSize(), d.thumbHoverBorderColor()));
-        break;
-    case Overlay:
-        rule.addCSSBackgroundProperty(d.overlayBackgroundColor(), d.overlayBackgroundOpacity(), !forPreview);
-        break;
-    case ImageContainer:
-        rule.addCSSBackgroundProperty(d.imageBorderColor(), 1.0f, false);
-        break;
-    case Image:
-        rule.addCSSProperty(solidBorder(d.imageBorderSize(), d.imageBorderColor()));
-        break;
-    case UI:
-        rule.addCSSBackgroundProperty(d.UIBackgroundColor(), d.UIBackgroundOpacity(), !forPreview);
-        rule.addCSSProperty(px(VTCSSPropertyTypePadding, d.UIPadding()));
-        break;
-    case UIText:
-        rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(d.UITextColor()));
-        break;
-    case InfoText:
-        VTThemeStyleSheet::addFontFamily(rule, d.UIInfoTextFont());
-        break;
-    case TitleText:
-        VTThemeStyleSheet::addEmFontDeclarations(rule, d.titleFont(), d.titleFontSize(), d.titleColor());
-        break;
-    case CaptionText:
-        VTThemeStyleSheet::addEmFontDeclarations(rule, d.captionFont(), d.captionFontSize(), d.captionColor());
-        break;
-    case RuleCount:
-        break;
+    case ThumbImageHover: style.addToSheetRule(rule, Part::ThumbHoverBorder, !forPreview); break;
+    case Overlay: style.addToSheetRule(rule, Part::Background, !forPreview); break;
+    case ImageContainer: rule.addCSSBackgroundProperty(d.imageBorderColor(), 1.0f, false); break;
+    case Image: style.addToSheetRule(rule, Part::ImageBorder, !forPreview); break;
+    case UI: style.addToSheetRule(rule, Part::Bar, !forPreview); break;
+    case UIText: style.addToSheetRule(rule, Part::BarText, !forPreview); break;
+    case InfoText: style.addToSheetRule(rule, Part::InfoText, !forPreview); break;
+    case TitleText: style.addToSheetRule(rule, Part::TitleText, !forPreview); break;
+    case CaptionText: style.addToSheetRule(rule, Part::CaptionText, !forPreview); break;
+    case RuleCount: break;
     }
     return rule;
 }
