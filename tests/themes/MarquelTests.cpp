@@ -183,6 +183,18 @@ TEST(MarquelPreviewPage, StartsTheGalleryWithTheDocumentsOptions)
     }
 }
 
+TEST(MarquelPreviewPage, AnIdThatIsNoNameReachesScriptAndStylesAsData)
+{
+    std::shared_ptr<VTPlugInDocument> theme = newMarquel();
+    ASSERT_TRUE(theme);
+    const QString id = QStringLiteral("g\"</script><style>x{}");
+    theme->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), id}});
+    const QString page = theme->previewHTMLWithThumbnails({info(0, QStringLiteral("a"))}, {}, true);
+    EXPECT_FALSE(page.contains(QStringLiteral("</script><style>x"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("window[\"g\\\"\\u003c/script\\u003e\\u003cstyle\\u003ex{}Marquel\"] = ")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<div id=\"g&quot;&lt;/script&gt;&lt;style&gt;x{}\">")));
+}
+
 TEST(MarquelPreviewPage, EntriesAndTheLargeImage)
 {
     const struct {

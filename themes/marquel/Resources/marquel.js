@@ -11,6 +11,8 @@
 
 	var RETINA = __mq_retina__;
 	var SVG = 'http://www.w3.org/2000/svg';
+	// The largest share of the window's height the large image takes.
+	var TALLEST = 0.65;
 
 	function child(parent, tag, className) {
 		var node = document.createElement(tag);
@@ -116,7 +118,10 @@
 				self.show(self.index + step);
 			}
 		});
-		window.addEventListener('resize', function () { self.follow(); });
+		window.addEventListener('resize', function () {
+			self.fit();
+			self.follow();
+		});
 	};
 
 	Marquel.prototype.anchors = function () {
@@ -221,14 +226,21 @@
 	};
 
 	// The image at its own size (half its pixels for a double-size export), never wider than
-	// the slideshow.
+	// the slideshow (the style sheet's max-width) nor so tall that the controls and the reel
+	// leave the window.
 	Marquel.prototype.fit = function () {
 		var image = this.shownImage();
 		if (!image || !image.naturalWidth) {
 			return;
 		}
 		var scale = RETINA ? 2 : 1;
-		image.style.width = Math.round(image.naturalWidth / scale) + 2 * this.imageBorder + 'px';
+		var width = image.naturalWidth / scale;
+		var height = image.naturalHeight / scale;
+		var room = Math.max(window.innerHeight * TALLEST, 120);
+		if (height > room) {
+			width = width * room / height;
+		}
+		image.style.width = Math.round(width) + 2 * this.imageBorder + 'px';
 	};
 
 	// The reel scrolls so that the shown thumbnail is in view.
