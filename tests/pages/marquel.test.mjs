@@ -21,6 +21,8 @@ const IMAGES = [
   { title: 'Third', description: '', link: 'other/page.html' },
   { title: 'Fourth', description: '', link: 'javascript:window.__ran = 2; void 0' },
 ];
+// Settings the exported page must show as the preview does.
+const SETTINGS = { titleFontSize: 16, imageBorderSize: 3, imageBorderColor: '#336699', UIPadding: 14 };
 const SHOWN = (index) => `ul.vt-marquel_thumbs > li.vt-marquel_current:nth-child(${index + 1})`;
 const INFO = '.vt-marquel_info';
 
@@ -33,7 +35,7 @@ let gallery;
 const exports = {};
 
 before(async () => {
-  gallery = await ExportedGallery.create(marquel.identifier, IMAGES, [0, 1, 2]);
+  gallery = await ExportedGallery.create(marquel.identifier, IMAGES, [0, 1, 2], SETTINGS);
   for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
 });
 
@@ -69,6 +71,12 @@ describe('Marquel exported as a web site', () => {
     await page.expectImagesLoaded();
     await page.expectTextAppears(HOSTILE_TITLE, '.vt-marquel_title');
     await page.screenshot('marquel-export-page');
+    const style = await page.page.evaluate(() => {
+      const image = getComputedStyle(document.querySelector('.vt-marquel_image img'));
+      return [getComputedStyle(document.querySelector('.vt-marquel_title')).fontSize, image.borderTopWidth,
+        image.borderTopColor, getComputedStyle(document.querySelector('.vt-marquel_ui')).paddingTop];
+    });
+    assert.deepEqual(style, ['16px', '3px', 'rgb(51, 102, 153)', '14px']);
     await page.clickAndWait('.vt-marquel_next', SHOWN(1));
     const title = await page.page.$eval('.vt-marquel_title', (element) => element.textContent);
     assert.equal(title, QUOTED_TITLE);
@@ -109,6 +117,32 @@ describe('Marquel exported as a web site', () => {
       assert.deepEqual(followed, link.startsWith('javascript:') ? [] : [link], link);
     }
     assert.equal(await page.page.evaluate(() => window.__ran), undefined);
+    page.expectClean();
+  });
+});
+
+describe('Marquel exported with the reel hidden', () => {
+  let hidden;
+  let browser;
+  before(async () => {
+    hidden = await ExportedGallery.create(marquel.identifier, IMAGES.slice(0, 2), [0], { showThumbs: false });
+    browser = await GalleryBrowser.launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await hidden?.remove();
+  });
+
+  test('shows the slideshow alone, still moved by its buttons and keys', async () => {
+    const page = await browser.open(hidden.indexPage());
+    await page.waitFor('.vt-marquel_next');
+    assert.equal(await page.page.$eval('.vt-marquel_slidereel', (reel) => getComputedStyle(reel).display), 'none');
+    await page.page.click('.vt-marquel_next');
+    await page.page.waitForFunction(() => window.mqIndex === 1);
+    await page.page.keyboard.press('ArrowLeft');
+    await page.page.waitForFunction(() => window.mqIndex === 0);
+    await page.expectImagesLoaded();
+    await page.screenshot('marquel-export-reel-hidden');
     page.expectClean();
   });
 });

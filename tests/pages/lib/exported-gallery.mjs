@@ -49,14 +49,16 @@ export function referencedFiles(markup) {
 }
 
 export class ExportedGallery {
-  // images: [{ title, description, link? }]; targets: the export targets to write.
-  static async create(themeIdentifier, images, targets = [WEB_SITE]) {
+  // images: [{ title, description, link? }]; targets: the export targets to write; settings:
+  // the theme's settings by property name, values written as text.
+  static async create(themeIdentifier, images, targets = [WEB_SITE], settings = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
       images.forEach((image, index) => {
         if (image.link) args.push('--link', String(index), image.link);
       });
+      for (const [name, value] of Object.entries(settings)) args.push('--setting', name, String(value));
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
       const document = runProgram('vistrel-fixture-gallery', args).trim();
