@@ -2,12 +2,10 @@
 // preview scheme with real renders, the slideshow driven by its controls, and the settings and
 // gallery changes reaching the computed style and the markup in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
@@ -16,23 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QWebEngineView>
+#include <QDir>
 #include <QWidget>
 
 namespace {
 
 const QString HostileTitle = QStringLiteral("<img src=x onerror=\"window.__hit=1\"></script>'\u2028");
-
-class MarquelGalleryDocument : public VTDocument
-{
-public:
-    MarquelGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-};
 
 QVariantMap thumbnail(int index, const QString &link = QString())
 {
@@ -52,54 +39,42 @@ QVariantList thumbnails(int count)
     return list;
 }
 
-class MarquelLivePreview : public ::testing::Test
+class MarquelLivePreview : public ThemeLivePreviewTest
 {
 protected:
+    MarquelLivePreview() : ThemeLivePreviewTest(4, QStringLiteral("marquel-doc"), QStringLiteral("Marquel.vtplugin")) {}
+
     void SetUp() override
     {
         VTPlugInInterface *principal = ThemeTest::principal(VTThemeIdentifierMarquel, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the Marquel bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/Marquel.vtplugin/Resources");
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
-        gallery.view = preview.view.get();
-        thumbs = thumbnails(3);
+        gallery.thumbs = thumbnails(3);
         data = ThemeTest::galleryData(VTThemeIdentifierMarquel, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
         ASSERT_TRUE(data);
         gallery.setDocumentData(data);
-        loadPage();
-    }
-
-    void loadPage()
-    {
-        ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(thumbs, thumbs, true)));
+        ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
-        preview.evaluate(QStringLiteral("window.__errors = window.__errors || []; window.addEventListener('error', "
-                                        "function (e) { window.__errors.push(e.message); });"));
+        watchScriptErrors();
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(now("(window.__errors || []).join('; ')"), "");
+        // No title, description or link ran as script.
         EXPECT_EQ(now("window.__hit"), "undefined");
-        gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
+        ThemeLivePreviewTest::TearDown();
     }
 
-    std::string poll(const QString &js, const QString &expected) { return preview.poll(js, expected); }
-    std::string poll(const char *js, const char *expected) { return preview.poll(QLatin1String(js), QLatin1String(expected)); }
-    std::string now(const char *js) { return preview.now(QLatin1String(js)); }
-    std::string loaded(const char *selector) { return preview.imagesLoaded(QLatin1String(selector)); }
-    void screenshot(QWidget &what, const QString &name) { EXPECT_TRUE(savePreviewScreenshot(what, name)); }
+    // A settings panel as the host shows it beside the page.
+    void panelScreenshot(QWidget &panel, const QString &name)
+    {
+        VTTest::waitUntil([] { return false; }, 200);
+        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(panel.grab().save(folder + u'/' + name));
+    }
 
-    PreviewHarness preview{4, QStringLiteral("marquel-doc")};
-    QWebEngineView widget;
-    MarquelGalleryDocument gallery;
-    QVariantList thumbs;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;
 };
@@ -120,7 +95,7 @@ TEST_F(MarquelLivePreview, PageLoadsEveryImageAndTheControlsMove)
                   "'mq_oc_theme_thumb_img_0').title"),
               "true");
     EXPECT_EQ(now("document.querySelector('.vt-marquel_caption').innerText"), "Line <b>one</b>\nline two");
-    screenshot(widget, QStringLiteral("marquel-live-page.png"));
+    screenshot(QStringLiteral("marquel-live-page.png"));
 
     preview.evaluate(QStringLiteral("document.querySelector('.vt-marquel_next').click()"));
     EXPECT_EQ(poll("window.mqIndex", "1"), "1");
@@ -192,7 +167,7 @@ TEST_F(MarquelLivePreview, SettingsReachTheComputedStyle)
             theme->setProperty(c.property, c.value);
         EXPECT_EQ(poll(c.expression, QLatin1String(c.expected)), c.expected) << (c.property ? c.property : "cell");
     }
-    screenshot(widget, QStringLiteral("marquel-live-styled.png"));
+    screenshot(QStringLiteral("marquel-live-styled.png"));
 
     // The panels the host shows beside the page.
     const QList<std::shared_ptr<VTPlugInSettingsSection>> sections = theme->createViews();
@@ -201,15 +176,15 @@ TEST_F(MarquelLivePreview, SettingsReachTheComputedStyle)
         ASSERT_TRUE(panel);
         panel->resize(panel->sizeHint().expandedTo(QSize(320, 120)));
         panel->show();
-        screenshot(*panel, QStringLiteral("marquel-panel-%1.png").arg(i));
+        panelScreenshot(*panel, QStringLiteral("marquel-panel-%1.png").arg(i));
         panel->hide();
     }
 }
 
 TEST_F(MarquelLivePreview, AddedAndRemovedImagesRebuildAroundTheShownOne)
 {
-    thumbs = thumbnails(4);
-    theme->imagesAdded(thumbs);
+    gallery.thumbs = thumbnails(4);
+    theme->imagesAdded(gallery.thumbs);
     EXPECT_EQ(poll("document.querySelectorAll('ul.vt-marquel_thumbs li').length", "4"), "4");
     EXPECT_EQ(poll("document.querySelector('.vt-marquel_info').textContent", "1 / 4"), "1 / 4");
     EXPECT_EQ(loaded("img"), "true");
@@ -217,8 +192,8 @@ TEST_F(MarquelLivePreview, AddedAndRemovedImagesRebuildAroundTheShownOne)
     // The last image is shown, then removed: the one before it is shown, with its own texts.
     preview.evaluate(QStringLiteral("document.getElementById('mq_oc_theme_thumb_a_3').click()"));
     EXPECT_EQ(poll("window.mqIndex", "3"), "3");
-    thumbs = thumbnails(3);
-    theme->imagesRemoved(thumbs);
+    gallery.thumbs = thumbnails(3);
+    theme->imagesRemoved(gallery.thumbs);
     EXPECT_EQ(poll("window.mqIndex", "2"), "2");
     EXPECT_EQ(poll("document.querySelector('.vt-marquel_title').textContent", "Picture 2"), "Picture 2");
     EXPECT_EQ(now("document.querySelector('.vt-marquel_image img').getAttribute('src').indexOf('mq_oc_theme_image_2.vistrel?')"),

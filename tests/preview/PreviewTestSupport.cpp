@@ -2,12 +2,10 @@
 
 #include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themehost/preview/VTURLProtocol.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QThread>
 #include <QImage>
 #include <QImageWriter>
@@ -88,37 +86,4 @@ QVariant PreviewHarness::evaluate(const QString &js)
     view->evaluateScript(js, [answer](const QVariant &value) { *answer = value; });
     VTTest::waitUntil([&] { return answer->has_value(); }, 10000);
     return answer->value_or(QVariant());
-}
-
-std::string PreviewHarness::poll(const QString &js, const QString &expected)
-{
-    QString value;
-    VTTest::waitUntil(
-        [&] {
-            value = evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-            return value == expected;
-        },
-        10000);
-    return value.toStdString();
-}
-
-std::string PreviewHarness::now(const QString &js)
-{
-    return evaluate(QStringLiteral("String(%1)").arg(js)).toString().toStdString();
-}
-
-std::string PreviewHarness::imagesLoaded(const QString &selector)
-{
-    return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                               " return im.complete && im.naturalWidth > 0; })")
-                    .arg(VTJavaScript::stringLiteral(selector)),
-                QStringLiteral("true"));
-}
-
-bool savePreviewScreenshot(QWidget &widget, const QString &name)
-{
-    VTTest::waitUntil([] { return false; }, 400);
-    const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-    QDir().mkpath(folder);
-    return widget.grab().save(folder + u'/' + name);
 }

@@ -7,11 +7,9 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWidget>
 
 #include <atomic>
 #include <memory>
-#include <string>
 
 // A document with `imageCount` images; image i is laid out in a cell of cellSize(i).
 class TestPreviewDocument : public VTPreviewResourceProvider
@@ -37,10 +35,6 @@ private:
 extern std::atomic<int> rendersOnGUIThread;
 QByteArray renderPlainJPEG(const VTPreviewRenderCall &call);
 
-// Saves what `widget` shows as build/preview-checks/<name>, for people to look at; waits a
-// little first, since a grab returns the last frame painted.
-bool savePreviewScreenshot(QWidget &widget, const QString &name);
-
 // One preview page on its own profile, served by a handler that renders with renderPlainJPEG.
 class PreviewHarness
 {
@@ -52,13 +46,6 @@ public:
     bool load(const QString &html);
     // Runs `js` and waits for its value.
     QVariant evaluate(const QString &js);
-    // The page's value of `js` as a string once it equals `expected` (every edit of a live page
-    // arrives later), or its last value after ten seconds.
-    std::string poll(const QString &js, const QString &expected);
-    // The page's value of `js` as a string now.
-    std::string now(const QString &js);
-    // "true" once every image `selector` names has arrived with pixels.
-    std::string imagesLoaded(const QString &selector);
 
     TestPreviewDocument document;
     VTPreviewSchemeHandler handler;
