@@ -60,6 +60,11 @@ QString VTThemeStyleSheet::removeSpecialStyleSelectors(const QStringList &select
     return result;
 }
 
+QString VTThemeStyleSheet::markerRoot(const QString &upperCasePrefix, const QString &role)
+{
+    return QStringLiteral("__%1_USER_EDITABLE_%2_SETTINGS").arg(upperCasePrefix, role);
+}
+
 QString VTThemeStyleSheet::specialSelector(const QString &upperCasePrefix, const QString &role)
 {
     return QStringLiteral("#__%1_%2_SETTINGS__").arg(upperCasePrefix, role);

@@ -36,6 +36,8 @@ public:
     static QString removeSpecialStyleSelector(const QString &selector, const QString &css);
     static QString removeSpecialStyleSelectors(const QStringList &selectors, const QString &css);
 
+    // The marker root "__<PREFIX>_USER_EDITABLE_<ROLE>_SETTINGS" of a template's region.
+    static QString markerRoot(const QString &upperCasePrefix, const QString &role);
     // The special selector "#__<PREFIX>_<ROLE>_SETTINGS__".
     static QString specialSelector(const QString &upperCasePrefix, const QString &role);
 

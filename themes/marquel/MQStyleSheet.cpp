@@ -25,7 +25,7 @@ VTCSSProperty pixels(VTCSSPropertyType type, qint64 value)
 
 QString MQStyleSheet::markerRoot(Region region)
 {
-    return QStringLiteral("__MQ_USER_EDITABLE_%1_SETTINGS").arg(QLatin1String(RegionRoles[region]));
+    return VTThemeStyleSheet::markerRoot(QStringLiteral("MQ"), QLatin1String(RegionRoles[region]));
 }
 
 QString MQStyleSheet::specialSelector(Region region)

@@ -21,7 +21,7 @@ VTCSSProperty px(VTCSSPropertyType type, qint64 value)
 
 QString PBStyleSheet::markerRoot(Rule rule)
 {
-    return QStringLiteral("__PB_USER_EDITABLE_%1_SETTINGS").arg(QLatin1String(Roles[rule]));
+    return VTThemeStyleSheet::markerRoot(QStringLiteral("PB"), QLatin1String(Roles[rule]));
 }
 
 QString PBStyleSheet::specialSelector(Rule rule)
