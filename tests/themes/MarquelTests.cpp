@@ -93,6 +93,22 @@ TEST(MarquelPrincipal, AnswersTheThemesConstants)
     EXPECT_FALSE(principal->plugInIcon().isNull());
 }
 
+TEST(MarquelDocument, ACopyKeepsBothSizesAndTheReelSwitch)
+{
+    std::shared_ptr<VTPlugInDocument> original = newMarquel();
+    ASSERT_TRUE(original);
+    const QVariantMap image = info(0, QStringLiteral("a"), {}, {}, QSizeF(640, 420));
+    original->previewHTMLWithThumbnails({info(0, QStringLiteral("a"), {}, {}, QSizeF(230, 150))}, {image}, true);
+    original->setProperty("showThumbs", false);
+    const std::shared_ptr<VTPlugInDocument> copy = original->copy();
+    EXPECT_EQ(copy->property("thumbSize").toULongLong(), 230u);
+    // The smallest large-image height seen, never more than it was.
+    EXPECT_EQ(copy->property("imageSize").toULongLong(), 420u);
+    EXPECT_FALSE(copy->property("showThumbs").toBool());
+    const QString page = original->previewHTMLWithThumbnails({info(0, QStringLiteral("a"))}, {}, true);
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">"))) << page.left(80).toStdString();
+}
+
 TEST(MarquelDocument, ArchiveNumbersNoPanelMakesAreBroughtIntoRange)
 {
     const struct {
