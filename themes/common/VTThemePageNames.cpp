@@ -59,13 +59,6 @@ QString VTThemePageNames::exportLoaderCall(const QString &loaderIdentifier, cons
     return lines.join(u'\n');
 }
 
-QString VTThemePageNames::localScriptLoader(const QString &globalName, const QString &path)
-{
-    const QString element = QStringLiteral("<script src=\"%1\"></script>").arg(VTHTMLUtilities::escapeHTMLAttributeValue(path));
-    return QStringLiteral("window[%1]||document.write(%2);")
-        .arg(VTJavaScript::stringLiteral(globalName), VTJavaScript::stringLiteral(element));
-}
-
 bool VTThemePageNames::isValidHtmlOutputId(const QString &identifier)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

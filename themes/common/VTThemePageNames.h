@@ -30,10 +30,6 @@ public:
     // The first line of an exported gallery's launch script, its option lines (one tab in
     // front each) and the closing line.
     static QString exportLoaderCall(const QString &loaderIdentifier, const QStringList &optionLines);
-    // One script line that writes a script element for `path` while the page is being read,
-    // unless the window already has `globalName`: "window.jQuery||document.write(…);". The
-    // export's own copy of a library is so loaded before the scripts that need it.
-    static QString localScriptLoader(const QString &globalName, const QString &path);
 
     // Whether the gallery's HTML id may be used as written in script and markup: letters,
     // digits and underscores, not starting with a digit.

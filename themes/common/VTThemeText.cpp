@@ -18,6 +18,11 @@ QString VTThemeText::descriptionPlainText(const QString &description)
     return description.split(LineBreak).join(u' ');
 }
 
+QString VTThemeText::descriptionLines(const QString &description)
+{
+    return description.split(LineBreak).join(u'\n');
+}
+
 QString VTThemeText::followableLink(const QString &url)
 {
     // A browser drops tabs and line breaks anywhere and spaces and control characters at both

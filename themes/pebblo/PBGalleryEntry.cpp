@@ -4,6 +4,7 @@
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeText.h"
 
+
 namespace {
 const VTThemePageNames names(QStringLiteral("pb"));
 } // namespace
@@ -27,7 +28,7 @@ QString PBGalleryEntry::followableLink(const QString &url)
 
 QString PBGalleryEntry::descriptionText(const QString &description)
 {
-    return description.split(VTThemeText::LineBreak).join(u'\n');
+    return VTThemeText::descriptionLines(description);
 }
 
 QString PBGalleryEntry::altText() const

@@ -30,11 +30,6 @@ const QString ArrowRight = QStringLiteral("arrow_right");
 
 } // namespace
 
-QString SNDocument::jQueryResourceName()
-{
-    return QStringLiteral("jquery-%1.min").arg(VTThemeOutputUtilities::JQueryVersion);
-}
-
 SNDocument::SNDocument() : m_livePage(std::make_unique<SNLivePage>(*this))
 {
     connect(this, &VTThemeDocument::settingChanged, this, &SNDocument::snSettingChanged);
@@ -51,19 +46,6 @@ VTThemeDocument::ArchiveFormat SNDocument::archiveFormat() const
 std::shared_ptr<VTThemeDocument> SNDocument::makeDocument() const
 {
     return std::make_shared<SNDocument>();
-}
-
-bool SNDocument::readFromData(const QByteArray &data)
-{
-    if (!VTThemeDocument::readFromData(data))
-        return false;
-    const VTThemeSetting &row = snSettingsTable().at(SNImageSlideshowDuration);
-    const float duration = imageSlideshowDuration();
-    // The base reads a stored NaN or infinity as 0; a missing key reads as 0 too.
-    const float usable = !(duration > float(row.minimum)) ? float(row.minimum) : std::min(duration, float(row.maximum));
-    if (usable != duration)
-        storeSettingValue(SNImageSlideshowDuration, QVariant(usable));
-    return true;
 }
 
 void SNDocument::settingDidChange(int index)
@@ -150,7 +132,7 @@ QString SNDocument::previewHTMLWithThumbnails(const QVariantList &, const QVaria
     // jQuery and the slideshow file (which carries jmpress) once each, then the preview's helpers.
     QString page = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\" /><title>Solenne</title>");
     page += QStringLiteral("<script>%1</script><script>%2</script><script>%3</script>")
-                .arg(bundleText(jQueryResourceName(), QStringLiteral("js")), bundleText(SlideshowScriptName, QStringLiteral("js")),
+                .arg(bundleText(VTThemeOutputUtilities::jQueryResourceName(), QStringLiteral("js")), bundleText(SlideshowScriptName, QStringLiteral("js")),
                      previewInsertScript(QStringLiteral("solenne-insert")));
     // The id reaches the script as a string, so no id can end the selector or the script.
     const QStringList options = slideshowOptionLines();
@@ -213,7 +195,7 @@ QList<std::shared_ptr<VTPlugInResource>> SNDocument::themeResourceFiles()
 QList<std::shared_ptr<VTPlugInResource>> SNDocument::javaScriptFiles()
 {
     return {copiedBundleResource(SlideshowScriptName, QStringLiteral("js"), true),
-            copiedBundleResource(jQueryResourceName(), QStringLiteral("js"), true)};
+            copiedBundleResource(VTThemeOutputUtilities::jQueryResourceName(), QStringLiteral("js"), true)};
 }
 
 QList<std::shared_ptr<VTPlugInResource>> SNDocument::cssFiles()

@@ -83,14 +83,8 @@ public:
     qint64 descriptionFontSize() const { return setting<qint64>(SNDescriptionFontSize); }
     void setDescriptionFontSize(qint64 value) { setSettingValue(SNDescriptionFontSize, QVariant(value)); }
 
-    // The name of the jQuery file in the bundle, without its extension.
-    static QString jQueryResourceName();
-
     const std::vector<VTThemeSetting> &settingsTable() const override { return snSettingsTable(); }
     ArchiveFormat archiveFormat() const override;
-    // Reads the archive; a slideshow duration that is no positive finite number, or lies beyond
-    // the panel's range, is brought into that range, so no page runs a slideshow without pause.
-    bool readFromData(const QByteArray &data) override;
 
     // Settings panels; the "Slideshow" section's checkbox shows and sets imageSlideshow.
     QList<std::shared_ptr<VTPlugInSettingsSection>> createViews() override;

@@ -24,8 +24,8 @@ QStringList SNExportMarkup::stylesheetPaths() const
 VTHTMLTag::Ptr SNExportMarkup::asyncScriptTag() const
 {
     QStringList lines = VTThemeOutputUtilities::asyncStylesheetLoaderForStylesheetPaths(stylesheetPaths());
-    const QString jQuery = m_information.relativePathForJavaScript(SNDocument::jQueryResourceName() + QStringLiteral(".js"), true);
-    lines.append(VTThemePageNames::localScriptLoader(QStringLiteral("jQuery"), jQuery));
+    lines.append(VTThemeOutputUtilities::localJQueryLoader(m_information.relativePathForJavaScript(
+        VTThemeOutputUtilities::jQueryResourceName() + QStringLiteral(".js"), true)));
     return VTHTMLTag::tagWithType(VTHTMLTagTypeScript, lines);
 }
 

@@ -74,11 +74,14 @@ const std::vector<VTThemeSetting> &snSettingsTable()
          .undoForm = Undo::UndoManagerAddition,
          .actionNameComment = "undo/redo action name when changing the image slideshow setting",
          .liveUpdate = code(U::Reload)},
+        // A duration that is no positive number would run the slideshow without a pause: what a
+        // file holds is brought into the panel's range.
         {.property = "imageSlideshowDuration", .type = Type::Float, .defaultValue = 5.0f,
          .archiveKey = "SNImageSlideshowDurationKey", .actionNameKey = key("ImageSlideshowDuration"),
          .actionName = "Image Slideshow Duration", .undoForm = Undo::UndoManagerAddition,
          .actionNameComment = "undo/redo action name when changing the image slideshow duration setting",
-         .liveUpdate = code(U::DeferredReload), .panel = SNSlideshowPanel, .minimum = 0.5, .maximum = 60},
+         .liveUpdate = code(U::DeferredReload), .panel = SNSlideshowPanel, .minimum = 0.5, .maximum = 60,
+         .clampedWhenRead = true},
 
         {.property = "imageBorderColour", .type = Type::Colour, .defaultValue = White,
          .archiveKey = "SNImageBorderColourKey", .actionNameKey = key("ImageBorderColour"),

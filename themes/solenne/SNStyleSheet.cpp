@@ -33,7 +33,7 @@ QString SNStyleSheet::specialSelector(Rule rule)
 
 QString SNStyleSheet::markerRoot(Rule rule)
 {
-    return QStringLiteral("__SN_USER_EDITABLE_%1_SETTINGS").arg(QLatin1String(role(rule)));
+    return VTThemeStyleSheet::markerRoot(QStringLiteral("SN"), QLatin1String(role(rule)));
 }
 
 QStringList SNStyleSheet::specialSelectors()
