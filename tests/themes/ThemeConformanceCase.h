@@ -8,6 +8,7 @@
 // the theme's ThemeConformanceCase, ending with the line
 //   VT_THEME_CONFORMANCE_CASES(<Theme>, <theme>Cases());
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,29 @@
 
 #include <ostream>
 #include <vector>
+
+// Values of a setting's own type, for writing the tables of the case files.
+namespace ThemeCaseValues {
+
+inline QVariant colour(const char *name)
+{
+    return QVariant::fromValue(QColor(QLatin1String(name)));
+}
+
+inline QVariant integer(qint64 value)
+{
+    return QVariant(value);
+}
+
+inline QVariant font(const char *name)
+{
+    return QVariant(QString::fromLatin1(name));
+}
+
+inline const QVariant NoColour = QVariant::fromValue(QColor());
+inline const QVariant NoFont = QVariant(QString());
+
+} // namespace ThemeCaseValues
 
 // One user setting, as the user meets it.
 struct ThemeSettingCase
