@@ -11,7 +11,39 @@
 
 #include <QThread>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A copy of `image` in pages of its own, given back to the system when the last copy goes.
+//
+// Thumbnails live as long as the gallery is shown, while the decodes they are made from live
+// for an instant and are larger. From the heap, each thumbnail would land between the holes the
+// decodes around it leave and keep them from being given back, so the process would grow with
+// the gallery by more than its thumbnails. Kept apart, what the decodes leave is reused by the
+// next decodes.
+QImage keptApart(const QImage &image)
+{
+    const size_t length = size_t(image.sizeInBytes());
+    void *pages = length ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                         : MAP_FAILED;
+    if (pages == MAP_FAILED)
+        return image;
+    std::memcpy(pages, image.constBits(), length);
+    struct Mapping { void *pages; size_t length; };
+    return QImage(static_cast<uchar *>(pages), image.width(), image.height(), image.bytesPerLine(), image.format(),
+                  [](void *info) {
+                      auto *mapping = static_cast<Mapping *>(info);
+                      munmap(mapping->pages, mapping->length);
+                      delete mapping;
+                  },
+                  new Mapping{pages, length});
+}
+
+} // namespace
 
 // ---- The cache
 
@@ -124,8 +156,9 @@ VTImageCache::Thumbnail VTImageCache::makeThumbnail(const QString &path, VTDecod
         return {};
     Thumbnail thumbnail;
     thumbnail.sourceSize = shown;
-    thumbnail.image = decoded.size() == size ? decoded
-                                             : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    thumbnail.image = keptApart(decoded.size() == size
+                                    ? decoded
+                                    : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return thumbnail;
 }
 

@@ -44,6 +44,18 @@ QStringList pathsFrom(const QStringList &args)
     return args;
 }
 
+// The resident memory now, from /proc.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -87,6 +99,7 @@ int main(int argc, char **argv)
     std::printf("peak memory %.1f MiB\n", peak);
     std::printf("thumbnails held %.1f MiB\n", held);
     std::printf("peak minus thumbnails %.1f MiB\n", peak - held);
+    std::printf("resident now minus thumbnails %.1f MiB\n", residentMiB() - held);
 
     // Round two: the same paths again while the first proxies live; nothing is decoded.
     const quint64 decodesBefore = VTImageDecoder::decodeCount();

@@ -30,7 +30,8 @@ corpus=$("$build_dir/bin/vistrel-bench-render" --cache "$cache" --images 200 --c
 links="$(dirname "$corpus")/thumbnail-links-$count"
 if [ ! -d "$links" ]; then
   mkdir -p "$links.part"
-  mapfile -t sources < <(ls "$corpus"/*.jpg | head -n 200)
+  sources=("$corpus"/*.jpg)
+  sources=("${sources[@]:0:200}")
   for ((i = 0; i < count; ++i)); do
     ln -f "${sources[i % ${#sources[@]}]}" "$links.part/$(printf 'link-%04d.jpg' "$i")"
   done
@@ -40,8 +41,9 @@ list=$(mktemp)
 out=$(mktemp -d)
 trap 'rm -rf "$list" "$out"' EXIT
 
+paths=("$links"/*.jpg)
 for n in 200 "$count"; do
-  ls "$links"/*.jpg | head -n "$n" > "$list"
+  printf '%s\n' "${paths[@]:0:n}" > "$list"
   echo "== Vistrel thumbnail cache ($n paths)"
   "$build_dir/bin/vistrel-bench-thumbnails" --list "$list" | tee "$out/ours-$n"
 done
@@ -49,7 +51,7 @@ ours_rate=$(awk '/^images\/s/ {print $2}' "$out/ours-$count")
 
 cores=$(nproc)
 echo "== vipsthumbnail --size 400x400, $cores processes ($count paths)"
-ls "$links"/*.jpg | head -n "$count" > "$list"
+printf '%s\n' "${paths[@]:0:count}" > "$list"
 mkdir -p "$out/vips"
 start=$(date +%s.%N)
 VIPS_CONCURRENCY=1 xargs -P "$cores" -n 1 -a "$list" sh -c \
