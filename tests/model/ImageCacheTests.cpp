@@ -102,7 +102,7 @@ TEST(VTImageCache, LargeSourcesAreDecodedReducedOrNotAtAll)
     {
         std::unique_ptr<VTCachedImage> proxy = cache.thumbForPath(jpeg);
         EXPECT_EQ(waitForThumb(*proxy).size(), QSize(400, 200));
-        EXPECT_LE(budget.peakBytesInUse(), fullDecode / 16); // 1/4 scale at most
+        EXPECT_LE(budget.peakBytesInUse(), fullDecode / 64); // 1/8 scale: 400 x 200 covers the fit
         EXPECT_EQ(proxy->sourceSize(), QSize(3200, 1600));
     }
     // A format that cannot decode reduced and does not fit is not decoded at all.
