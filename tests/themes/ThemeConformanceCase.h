@@ -20,7 +20,7 @@
 struct ThemeSettingCase
 {
     const char *property;  // the Q_PROPERTY name
-    // Values of the property's own type (QColor, float, qint64, qint32, bool, QString).
+    // Values of the property's own type (QColor, float, qint64, qint32, bool, QString, QSizeF).
     QVariant defaultValue;
     QVariant otherValue;   // differs from the default and lies within its control's range
     QString actionName;    // the Edit menu's name of the step ("Undo <actionName>")

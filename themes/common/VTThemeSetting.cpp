@@ -11,6 +11,7 @@ QVariant VTThemeSetting::zeroValue() const
     case Type::Integer: return QVariant(qint64(0));
     case Type::Int32: return QVariant(qint32(0));
     case Type::Bool: return QVariant(false);
+    case Type::Size: return QVariant(QSizeF(0, 0));
     }
     Q_UNREACHABLE();
 }
@@ -24,6 +25,7 @@ QVariant VTThemeSetting::normalised(const QVariant &value) const
     case Type::Integer: return QVariant(value.toLongLong());
     case Type::Int32: return QVariant(qint32(value.toLongLong()));
     case Type::Bool: return QVariant(value.toBool());
+    case Type::Size: return QVariant(value.toSizeF());
     }
     Q_UNREACHABLE();
 }
