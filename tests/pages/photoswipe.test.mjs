@@ -9,7 +9,7 @@ import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { ExportedGallery, expectPackageHoldsItsFiles, referencedFiles } from './lib/exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
 import photoswipe from './themes/photoswipe.mjs';
 
@@ -21,16 +21,6 @@ const IMAGES = [
 ];
 const TITLE = photoswipe.largeViewTitle;
 const OPEN = '.pswp--open img.pswp__img:not(.pswp__img--placeholder)';
-
-// Every relative file a piece of markup loads, without links to other sites.
-function referencedFiles(markup) {
-  const found = new Set();
-  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
-    const reference = match[1] ?? match[2] ?? match[3];
-    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
-  }
-  return [...found];
-}
 
 let gallery;
 const exports = {};
@@ -93,22 +83,11 @@ describe('PhotoSwipe exported as a web site', () => {
 describe('PhotoSwipe exported as packages', () => {
   for (const target of [1, 2]) {
     test(`target ${target}: one resource folder holding everything the markup names`, async () => {
-      const resources = await readdir(path.join(exports[target], 'Resources'));
-      assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, 6);
-      for (const suffix of ['photoswipe.js', 'photoswipe-ui-default.js', 'photoswipe-styles.css', 'default-skin.css',
-        'default-skin.png', 'default-skin.svg', 'preloader.gif']) {
-        assert.ok(resources.some((name) => name.endsWith(suffix)), `${suffix} in ${resources.join(', ')}`);
-      }
-      let text = '';
-      for (const name of await readdir(exports[target])) {
-        if (name === 'body' || name === 'markup.html') text += await readFile(path.join(exports[target], name), 'utf8');
-      }
-      const referenced = referencedFiles(text);
-      assert.ok(referenced.length >= 6, referenced.join(', '));
-      for (const file of referenced) {
-        assert.ok(existsSync(path.join(exports[target], file)), `${file} is missing`);
-      }
-      assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
+      await expectPackageHoldsItsFiles(exports[target], {
+        images: 6,
+        suffixes: ['photoswipe.js', 'photoswipe-ui-default.js', 'photoswipe-styles.css', 'default-skin.css',
+          'default-skin.png', 'default-skin.svg', 'preloader.gif'],
+      });
     });
   }
 });

@@ -2,7 +2,7 @@
 // preview scheme with real renders, its overlay opened, and the settings and gallery changes
 // reaching the computed style and the list in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
@@ -51,18 +51,17 @@ QVariantList thumbnails(int count)
     return list;
 }
 
-class PebbloLivePreview : public ::testing::Test
+class PebbloLivePreview : public ThemeLivePreview
 {
 protected:
+    PebbloLivePreview() : ThemeLivePreview(4, QStringLiteral("pebblo-doc")) {}
+
     void SetUp() override
     {
         VTPlugInInterface *principal = ThemeTest::principal(VTThemeIdentifierPebblo, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the Pebblo bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/Pebblo.vtplugin/Resources");
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
+        showPage(QStringLiteral(VISTREL_PLUGINS_DIR "/Pebblo.vtplugin/Resources"));
         gallery.view = preview.view.get();
         gallery.thumbs = thumbnails(3);
         data = ThemeTest::galleryData(VTThemeIdentifierPebblo, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
@@ -76,54 +75,15 @@ protected:
     {
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
-        preview.evaluate(QStringLiteral("window.__errors = []; window.addEventListener('error', function (e) {"
-                                        " window.__errors.push(e.message); });"));
+        collectScriptErrors();
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(now("window.__errors && window.__errors.join('; ')"), "");
         gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
+        ThemeLivePreview::TearDown();
     }
 
-    std::string poll(const QString &js, const QString &expected)
-    {
-        QString value;
-        VTTest::waitUntil(
-            [&] {
-                value = preview.evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-                return value == expected;
-            },
-            10000);
-        return value.toStdString();
-    }
-    std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
-
-    std::string now(const char *js)
-    {
-        return preview.evaluate(QStringLiteral("String(%1)").arg(QLatin1String(js))).toString().toStdString();
-    }
-
-    std::string loaded(const char *selector)
-    {
-        return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                                   " return im.complete && im.naturalWidth > 0; })")
-                        .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
-                    QStringLiteral("true"));
-    }
-
-    void screenshot(const QString &name)
-    {
-        VTTest::waitUntil([] { return false; }, 400);
-        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + u'/' + name));
-    }
-
-    PreviewHarness preview{4, QStringLiteral("pebblo-doc")};
-    QWebEngineView widget;
     PebbloGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;

@@ -2,23 +2,19 @@
 // preview scheme with real renders, the overlay opened and closed, and the settings and gallery
 // changes reaching the computed style and the grid in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTUndoManager.h"
-#include "support/TestSupport.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
-#include <QWebEngineView>
 
 namespace {
 
@@ -63,19 +59,18 @@ QVariantList largeImages(qsizetype count)
 
 const QStringList Titles{QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"), QStringLiteral("Third")};
 
-class PhotoSwipeLivePreview : public ::testing::Test
+class PhotoSwipeLivePreview : public ThemeLivePreview
 {
 protected:
+    PhotoSwipeLivePreview() : ThemeLivePreview(4, QStringLiteral("photoswipe-doc")) {}
+
     void SetUp() override
     {
         VTPlugInInterface *principal =
             ThemeTest::principal(VTThemeIdentifierPhotoSwipe, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the PhotoSwipe bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/PhotoSwipe.vtplugin/Resources");
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
+        showPage(QStringLiteral(VISTREL_PLUGINS_DIR "/PhotoSwipe.vtplugin/Resources"));
         gallery.view = preview.view.get();
         data = ThemeTest::galleryData(VTThemeIdentifierPhotoSwipe, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
@@ -89,50 +84,13 @@ protected:
     {
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(thumbnails(Titles), largeImages(Titles.size()), true)));
         theme->previewLoadedAsVisible(true);
-        preview.evaluate(QStringLiteral("window.__errors = []; window.addEventListener('error', function (e) {"
-                                        " window.__errors.push(e.message); });"));
+        collectScriptErrors();
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(now("window.__errors && window.__errors.join('; ')"), "");
         gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
-    }
-
-    std::string poll(const QString &js, const QString &expected)
-    {
-        QString value;
-        VTTest::waitUntil(
-            [&] {
-                value = preview.evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-                return value == expected;
-            },
-            10000);
-        return value.toStdString();
-    }
-    std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
-
-    std::string now(const char *js)
-    {
-        return preview.evaluate(QStringLiteral("String(%1)").arg(QLatin1String(js))).toString().toStdString();
-    }
-
-    std::string loaded(const char *selector)
-    {
-        return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                                   " return im.complete && im.naturalWidth > 0; })")
-                        .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
-                    QStringLiteral("true"));
-    }
-
-    void screenshot(const QString &name)
-    {
-        VTTest::waitUntil([] { return false; }, 400);
-        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + u'/' + name));
+        ThemeLivePreview::TearDown();
     }
 
     void open(int index)
@@ -147,10 +105,8 @@ protected:
         (theme.get()->*how)(thumbnails(titles));
     }
 
-    PreviewHarness preview{4, QStringLiteral("photoswipe-doc")};
     ThemeTest::SingleSizeOutput singleSize;
     ThemeTest::GalleryImageFiles files;
-    QWebEngineView widget;
     PhotoSwipeGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;

@@ -202,6 +202,19 @@ TEST(PhotoSwipeLiveUpdates, ALinkedBackgroundChangeSetsFourRulesAndUndoesBothCol
     EXPECT_EQ(attached.theme->property("foregroundColor").value<QColor>(), QColor(Qt::black));
 }
 
+// The skin's two rules are found by their markers as the browser keeps element names: in lower case.
+TEST(PhotoSwipeLiveUpdates, TheIconColourReachesBothSkinRules)
+{
+    AttachedPhotoSwipe attached;
+    ASSERT_TRUE(attached.theme);
+    attached.theme->setProperty("iconColor", qint32(1));
+    const QString sent = attached.page.all();
+    EXPECT_TRUE(sent.contains(QLatin1String("\"__ps_button_png_settings__\""))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QLatin1String("\"__ps_button_svg_settings\""))) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QLatin1String("default-skin-black.png")));
+    EXPECT_TRUE(sent.contains(QLatin1String("default-skin-black.svg")));
+}
+
 QVariantMap thumbnail(qint64 index, const QString &title, QSizeF exportSize = {120, 90})
 {
     return {{VTImageInfoIndexKey, index}, {VTImageInfoTitleKey, title}, {VTImageInfoExportSizeKey, exportSize}};

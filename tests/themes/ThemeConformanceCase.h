@@ -8,6 +8,7 @@
 // the theme's ThemeConformanceCase, ending with the line
 //   VT_THEME_CONFORMANCE_CASES(<Theme>, <theme>Cases());
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -37,6 +38,24 @@ struct ThemeSettingCase
 
     static QVariant KeepsItsValue() { return QVariant(); }
 };
+
+// The values case tables are written with: colour("#102030"), integer(13), font("Georgia").
+namespace ThemeCaseValues {
+inline QVariant colour(const char *name)
+{
+    return QVariant::fromValue(QColor(QLatin1String(name)));
+}
+inline QVariant integer(qint64 value)
+{
+    return QVariant(value);
+}
+inline QVariant font(const char *name)
+{
+    return QVariant(QString::fromLatin1(name));
+}
+inline const QVariant NoColour = QVariant::fromValue(QColor());
+inline const QVariant NoFont = QVariant(QString());
+} // namespace ThemeCaseValues
 
 struct ThemeConformanceCase
 {
