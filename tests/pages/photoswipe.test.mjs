@@ -1,15 +1,15 @@
 // What only PhotoSwipe does, on a small gallery exported with the real export job (what every
 // theme does is checked in every-theme.test.mjs; the page scripts on their own in
 // photoswipe-scripts.test.mjs). The web site is opened in Chromium from file://: the overlay moves
-// with the arrow keys and shows the description's lines as text. The two packages hold every
-// file their markup names, the viewer and its skin included.
+// with the arrow keys and shows the description's lines as text; with icon colour 1 the overlay's
+// buttons are drawn from the black skin, which the export holds.
 
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery, expectPackageHoldsItsFiles, referencedFiles } from './lib/exported-gallery.mjs';
+import { ExportedGallery, referencedFiles } from './lib/exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
 import photoswipe from './themes/photoswipe.mjs';
 
@@ -26,8 +26,8 @@ let gallery;
 const exports = {};
 
 before(async () => {
-  gallery = await ExportedGallery.create(photoswipe.identifier, IMAGES, [0, 1, 2]);
-  for (const target of [0, 1, 2]) exports[target] = gallery.folder(target);
+  gallery = await ExportedGallery.create(photoswipe.identifier, IMAGES, [0]);
+  exports[0] = gallery.folder(0);
 });
 
 after(async () => {
@@ -80,14 +80,29 @@ describe('PhotoSwipe exported as a web site', () => {
   });
 });
 
-describe('PhotoSwipe exported as packages', () => {
-  for (const target of [1, 2]) {
-    test(`target ${target}: one resource folder holding everything the markup names`, async () => {
-      await expectPackageHoldsItsFiles(exports[target], {
-        images: 6,
-        suffixes: ['photoswipe.js', 'photoswipe-ui-default.js', 'photoswipe-styles.css', 'default-skin.css',
-          'default-skin.png', 'default-skin.svg', 'preloader.gif'],
-      });
-    });
-  }
+describe('PhotoSwipe exported with black icons', () => {
+  let black;
+  let browser;
+  before(async () => {
+    black = await ExportedGallery.create(photoswipe.identifier, IMAGES, [0], { settings: { iconColor: 1 } });
+    browser = await GalleryBrowser.launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await black?.remove();
+  });
+
+  test('draws the buttons from the black skin', async () => {
+    const folder = black.folder(0);
+    const theme = await readdir(path.join(folder, 'theme'));
+    assert.ok(theme.includes('default-skin-black.png') && theme.includes('default-skin-black.svg'), theme.join(', '));
+    assert.ok(!theme.includes('default-skin.png'), 'the white skin is exported as well');
+    const page = await browser.open(black.indexPage());
+    await page.expectImagesLoaded();
+    await page.clickAndWait('.vt_photoswipe li:nth-child(1) figure > a', OPEN);
+    const image = await page.page.$eval('.pswp__button--close', (button) => getComputedStyle(button).backgroundImage);
+    assert.match(image, /default-skin-black\.(png|svg)/);
+    await page.screenshot('photoswipe-export-black-skin');
+    page.expectClean();
+  });
 });

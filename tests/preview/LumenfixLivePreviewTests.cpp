@@ -4,35 +4,19 @@
 
 #include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
 #include "model/VTDocumentData.h"
 #include "themehost/export/VTImageInformation.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/LumenfixTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
-#include <QWebEngineView>
 
 namespace {
 
 const QString TwoLineDescription = QStringLiteral("First <i>line</i><br/>second & more");
-
-class LumenfixGalleryDocument : public VTDocument
-{
-public:
-    LumenfixGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-    QVariantList thumbs;
-};
 
 // `titles.size()` images; the harness serves each at its cell size.
 QVariantList thumbnails(const QStringList &titles)
@@ -48,17 +32,18 @@ QVariantList thumbnails(const QStringList &titles)
     return list;
 }
 
-class LumenfixLivePreview : public ThemeLivePreview
+class LumenfixLivePreview : public ThemeLivePreviewTest
 {
 protected:
-    LumenfixLivePreview() : ThemeLivePreview(3, QStringLiteral("lumenfix-doc")) {}
+    LumenfixLivePreview()
+        : ThemeLivePreviewTest(3, QStringLiteral("lumenfix-doc"), QStringLiteral("Lumenfix.vtplugin"))
+    {
+    }
 
     void SetUp() override
     {
         theme = LumenfixTest::newLumenfixDocument();
         ASSERT_TRUE(theme) << "the Lumenfix bundle did not load from " VISTREL_PLUGINS_DIR;
-        showPage(QStringLiteral(VISTREL_PLUGINS_DIR "/Lumenfix.vtplugin/Resources"));
-        gallery.view = preview.view.get();
         data = ThemeTest::galleryData(VTThemeIdentifierLumenfix, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
         showImages({QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"), QStringLiteral("Third")});
@@ -66,13 +51,7 @@ protected:
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
         ASSERT_EQ(poll("typeof window.updateGroup", "function"), "function");
-        collectScriptErrors();
-    }
-
-    void TearDown() override
-    {
-        gallery.view = nullptr;
-        ThemeLivePreview::TearDown();
+        watchScriptErrors();
     }
 
     // The gallery holds real images titled `titles`, as the host describes them in `gallery.thumbs`.
@@ -85,7 +64,6 @@ protected:
     ThemeTest::SingleSizeOutput singleSize;
     ThemeTest::GalleryImageFiles files;
     std::shared_ptr<VTDocumentData> data;
-    LumenfixGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
 };
 

@@ -4,37 +4,20 @@
 
 #include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
-#include <QWebEngineView>
 
 namespace {
 
 const QString TwoLineDescription = QStringLiteral("First <i>line</i><br/>second & more");
-
-class PebbloGalleryDocument : public VTDocument
-{
-public:
-    PebbloGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-    QVariantList thumbs;
-};
 
 QVariantList thumbnails(int count)
 {
@@ -51,18 +34,16 @@ QVariantList thumbnails(int count)
     return list;
 }
 
-class PebbloLivePreview : public ThemeLivePreview
+class PebbloLivePreview : public ThemeLivePreviewTest
 {
 protected:
-    PebbloLivePreview() : ThemeLivePreview(4, QStringLiteral("pebblo-doc")) {}
+    PebbloLivePreview() : ThemeLivePreviewTest(4, QStringLiteral("pebblo-doc"), QStringLiteral("Pebblo.vtplugin")) {}
 
     void SetUp() override
     {
         VTPlugInInterface *principal = ThemeTest::principal(VTThemeIdentifierPebblo, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the Pebblo bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        showPage(QStringLiteral(VISTREL_PLUGINS_DIR "/Pebblo.vtplugin/Resources"));
-        gallery.view = preview.view.get();
         gallery.thumbs = thumbnails(3);
         data = ThemeTest::galleryData(VTThemeIdentifierPebblo, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
@@ -75,16 +56,9 @@ protected:
     {
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
-        collectScriptErrors();
+        watchScriptErrors();
     }
 
-    void TearDown() override
-    {
-        gallery.view = nullptr;
-        ThemeLivePreview::TearDown();
-    }
-
-    PebbloGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;
 };

@@ -4,12 +4,11 @@
 
 #include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
-#include "themehost/contract/VTBridgeDocument.h"
+#include "support/TestSupport.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/html/VTJavaScript.h"
 #include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +18,6 @@
 namespace {
 
 const QString Description = QStringLiteral("First <i>line</i><br/>second & more");
-
-class PhotoSwipeGalleryDocument : public VTDocument
-{
-public:
-    PhotoSwipeGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-};
 
 // The host's information on `titles.size()` images: the harness serves each at its cell size.
 QVariantList thumbnails(const QStringList &titles)
@@ -59,10 +47,13 @@ QVariantList largeImages(qsizetype count)
 
 const QStringList Titles{QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"), QStringLiteral("Third")};
 
-class PhotoSwipeLivePreview : public ThemeLivePreview
+class PhotoSwipeLivePreview : public ThemeLivePreviewTest
 {
 protected:
-    PhotoSwipeLivePreview() : ThemeLivePreview(4, QStringLiteral("photoswipe-doc")) {}
+    PhotoSwipeLivePreview()
+        : ThemeLivePreviewTest(4, QStringLiteral("photoswipe-doc"), QStringLiteral("PhotoSwipe.vtplugin"))
+    {
+    }
 
     void SetUp() override
     {
@@ -70,8 +61,6 @@ protected:
             ThemeTest::principal(VTThemeIdentifierPhotoSwipe, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the PhotoSwipe bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        showPage(QStringLiteral(VISTREL_PLUGINS_DIR "/PhotoSwipe.vtplugin/Resources"));
-        gallery.view = preview.view.get();
         data = ThemeTest::galleryData(VTThemeIdentifierPhotoSwipe, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
         ASSERT_TRUE(data);
@@ -84,13 +73,7 @@ protected:
     {
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(thumbnails(Titles), largeImages(Titles.size()), true)));
         theme->previewLoadedAsVisible(true);
-        collectScriptErrors();
-    }
-
-    void TearDown() override
-    {
-        gallery.view = nullptr;
-        ThemeLivePreview::TearDown();
+        watchScriptErrors();
     }
 
     void open(int index)
@@ -107,7 +90,6 @@ protected:
 
     ThemeTest::SingleSizeOutput singleSize;
     ThemeTest::GalleryImageFiles files;
-    PhotoSwipeGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;
 };

@@ -5,12 +5,13 @@
 //   const gallery = await ExportedGallery.create('app.vistrel.theme.tessal',
 //     [{ title: 'A', description: '', link: 'https://example.com/' }], [0, 1]);
 //   gallery.folder(0);        // the web site
+//   ExportedGallery.create(id, images, [0], { openLinks: true, settings: { showImages: false } });
 //   await gallery.remove();
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
+import { mkdtemp, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { buildDir } from './gallery-browser.mjs';
@@ -36,15 +37,28 @@ export async function filesBelow(folder, extensions) {
     .sort();
 }
 
+// Every relative file a piece of markup loads, without links to other sites.
+export function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
 export class ExportedGallery {
-  // images: [{ title, description, link? }]; targets: the export targets to write.
-  static async create(themeIdentifier, images, targets = [WEB_SITE]) {
+  // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
+  // "open links in a new window"; settings maps theme setting names to values, as text.
+  static async create(themeIdentifier, images, targets = [WEB_SITE], { openLinks = false, settings = {} } = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
       images.forEach((image, index) => {
         if (image.link) args.push('--link', String(index), image.link);
       });
+      if (openLinks) args.push('--open-links');
+      for (const [name, value] of Object.entries(settings)) args.push('--setting', name, String(value));
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
       const document = runProgram('vistrel-fixture-gallery', args).trim();
@@ -78,35 +92,4 @@ export class ExportedGallery {
   async remove() {
     await rm(this.root, { recursive: true, force: true });
   }
-}
-
-// Every relative file a piece of markup loads: src and href attributes and the string literals
-// of the loader scripts (escaped ones too), without links to other sites.
-export function referencedFiles(markup) {
-  const found = new Set();
-  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
-    const reference = match[1] ?? match[2] ?? match[3];
-    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
-  }
-  return [...found];
-}
-
-// A package export (`folder`): one Resources folder with `images` JPEGs and a file ending in each
-// of `suffixes`, every file its markup names, and the hostile title never turned into markup.
-export async function expectPackageHoldsItsFiles(folder, { images, suffixes }) {
-  const resources = await readdir(path.join(folder, 'Resources'));
-  assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, images);
-  for (const suffix of suffixes) {
-    assert.ok(resources.some((name) => name.endsWith(suffix)), `${suffix} in ${resources.join(', ')}`);
-  }
-  let text = '';
-  for (const name of await readdir(folder)) {
-    if (name === 'body' || name === 'markup.html') text += await readFile(path.join(folder, name), 'utf8');
-  }
-  const referenced = referencedFiles(text);
-  assert.ok(referenced.length >= images, referenced.join(', '));
-  for (const file of referenced) {
-    assert.ok(existsSync(path.join(folder, file)), `${file} is missing`);
-  }
-  assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
 }
