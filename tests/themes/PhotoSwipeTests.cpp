@@ -215,6 +215,16 @@ TEST(PhotoSwipeLiveUpdates, TheIconColourReachesBothSkinRules)
     EXPECT_TRUE(sent.contains(QLatin1String("default-skin-black.svg")));
 }
 
+// Later scripts name the gallery by its id: a new id reloads the page, so the page has it.
+TEST(PhotoSwipeLiveUpdates, ANewHtmlIdReloadsThePage)
+{
+    AttachedPhotoSwipe attached;
+    ASSERT_TRUE(attached.theme);
+    const int reloads = attached.page.reloads;
+    attached.theme->documentDidPropertyChange({{VTThemeDocumentKeys::HtmlOutputId, QStringLiteral("renamed")}});
+    EXPECT_EQ(attached.page.reloads, reloads + 1);
+}
+
 QVariantMap thumbnail(qint64 index, const QString &title, QSizeF exportSize = {120, 90})
 {
     return {{VTImageInfoIndexKey, index}, {VTImageInfoTitleKey, title}, {VTImageInfoExportSizeKey, exportSize}};
