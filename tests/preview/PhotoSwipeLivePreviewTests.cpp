@@ -211,7 +211,20 @@ TEST_F(PhotoSwipeLivePreview, AddedRemovedAndMovedImagesRebuildTheGrid)
     EXPECT_EQ(poll("document.querySelector('.pswp__caption:not(.pswp__caption--fake) .vtps-title').textContent", "New"),
               "New");
     EXPECT_EQ(loaded(OverlayImage), "true");
-    preview.evaluate(QStringLiteral("document.dispatchEvent(new KeyboardEvent('keydown', {keyCode: 27, bubbles: true}))"));
+    preview.evaluate(QStringLiteral("window.vt_photoswipe.close()"));
+    EXPECT_EQ(poll("!!document.querySelector('.pswp--open')", "false"), "false");
+
+    // A crop turned a thumbnail upright: its cell spans two rows of the rebuilt grid.
+    QVariantList turned = thumbnails({QStringLiteral("New"), QStringLiteral("First"), QStringLiteral("Second"),
+                                      QStringLiteral("Third")});
+    QVariantMap upright = turned[1].toMap();
+    upright.insert(VTImageInfoThumbRotationKey, 90);
+    turned[1] = upright;
+    theme->imagesMoved(turned);
+    EXPECT_EQ(poll("document.querySelectorAll('.vt_photoswipe li.vtps_portrait').length", "1"), "1");
+    EXPECT_EQ(now("getComputedStyle(document.querySelectorAll('.vt_photoswipe li')[1]).gridRowStart"), "span 2");
+    EXPECT_EQ(loaded(Thumbs), "true");
+    screenshot(QStringLiteral("photoswipe-live-portrait-cell.png"));
 
     change({QStringLiteral("First")}, &VTPlugInDocument::imagesRemoved);
     EXPECT_EQ(poll("document.querySelectorAll('.vt_photoswipe li').length", "1"), "1");
