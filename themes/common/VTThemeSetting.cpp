@@ -47,7 +47,8 @@ QVariant VTThemeSetting::withinRange(const QVariant &value) const
     case Type::Int32: return QVariant(std::clamp(qint32(value.toLongLong()), qint32(minimum), qint32(maximum)));
     case Type::Colour:
     case Type::Font:
-    case Type::Bool: return value;
+    case Type::Bool:
+    case Type::Size: return value;
     }
     Q_UNREACHABLE();
 }
