@@ -8,7 +8,7 @@
 
 #include "model/VTFileUtilities.h"
 #include "themehost/export/VTExportHandler.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTImageSource.h"
 
 #include <QImageReader>
 

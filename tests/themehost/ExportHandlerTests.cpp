@@ -6,7 +6,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTImageSource.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
