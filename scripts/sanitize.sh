@@ -20,9 +20,9 @@ case "$kind" in
     targets=(platform_tests themehost_tests model_tests)
     # The suites whose code runs on more than one thread.
     select='^(VTOperationQueue|VTOperation|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
-    # Qt itself is not built with ThreadSanitizer: its own locking is invisible to it, so reports
-    # that lie wholly inside Qt are suppressed (scripts/tsan.supp); ours are never.
-    export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
+    # Qt itself is not built with ThreadSanitizer: what happens inside it is ignored, and its
+    # hand-overs between threads are suppressed (see scripts/tsan.supp for what that hides).
+    export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
     ;;
   address)
     out=${VISTREL_ASAN_DIR:-build-asan}
