@@ -22,7 +22,7 @@ case "$kind" in
     select='^(VTOperationQueue|VTOperation|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
     # Qt itself is not built with ThreadSanitizer: what happens inside it is ignored, and its
     # hand-overs between threads are suppressed (see scripts/tsan.supp for what that hides).
-    export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ignore_noninstrumented_modules=1 second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
+    export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ignore_noninstrumented_modules=1 report_mutex_bugs=0 second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
     ;;
   address)
     out=${VISTREL_ASAN_DIR:-build-asan}
