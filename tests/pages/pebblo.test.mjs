@@ -79,10 +79,7 @@ describe('Pebblo exported as a web site', () => {
       await page.swipe('.pebblo-overlay', distance);
       await page.waitFor(`.pebblo-title:text-is("${title}")`);
     }
-    await page.page.setViewportSize({ width: 300, height: 250 });
-    await page.nextFrames();
-    const size = await page.page.$eval(OPEN, (image) => ({ width: parseFloat(image.style.width), height: parseFloat(image.style.height) }));
-    await page.page.setViewportSize({ width: 1024, height: 768 });
+    const size = await page.imageSizeInWindow(OPEN, 300, 250);
     assert.ok(size.width <= 300 - 80 && size.height <= 250 - 120, JSON.stringify(size));
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });

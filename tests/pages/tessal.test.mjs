@@ -101,10 +101,7 @@ describe('Tessal exported as a web site', () => {
     }
     const image = '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img';
     await page.waitFor(image);
-    await page.page.setViewportSize({ width: 300, height: 250 });
-    await page.nextFrames();
-    const size = await page.page.$eval(image, (element) => ({ width: parseFloat(element.style.width), height: parseFloat(element.style.height) }));
-    await page.page.setViewportSize({ width: 1024, height: 768 });
+    const size = await page.imageSizeInWindow(image, 300, 250);
     assert.ok(size.width <= 300 - 110 && size.height <= 250 - 60, JSON.stringify(size));
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });

@@ -196,6 +196,20 @@ export class GalleryPage {
     await this.nextFrames();
   }
 
+  // The size the page's script gave the image (its style width and height, in pixels) once the
+  // window was made `width` x `height`; the window gets its usual size back afterwards.
+  async imageSizeInWindow(selector, width, height) {
+    const usual = this.page.viewportSize();
+    await this.page.setViewportSize({ width, height });
+    await this.nextFrames();
+    const size = await this.page.$eval(selector, (image) => ({
+      width: parseFloat(image.style.width), height: parseFloat(image.style.height),
+    }));
+    await this.page.setViewportSize(usual);
+    await this.nextFrames();
+    return size;
+  }
+
   // Saves a PNG of the viewport as <build>/page-checks/<name>.png and returns its path.
   async screenshot(name) {
     const dir = path.join(buildDir(), 'page-checks');
