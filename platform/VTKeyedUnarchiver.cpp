@@ -156,8 +156,22 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         failWithReason(QStringLiteral("The archive's object table is empty or too large."));
         return;
     }
+    m_objects.reserve(m_objectCount);
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(objects, &iter);
+    for (plist_t item = nullptr; iter;) {
+        plist_array_next_item(objects, iter, &item);
+        if (!item)
+            break;
+        m_objects.push_back(item);
+    }
+    free(iter);
+    if (m_objects.size() != m_objectCount) {
+        m_objects.clear();
+        failWithReason(QStringLiteral("Not a keyed archive: the archive header is missing or damaged."));
+        return;
+    }
     m_root = VTPlist::release(root);
-    m_objects = objects;
     m_frames.push_back(Frame{top, 0, true});
 }
 
@@ -198,7 +212,7 @@ void *VTKeyedUnarchiver::scalarNode(const QString &key)
         const quint64 uid = uidOf(node);
         if (uid == 0 || uid >= m_objectCount)
             return nullptr;
-        node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+        node = static_cast<plist_t>(m_objects[uid]);
     }
     return node;
 }
@@ -379,7 +393,7 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
     }
     const quint64 uid = uidOf(classRef);
     plist_t classDict = uid > 0 && uid < m_objectCount
-                            ? plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid))
+                            ? static_cast<plist_t>(m_objects[uid])
                             : nullptr;
     plist_t name = classDict && plist_get_node_type(classDict) == PLIST_DICT
                        ? plist_dict_get_item(classDict, "$classname")
@@ -431,7 +445,7 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         return known->value;
     }
 
-    plist_t node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+    plist_t node = static_cast<plist_t>(m_objects[uid]);
     QString className;
     QVariant value;
     switch (plist_get_node_type(node)) {
