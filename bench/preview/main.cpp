@@ -212,8 +212,14 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
         VTDocumentController::shared().discardAllDocuments();
         return false;
     }
+    // Opening may load the page more than once; what counts is what the changes below cause.
     int loads = 0;
     QObject::connect(document->previewView(), &VTWebEngineView::loadFinished, document, [&loads] { ++loads; });
+    for (int before = -1; before != loads;) {
+        before = loads;
+        waitUntil([] { return false; }, 1000);
+    }
+    loads = 0;
     std::shared_ptr<VTPlugInDocument> theme = document->documentData()->themeDocument();
 
     // Setting changes: 2 to 9 pixels in turn, so every change is a change.
@@ -266,10 +272,15 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
                                                 .arg(QLatin1String(probe.thumbnailSelector)),
                                             QString::number(3 + added), since, 120000);
     const double shown = millisecondsUntil(*document, allLoaded, expected, since, 300000);
+    const QString pageImages =
+        evaluate(*document, QStringLiteral("Array.from(document.images).filter(function (im) {"
+                                           " return im.getAttribute('src'); }).length"))
+            .value_or(QStringLiteral("?"));
     const QSize thumb(400, 400);
     const double work = thumbnailFloor(files.mid(0, added), thumb);
-    std::printf("adding %d images: listed in %.0f ms, every image loaded in %.0f ms, page reloads %d\n", added, listed,
-                shown, loads);
+    std::printf("adding %d images: listed in %.0f ms, every image loaded in %.0f ms (%s images in the page), "
+                "page reloads %d\n",
+                added, listed, shown, qPrintable(pageImages), loads);
     std::printf("  floor (the same files decoded to 400 px and encoded on all cores) ms: %.0f; ratio %.2f\n",
                 work * 1000, shown > 0 ? shown / (work * 1000) : 0.0);
     std::fflush(stdout);
