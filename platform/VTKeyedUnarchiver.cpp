@@ -527,15 +527,21 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
         return true;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         return false;
-    const uint32_t count = plist_array_get_size(array);
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(array, i);
-        if (plist_get_node_type(item) != PLIST_UID)
-            return false;
-        out.push_back(uidOf(item));
+    out.reserve(plist_array_get_size(array));
+    // Walked in one pass: finding each item by its position walks the list from the start.
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    bool ok = iter != nullptr;
+    for (plist_t item = nullptr; ok;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        ok = plist_get_node_type(item) == PLIST_UID;
+        if (ok)
+            out.push_back(uidOf(item));
     }
-    return true;
+    free(iter);
+    return ok;
 }
 
 } // namespace
