@@ -20,8 +20,11 @@ struct VTKeyedUnarchiver::Frame {
 
 // What a value is made of: its class and, for collections, its members' classes, and how many
 // values it holds once shared members are counted at every place they appear.
+// The classes an object and everything below it use, and how many values they unfold into. One
+// is kept per object read; the classes are a handful, so a short list (not a hash, whose least
+// allocation is far larger) keeps a large document's reading memory down.
 struct VTKeyedUnarchiver::Usage {
-    QSet<QString> classes;
+    QStringList classes;
     qint64 values = 0;
 };
 
@@ -410,7 +413,9 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
 // it again meets every copy; bound the unfolded size like the file's own object count.
 bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
 {
-    into->classes.unite(part.classes);
+    for (const QString &name : part.classes)
+        if (!into->classes.contains(name))
+            into->classes.append(name);
     into->values += part.values;
     if (into->values > m_limits.maxObjects) {
         failWithReason(QStringLiteral("The archive's collections unfold into too many values."));
