@@ -2,14 +2,14 @@
 // does is checked in every-theme.test.mjs). The web site is opened in Chromium from file:// and
 // used as a visitor would: the thumbnails open the overlay, which moves with the arrow keys,
 // keeps Tab inside and shows the description's lines as text; only web, mail and relative links
-// are followed. The two packages hold every file their markup names.
+// are followed; with the large images off the thumbnails are the links.
 
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { ExportedGallery, referencedFiles } from './lib/exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
 import pebblo from './themes/pebblo.mjs';
 
@@ -20,16 +20,6 @@ const IMAGES = [
   { title: 'Third', description: '', link: 'https://example.com/third' },
 ];
 const OPEN = '.pebblo-overlay:not(.pebblo-hidden) .pebblo-image';
-
-// Every relative file a piece of markup loads, without links to other sites.
-function referencedFiles(markup) {
-  const found = new Set();
-  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
-    const reference = match[1] ?? match[2] ?? match[3];
-    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
-  }
-  return [...found];
-}
 
 let gallery;
 const exports = {};
@@ -130,24 +120,53 @@ describe('Pebblo exported as a web site', () => {
   });
 });
 
+describe('Pebblo exported with the large images off', () => {
+  // Links of every kind, as in the overlay check: here the thumbnail itself is the link.
+  const LINKED = [
+    { title: 'Web', description: '', link: 'https://example.com/web' },
+    { title: 'Script', description: '', link: 'javascript:window.__linkRan = 1; void 0' },
+    { title: 'Relative', description: '', link: 'other/page.html' },
+  ];
+  for (const openLinks of [false, true]) {
+    test(`thumbnails link out${openLinks ? ' in a new window' : ''} and no overlay opens`, async () => {
+      const linked = await ExportedGallery.create(pebblo.identifier, LINKED, [0],
+        { openLinks, settings: { showImages: false } });
+      const browser = await GalleryBrowser.launch();
+      try {
+        const page = await browser.open(linked.indexPage());
+        await page.waitFor('ul.vt-pebblo_thumbs li img');
+        await page.expectImagesLoaded();
+        const anchors = await page.page.$$eval('ul.vt-pebblo_thumbs li a',
+          (links) => links.map((link) => ({ href: link.getAttribute('href'), target: link.getAttribute('target') })));
+        const target = openLinks ? '_blank' : null;
+        assert.deepEqual(anchors, [
+          { href: 'https://example.com/web', target },
+          { href: null, target: null },
+          { href: 'other/page.html', target },
+        ]);
+        await page.page.click('ul.vt-pebblo_thumbs li:nth-child(2) img');
+        await page.nextFrames();
+        assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, 'the script link ran');
+        assert.equal(await page.page.$$eval('.pebblo-overlay:not(.pebblo-hidden)', (open) => open.length), 0);
+        if (openLinks) await page.screenshot('pebblo-export-large-images-off');
+        page.expectClean();
+      } finally {
+        await browser.close();
+        await linked.remove();
+      }
+    });
+  }
+});
+
 describe('Pebblo exported as packages', () => {
+  // That the markup names only files the package holds is checked for every theme.
   for (const target of [1, 2]) {
-    test(`target ${target}: one resource folder holding everything the markup names`, async () => {
+    test(`target ${target}: one resource folder holding the images, the script, the styles and jQuery`, async () => {
       const resources = await readdir(path.join(exports[target], 'Resources'));
       assert.equal(resources.filter((name) => name.endsWith('.jpg')).length, 6);
       for (const suffix of ['pebblo.js', 'pebblo-styles.css', 'jquery-3.7.1.min.js']) {
         assert.ok(resources.some((name) => name.endsWith(suffix)), `${suffix} in ${resources.join(', ')}`);
       }
-      let text = '';
-      for (const name of await readdir(exports[target])) {
-        if (name === 'body' || name === 'markup.html') text += await readFile(path.join(exports[target], name), 'utf8');
-      }
-      const referenced = referencedFiles(text);
-      assert.ok(referenced.length >= 6, referenced.join(', '));
-      for (const file of referenced) {
-        assert.ok(existsSync(path.join(exports[target], file)), `${file} is missing`);
-      }
-      assert.ok(!text.includes('<img src="x"'), 'the hostile title became markup');
     });
   }
 });

@@ -279,7 +279,7 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
     if (unarchiver.hasFailed())
         return false;
     for (size_t i = 0; i < table.size(); ++i)
-        storeSettingValue(int(i), decoded[i]);
+        storeSettingValue(int(i), table[i].clampedWhenRead ? table[i].withinRange(decoded[i]) : decoded[i]);
     return true;
 }
 
@@ -298,6 +298,18 @@ QString VTThemeDocument::previewInsertScript(const QString &themeInsertName) con
 {
     return bundleText(QStringLiteral("vt-theme-preview"), QStringLiteral("js")) + u'\n'
            + bundleText(themeInsertName, QStringLiteral("js"));
+}
+
+QString VTThemeDocument::pageScript(const QString &scriptName, const QString &insertPlaceholder,
+                                    const QString &themeInsertName, const QString &retinaPlaceholder,
+                                    bool forPreview) const
+{
+    QString script = bundleText(scriptName, QStringLiteral("js"));
+    if (script.isNull())
+        return script;
+    script.replace(insertPlaceholder, forPreview ? previewInsertScript(themeInsertName) : QString());
+    script.replace(retinaPlaceholder, m_outputRetina ? QStringLiteral("1") : QStringLiteral("0"));
+    return script;
 }
 
 QString VTThemeDocument::bundleText(const QString &name, const QString &type) const

@@ -83,9 +83,14 @@ struct VTThemeSetting
     double minimum = 0;
     double maximum = 0;
     QList<Choice> choices = {};
+    // Numbers read from an archive are brought into minimum..maximum: a document file may hold
+    // values no control makes (negative sizes, opacities past 1).
+    bool clampedWhenRead = false;
 
     // The type's zero as a QVariant of the setting's type.
     QVariant zeroValue() const;
     // `value` converted to the setting's type (a colour stays a colour, numbers are converted).
     QVariant normalised(const QVariant &value) const;
+    // A number of the setting's type brought into minimum..maximum; other values as they are.
+    QVariant withinRange(const QVariant &value) const;
 };

@@ -194,7 +194,7 @@ qint64 LXDocument::containerWidth(const QSizeF &firstThumbnailSize) const
 
 QString LXDocument::jQueryResourceName()
 {
-    return QStringLiteral("jquery-%1.min").arg(VTThemeOutputUtilities::JQueryVersion);
+    return VTThemeOutputUtilities::jQueryResourceName();
 }
 
 QString LXDocument::pageScript(bool forPreview) const

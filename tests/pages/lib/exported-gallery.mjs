@@ -5,6 +5,7 @@
 //   const gallery = await ExportedGallery.create('app.vistrel.theme.tessal',
 //     [{ title: 'A', description: '', link: 'https://example.com/' }], [0, 1]);
 //   gallery.folder(0);        // the web site
+//   ExportedGallery.create(id, images, [0], { openLinks: true, settings: { showImages: false } });
 //   await gallery.remove();
 
 import assert from 'node:assert/strict';
@@ -36,15 +37,28 @@ export async function filesBelow(folder, extensions) {
     .sort();
 }
 
+// Every relative file a piece of markup loads, without links to other sites.
+export function referencedFiles(markup) {
+  const found = new Set();
+  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"|\\"((?:css|js|Resources)\/[^"\\]+)\\"/g)) {
+    const reference = match[1] ?? match[2] ?? match[3];
+    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
+  }
+  return [...found];
+}
+
 export class ExportedGallery {
-  // images: [{ title, description, link? }]; targets: the export targets to write.
-  static async create(themeIdentifier, images, targets = [WEB_SITE]) {
+  // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
+  // "open links in a new window"; settings maps theme setting names to values, as text.
+  static async create(themeIdentifier, images, targets = [WEB_SITE], { openLinks = false, settings = {} } = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
       images.forEach((image, index) => {
         if (image.link) args.push('--link', String(index), image.link);
       });
+      if (openLinks) args.push('--open-links');
+      for (const [name, value] of Object.entries(settings)) args.push('--setting', name, String(value));
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
       const document = runProgram('vistrel-fixture-gallery', args).trim();

@@ -13,11 +13,15 @@
 // before (a slide picked in an open slide show), so Escape closes that view, not this step.
 //
 // The site is exported once from a fixture gallery with hostile titles, a description holding
-// markup and links that must never run as script; each check then opens a fresh page.
+// markup and links that must never run as script; each check then opens a fresh page. The two
+// import packages are exported from the same gallery and must hold every file their markup names.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery, filesBelow } from './exported-gallery.mjs';
+import { existsSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { ExportedGallery, WEB_SITE, filesBelow, referencedFiles } from './exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './gallery-browser.mjs';
 import { htmlErrors } from './markup-validator.mjs';
 
@@ -30,12 +34,16 @@ const IMAGES = [
   { title: 'Third', description: '', link: 'javascript://example.com/%0Awindow.__linkRan = 3; void 0' },
 ];
 
+// The import packages for the two web-design applications, and the files of each that hold markup.
+const PACKAGES = [1, 2];
+const PACKAGE_MARKUP = ['head', 'body', 'markup.html'];
+
 export function describeSharedGalleryChecks(theme) {
   describe(`${theme.name} exported as a web site: what every theme does`, () => {
     let gallery;
     let browser;
     before(async () => {
-      gallery = await ExportedGallery.create(theme.identifier, IMAGES);
+      gallery = await ExportedGallery.create(theme.identifier, IMAGES, [WEB_SITE]);
       browser = await GalleryBrowser.launch();
     });
     after(async () => {
@@ -150,5 +158,27 @@ export function describeSharedGalleryChecks(theme) {
         await openLargeView(page, 1, 'click', () => page.expectAccessible(options));
       });
     });
+  });
+
+  describe(`${theme.name} exported as packages: what every theme does`, () => {
+    let gallery;
+    before(async () => {
+      gallery = await ExportedGallery.create(theme.identifier, IMAGES, PACKAGES);
+    });
+    after(async () => { await gallery?.remove(); });
+
+    for (const target of PACKAGES) {
+      test(`target ${target} holds every file its markup names`, async () => {
+        const folder = gallery.folder(target);
+        let markup = '';
+        for (const name of PACKAGE_MARKUP) {
+          if (existsSync(path.join(folder, name))) markup += await readFile(path.join(folder, name), 'utf8');
+        }
+        const files = referencedFiles(markup);
+        assert.ok(files.filter((file) => file.endsWith('.jpg')).length >= IMAGES.length, files.join(', '));
+        for (const file of files) assert.ok(existsSync(path.join(folder, file)), `${file} is missing`);
+        assert.ok(!markup.includes('<img src="x"'), 'the hostile title became markup');
+      });
+    }
   });
 }
