@@ -68,6 +68,9 @@ const ThemeProbe Probes[] = {
      "#__lx_thumb_list__ > li"},
     {VTThemeIdentifierPebblo, "Pebblo", "thumbBorderSize", "#pb_oc_theme_thumb_img_0", "borderTopWidth",
      "ul.vt-pebblo_thumbs li"},
+    // Not the shown thumbnail, which wears the hover border.
+    {VTThemeIdentifierMarquel, "Marquel", "thumbBorderSize", "#mq_oc_theme_thumb_img_1", "borderTopWidth",
+     "ul.vt-marquel_thumbs li"},
 };
 
 int usage()
