@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace VTPlist {
@@ -113,24 +114,21 @@ private:
         }
     }
 
-    // The index of a scalar equal to one stored before, else a new index.
-    quint64 indexFor(QHash<QByteArray, quint64> &seen, const QByteArray &value, const Object &object, bool *isNew)
+    // The index of a scalar equal to one stored before, else a new index. `value` may be raw
+    // data that only lives for the call: a new entry keeps its own copy.
+    template <typename Key>
+    quint64 indexFor(QHash<Key, quint64> &seen, const Key &value, const Object &object)
     {
         auto it = seen.constFind(value);
-        if (it != seen.cend()) {
-            *isNew = false;
+        if (it != seen.cend())
             return it.value();
-        }
-        *isNew = true;
         const quint64 index = m_objects.size();
-        seen.insert(value, index);
+        if constexpr (std::is_same_v<Key, QByteArray>)
+            seen.insert(QByteArray(value.constData(), value.size()), index);
+        else
+            seen.insert(value, index);
         m_objects.push_back(object);
         return index;
-    }
-
-    static QByteArray bytesOf(const void *value, size_t size)
-    {
-        return QByteArray(static_cast<const char *>(value), qsizetype(size));
     }
 
     // Adds the node (and what it holds) in libplist's order; its index in *index.
@@ -140,11 +138,16 @@ private:
         quint64 &at = index ? *index : ignored;
         Object object;
         object.node = node;
-        bool isNew = false;
         if (key) {
+            const QByteArray name = QByteArray::fromRawData(key, qsizetype(std::strlen(key)));
+            auto it = m_keys.constFind(name);
+            if (it != m_keys.cend()) {
+                at = it.value();
+                return true;
+            }
             object.type = PLIST_KEY;
             object.key = QByteArray(key);
-            at = indexFor(m_keys, object.key, object, &isNew);
+            at = indexFor(m_keys, object.key, object);
             return true;
         }
         object.type = plist_get_node_type(node);
@@ -152,39 +155,40 @@ private:
         case PLIST_BOOLEAN: {
             uint8_t value = 0;
             plist_get_bool_val(node, &value);
-            const bool truth = value != 0;
-            at = indexFor(m_booleans, bytesOf(&truth, sizeof truth), object, &isNew);
+            at = indexFor(m_booleans, quint64(value != 0), object);
             return true;
         }
         case PLIST_UINT: {
             uint64_t value = 0;
             plist_get_uint_val(node, &value);
-            at = indexFor(m_integers, bytesOf(&value, sizeof value), object, &isNew);
+            at = indexFor(m_integers, quint64(value), object);
             return true;
         }
         case PLIST_UID: {
             uint64_t value = 0;
             plist_get_uid_val(node, &value);
-            at = indexFor(m_uids, bytesOf(&value, sizeof value), object, &isNew);
+            at = indexFor(m_uids, quint64(value), object);
             return true;
         }
         case PLIST_REAL: {
             double value = 0;
             plist_get_real_val(node, &value);
             // Equal as stored: -0 is not 0, and a NaN equals the same NaN.
-            at = indexFor(m_reals, bytesOf(&value, sizeof value), object, &isNew);
+            quint64 bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            at = indexFor(m_reals, bits, object);
             return true;
         }
         case PLIST_STRING: {
             uint64_t length = 0;
             const char *text = plist_get_string_ptr(node, &length);
-            at = indexFor(m_strings, QByteArray(text ? text : ""), object, &isNew);
+            at = indexFor(m_strings, QByteArray::fromRawData(text ? text : "", text ? qsizetype(length) : 0), object);
             return true;
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             const char *bytes = plist_get_data_ptr(node, &length);
-            at = indexFor(m_datas, QByteArray(bytes, qsizetype(length)), object, &isNew);
+            at = indexFor(m_datas, QByteArray::fromRawData(bytes, qsizetype(length)), object);
             return true;
         }
         case PLIST_ARRAY: {
@@ -326,7 +330,8 @@ private:
     }
 
     std::vector<Object> m_objects;
-    QHash<QByteArray, quint64> m_keys, m_strings, m_booleans, m_integers, m_uids, m_reals, m_datas;
+    QHash<QByteArray, quint64> m_keys, m_strings, m_datas;
+    QHash<quint64, quint64> m_booleans, m_integers, m_uids, m_reals; // by value; reals by their bits
 };
 
 } // namespace
