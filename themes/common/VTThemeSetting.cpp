@@ -14,6 +14,7 @@ QVariant VTThemeSetting::zeroValue() const
     case Type::Integer: return QVariant(qint64(0));
     case Type::Int32: return QVariant(qint32(0));
     case Type::Bool: return QVariant(false);
+    case Type::Size: return QVariant(QSizeF(0, 0));
     }
     Q_UNREACHABLE();
 }
@@ -27,6 +28,7 @@ QVariant VTThemeSetting::normalised(const QVariant &value) const
     case Type::Integer: return QVariant(value.toLongLong());
     case Type::Int32: return QVariant(qint32(value.toLongLong()));
     case Type::Bool: return QVariant(value.toBool());
+    case Type::Size: return QVariant(value.toSizeF());
     }
     Q_UNREACHABLE();
 }
@@ -45,7 +47,8 @@ QVariant VTThemeSetting::withinRange(const QVariant &value) const
     case Type::Int32: return QVariant(std::clamp(qint32(value.toLongLong()), qint32(minimum), qint32(maximum)));
     case Type::Colour:
     case Type::Font:
-    case Type::Bool: return value;
+    case Type::Bool:
+    case Type::Size: return value;
     }
     Q_UNREACHABLE();
 }

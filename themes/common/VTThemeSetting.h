@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +23,7 @@ struct VTThemeSetting
         Integer, // qint64, archived with encodeInteger
         Int32,   // qint32, archived with encodeInt32 (style codes, choices)
         Bool,    // bool, archived with encodeBool
+        Size,    // QSizeF (width and height, doubles), archived with encodeSize
     };
 
     // What reading an archive that lacks the setting's key does.
@@ -39,7 +41,7 @@ struct VTThemeSetting
     };
 
     // The control of the settings panel; Automatic picks one by type (colour well, font pop-up,
-    // spin box, check box).
+    // spin box, check box). A Size row has no automatic control: its theme adds its own.
     enum class Control {
         Automatic,
         Choice,      // a pop-up of the row's named choices (Int32 or Integer rows)

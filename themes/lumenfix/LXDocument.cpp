@@ -61,7 +61,8 @@ bool isUsable(const VTThemeSetting &row, const QVariant &value)
     case VTThemeSetting::Type::Font:
         return VTHTMLFontManager::sharedFontManager().fontWithName(value.toString()) != nullptr;
     case VTThemeSetting::Type::Colour:
-    case VTThemeSetting::Type::Bool: return true;
+    case VTThemeSetting::Type::Bool:
+    case VTThemeSetting::Type::Size: return true;
     }
     return true;
 }

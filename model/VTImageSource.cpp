@@ -1,0 +1,207 @@
+#include "model/VTImageSource.h"
+
+#include "platform/VTLocalizedString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+VTError sourceError(VTErrorCode code, const QString &path, const QString &reason)
+{
+    const QString entry = VTLocalizedString(QStringLiteral("export.leftOut.entry"), QStringLiteral("%1: %2"))
+                              .arg(QFileInfo(path).fileName(), reason);
+    return VTError(VTErrorDomain, code,
+                   {{VTError::LocalizedDescriptionKey, entry},
+                    {VTError::LocalizedFailureReasonKey, reason},
+                    {VTError::FilePathKey, path}});
+}
+
+qint64 pixelCount(QSize size)
+{
+    return size.isValid() ? qint64(size.width()) * qint64(size.height()) : 0;
+}
+
+// Where the first scan's data begins, walking the marker segments from the start; -1 when the
+// segments do not lead to a scan.
+qint64 firstScanOffset(QFile &file)
+{
+    qint64 at = 2; // after SOI
+    const qint64 size = file.size();
+    while (at + 4 <= size) {
+        file.seek(at);
+        const QByteArray marker = file.read(4);
+        if (marker.size() < 4 || quint8(marker[0]) != 0xFF)
+            return -1;
+        const quint8 code = quint8(marker[1]);
+        if (code == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) { // no length
+            at += 2;
+            continue;
+        }
+        const qint64 length = (quint8(marker[2]) << 8) | quint8(marker[3]);
+        if (code == 0xDA)
+            return at + 2 + length;
+        if (code == 0xD9 || length < 2)
+            return -1;
+        at += 2 + length;
+    }
+    return -1;
+}
+
+} // namespace
+
+VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
+{
+    VTImageSource source;
+    source.m_path = path;
+    QFile file(path);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        source.m_error = unreadable(path);
+        return source;
+    }
+    file.close();
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        source.m_error = errorOfReader(path, reader);
+        return source;
+    }
+    source.m_format = reader.format();
+    source.m_storedSize = reader.size();
+    source.m_transformation = reader.transformation();
+    source.m_decodesScaled = reader.supportsOption(QImageIOHandler::ScaledSize);
+    // A header that could not be read can leave the format unset, garbage included.
+    const QImage::Format decodedFormat = reader.imageFormat();
+    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats)
+        source.m_decodedBytesPerPixel = std::max(1, QImage::toPixelFormat(decodedFormat).bitsPerPixel() / 8);
+    else
+        source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
+
+    if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
+        // Some formats state no size up front (and a broken header states none): only a
+        // decode tells.
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            source.m_error = errorOfReader(path, reader);
+            return source;
+        }
+        source.m_storedSize = source.m_transformation & QImageIOHandler::TransformationRotate90
+                                  ? image.size().transposed()
+                                  : image.size();
+    }
+    if (source.decodeBytes(source.smallestDecodeSize()) > budgetBytes) {
+        source.m_error = tooLarge(path, source.orientedSize());
+        return source;
+    }
+    if ((source.isJPEG() && !isCompleteJPEG(path)) || (source.m_format == "png" && !isCompletePNG(path)))
+        source.m_error = damaged(path);
+    return source;
+}
+
+QSize VTImageSource::orientedSize() const
+{
+    return (m_transformation & QImageIOHandler::TransformationRotate90) ? m_storedSize.transposed() : m_storedSize;
+}
+
+qint64 VTImageSource::decodeBytes(QSize decodedSize) const
+{
+    // A decode that is not 32-bit already exists twice while it is converted; the held 32-bit
+    // image and the resized copy drawn from it exist together while it is rendered.
+    const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
+    return pixelCount(decodedSize) * (converting + 4 + 4);
+}
+
+QSize VTImageSource::smallestDecodeSize() const
+{
+    if (isJPEG())
+        return QSize((m_storedSize.width() + 7) / 8, (m_storedSize.height() + 7) / 8);
+    if (m_decodesScaled)
+        return QSize(1, 1);
+    return m_storedSize;
+}
+
+VTError VTImageSource::notAnImage(const QString &path)
+{
+    return sourceError(VTExportImageNotAnImageError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.notAnImage"), QStringLiteral("not an image")));
+}
+
+VTError VTImageSource::damaged(const QString &path)
+{
+    return sourceError(VTExportImageDamagedError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.damaged"), QStringLiteral("damaged")));
+}
+
+VTError VTImageSource::tooLarge(const QString &path, QSize size)
+{
+    return sourceError(VTExportImageTooLargeError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.tooLarge"),
+                                         QStringLiteral("too large (%1 x %2 pixels)"))
+                           .arg(size.width())
+                           .arg(size.height()));
+}
+
+VTError VTImageSource::unreadable(const QString &path)
+{
+    return sourceError(VTExportImageUnreadableError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.unreadable"), QStringLiteral("unreadable")));
+}
+
+VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)
+{
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError:
+        return unreadable(path);
+    case QImageReader::UnsupportedFormatError:
+        return notAnImage(path);
+    case QImageReader::InvalidDataError:
+    case QImageReader::UnknownError:
+        break;
+    }
+    return damaged(path);
+}
+
+bool VTImageSource::isCompletePNG(const QString &path)
+{
+    // The last chunk of every PNG is IEND; a file cut short has none. Only the end is read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kTail = 4096;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).contains("IEND");
+}
+
+bool VTImageSource::isCompleteJPEG(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 scan = firstScanOffset(file);
+    if (scan < 0)
+        return false;
+    // Inside the compressed data a 0xFF byte is always followed by 0x00 or a restart marker, so
+    // the first 0xFF 0xD9 from the end is the end marker. Most files end with it; the search
+    // goes back in chunks, stopping at the scan, for files with trailing data.
+    constexpr qint64 kChunk = 64 * 1024;
+    qint64 end = file.size();
+    while (end > scan) {
+        const qint64 start = std::max(scan, end - kChunk);
+        file.seek(start);
+        const QByteArray chunk = file.read(end - start + (end < file.size() ? 1 : 0));
+        if (chunk.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) >= 0)
+            return true;
+        end = start;
+    }
+    return false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// What a source image file's header says, read without decoding its pixels, and the reasons a
+// file cannot be made into an image, as the user is told them ("photo.jpg: damaged").
+//
+// Reading the header is cheap (the format's header, and for a JPEG or PNG the last bytes of the
+// file), so the export checks every image with it before any theme hears of the image (what
+// fails here is left out up front), and the thumbnail cache before it decodes. It catches files
+// that are no image, cannot be opened, state no sane header, are cut short (a JPEG or PNG
+// without its end marker), or are larger than the decoding budget even at the smallest decode
+// their format allows. Damage inside the compressed data can still only show when the pixels
+// are decoded; the decoder then reports it with the same reasons.
+
+#include "platform/VTError.h"
+
+#include <QByteArray>
+#include <QImageIOHandler>
+#include <QSize>
+#include <QString>
+
+class QImageReader;
+
+class VTImageSource
+{
+public:
+    // Reads the header of the file at `path`; budgetBytes is the decoding budget an image must
+    // fit in.
+    static VTImageSource read(const QString &path, qint64 budgetBytes);
+
+    const QString &path() const { return m_path; }
+    // Null when the header promises an image that can be made.
+    const VTError &error() const { return m_error; }
+    bool isUsable() const { return m_error.isNull(); }
+
+    // The pixel size as stored, and as shown (EXIF orientation applied). Invalid when the format
+    // states no size up front.
+    QSize storedSize() const { return m_storedSize; }
+    QSize orientedSize() const;
+    QByteArray format() const { return m_format; }
+    bool isJPEG() const { return m_format == "jpeg"; }
+    // The format's reader can decode straight to a smaller size (JPEG by its DCT scaling, PNG
+    // line by line), so a large source need not be decoded in full.
+    bool decodesScaled() const { return m_decodesScaled; }
+    // The bytes a decode of `decodedSize` pixels takes at its peak while it is rendered: the
+    // decoder's own format, the 32-bit image it is converted to, and the resized copy a
+    // rendering draws from (never larger than the decode).
+    qint64 decodeBytes(QSize decodedSize) const;
+    // The smallest decode the format allows (1/8 for a JPEG, the full size for a format that
+    // cannot decode reduced); for a format that decodes to any size, nothing.
+    QSize smallestDecodeSize() const;
+
+    // The errors, each naming the file: LocalizedDescription "name: reason", the reason alone as
+    // LocalizedFailureReason, FilePath the path.
+    static VTError notAnImage(const QString &path);
+    static VTError damaged(const QString &path);
+    static VTError tooLarge(const QString &path, QSize size);
+    static VTError unreadable(const QString &path);
+    // The error a reader that failed stands for.
+    static VTError errorOfReader(const QString &path, const QImageReader &reader);
+
+    // A JPEG is complete when its end-of-image marker follows the start of its first scan;
+    // a file cut short (an interrupted copy or download) has none, although every decoder reads
+    // its header and most fill the missing rows with grey without saying so.
+    static bool isCompleteJPEG(const QString &path);
+    // The same for a PNG: its closing IEND chunk is there.
+    static bool isCompletePNG(const QString &path);
+
+private:
+    QString m_path;
+    VTError m_error;
+    QSize m_storedSize;
+    QImageIOHandler::Transformations m_transformation = QImageIOHandler::TransformationNone;
+    QByteArray m_format;
+    bool m_decodesScaled = false;
+    int m_decodedBytesPerPixel = 4;
+};
