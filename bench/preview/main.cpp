@@ -1,7 +1,7 @@
 // Preview latency with the application's own document, window and live page (Qt WebEngine,
 // offscreen), for each built theme:
 //
-// - a theme setting changed on the theme document, 200 times, until the page's computed style
+// - a theme setting in pixels changed on the theme document, 200 times, until the page's computed style
 //   shows the new value (median and 95th percentile; the page must not reload), against the
 //   floor: the same style changed by a script in the page and read back the same way;
 // - 200 images added to the previewed gallery until the page lists them all and every image in
@@ -58,8 +58,11 @@ struct ThemeProbe {
     const char *name;
     const char *setting;           // an integer setting in pixels
     const char *styledElement;     // the element whose computed style shows it
-    const char *styleProperty;     // the computed style property that shows it
+    const char *styleProperty;     // the computed style property that shows it, in pixels
     const char *thumbnailSelector; // one element per gallery image
+    int smallest = 2;              // the values set run from here, eight in turn
+    bool rounded = false;          // read as a whole number (a size the theme writes in em)
+    const char *prepare = nullptr; // a script that shows the element, run once the images are listed
 };
 
 const ThemeProbe Probes[] = {
@@ -71,6 +74,9 @@ const ThemeProbe Probes[] = {
     // Not the shown thumbnail, which wears the hover border.
     {VTThemeIdentifierMarquel, "Marquel", "thumbBorderSize", "#mq_oc_theme_thumb_img_1", "borderTopWidth",
      "ul.vt-marquel_thumbs li"},
+    {VTThemeIdentifierSolenne, "Solenne", "containerBorderSize", "#vistid", "borderTopWidth", "#vistid .step"},
+    {VTThemeIdentifierPhotoSwipe, "PhotoSwipe", "counterTextFontSize", ".pswp__counter", "fontSize",
+     ".vt_photoswipe li", 12, true, "document.querySelector('.vt_photoswipe li figure > a').click()"},
 };
 
 int usage()
@@ -207,9 +213,22 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
         return false;
 
     const QString element = QStringLiteral("document.querySelector('%1')").arg(QLatin1String(probe.styledElement));
-    const QString style = QStringLiteral("getComputedStyle(%1).%2").arg(element, QLatin1String(probe.styleProperty));
+    QString style = QStringLiteral("getComputedStyle(%1).%2").arg(element, QLatin1String(probe.styleProperty));
+    if (probe.rounded)
+        style = QStringLiteral("Math.round(parseFloat(%1))").arg(style);
+    const QString unit = probe.rounded ? QString() : QStringLiteral("px");
     QElapsedTimer since;
     since.start();
+    if (probe.prepare
+        && millisecondsUntil(*document,
+                             QStringLiteral("document.querySelectorAll('%1').length > 0 && (%2, true)")
+                                 .arg(QLatin1String(probe.thumbnailSelector), QLatin1String(probe.prepare)),
+                             QStringLiteral("true"), since, 60000)
+               < 0) {
+        std::fprintf(stderr, "%s: the preview page did not list the images\n", probe.name);
+        VTDocumentController::shared().discardAllDocuments();
+        return false;
+    }
     if (millisecondsUntil(*document, QStringLiteral("!!%1").arg(element), QStringLiteral("true"), since, 60000) < 0) {
         std::fprintf(stderr, "%s: the preview page did not show %s\n", probe.name, probe.styledElement);
         VTDocumentController::shared().discardAllDocuments();
@@ -225,14 +244,14 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
     loads = 0;
     std::shared_ptr<VTPlugInDocument> theme = document->documentData()->themeDocument();
 
-    // Setting changes: 2 to 9 pixels in turn, so every change is a change.
+    // Setting changes: eight values in turn, so every change is a change.
     std::vector<double> latencies, floor;
     int missed = 0;
     for (int i = 0; i < changes; ++i) {
-        const qint64 value = 2 + i % 8;
+        const qint64 value = probe.smallest + i % 8;
         since.restart();
         theme->setProperty(probe.setting, value);
-        const double ms = millisecondsUntil(*document, style, QStringLiteral("%1px").arg(value), since);
+        const double ms = millisecondsUntil(*document, style, QString::number(value) + unit, since);
         if (ms < 0)
             ++missed;
         else
@@ -240,16 +259,16 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
     }
     const int reloads = loads;
     // The floor: the same property set in the page and read back.
-    const char *cssProperty = QByteArray(probe.styleProperty) == "paddingTop" ? "paddingTop" : "borderTopWidth";
+    const QLatin1String cssProperty(probe.styleProperty);
     for (int i = 0; i < changes; ++i) {
-        const int value = 2 + i % 8;
+        const int value = probe.smallest + i % 8;
         since.restart();
-        evaluate(*document, QStringLiteral("%1.style.%2 = '%3px'").arg(element, QLatin1String(cssProperty)).arg(value));
-        const double ms = millisecondsUntil(*document, style, QStringLiteral("%1px").arg(value), since);
+        evaluate(*document, QStringLiteral("%1.style.%2 = '%3px'").arg(element, cssProperty).arg(value));
+        const double ms = millisecondsUntil(*document, style, QString::number(value) + unit, since);
         if (ms >= 0)
             floor.push_back(ms);
     }
-    evaluate(*document, QStringLiteral("%1.style.%2 = ''").arg(element, QLatin1String(cssProperty)));
+    evaluate(*document, QStringLiteral("%1.style.%2 = ''").arg(element, cssProperty));
     const double p50 = percentile(latencies, 0.5), p95 = percentile(latencies, 0.95);
     const double f50 = percentile(floor, 0.5), f95 = percentile(floor, 0.95);
     std::printf("setting change ms: median %.1f, p95 %.1f over %zu changes (%d not seen), page reloads %d\n", p50, p95,
