@@ -172,8 +172,14 @@ bool VTAppDocument::initWithFirstTheme(VTError *error)
 
 std::shared_ptr<VTItemViewContents> VTAppDocument::itemViewContents()
 {
-    if (!m_itemViewContents)
+    if (!m_itemViewContents) {
         m_itemViewContents = std::make_shared<VTItemViewContents>();
+        // The item commands follow the selection and the number of items.
+        connect(m_itemViewContents.get(), &VTItemViewContents::selectedContentItemsChanged, this,
+                &VTAppDocument::commandStateChanged);
+        connect(m_itemViewContents.get(), &VTItemViewContents::contentItemsChanged, this,
+                &VTAppDocument::commandStateChanged);
+    }
     return m_itemViewContents;
 }
 

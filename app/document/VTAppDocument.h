@@ -133,8 +133,9 @@ public:
     // negative: after the item selected last, else at the end), selects them, reports the files
     // that could not be read and warns once when passthrough cannot show some of them.
     void importURLs(const QList<QUrl> &urls, qsizetype index = -1);
-    // How the files an import could not read reach the user (a plain alert until one is given).
-    using UnreadableFilesReporter = std::function<void(const QStringList &paths, QWidget *parent)>;
+    // How the files an import could not read reach the user, each a VTError naming the file and
+    // the reason (a plain alert until one is given).
+    using UnreadableFilesReporter = std::function<void(const QList<VTError> &files, QWidget *parent)>;
     static void setUnreadableFilesReporter(UnreadableFilesReporter reporter);
     // Titles or descriptions of the selected items from their files (360, 361, 362): one undo
     // step; items whose file gives no text keep theirs.
@@ -311,7 +312,7 @@ private:
     void documentPanelWillHide(const VTNotification &notification);
     void documentPanelDidHide(const VTNotification &notification);
     void panelSwitchEnded(qint32 from, qint32 to);
-    void reportUnreadableFiles(const QStringList &paths);
+    void reportUnreadableFiles(const QList<VTError> &files);
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;
     VTUndoManager *m_undoManager;

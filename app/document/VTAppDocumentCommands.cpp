@@ -22,6 +22,7 @@
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/export/VTImageMetadata.h"
+#include "themehost/export/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/notifications/VTRevealInFileManager.h"
 
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include <limits>
 
 namespace {
 
@@ -169,18 +172,28 @@ void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
     QList<std::shared_ptr<VTSecurityBookmark>> found;
     QStringList skipped;
     QLSCollectImageBookmarks(found, urls, std::nullopt, &skipped);
-    // A file whose bookmark could not be made cannot be imported either.
+    QList<VTError> unreadable;
+    for (const QString &path : std::as_const(skipped))
+        unreadable.append(VTImageSource::notAnImage(path));
+    // An image whose header already says it cannot be made is reported, not imported; size is
+    // no reason here, the export scales what it renders.
     VTFileReferences references;
     for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(found)) {
-        if (bookmark)
+        if (!bookmark)
+            continue;
+        const VTImageSource source =
+            VTImageSource::read(bookmark->cachedURL().toLocalFile(), std::numeric_limits<qint64>::max());
+        if (source.isUsable())
             references.append(bookmark);
+        else
+            unreadable.append(source.error());
     }
 
     const qsizetype count = contents->itemCount();
     if (index < 0) {
         // After the item selected last, or at the end.
         const qsizetype last = contents->lastSelectedItemIndex();
-        index = last >= 0 && last < count ? last + 1 : count;
+        index = contents->hasSelection() && last >= 0 && last < count ? last + 1 : count;
     }
     index = qBound<qsizetype>(0, index, count);
     if (!references.isEmpty()) {
@@ -193,8 +206,8 @@ void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
         }());
         emit commandStateChanged();
     }
-    if (!skipped.isEmpty())
-        reportUnreadableFiles(skipped);
+    if (!unreadable.isEmpty())
+        reportUnreadableFiles(unreadable);
 
     // The images found decide the warning, not the folders chosen.
     QList<QUrl> imported;
@@ -208,24 +221,29 @@ void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)
     unreadableFilesReporter() = std::move(reporter);
 }
 
-void VTAppDocument::reportUnreadableFiles(const QStringList &paths)
+void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
 {
     if (const UnreadableFilesReporter &reporter = unreadableFilesReporter()) {
-        reporter(paths, m_window);
+        reporter(files, m_window);
         return;
     }
-    QStringList names;
-    for (const QString &path : paths.mid(0, 10))
-        names.append(QFileInfo(path).fileName());
-    if (paths.size() > 10)
-        names.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
-                         .arg(paths.size() - 10));
+    // "name: reason" for the first ten; every path in the details.
+    QStringList lines;
+    QStringList paths;
+    for (const VTError &file : files) {
+        if (lines.size() < 10)
+            lines.append(file.localizedDescription());
+        paths.append(file.userInfo().value(VTError::FilePathKey).toString());
+    }
+    if (files.size() > 10)
+        lines.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
+                         .arg(files.size() - 10));
     QMessageBox box(QMessageBox::Warning,
                     VTLocalizedString(QStringLiteral("document.unreadableTitle"),
                                       QStringLiteral("Some files could not be imported")),
                     VTLocalizedString(QStringLiteral("document.unreadableMessage"),
                                       QStringLiteral("These files are not images Vistrel can read:"))
-                        + QLatin1Char('\n') + names.join(QLatin1Char('\n')),
+                        + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
                     QMessageBox::Ok, m_window);
     box.setObjectName(QStringLiteral("unreadableFilesAlert"));
     box.setDetailedText(paths.join(QLatin1Char('\n')));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 VTSavePanel::VTSavePanel(QWidget *parent, const QString &title, const QString &message, const QString &prompt)
     : QFileDialog(parent), m_message(message)
@@ -45,8 +46,13 @@ QUrl VTSavePanel::chosenURL() const
 
 void VTSavePanel::accept()
 {
+    // Without a name the dialog answers the folder it shows; that folder is never the
+    // destination by accident.
+    const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name && name->text().trimmed().isEmpty())
+        return;
     const QStringList files = selectedFiles();
-    if (files.isEmpty() || QFileInfo(files.first()).fileName().trimmed().isEmpty())
+    if (files.isEmpty())
         return;
     // An existing folder is the destination itself; the plain dialog would open it instead.
     if (QFileInfo(files.first()).isDir()) {
