@@ -2,6 +2,7 @@
 
 #include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
+#include "app/window/VTCatchMouseEventsScrollView.h"
 #include "app/window/VTControlToolbarItem.h"
 #include "app/window/VTFieldEditorTextView.h"
 #include "app/window/VTPreviewContainerView.h"
@@ -36,6 +37,16 @@ QWidget *emptyPanel(const QString &name, QWidget *parent = nullptr)
     panel->setObjectName(name);
     panel->setAutoFillBackground(true);
     return panel;
+}
+
+// The theme selector and the settings scroll; swipes over them still reach the window.
+QWidget *sideView(const QString &name, QWidget *parent)
+{
+    auto *view = new VTCatchMouseEventsScrollView(parent);
+    view->setObjectName(name);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    return view;
 }
 
 // Lays out its children itself: the panels stacked out of sight and the side strip.
@@ -92,8 +103,8 @@ VTDocumentWindow::VTDocumentWindow(VTAppDocument *document, QWebEnginePage *prev
       m_previewPanel(emptyPanel(QStringLiteral("previewPanel"), m_panelArea)),
       m_sideArea(new ManualLayoutArea([this] { layOutSideArea(); })),
       m_sideStrip(new QWidget(m_sideArea)),
-      m_themeSelectorArea(emptyPanel(QStringLiteral("themeSelectorArea"), m_sideStrip)),
-      m_settingsArea(emptyPanel(QStringLiteral("settingsArea"), m_sideStrip)),
+      m_themeSelectorArea(sideView(QStringLiteral("themeSelectorArea"), m_sideStrip)),
+      m_settingsArea(sideView(QStringLiteral("settingsArea"), m_sideStrip)),
       m_previewContainer(new VTPreviewContainerView()),
       m_preview(new VTPreviewWidget())
 {
@@ -388,6 +399,21 @@ void VTDocumentWindow::updateTitle()
         return;
     setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
     setWindowModified(m_document->isDocumentEdited());
+}
+
+QString VTDocumentWindow::viewToString(const QWidget *view) const
+{
+    if (view && view == m_preview)
+        return QStringLiteral("preview");
+    if (view && view == m_previewContainer)
+        return QStringLiteral("previewContainer");
+    if (view && view == m_themeSelectorArea)
+        return QStringLiteral("themeSelectorView");
+    if (view && view == m_settingsArea)
+        return QStringLiteral("settings");
+    if (view && view == centralWidget())
+        return QStringLiteral("contentView");
+    return QStringLiteral("unknown");
 }
 
 void VTDocumentWindow::closeEvent(QCloseEvent *event)

@@ -80,6 +80,10 @@ public:
 
     void updateTitle();
 
+    // For debugging: what a view of the window is ("preview", "previewContainer",
+    // "themeSelectorView", "settings", "contentView"), else "unknown".
+    QString viewToString(const QWidget *view) const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;

@@ -243,17 +243,26 @@ TEST_F(WindowPanelsTest, ThemesAndSettingsSwitchToThePreviewOrToggleTheSideArea)
 
 TEST_F(WindowPanelsTest, SwipesUpMoveToTheNextPanelAndDragsHoldThePanelCommands)
 {
-    const auto swipe = [this](QPointF delta) {
+    const auto swipe = [](QWidget *target, QPointF delta) {
+        ASSERT_TRUE(target);
         QNativeGestureEvent event(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(),
                                   QPointF(), QPointF(), 0, delta);
-        QApplication::sendEvent(window, &event);
+        QApplication::sendEvent(target, &event);
     };
-    swipe(QPointF(0, 1));
-    swipe(QPointF(-1, 0));
+    swipe(window, QPointF(0, 1));
+    swipe(window, QPointF(-1, 0));
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelThumbnails);
-    swipe(QPointF(0, -1));
+    swipe(window, QPointF(0, -1));
     ASSERT_TRUE(waitForSwitchToEnd());
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelPreview);
+    // Over the settings the swipe still reaches the window; a sideways one goes nowhere.
+    swipe(window->settingsArea()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")), QPointF(-1, 0));
+    EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelPreview);
+    swipe(window->settingsArea()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")), QPointF(0, -1));
+    ASSERT_TRUE(waitForSwitchToEnd());
+    EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelList);
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    ASSERT_TRUE(waitForSwitchToEnd());
     EXPECT_TRUE(document->shouldHandleFileImportDrags()) << "the preview takes dropped files";
 
     document->setInFileImportDrag(true);
@@ -397,6 +406,10 @@ TEST_F(WindowPanelsTest, PreviewContainerMarginsAndTransformers)
     EXPECT_EQ(strips.at(2).height(), 20) << "the bottom strip is as high as the bottom inset";
     EXPECT_EQ(strips.at(3).height(), 0) << "no top inset";
     QTest::keyClick(container, Qt::Key_A);
+    EXPECT_EQ(window->viewToString(container), QStringLiteral("previewContainer"));
+    EXPECT_EQ(window->viewToString(window->previewWidget()), QStringLiteral("preview"));
+    EXPECT_EQ(window->viewToString(window->settingsArea()), QStringLiteral("settings"));
+    EXPECT_EQ(window->viewToString(window->toolbar()), QStringLiteral("unknown"));
 
     const VTBindingOptions paths = VTPathAbbreviatingTransformer();
     EXPECT_EQ(paths.transform(VTTildePaths::homeDirectory() + QStringLiteral("/Pictures")).toString(),
