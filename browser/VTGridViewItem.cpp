@@ -2,6 +2,8 @@
 
 #include "model/VTFileUtilities.h"
 
+#include <QImageReader>
+
 namespace {
 
 qint64 wrappedRotation(qint64 rotation)
@@ -65,6 +67,8 @@ void VTGridViewItem::setBookmark(std::shared_ptr<VTSecurityBookmark> bookmark)
         }
     }
     setFileStatus(status);
+    emit cachedImageURLChanged();
+    dropCachedThumb();
 }
 
 void VTGridViewItem::setFileStatus(VTImageFileStatus status)
@@ -75,6 +79,67 @@ void VTGridViewItem::setFileStatus(VTImageFileStatus status)
 void VTGridViewItem::setFilePath(const QString &filePath)
 {
     store(m_filePath, filePath, &VTGridViewItem::filePathChanged);
+}
+
+void VTGridViewItem::refreshFile()
+{
+    imageURL();
+    dropCachedThumb();
+}
+
+// ---- Thumbnail
+
+void VTGridViewItem::setCachedThumb(const VTCachedImage *cachedThumb)
+{
+    watchCachedThumb(cachedThumb ? cachedThumb->copy() : nullptr);
+}
+
+void VTGridViewItem::watchCachedThumb(std::unique_ptr<VTCachedImage> cachedThumb)
+{
+    dropCachedThumb();
+    m_cachedThumb = std::move(cachedThumb);
+    if (m_cachedThumb)
+        connect(m_cachedThumb.get(), &VTCachedImage::thumbChanged, this, &VTGridViewItem::cachedThumbChanged);
+}
+
+void VTGridViewItem::dropCachedThumb()
+{
+    if (m_cachedThumb)
+        disconnect(m_cachedThumb.get(), nullptr, this, nullptr);
+    m_cachedThumb.reset();
+}
+
+QImage VTGridViewItem::thumb()
+{
+    if (m_fileStatus != VTImageFileStatusFound)
+        return VTImageCache::missingThumb();
+    if (!m_cachedThumb && !imageURL().isEmpty()) {
+        watchCachedThumb(VTImageCache::sharedImageCache().thumbForBookmark(m_bookmark));
+        // A thumbnail the cache already has (another item showed the file) counts as arrived.
+        if (m_cachedThumb && m_cachedThumb->sourceSize().isValid())
+            setSourceSize(QSizeF(m_cachedThumb->sourceSize()));
+    }
+    return m_cachedThumb ? m_cachedThumb->thumb() : VTImageCache::missingThumb();
+}
+
+void VTGridViewItem::cachedThumbChanged()
+{
+    if (!m_cachedThumb || m_cachedThumb->thumb().isNull())
+        return;
+    // The decode measured the file as it made the thumbnail: no need to read it again.
+    if (m_cachedThumb->sourceSize().isValid())
+        setSourceSize(QSizeF(m_cachedThumb->sourceSize()));
+    emit thumbChanged();
+}
+
+QImage VTGridViewItem::image()
+{
+    const QUrl url = imageURL();
+    if (url.isEmpty())
+        return {};
+    QImageReader reader(url.toLocalFile());
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 QUrl VTGridViewItem::imageURL()

@@ -5,9 +5,11 @@
 #include "model/VTCellLayoutProperties.h"
 #include "model/VTDocument.h" // complete type for the image's document pointer
 #include "model/VTImage.h"
+#include "model/VTImageCache.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTSecurityBookmark.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
@@ -20,6 +22,13 @@
 // framings (offsets and crops in reference units of a 400 x 400 cell) and the source size. Bound
 // to its image on every key by the item array controller, so editing an item edits the image.
 // Setters announce real changes only, as a view-side object should.
+//
+// The thumbnail to draw comes from the shared thumbnail cache: the first thumb() of an item whose
+// file is found takes a proxy of the cache's entry for the file and watches it. thumb() is null
+// until the cache has made the picture; thumbChanged() then says so (on the GUI thread) and the
+// item takes the source size that decode measured, without reading the file again. An item whose
+// file is missing shows the cache's missingThumb(). Changing the bookmark or refreshing the file
+// drops the proxy, so the next thumb() asks the cache again.
 class VTGridViewItem : public QObject, public VTImageGeometricProperties
 {
     Q_OBJECT
@@ -38,6 +47,9 @@ class VTGridViewItem : public QObject, public VTImageGeometricProperties
     Q_PROPERTY(qint64 largeRotation READ largeRotation WRITE setLargeRotation NOTIFY largeRotationChanged)
     Q_PROPERTY(QSizeF largeCrop READ largeCrop WRITE setLargeCrop NOTIFY largeCropChanged)
     Q_PROPERTY(QSizeF sourceSize READ sourceSize WRITE setSourceSize NOTIFY sourceSizeChanged)
+    Q_PROPERTY(QImage thumb READ thumb NOTIFY thumbChanged)
+    Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
+    Q_PROPERTY(QUrl cachedImageURL READ cachedImageURL NOTIFY cachedImageURLChanged)
 
 public:
     using Framing = VTFraming;
@@ -60,7 +72,16 @@ public:
     QUrl imageURL();
     // The last place the file was found, without looking again.
     QUrl cachedImageURL();
-    void refreshFile() { imageURL(); }
+    // Looks for the file again and drops the cached thumbnail's proxy (the grid does this when
+    // it refreshes its items).
+    void refreshFile();
+
+    // Thumbnail: see above. The proxy held, or null; setting one stores a copy of it.
+    VTCachedImage *cachedThumb() const { return m_cachedThumb.get(); }
+    void setCachedThumb(const VTCachedImage *cachedThumb);
+    QImage thumb();
+    // The file's whole picture, oriented; null when the file is missing or unreadable.
+    QImage image();
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -126,8 +147,15 @@ signals:
     void largeRotationChanged();
     void largeCropChanged();
     void sourceSizeChanged();
+    void thumbChanged();
+    void imageChanged();
+    void cachedImageURLChanged();
 
 private:
+    void watchCachedThumb(std::unique_ptr<VTCachedImage> cachedThumb);
+    void dropCachedThumb();
+    void cachedThumbChanged();
+
     template<typename T>
     void store(T &member, const T &value, void (VTGridViewItem::*changed)());
 
@@ -140,4 +168,5 @@ private:
     Framing m_thumb;
     Framing m_large;
     QSizeF m_sourceSize{0, 0};
+    std::unique_ptr<VTCachedImage> m_cachedThumb;
 };

@@ -1,5 +1,6 @@
-// Draws the seven placeholder photographs the gallery shows while it has no image of its own.
-// Run once; the JPEGs it writes are committed under resources/.
+// Draws the seven placeholder photographs the gallery shows while it has no image of its own, and
+// "404-thumb.png", the picture the browser views show for an image whose file is missing.
+// Run once; the files it writes are committed under resources/.
 //
 //   g++ -std=c++20 -fPIC scripts/make-placeholders.cpp $(pkg-config --cflags --libs Qt6Gui) \
 //       -o /tmp/make-placeholders && QT_QPA_PLATFORM=offscreen /tmp/make-placeholders resources
@@ -120,6 +121,36 @@ const std::pair<const char *, std::function<void(QPainter &)>> kScenes[] = {
      }},
 };
 
+// A 400 x 400 picture, transparent around a grey card that shows a landscape struck through.
+QImage missingThumb()
+{
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(40, 70, 320, 260);
+    p.setPen(QPen(QColor(150, 150, 150), 6));
+    p.setBrush(QColor(228, 228, 228));
+    p.drawRoundedRect(card, 18, 18);
+    p.setClipRect(card.adjusted(3, 3, -3, -3));
+    QPainterPath hills(QPointF(card.left(), card.bottom()));
+    hills.lineTo(110, 250);
+    hills.lineTo(170, 290);
+    hills.lineTo(250, 190);
+    hills.lineTo(card.right(), 280);
+    hills.lineTo(card.right(), card.bottom());
+    hills.closeSubpath();
+    p.fillPath(hills, QColor(175, 175, 175));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(190, 190, 190));
+    p.drawEllipse(QPointF(120, 140), 28, 28);
+    p.setClipping(false);
+    p.setPen(QPen(QColor(190, 60, 50), 14, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(80, 320), QPointF(320, 80));
+    p.end();
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,6 +169,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
+    }
+    const QString missing = folder + QStringLiteral("/404-thumb.png");
+    if (!missingThumb().save(missing, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(missing));
+        return 1;
     }
     return 0;
 }

@@ -16,14 +16,11 @@
 
 namespace VTTest {
 
-// A JPEG of the given stored size whose EXIF orientation is `orientation` (0: no EXIF at all).
+// A JPEG of `image` (as stored) whose EXIF orientation is `orientation` (0: no EXIF at all).
 // The image writer cannot write EXIF, so a minimal APP1 segment holding only the orientation
 // tag goes in right after the start-of-image marker.
-inline QByteArray jpegWithOrientation(QSize storedSize, int orientation)
+inline QByteArray jpegWithOrientation(const QImage &image, int orientation)
 {
-    QImage image(storedSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setPixel(0, 0, qRgb(255, 0, 0)); // a red top-left corner shows where the turn put it
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -47,6 +44,15 @@ inline QByteArray jpegWithOrientation(QSize storedSize, int orientation)
     segment += char(length & 0xff);
     segment += exif;
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// The same for a white picture of `storedSize` with a red top-left pixel.
+inline QByteArray jpegWithOrientation(QSize storedSize, int orientation)
+{
+    QImage image(storedSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(255, 0, 0)); // a red top-left corner shows where the turn put it
+    return jpegWithOrientation(image, orientation);
 }
 
 inline QString writeFile(const QString &path, const QByteArray &bytes)

@@ -10,7 +10,7 @@ import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { ExportedGallery } from './lib/exported-gallery.mjs';
+import { ExportedGallery, referencedFiles } from './lib/exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './lib/gallery-browser.mjs';
 import tessal from './themes/tessal.mjs';
 
@@ -20,17 +20,6 @@ const IMAGES = [
   { title: 'Second', description: DESCRIPTION_LINES.join('\n') },
   { title: 'Third', description: '' },
 ];
-
-// Every relative file a piece of markup loads: src and href attributes and the string literals
-// of the loader scripts, without links to other sites.
-function referencedFiles(markup) {
-  const found = new Set();
-  for (const match of markup.matchAll(/(?:src|href)="([^"]+)"|"((?:css|js|image|theme|Resources)\/[^"]+)"/g)) {
-    const reference = match[1] ?? match[2];
-    if (!/^[a-z]+:/.test(reference) && !reference.startsWith('#')) found.add(reference);
-  }
-  return [...found];
-}
 
 let gallery;
 const exports = {};

@@ -2,37 +2,21 @@
 // preview scheme (control images from the theme bundle's Resources), its slides opened, and the
 // settings and gallery changes reaching the computed style and the list in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTImageInfoKeys.h"
 #include "support/TestSupport.h"
 #include "model/VTDocumentData.h"
 #include "themehost/export/VTImageInformation.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/LumenfixTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
-#include <QWebEngineView>
 
 namespace {
 
 const QString TwoLineDescription = QStringLiteral("First <i>line</i><br/>second & more");
-
-class LumenfixGalleryDocument : public VTDocument
-{
-public:
-    LumenfixGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-    QVariantList thumbs;
-};
 
 // `titles.size()` images; the harness serves each at its cell size.
 QVariantList thumbnails(const QStringList &titles)
@@ -48,19 +32,18 @@ QVariantList thumbnails(const QStringList &titles)
     return list;
 }
 
-class LumenfixLivePreview : public ::testing::Test
+class LumenfixLivePreview : public ThemeLivePreviewTest
 {
 protected:
+    LumenfixLivePreview()
+        : ThemeLivePreviewTest(3, QStringLiteral("lumenfix-doc"), QStringLiteral("Lumenfix.vtplugin"))
+    {
+    }
+
     void SetUp() override
     {
         theme = LumenfixTest::newLumenfixDocument();
         ASSERT_TRUE(theme) << "the Lumenfix bundle did not load from " VISTREL_PLUGINS_DIR;
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/Lumenfix.vtplugin/Resources");
-        // A widget shows the page, so it lays out and paints at a known size.
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
-        gallery.view = preview.view.get();
         data = ThemeTest::galleryData(VTThemeIdentifierLumenfix, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
         showImages({QStringLiteral("<b>First</b> & \"one\""), QStringLiteral("Second"), QStringLiteral("Third")});
@@ -68,53 +51,7 @@ protected:
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
         ASSERT_EQ(poll("typeof window.updateGroup", "function"), "function");
-        // Script errors from here on are collected in the page.
-        preview.evaluate(QStringLiteral("window.__errors = []; window.addEventListener('error', function (e) {"
-                                        " window.__errors.push(e.message); });"));
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(now("window.__errors && window.__errors.join('; ')"), "");
-        gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
-    }
-
-    // The expression's value as a string once it equals `expected`, or its last value.
-    std::string poll(const QString &js, const QString &expected)
-    {
-        QString value;
-        VTTest::waitUntil(
-            [&] {
-                value = preview.evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-                return value == expected;
-            },
-            10000);
-        return value.toStdString();
-    }
-    std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
-
-    std::string now(const char *js)
-    {
-        return preview.evaluate(QStringLiteral("String(%1)").arg(QLatin1String(js))).toString().toStdString();
-    }
-
-    // Whether every image the selector names has arrived with pixels.
-    std::string loaded(const char *selector)
-    {
-        return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                                   " return im.complete && im.naturalWidth > 0; })")
-                        .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
-                    QStringLiteral("true"));
-    }
-
-    void screenshot(const QString &name)
-    {
-        VTTest::waitUntil([] { return false; }, 400);
-        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + u'/' + name));
+        watchScriptErrors();
     }
 
     // The gallery holds real images titled `titles`, as the host describes them in `gallery.thumbs`.
@@ -124,12 +61,9 @@ protected:
         gallery.thumbs = thumbnails(titles);
     }
 
-    PreviewHarness preview{3, QStringLiteral("lumenfix-doc")};
     ThemeTest::SingleSizeOutput singleSize;
     ThemeTest::GalleryImageFiles files;
     std::shared_ptr<VTDocumentData> data;
-    QWebEngineView widget;
-    LumenfixGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
 };
 

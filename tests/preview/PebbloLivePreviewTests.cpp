@@ -2,39 +2,22 @@
 // preview scheme with real renders, its overlay opened, and the settings and gallery changes
 // reaching the computed style and the list in place.
 
-#include "PreviewTestSupport.h"
+#include "ThemeLivePreview.h"
 
-#include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageInfoKeys.h"
-#include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/html/VTJavaScript.h"
 #include "themes/ThemeConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDir>
-#include <QWebEngineView>
 
 namespace {
 
 const QString TwoLineDescription = QStringLiteral("First <i>line</i><br/>second & more");
-
-class PebbloGalleryDocument : public VTDocument
-{
-public:
-    PebbloGalleryDocument() { setUndoManager(&undo); }
-
-    VTWebView *preview() const override { return view; }
-
-    VTUndoManager undo;
-    VTWebView *view = nullptr;
-    QVariantList thumbs;
-};
 
 QVariantList thumbnails(int count)
 {
@@ -51,19 +34,16 @@ QVariantList thumbnails(int count)
     return list;
 }
 
-class PebbloLivePreview : public ::testing::Test
+class PebbloLivePreview : public ThemeLivePreviewTest
 {
 protected:
+    PebbloLivePreview() : ThemeLivePreviewTest(4, QStringLiteral("pebblo-doc"), QStringLiteral("Pebblo.vtplugin")) {}
+
     void SetUp() override
     {
         VTPlugInInterface *principal = ThemeTest::principal(VTThemeIdentifierPebblo, QStringLiteral(VISTREL_PLUGINS_DIR));
         ASSERT_TRUE(principal) << "the Pebblo bundle did not load from " VISTREL_PLUGINS_DIR;
         theme = principal->createPlugInDocument();
-        preview.document.resourcesFolder = QStringLiteral(VISTREL_PLUGINS_DIR "/Pebblo.vtplugin/Resources");
-        widget.setPage(preview.page.get());
-        widget.resize(900, 700);
-        widget.show();
-        gallery.view = preview.view.get();
         gallery.thumbs = thumbnails(3);
         data = ThemeTest::galleryData(VTThemeIdentifierPebblo, theme, QStringLiteral(VISTREL_PLUGINS_DIR),
                                       QStringLiteral("vistid"));
@@ -76,55 +56,9 @@ protected:
     {
         ASSERT_TRUE(preview.load(theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true)));
         theme->previewLoadedAsVisible(true);
-        preview.evaluate(QStringLiteral("window.__errors = []; window.addEventListener('error', function (e) {"
-                                        " window.__errors.push(e.message); });"));
+        watchScriptErrors();
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(now("window.__errors && window.__errors.join('; ')"), "");
-        gallery.view = nullptr;
-        widget.setPage(nullptr);
-        preview.handler.waitForRenders();
-    }
-
-    std::string poll(const QString &js, const QString &expected)
-    {
-        QString value;
-        VTTest::waitUntil(
-            [&] {
-                value = preview.evaluate(QStringLiteral("String(%1)").arg(js)).toString();
-                return value == expected;
-            },
-            10000);
-        return value.toStdString();
-    }
-    std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
-
-    std::string now(const char *js)
-    {
-        return preview.evaluate(QStringLiteral("String(%1)").arg(QLatin1String(js))).toString().toStdString();
-    }
-
-    std::string loaded(const char *selector)
-    {
-        return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                                   " return im.complete && im.naturalWidth > 0; })")
-                        .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
-                    QStringLiteral("true"));
-    }
-
-    void screenshot(const QString &name)
-    {
-        VTTest::waitUntil([] { return false; }, 400);
-        const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(widget.grab().save(folder + u'/' + name));
-    }
-
-    PreviewHarness preview{4, QStringLiteral("pebblo-doc")};
-    QWebEngineView widget;
-    PebbloGalleryDocument gallery;
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTDocumentData> data;
 };

@@ -5,7 +5,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTImageSource.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"

@@ -4,8 +4,8 @@
 #include "model/VTImage.h"
 #include "model/VTImageGeometricProperties.h"
 #include "platform/VTUserDefaults.h"
-#include "themehost/export/VTDecodingBudget.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTDecodingBudget.h"
+#include "model/VTImageSource.h"
 
 #include <QBuffer>
 #include <QColorSpace>

@@ -8,6 +8,7 @@
 // the theme's ThemeConformanceCase, ending with the line
 //   VT_THEME_CONFORMANCE_CASES(<Theme>, <theme>Cases());
 
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
@@ -16,11 +17,34 @@
 #include <ostream>
 #include <vector>
 
+// Values of a setting's own type, for writing the tables of the case files.
+namespace ThemeCaseValues {
+
+inline QVariant colour(const char *name)
+{
+    return QVariant::fromValue(QColor(QLatin1String(name)));
+}
+
+inline QVariant integer(qint64 value)
+{
+    return QVariant(value);
+}
+
+inline QVariant font(const char *name)
+{
+    return QVariant(QString::fromLatin1(name));
+}
+
+inline const QVariant NoColour = QVariant::fromValue(QColor());
+inline const QVariant NoFont = QVariant(QString());
+
+} // namespace ThemeCaseValues
+
 // One user setting, as the user meets it.
 struct ThemeSettingCase
 {
     const char *property;  // the Q_PROPERTY name
-    // Values of the property's own type (QColor, float, qint64, qint32, bool, QString).
+    // Values of the property's own type (QColor, float, qint64, qint32, bool, QString, QSizeF).
     QVariant defaultValue;
     QVariant otherValue;   // differs from the default and lies within its control's range
     QString actionName;    // the Edit menu's name of the step ("Undo <actionName>")
@@ -37,6 +61,24 @@ struct ThemeSettingCase
 
     static QVariant KeepsItsValue() { return QVariant(); }
 };
+
+// The values case tables are written with: colour("#102030"), integer(13), font("Georgia").
+namespace ThemeCaseValues {
+inline QVariant colour(const char *name)
+{
+    return QVariant::fromValue(QColor(QLatin1String(name)));
+}
+inline QVariant integer(qint64 value)
+{
+    return QVariant(value);
+}
+inline QVariant font(const char *name)
+{
+    return QVariant(QString::fromLatin1(name));
+}
+inline const QVariant NoColour = QVariant::fromValue(QColor());
+inline const QVariant NoFont = QVariant(QString());
+} // namespace ThemeCaseValues
 
 struct ThemeConformanceCase
 {

@@ -17,6 +17,7 @@
 #include "themehost/notifications/VTNotificationController.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -73,6 +74,8 @@ bool applySetting(QObject &theme, const QString &name, const QVariant &given, QS
     QVariant value = given;
     if (type == QMetaType::fromType<QColor>())
         value = QVariant::fromValue(QColor::fromString(given.toString()));
+    else if (type == QMetaType::fromType<QSizeF>() && given.toList().size() == 2)
+        value = QSizeF(given.toList().at(0).toDouble(), given.toList().at(1).toDouble());
     else if (!value.convert(type)) {
         *failure = QStringLiteral("\"%1\" cannot be a %2").arg(name, QLatin1String(type.name()));
         return false;

@@ -28,7 +28,7 @@ struct GalleryDescription
     bool openLinksInNewWindow = false;
     QList<GalleryImage> images;
     // Theme settings by property name; values are converted to the property's type (colours
-    // may be given as "#rrggbb").
+    // may be given as "#rrggbb", sizes as [width, height]).
     QVariantMap settings;
 };
 

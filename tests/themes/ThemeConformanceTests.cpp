@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMetaProperty>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -35,6 +36,8 @@ QString text(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<QColor>())
         return value.value<QColor>().name(QColor::HexArgb);
+    if (value.metaType() == QMetaType::fromType<QSizeF>())
+        return QStringLiteral("%1 x %2/QSizeF").arg(value.toSizeF().width()).arg(value.toSizeF().height());
     return value.toString() + QLatin1Char('/') + QLatin1String(value.metaType().name());
 }
 
@@ -47,6 +50,8 @@ QVariant zeroOf(const QVariant &like)
 {
     if (like.metaType() == QMetaType::fromType<QColor>())
         return QVariant::fromValue(QColor());
+    if (like.metaType() == QMetaType::fromType<QSizeF>())
+        return QVariant(QSizeF(0, 0));
     return QVariant(like.metaType(), nullptr);
 }
 
@@ -109,6 +114,7 @@ void encode(VTKeyedArchiver &archiver, const QVariant &value, const QString &key
     case QMetaType::Float: archiver.encodeFloat(value.toFloat(), key); break;
     case QMetaType::Double: archiver.encodeDouble(value.toDouble(), key); break;
     case QMetaType::QString: archiver.encodeObject(value, key); break;
+    case QMetaType::QSizeF: archiver.encodeSize(value.toSizeF(), key); break;
     default:
         if (value.metaType() == QMetaType::fromType<QColor>()) {
             keepAlive.push_back(std::make_shared<VTArchivedColour>(value.value<QColor>()));
@@ -128,6 +134,7 @@ QVariant decodeLike(VTKeyedUnarchiver &unarchiver, const QVariant &like, const Q
     case QMetaType::Float: return unarchiver.decodeFloat(key);
     case QMetaType::Double: return unarchiver.decodeDouble(key);
     case QMetaType::QString: return unarchiver.decodeObjectOfClass(key, QStringLiteral("NSString"));
+    case QMetaType::QSizeF: return unarchiver.decodeSize(key);
     default: return QVariant::fromValue(VTArchivedColour::decodeColour(unarchiver, key));
     }
 }
@@ -288,6 +295,14 @@ TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
                 hostile.push_back({std::string(setting.property) + " " + std::to_string(odd),
                                    archive(theme, theme.archiveVersion,
                                            [&](VTKeyedArchiver &archiver, auto &) { archiver.encodeDouble(odd, key); }),
+                                   false, &setting});
+            }
+        }
+        if (setting.defaultValue.metaType() == QMetaType::fromType<QSizeF>()) {
+            for (const QSizeF odd : {QSizeF(std::numeric_limits<double>::quiet_NaN(), 4), QSizeF(0, 0)}) {
+                hostile.push_back({std::string(setting.property) + " " + textOf(QVariant(odd)),
+                                   archive(theme, theme.archiveVersion,
+                                           [&](VTKeyedArchiver &archiver, auto &) { archiver.encodeSize(odd, key); }),
                                    false, &setting});
             }
         }

@@ -1,14 +1,22 @@
 // Settings-table rules no delivered theme uses yet, on a small theme document made in the test:
-// rows archived only while a switch is on, and rows without an archive key.
+// rows archived only while a switch is on, rows without an archive key, and size rows.
 
+#include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themes/common/VTThemeDocument.h"
+#include "themes/common/VTThemeViewController.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
-enum Row : int { Captions, CaptionSize, Volatile };
+enum Row : int { Captions, CaptionSize, Volatile, Frame };
 
 const std::vector<VTThemeSetting> &table()
 {
@@ -19,6 +27,7 @@ const std::vector<VTThemeSetting> &table()
          .archivedOnlyWhen = "captions"},
         // Kept while the document is open, never stored.
         {.property = "volatile", .type = Type::Integer, .defaultValue = qint64(5)},
+        {.property = "frame", .type = Type::Size, .defaultValue = QSizeF(6, 4), .archiveKey = "XXFrameKey", .panel = 0},
     };
     return rows;
 }
@@ -95,6 +104,68 @@ TEST(ThemeSettingTable, ARowWithoutAnArchiveKeyIsNeitherWrittenNorRead)
     EXPECT_EQ(read.settingValue(Volatile), QVariant(qint64(7)));
     // Copies carry it all the same: an export sees what the user set.
     EXPECT_EQ(std::static_pointer_cast<VTThemeDocument>(saved.copy())->settingValue(Volatile), QVariant(qint64(9)));
+}
+
+TEST(ThemeSettingTable, ASizeRowIsArchivedAsASizeAndCopied)
+{
+    TableDocument saved;
+    EXPECT_EQ(saved.settingValue(Frame), QVariant(QSizeF(6, 4)));
+    saved.setSettingValue(Frame, QSizeF(16.5, 9));
+    const QByteArray data = saved.data();
+    VTKeyedUnarchiver unarchiver(data);
+    EXPECT_EQ(unarchiver.decodeSize(QStringLiteral("XXFrameKey")), QSizeF(16.5, 9));
+
+    TableDocument read;
+    ASSERT_TRUE(read.readFromData(data));
+    EXPECT_EQ(read.settingValue(Frame), QVariant(QSizeF(16.5, 9)));
+    EXPECT_EQ(read.data(), data);
+    EXPECT_EQ(std::static_pointer_cast<VTThemeDocument>(saved.copy())->settingValue(Frame), QVariant(QSizeF(16.5, 9)));
+}
+
+// A size the archive holds that no setting can use reads as 0 x 0, as an odd float reads as 0.
+TEST(ThemeSettingTable, ASizeRowReadsOddValuesAsZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char *name;
+        std::function<void(VTKeyedArchiver &)> write;
+        QSizeF expected;
+    } cases[] = {
+        {"a size", [](VTKeyedArchiver &a) { a.encodeSize(QSizeF(3, 2), QStringLiteral("XXFrameKey")); }, QSizeF(3, 2)},
+        {"0 x 0", [](VTKeyedArchiver &a) { a.encodeSize(QSizeF(0, 0), QStringLiteral("XXFrameKey")); }, QSizeF(0, 0)},
+        {"no key", [](VTKeyedArchiver &) {}, QSizeF(0, 0)},
+        {"NaN", [&](VTKeyedArchiver &a) { a.encodeSize(QSizeF(nan, 4), QStringLiteral("XXFrameKey")); }, QSizeF(0, 0)},
+        {"infinite", [&](VTKeyedArchiver &a) { a.encodeSize(QSizeF(6, infinity), QStringLiteral("XXFrameKey")); },
+         QSizeF(0, 0)},
+        {"negative", [](VTKeyedArchiver &a) { a.encodeSize(QSizeF(-6, 4), QStringLiteral("XXFrameKey")); }, QSizeF(0, 0)},
+        {"a number", [](VTKeyedArchiver &a) { a.encodeDouble(6, QStringLiteral("XXFrameKey")); }, QSizeF(0, 0)},
+        {"text", [](VTKeyedArchiver &a) { a.encodeObject(QVariant(QStringLiteral("six by four")), QStringLiteral("XXFrameKey")); },
+         QSizeF(0, 0)},
+    };
+    for (const auto &c : cases) {
+        VTKeyedArchiver archiver;
+        archiver.encodeInt32(1, QStringLiteral("XXVersionKey"));
+        c.write(archiver);
+        TableDocument read;
+        read.setSettingValue(Frame, QSizeF(7, 5));
+        ASSERT_TRUE(read.readFromData(archiver.finishEncoding())) << c.name;
+        EXPECT_EQ(read.settingValue(Frame), QVariant(c.expected)) << c.name;
+    }
+}
+
+// No control fits every size: the panel leaves a size row to its theme instead of failing.
+TEST(ThemeSettingTable, APanelHasNoAutomaticControlForASizeRow)
+{
+    TableDocument document;
+    const auto sections = VTThemeViewController::createSections(&document, {{QStringLiteral("XXPanel"), 0,
+                                                                             QStringLiteral("xx.title"),
+                                                                             QStringLiteral("Panel"), false}});
+    ASSERT_EQ(sections.size(), 1);
+    auto *view = qobject_cast<QWidget *>(sections.first()->contentView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("frame")), nullptr);
 }
 
 } // namespace

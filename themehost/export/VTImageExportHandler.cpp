@@ -5,61 +5,22 @@
 #include "model/VTGeometryFunctions.h"
 #include "model/VTDocument.h" // VTImage.h needs the complete type
 #include "model/VTImage.h"
+#include "model/VTImageDecoder.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTImageGeometricPropertiesTransfer.h"
 #include "platform/VTUserDefaults.h"
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <mutex>
 
 namespace {
 
 constexpr qint64 kMaximumOutputPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
-
-// The DCT scalings the JPEG decoder offers cheaply: 1/1, 1/2, 1/4, 1/8.
-int jpegScaleDenominatorFor(double resolution)
-{
-    for (int denominator : {8, 4, 2})
-        if (1.0 / denominator >= resolution)
-            return denominator;
-    return 1;
-}
-
-// The size the JPEG decoder gives at 1/denominator: sides rounded up.
-QSize reducedSize(QSize stored, int denominator)
-{
-    return QSize((stored.width() + denominator - 1) / denominator, (stored.height() + denominator - 1) / denominator);
-}
-
-// Makes pixel values sRGB and drops the profile, so that what is drawn and written is plain sRGB
-// and no profile travels into the output.
-void convertToPlainSRGB(QImage &image)
-{
-    const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    image.setColorSpace(QColorSpace());
-}
-
-// Qt refuses decodes above its own allocation limit (256 MiB by default), which would refuse
-// images the budget lets through; the budget is the limit that counts.
-void allowDecodesUpTo(qint64 bytes)
-{
-    static std::once_flag raised;
-    std::call_once(raised, [bytes] {
-        const int megabytes = int(std::min<qint64>(bytes >> 20, std::numeric_limits<int>::max()));
-        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < megabytes)
-            QImageReader::setAllocationLimit(megabytes);
-    });
-}
 
 } // namespace
 
@@ -124,27 +85,7 @@ void VTImageExportHandler::releaseSourceImage()
 
 QSize VTImageExportHandler::decodeSizeFor(double resolution) const
 {
-    const QSize stored = m_header->storedSize();
-    if (!std::isfinite(resolution) || resolution <= 0.0 || resolution > 1.0)
-        resolution = 1.0;
-    const qint64 budget = m_budget->capacity();
-    if (m_header->isJPEG()) {
-        // A source too large to decode at the scale it needs beside nothing else is decoded
-        // coarser, a little softer, rather than not at all.
-        int denominator = jpegScaleDenominatorFor(resolution);
-        while (denominator < 8 && m_header->decodeBytes(reducedSize(stored, denominator)) > budget)
-            denominator *= 2;
-        return reducedSize(stored, denominator);
-    }
-    if (!m_header->decodesScaled())
-        return stored;
-    double scale = resolution;
-    const qint64 full = m_header->decodeBytes(stored);
-    if (double(full) * scale * scale > double(budget))
-        scale = std::sqrt(double(budget) / double(full));
-    const QSize size(std::clamp(int(std::ceil(stored.width() * scale)), 1, stored.width()),
-                     std::clamp(int(std::ceil(stored.height() * scale)), 1, stored.height()));
-    return size;
+    return VTImageDecoder::decodeSizeFor(*m_header, resolution, m_budget->capacity());
 }
 
 bool VTImageExportHandler::loadImageAtResolution(double resolution)
@@ -160,29 +101,11 @@ bool VTImageExportHandler::loadImageAtResolution(double resolution)
     // The decode held so far goes first: waiting for budget while holding some could leave
     // handlers waiting for each other.
     releaseSourceImage();
-    if (!m_budget->reserve(m_header->decodeBytes(wanted), m_reservation)) {
-        m_sourceError = VTImageSource::tooLarge(m_header->path(), m_header->orientedSize());
-        m_decodeFailed = true;
-        return false;
-    }
-    allowDecodesUpTo(m_budget->capacity());
-
-    QImageReader reader(m_header->path());
-    reader.setAutoTransform(true);
-    // JPEG: the decoder rounds reduced sides up; asking for exactly that size keeps it from
-    // resampling the reduced image again.
-    if (wanted != m_header->storedSize())
-        reader.setScaledSize(wanted);
-    QImage image = reader.read();
+    const QImage image = VTImageDecoder::decode(*m_header, wanted, *m_budget, m_reservation, &m_sourceError);
     if (image.isNull()) {
-        m_sourceError = VTImageSource::errorOfReader(m_header->path(), reader);
         m_decodeFailed = true;
-        m_reservation.release();
         return false;
     }
-    convertToPlainSRGB(image);
-    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                          : QImage::Format_RGB32);
     m_sourceImage = image;
     m_heldDecodeSize = wanted;
     m_reservation.shrinkTo(2 * qint64(image.sizeInBytes())); // the image and its resized copy

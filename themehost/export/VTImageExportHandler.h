@@ -2,6 +2,8 @@
 
 // Renders one source image file into JPEG data for a thumbnail or a large image, framed the way
 // the user framed it (zoom, offset, rotation and crop, kept apart for the two renditions).
+// Decoding and orientation are the process's shared decoder's (VTImageDecoder), which the
+// thumbnail cache uses too.
 //
 // A handler lives for one image and is used by one thread at a time; several handlers may render
 // on different threads at once. It touches no document: QImage and QPainter on QImage only. The
@@ -24,8 +26,8 @@
 #include "model/VTCellLayout.h"
 #include "platform/VTError.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
-#include "themehost/export/VTDecodingBudget.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTDecodingBudget.h"
+#include "model/VTImageSource.h"
 
 #include <QByteArray>
 #include <QColor>

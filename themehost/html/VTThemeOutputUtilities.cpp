@@ -3,6 +3,7 @@
 #include "platform/VTException.h"
 #include "themehost/html/VTDOMDocument.h"
 #include "themehost/html/VTHTMLFontManager.h"
+#include "themehost/html/VTHTMLUtilities.h"
 #include "themehost/html/VTJavaScript.h"
 
 namespace {
@@ -58,6 +59,17 @@ QString VTThemeOutputUtilities::asyncJQueryLoader()
                            + QStringLiteral("/jquery.min.js");
     return QStringLiteral("window.jQuery||document.write(\"\\x3Cscript src=\\\"") + source
            + QStringLiteral("\\\"\\x3E\\x3C/script\\x3E\");");
+}
+
+QString VTThemeOutputUtilities::jQueryResourceName()
+{
+    return QStringLiteral("jquery-%1.min").arg(JQueryVersion);
+}
+
+QString VTThemeOutputUtilities::localJQueryLoader(const QString &path)
+{
+    const QString element = QStringLiteral("<script src=\"%1\"></script>").arg(VTHTMLUtilities::escapeHTMLAttributeValue(path));
+    return QStringLiteral("window.jQuery||document.write(%1);").arg(VTJavaScript::stringLiteral(element));
 }
 
 QStringList VTThemeOutputUtilities::asyncLocalJavascriptLoaderForJavascriptPaths(const QStringList &paths,

@@ -29,6 +29,11 @@ public:
     static QStringList asyncStylesheetLoaderForStylesheetPaths(const QStringList &paths);
     // One script line that loads jQuery from the CDN when the page has none.
     static QString asyncJQueryLoader();
+    // "jquery-<JQueryVersion>.min": the jQuery file theme bundles carry, without its extension.
+    static QString jQueryResourceName();
+    // One script line that loads the jQuery an export wrote at `path` when the page has none yet,
+    // so a gallery works from a folder with no network.
+    static QString localJQueryLoader(const QString &path);
     // Content lines of a script tag that load each script once per identifier and path: the
     // element is remembered on the window under the identifier, and calls made before the
     // scripts arrive are queued in its list "a".

@@ -224,6 +224,7 @@ QByteArray VTThemeDocument::data() const
         case VTThemeSetting::Type::Integer: archiver.encodeInteger(value.toLongLong(), row.archiveKey); break;
         case VTThemeSetting::Type::Int32: archiver.encodeInt32(value.toInt(), row.archiveKey); break;
         case VTThemeSetting::Type::Bool: archiver.encodeBool(value.toBool(), row.archiveKey); break;
+        case VTThemeSetting::Type::Size: archiver.encodeSize(value.toSizeF(), row.archiveKey); break;
         }
     }
     return archiver.finishEncoding();
@@ -274,12 +275,21 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
         case VTThemeSetting::Type::Integer: decoded[i] = QVariant(unarchiver.decodeInteger(row.archiveKey)); break;
         case VTThemeSetting::Type::Int32: decoded[i] = QVariant(unarchiver.decodeInt32(row.archiveKey)); break;
         case VTThemeSetting::Type::Bool: decoded[i] = QVariant(unarchiver.decodeBool(row.archiveKey)); break;
+        case VTThemeSetting::Type::Size: {
+            // As with floats: a side that is NaN, infinite or negative (a value of the wrong
+            // kind reads as the invalid size -1 x -1) reads as 0 x 0.
+            const QSizeF size = unarchiver.decodeSize(row.archiveKey);
+            const bool usable = std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 0
+                                && size.height() >= 0;
+            decoded[i] = usable ? QVariant(size) : row.zeroValue();
+            break;
+        }
         }
     }
     if (unarchiver.hasFailed())
         return false;
     for (size_t i = 0; i < table.size(); ++i)
-        storeSettingValue(int(i), decoded[i]);
+        storeSettingValue(int(i), table[i].clampedWhenRead ? table[i].withinRange(decoded[i]) : decoded[i]);
     return true;
 }
 
@@ -298,6 +308,18 @@ QString VTThemeDocument::previewInsertScript(const QString &themeInsertName) con
 {
     return bundleText(QStringLiteral("vt-theme-preview"), QStringLiteral("js")) + u'\n'
            + bundleText(themeInsertName, QStringLiteral("js"));
+}
+
+QString VTThemeDocument::pageScript(const QString &scriptName, const QString &insertPlaceholder,
+                                    const QString &themeInsertName, const QString &retinaPlaceholder,
+                                    bool forPreview) const
+{
+    QString script = bundleText(scriptName, QStringLiteral("js"));
+    if (script.isNull())
+        return script;
+    script.replace(insertPlaceholder, forPreview ? previewInsertScript(themeInsertName) : QString());
+    script.replace(retinaPlaceholder, m_outputRetina ? QStringLiteral("1") : QStringLiteral("0"));
+    return script;
 }
 
 QString VTThemeDocument::bundleText(const QString &name, const QString &type) const

@@ -122,6 +122,12 @@ public:
     // The preview-only script a theme splices into its page script: the shared helpers of
     // "vt-theme-preview.js" (window.vtThemePreview), then the theme's own "<themeInsertName>.js".
     QString previewInsertScript(const QString &themeInsertName) const;
+    // The theme's page script "<scriptName>.js" as a page holds it: the preview-only scripts
+    // (previewInsertScript of `themeInsertName`) in place of `insertPlaceholder` for the preview,
+    // nothing there for the export, and the retina flag ("1" or "0") in place of
+    // `retinaPlaceholder`. Null when the bundle lacks the script.
+    QString pageScript(const QString &scriptName, const QString &insertPlaceholder, const QString &themeInsertName,
+                       const QString &retinaPlaceholder, bool forPreview) const;
     // A bundle file copied as it is; a file the bundle lacks gives a resource whose writing
     // fails, so the export reports the broken bundle instead of writing a gallery without it.
     std::shared_ptr<VTPlugInResource> copiedBundleResource(const QString &name, const QString &type, bool shared) const;

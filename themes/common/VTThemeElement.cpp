@@ -1,12 +1,16 @@
 #include "themes/common/VTThemeElement.h"
 
+#include "themehost/html/VTHTMLCDATA.h"
+
 #include <QJsonArray>
 
 VTHTMLTag::Ptr VTThemeElement::tag() const
 {
-    VTHTMLTag::Ptr result = VTHTMLTag::tagWithType(type);
+    VTHTMLTag::Ptr result = text.isEmpty() ? VTHTMLTag::tagWithType(type) : VTHTMLTag::tagWithType(type, text);
     for (const auto &[name, value] : attributes)
         result->addAttributeOfType(name, value);
+    if (!markup.isEmpty())
+        result->addChildTag(VTHTMLCDATA::CDATAWithContent(markup));
     for (const VTThemeElement &child : children)
         result->addChildTag(child.tag());
     return result;

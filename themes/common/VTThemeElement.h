@@ -18,6 +18,10 @@ struct VTThemeElement
     VTHTMLTagType type = VTHTMLTagTypeDiv;
     Attributes attributes = {};
     QList<VTThemeElement> children = {};
+    // Content written before the children, in the markup tag only: `text` escaped, `markup`
+    // (ready-made, already escaped HTML such as VTThemeText::descriptionHTML) as it stands.
+    QString text = {};
+    QString markup = {};
 
     // The tag with its attributes in order, and its children.
     VTHTMLTag::Ptr tag() const;

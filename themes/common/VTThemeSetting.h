@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +23,7 @@ struct VTThemeSetting
         Integer, // qint64, archived with encodeInteger
         Int32,   // qint32, archived with encodeInt32 (style codes, choices)
         Bool,    // bool, archived with encodeBool
+        Size,    // QSizeF (width and height, doubles), archived with encodeSize
     };
 
     // What reading an archive that lacks the setting's key does.
@@ -39,7 +41,7 @@ struct VTThemeSetting
     };
 
     // The control of the settings panel; Automatic picks one by type (colour well, font pop-up,
-    // spin box, check box).
+    // spin box, check box). A Size row has no automatic control: its theme adds its own.
     enum class Control {
         Automatic,
         Choice,      // a pop-up of the row's named choices (Int32 or Integer rows)
@@ -83,9 +85,14 @@ struct VTThemeSetting
     double minimum = 0;
     double maximum = 0;
     QList<Choice> choices = {};
+    // Numbers read from an archive are brought into minimum..maximum: a document file may hold
+    // values no control makes (negative sizes, opacities past 1).
+    bool clampedWhenRead = false;
 
     // The type's zero as a QVariant of the setting's type.
     QVariant zeroValue() const;
     // `value` converted to the setting's type (a colour stays a colour, numbers are converted).
     QVariant normalised(const QVariant &value) const;
+    // A number of the setting's type brought into minimum..maximum; other values as they are.
+    QVariant withinRange(const QVariant &value) const;
 };

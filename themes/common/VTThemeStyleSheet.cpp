@@ -60,6 +60,11 @@ QString VTThemeStyleSheet::removeSpecialStyleSelectors(const QStringList &select
     return result;
 }
 
+QString VTThemeStyleSheet::markerRoot(const QString &upperCasePrefix, const QString &role)
+{
+    return QStringLiteral("__%1_USER_EDITABLE_%2_SETTINGS").arg(upperCasePrefix, role);
+}
+
 QString VTThemeStyleSheet::specialSelector(const QString &upperCasePrefix, const QString &role)
 {
     return QStringLiteral("#__%1_%2_SETTINGS__").arg(upperCasePrefix, role);
@@ -99,6 +104,20 @@ void VTThemeStyleSheet::addFontDeclarations(VTCSSStyleRule &rule, const QString 
 {
     for (const VTCSSProperty &declaration : fontDeclarations(font, size, colour))
         rule.addCSSProperty(declaration);
+}
+
+void VTThemeStyleSheet::addFontFamily(VTCSSStyleRule &rule, const QString &font)
+{
+    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
+    if (!family.isEmpty())
+        rule.addCSSProperty(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
+}
+
+void VTThemeStyleSheet::addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
+{
+    addFontFamily(rule, font);
+    rule.addCSSProperty(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
+    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
 }
 
 QSizeF VTThemeStyleSheet::firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback)

@@ -36,6 +36,8 @@ public:
     static QString removeSpecialStyleSelector(const QString &selector, const QString &css);
     static QString removeSpecialStyleSelectors(const QStringList &selectors, const QString &css);
 
+    // The marker root "__<PREFIX>_USER_EDITABLE_<ROLE>_SETTINGS" of a template's region.
+    static QString markerRoot(const QString &upperCasePrefix, const QString &role);
     // The special selector "#__<PREFIX>_<ROLE>_SETTINGS__".
     static QString specialSelector(const QString &upperCasePrefix, const QString &role);
 
@@ -48,6 +50,11 @@ public:
     // is not put into a style sheet as it stands.
     static QList<VTCSSProperty> fontDeclarations(const QString &font, qint64 size, const QColor &colour);
     static void addFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
+    // The font-family declaration alone, again only for a font the font list knows.
+    static void addFontFamily(VTCSSStyleRule &rule, const QString &font);
+    // The text declarations as a style sheet writes them: the size in em of a 16 px page, with two
+    // decimals (13 px gives 0.81em).
+    static void addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
 
     // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when
     // the export has none: a gallery exported without thumbnails still gets a complete sheet.

@@ -16,4 +16,10 @@ public:
     static QString descriptionHTML(const QString &description);
     // The description as plain text, lines joined with a space (for alt and title texts).
     static QString descriptionPlainText(const QString &description);
+    // The description as plain text, one line per line (alt texts and captions set as text).
+    static QString descriptionLines(const QString &description);
+
+    // The link as it may stand in a page, or empty: only web, mail and relative links. Anything
+    // else a user typed ("javascript:", "data:") would run in the visitor's page once followed.
+    static QString followableLink(const QString &url);
 };

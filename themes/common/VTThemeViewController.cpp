@@ -111,6 +111,9 @@ QWidget *typedControl(const VTThemeDocument *document, const VTThemeSetting &row
         control = new QCheckBox;
         boundProperty = QStringLiteral("checked");
         break;
+    case VTThemeSetting::Type::Size:
+        // No control fits every size: the theme adds its own to the panel.
+        break;
     }
     return control;
 }
@@ -162,6 +165,8 @@ QWidget *VTThemeViewController::makeView(int panelIndex)
         } else {
             control = typedControl(m_document, row, int(i), options, boundProperty);
         }
+        if (!control)
+            continue;
         control->setObjectName(QLatin1String(row.property));
         form->addRow(localized(m_document, row.actionNameKey, row.actionName), control);
         VTBinding::bind(control, boundProperty, m_document, QLatin1String(row.property), options);

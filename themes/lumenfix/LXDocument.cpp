@@ -61,7 +61,8 @@ bool isUsable(const VTThemeSetting &row, const QVariant &value)
     case VTThemeSetting::Type::Font:
         return VTHTMLFontManager::sharedFontManager().fontWithName(value.toString()) != nullptr;
     case VTThemeSetting::Type::Colour:
-    case VTThemeSetting::Type::Bool: return true;
+    case VTThemeSetting::Type::Bool:
+    case VTThemeSetting::Type::Size: return true;
     }
     return true;
 }
@@ -194,7 +195,7 @@ qint64 LXDocument::containerWidth(const QSizeF &firstThumbnailSize) const
 
 QString LXDocument::jQueryResourceName()
 {
-    return QStringLiteral("jquery-%1.min").arg(VTThemeOutputUtilities::JQueryVersion);
+    return VTThemeOutputUtilities::jQueryResourceName();
 }
 
 QString LXDocument::pageScript(bool forPreview) const

@@ -27,7 +27,7 @@ const QString ClearImage = QStringLiteral("clear.gif");
 
 QString PBDocument::jQueryResourceName()
 {
-    return QStringLiteral("jquery-%1.min").arg(VTThemeOutputUtilities::JQueryVersion);
+    return VTThemeOutputUtilities::jQueryResourceName();
 }
 
 PBDocument::PBDocument() : m_livePage(std::make_unique<PBLivePage>(*this))
@@ -105,12 +105,8 @@ void PBDocument::checkboxChangedState(bool state, quint64 sectionIndex)
 
 QString PBDocument::pageScript(bool forPreview) const
 {
-    QString script = bundleText(QStringLiteral("pebblo"), QStringLiteral("js"));
-    if (script.isNull())
-        return script;
-    script.replace(ScriptPlaceholder, forPreview ? previewInsertScript(QStringLiteral("pebblo-insert")) : QString());
-    script.replace(RetinaPlaceholder, VTThemeValues::flag(outputRetina()));
-    return script;
+    return VTThemeDocument::pageScript(QStringLiteral("pebblo"), ScriptPlaceholder, QStringLiteral("pebblo-insert"),
+                                       RetinaPlaceholder, forPreview);
 }
 
 QString PBDocument::makeStylesCSS(bool forPreview) const

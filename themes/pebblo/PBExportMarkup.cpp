@@ -24,10 +24,8 @@ QStringList PBExportMarkup::stylesheetPaths() const
 
 QString PBExportMarkup::localJQueryLoader() const
 {
-    const QString path =
-        m_information.relativePathForJavaScript(PBDocument::jQueryResourceName() + QStringLiteral(".js"), true);
-    const QString element = QStringLiteral("<script src=\"%1\"></script>").arg(VTHTMLUtilities::escapeHTMLAttributeValue(path));
-    return QStringLiteral("window.jQuery||document.write(%1);").arg(VTJavaScript::stringLiteral(element));
+    return VTThemeOutputUtilities::localJQueryLoader(
+        m_information.relativePathForJavaScript(PBDocument::jQueryResourceName() + QStringLiteral(".js"), true));
 }
 
 VTHTMLTag::Ptr PBExportMarkup::asyncScriptTag() const

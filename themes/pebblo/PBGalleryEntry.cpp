@@ -4,7 +4,6 @@
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeText.h"
 
-#include <QRegularExpression>
 
 namespace {
 const VTThemePageNames names(QStringLiteral("pb"));
@@ -24,23 +23,12 @@ PBGalleryEntry::PBGalleryEntry(qint64 index, QString title, QString description,
 
 QString PBGalleryEntry::followableLink(const QString &url)
 {
-    // A browser drops tabs and line breaks anywhere and spaces and control characters at both
-    // ends before it reads the scheme; the check looks at what the browser will see.
-    QString seen = url;
-    seen.remove(QRegularExpression(QStringLiteral("[\\t\\n\\r]")));
-    while (!seen.isEmpty() && seen.front().unicode() <= 0x20)
-        seen.remove(0, 1);
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch match = scheme.match(seen);
-    if (!match.hasMatch())
-        return seen.isEmpty() ? QString() : url;
-    static const QStringList followed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
-    return followed.contains(match.captured(1).toLower()) ? url : QString();
+    return VTThemeText::followableLink(url);
 }
 
 QString PBGalleryEntry::descriptionText(const QString &description)
 {
-    return description.split(VTThemeText::LineBreak).join(u'\n');
+    return VTThemeText::descriptionLines(description);
 }
 
 QString PBGalleryEntry::altText() const

@@ -5,10 +5,8 @@
 #include "PBStyleSheet.h"
 #include "model/VTImageInfoKeys.h"
 #include "themehost/html/VTCSSProperty.h"
-#include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themes/common/VTThemePageNames.h"
-#include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeValues.h"
 
 #include <QJsonArray>
@@ -32,20 +30,9 @@ const QString SetAttributesFunction = QStringLiteral(
     "managed.forEach(function(n){if(!attributes.some(function(p){return p[0]===n;}))e.removeAttribute(n);});"
     "attributes.forEach(function(p){e.setAttribute(p[0],p[1]);});})");
 
-// The rgba value of a colour at an opacity, as the style sheet writes backgrounds.
-QString rgba(const QColor &colour, float opacity)
-{
-    return VTCSSProperty::backgroundPropertyWithColour(colour, opacity).value();
-}
-
 QString selector(PBStyleSheet::Rule rule)
 {
     return PBStyleSheet::specialSelector(rule);
-}
-
-QString border(qint64 width, const QColor &colour)
-{
-    return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid).value();
 }
 
 } // namespace
@@ -141,56 +128,53 @@ void PBLivePage::updateThumbBorderCSS() const
     const PBDocument &d = m_document;
     // The hover border is as wide as the border: only its colour differs.
     const qint64 size = d.thumbBorderSize();
-    d.setLiveRuleProperties(selector(PBStyleSheet::ThumbImage),
-                            {VTThemeValues::declaration("border", border(size, d.thumbBorderColor()))});
+    d.setLiveRuleProperties(selector(PBStyleSheet::ThumbImage), style().liveDeclarations(VTThemeSlideshowStyle::ThumbBorder));
     d.setLiveRuleProperties(selector(PBStyleSheet::ThumbImageHover),
-                            {VTThemeValues::declaration("border", border(size, d.thumbHoverBorderColor()))});
+                            style().liveDeclarations(VTThemeSlideshowStyle::ThumbHoverBorder));
     callGallery(QStringLiteral("thumbBorderCSSChanged"), QStringLiteral("%1, %2").arg(size).arg(size));
 }
 
 void PBLivePage::updateOverlayCSS() const
 {
-    const PBDocument &d = m_document;
     // The image container takes the overlay's colour too once the page has loaded, unlike the
     // exported page, whose container shows the image border colour.
-    const QList<VTCSSProperty> background{
-        VTThemeValues::declaration("background", rgba(d.overlayBackgroundColor(), d.overlayBackgroundOpacity()))};
-    d.setLiveRuleProperties(selector(PBStyleSheet::Overlay), background);
-    d.setLiveRuleProperties(selector(PBStyleSheet::ImageContainer), background);
+    const QList<VTCSSProperty> background = style().liveDeclarations(VTThemeSlideshowStyle::Background);
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::Overlay), background);
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::ImageContainer), background);
 }
 
 void PBLivePage::updateImageCSS() const
 {
     const PBDocument &d = m_document;
-    d.setLiveRuleProperties(selector(PBStyleSheet::Image),
-                            {VTThemeValues::declaration("border", border(d.imageBorderSize(), d.imageBorderColor()))});
+    d.setLiveRuleProperties(selector(PBStyleSheet::Image), style().liveDeclarations(VTThemeSlideshowStyle::ImageBorder));
     callGallery(QStringLiteral("imageBorderCSSChanged"), QString::number(d.imageBorderSize()));
 }
 
 void PBLivePage::updateUICSS() const
 {
-    const PBDocument &d = m_document;
-    d.setLiveRuleProperties(selector(PBStyleSheet::UI),
-                            {VTThemeValues::declaration("background-color", rgba(d.UIBackgroundColor(), d.UIBackgroundOpacity())),
-                             VTThemeValues::declaration("padding", VTThemeValues::px(d.UIPadding()))});
-    d.setLiveRuleProperties(selector(PBStyleSheet::UIText), {VTCSSProperty::colourPropertyWithColour(d.UITextColor())});
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(d.UIInfoTextFont());
+    const VTThemeSlideshowStyle look = style();
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::UI), look.liveDeclarations(VTThemeSlideshowStyle::Bar));
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::UIText), look.liveDeclarations(VTThemeSlideshowStyle::BarText));
+    const QList<VTCSSProperty> family = look.liveDeclarations(VTThemeSlideshowStyle::InfoText);
     if (!family.isEmpty())
-        d.setLiveRuleProperties(selector(PBStyleSheet::InfoText), {VTThemeValues::declaration("font-family", family)});
+        m_document.setLiveRuleProperties(selector(PBStyleSheet::InfoText), family);
 }
 
 void PBLivePage::updateTitleCSS() const
 {
-    const PBDocument &d = m_document;
-    d.setLiveRuleProperties(selector(PBStyleSheet::TitleText),
-                            VTThemeStyleSheet::fontDeclarations(d.titleFont(), d.titleFontSize(), d.titleColor()));
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::TitleText),
+                                     style().liveDeclarations(VTThemeSlideshowStyle::TitleText));
 }
 
 void PBLivePage::updateCaptionCSS() const
 {
-    const PBDocument &d = m_document;
-    d.setLiveRuleProperties(selector(PBStyleSheet::CaptionText),
-                            VTThemeStyleSheet::fontDeclarations(d.captionFont(), d.captionFontSize(), d.captionColor()));
+    m_document.setLiveRuleProperties(selector(PBStyleSheet::CaptionText),
+                                     style().liveDeclarations(VTThemeSlideshowStyle::CaptionText));
+}
+
+VTThemeSlideshowStyle PBLivePage::style() const
+{
+    return VTThemeSlideshowStyle(m_document, "overlayBackgroundColor", "overlayBackgroundOpacity");
 }
 
 void PBLivePage::updateOpenLinksInNewWindow(bool openLinksInNewWindow) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "themes/common/VTThemeSlideshowStyle.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,6 +46,8 @@ public:
                            const QString &condition = QString()) const;
 
 private:
+    // The document's current look, as the style sheet writes it.
+    VTThemeSlideshowStyle style() const;
     void callGallery(const QString &method, const QString &arguments = QString()) const;
 
     PBDocument &m_document;

@@ -1,7 +1,7 @@
 #include "PBStyleSheet.h"
 
 #include "PBDocument.h"
-#include "themehost/html/VTHTMLFontManager.h"
+#include "themes/common/VTThemeSlideshowStyle.h"
 #include "themes/common/VTThemeStyleSheet.h"
 
 #include <limits>
@@ -17,32 +17,11 @@ VTCSSProperty px(VTCSSPropertyType type, qint64 value)
     return VTCSSProperty::propertyOfType(type, value, VTCSSUnitPx);
 }
 
-VTCSSProperty solidBorder(qint64 width, const QColor &colour)
-{
-    return VTCSSProperty::borderPropertyWithColour(colour, width, VTCSSBorderStyleSolid);
-}
-
-// Only a font the font list knows is named: the name may come from a document file.
-void addFontFamily(VTCSSStyleRule &rule, const QString &font)
-{
-    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
-    if (!family.isEmpty())
-        rule.addCSSProperty(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
-}
-
-// Text sizes go into the sheet in em of a 16 px page.
-void addTextDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
-{
-    addFontFamily(rule, font);
-    rule.addCSSProperty(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
-    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
-}
-
 } // namespace
 
 QString PBStyleSheet::markerRoot(Rule rule)
 {
-    return QStringLiteral("__PB_USER_EDITABLE_%1_SETTINGS").arg(QLatin1String(Roles[rule]));
+    return VTThemeStyleSheet::markerRoot(QStringLiteral("PB"), QLatin1String(Roles[rule]));
 }
 
 QString PBStyleSheet::specialSelector(Rule rule)
@@ -70,7 +49,9 @@ qint64 PBStyleSheet::thumbImageSize(quint64 thumbSize)
 
 VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
 {
+    using Part = VTThemeSlideshowStyle::Part;
     const PBDocument &d = m_document;
+    const VTThemeSlideshowStyle style(d, "overlayBackgroundColor", "overlayBackgroundOpacity");
     const qint64 cell = cellSize(d.thumbSize());
     VTCSSStyleRule rule;
     switch (which) {
@@ -81,38 +62,18 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
     case ThumbImage:
         rule.addCSSProperty(px(VTCSSPropertyTypeMaxWidth, thumbImageSize(d.thumbSize())));
         rule.addCSSProperty(px(VTCSSPropertyTypeMaxHeight, thumbImageSize(d.thumbSize())));
-        rule.addCSSProperty(solidBorder(d.thumbBorderSize(), d.thumbBorderColor()));
+        style.addToSheetRule(rule, Part::ThumbBorder, !forPreview);
         break;
-    case ThumbImageHover:
-        rule.addCSSProperty(solidBorder(d.thumbBorderSize(), d.thumbHoverBorderColor()));
-        break;
-    case Overlay:
-        rule.addCSSBackgroundProperty(d.overlayBackgroundColor(), d.overlayBackgroundOpacity(), !forPreview);
-        break;
-    case ImageContainer:
-        rule.addCSSBackgroundProperty(d.imageBorderColor(), 1.0f, false);
-        break;
-    case Image:
-        rule.addCSSProperty(solidBorder(d.imageBorderSize(), d.imageBorderColor()));
-        break;
-    case UI:
-        rule.addCSSBackgroundProperty(d.UIBackgroundColor(), d.UIBackgroundOpacity(), !forPreview);
-        rule.addCSSProperty(px(VTCSSPropertyTypePadding, d.UIPadding()));
-        break;
-    case UIText:
-        rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(d.UITextColor()));
-        break;
-    case InfoText:
-        addFontFamily(rule, d.UIInfoTextFont());
-        break;
-    case TitleText:
-        addTextDeclarations(rule, d.titleFont(), d.titleFontSize(), d.titleColor());
-        break;
-    case CaptionText:
-        addTextDeclarations(rule, d.captionFont(), d.captionFontSize(), d.captionColor());
-        break;
-    case RuleCount:
-        break;
+    case ThumbImageHover: style.addToSheetRule(rule, Part::ThumbHoverBorder, !forPreview); break;
+    case Overlay: style.addToSheetRule(rule, Part::Background, !forPreview); break;
+    case ImageContainer: rule.addCSSBackgroundProperty(d.imageBorderColor(), 1.0f, false); break;
+    case Image: style.addToSheetRule(rule, Part::ImageBorder, !forPreview); break;
+    case UI: style.addToSheetRule(rule, Part::Bar, !forPreview); break;
+    case UIText: style.addToSheetRule(rule, Part::BarText, !forPreview); break;
+    case InfoText: style.addToSheetRule(rule, Part::InfoText, !forPreview); break;
+    case TitleText: style.addToSheetRule(rule, Part::TitleText, !forPreview); break;
+    case CaptionText: style.addToSheetRule(rule, Part::CaptionText, !forPreview); break;
+    case RuleCount: break;
     }
     return rule;
 }

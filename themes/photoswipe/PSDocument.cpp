@@ -1,5 +1,6 @@
 #include "PSDocument.h"
 
+#include "PSAspectRatioControl.h"
 #include "PSGalleryEntry.h"
 #include "PSGalleryOptions.h"
 #include "PSImageSize.h"
@@ -7,11 +8,13 @@
 #include "PSStyleSheet.h"
 #include "PSTrimRatio.h"
 #include "model/VTImageInfoKeys.h"
+#include "platform/VTBinding.h"
 #include "platform/VTBundle.h"
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTExportInformation.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themehost/html/VTHTMLFontManager.h"
 #include "themehost/contract/VTUndoManagerAdditions.h"
 #include "themehost/html/VTHTMLUtilities.h"
@@ -21,6 +24,8 @@
 #include "themes/common/VTThemeViewController.h"
 
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QWidget>
 
 #include <cmath>
 
@@ -66,21 +71,25 @@ void PSDocument::setDefaultDataValues()
     const std::vector<VTThemeSetting> &table = settingsTable();
     for (size_t i = 0; i < table.size(); ++i)
         storeSettingValue(int(i), table[i].defaultValue);
-    m_aspectRatio = PSTrimRatio::defaultAspectRatio();
     setThumbnailScaling(VTScalingModeScaleAndTrim);
     setImageScaling(VTScalingModeScaleAndTrim);
 }
 
-std::shared_ptr<VTPlugInDocument> PSDocument::copy() const
+bool PSDocument::readFromData(const QByteArray &data)
 {
-    std::shared_ptr<VTPlugInDocument> copy = VTThemeDocument::copy();
-    if (auto *document = dynamic_cast<PSDocument *>(copy.get()))
-        document->m_aspectRatio = m_aspectRatio;
-    return copy;
+    if (!VTThemeDocument::readFromData(data))
+        return false;
+    const QSizeF usable = PSTrimRatio::usableAspectRatio(aspectRatio());
+    if (usable != aspectRatio())
+        storeSettingValue(PSAspectRatio, QVariant(usable));
+    return true;
 }
 
 void PSDocument::settingDidChange(int index)
 {
+    // The ratio's setter does its own page work: the host refits every trim, then the page reloads.
+    if (index == PSAspectRatio)
+        return;
     m_livePage->settingDidChange(index);
 }
 
@@ -93,17 +102,10 @@ void PSDocument::postScaleAndTrim(const QString &thumbnailNotification, const QS
 
 void PSDocument::setAspectRatio(const QSizeF &aspectRatio)
 {
-    if (VTUndoManager *manager = undoManager()) {
-        prepareWithInvocationTarget(*manager, this, QVariant(m_aspectRatio), QStringLiteral("aspectRatio"),
-                                    plugInBundle().get(), QString(), QStringLiteral("psPlugIn.setAspectRatioActionName"),
-                                    QStringLiteral("Aspect Ratio"),
-                                    QStringLiteral("undo/redo action name when changing the aspect ratio"));
-    }
     // The host takes every image's trim at the old ratio on Will and refits it on Did.
     postScaleAndTrim(VTScaleAndTrimCalculatorWillChangeThumbnailCalculationNotification,
                      VTScaleAndTrimCalculatorWillChangeImageCalculationNotification);
-    m_aspectRatio = aspectRatio;
-    emit aspectRatioChanged();
+    setSettingValue(PSAspectRatio, QVariant(aspectRatio));
     postScaleAndTrim(VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification,
                      VTScaleAndTrimCalculatorDidChangeImageCalculationNotification);
     reloadPreview();
@@ -111,27 +113,27 @@ void PSDocument::setAspectRatio(const QSizeF &aspectRatio)
 
 qint64 PSDocument::horizontalAspectRatioComponent() const
 {
-    return wholeComponent(m_aspectRatio.width());
+    return wholeComponent(aspectRatio().width());
 }
 
 qint64 PSDocument::verticalAspectRatioComponent() const
 {
-    return wholeComponent(m_aspectRatio.height());
+    return wholeComponent(aspectRatio().height());
 }
 
 void PSDocument::setHorizontalAspectRatioComponent(qint64 value)
 {
-    setAspectRatio(QSizeF(double(value), m_aspectRatio.height()));
+    setAspectRatio(QSizeF(double(value), aspectRatio().height()));
 }
 
 void PSDocument::setVerticalAspectRatioComponent(qint64 value)
 {
-    setAspectRatio(QSizeF(m_aspectRatio.width(), double(value)));
+    setAspectRatio(QSizeF(aspectRatio().width(), double(value)));
 }
 
 QSizeF PSDocument::thumbnailTrimAspectRatioForThumbnailWithSourceSize(const QSizeF &sourceSize, qint64 rotation) const
 {
-    return PSTrimRatio::trimAspectRatio(sourceSize, rotation, m_aspectRatio);
+    return PSTrimRatio::trimAspectRatio(sourceSize, rotation, aspectRatio());
 }
 
 QSizeF PSDocument::imageTrimAspectRatioForImageWithSourceSize(const QSizeF &sourceSize, qint64 rotation) const
@@ -143,12 +145,12 @@ bool PSDocument::imageIsPortrait(const QVariantMap &thumbnail, const QVariantMap
 {
     return PSTrimRatio::imageIsPortrait(image.value(VTImageInfoSourceSizeKey).toSizeF(),
                                         thumbnail.value(VTImageInfoThumbRotationKey).toLongLong(),
-                                        PSTrimRatio::usableAspectRatio(m_aspectRatio));
+                                        PSTrimRatio::usableAspectRatio(aspectRatio()));
 }
 
 QList<std::shared_ptr<VTPlugInSettingsSection>> PSDocument::createViews()
 {
-    return VTThemeViewController::createSections(
+    const QList<std::shared_ptr<VTPlugInSettingsSection>> sections = VTThemeViewController::createSections(
         this, {{QStringLiteral("PSGeneralStylePanel"), PSGeneralPanel, QStringLiteral("psPlugIn.GeneralStyleSectionName"),
                 QStringLiteral("General Settings"), false},
                {QStringLiteral("PSThumbsAndImagesStylePanel"), PSThumbsAndImagesPanel,
@@ -157,6 +159,19 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> PSDocument::createViews()
                 QStringLiteral("psPlugIn.ButtonsElementsSectionName"), QStringLiteral("Buttons and Elements"), false},
                {QStringLiteral("PSTextStylePanel"), PSTextPanel, QStringLiteral("psPlugIn.TextSectionName"),
                 QStringLiteral("Text"), false}});
+    // The ratio's row has no automatic control: its pop-up and two fields go in here.
+    auto *view = qobject_cast<QWidget *>(sections.at(PSThumbsAndImagesPanel)->contentView());
+    if (auto *form = view ? qobject_cast<QFormLayout *>(view->layout()) : nullptr) {
+        const std::shared_ptr<VTBundle> bundle = plugInBundle();
+        auto *control = new PSAspectRatioControl(bundle.get());
+        control->setObjectName(QStringLiteral("aspectRatio"));
+        const VTThemeSetting &row = settingsTable().at(PSAspectRatio);
+        form->addRow(bundle ? bundle->localizedStringForKey(row.actionNameKey, row.actionName) : row.actionName, control);
+        VTBinding::Options options;
+        options.direction = VTBinding::Options::TwoWay;
+        VTBinding::bind(control, QStringLiteral("aspectRatio"), this, QStringLiteral("aspectRatio"), options);
+    }
+    return sections;
 }
 
 QString PSDocument::galleryOptionsScript() const

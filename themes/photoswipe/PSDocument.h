@@ -10,8 +10,8 @@
 
 class PSLivePage;
 
-// PhotoSwipe's side of a gallery document: twenty-nine settings of one table (PSSettingsTable)
-// and the aspect ratio every thumbnail and large image is trimmed to, the preview page, its live
+// PhotoSwipe's side of a gallery document: thirty settings of one table (PSSettingsTable), among
+// them the aspect ratio every thumbnail and large image is trimmed to, the preview page, its live
 // updates and the export.
 class PSDocument : public VTThemeDocument
 {
@@ -45,11 +45,11 @@ class PSDocument : public VTThemeDocument
     Q_PROPERTY(QString captionTextFont READ captionTextFont WRITE setCaptionTextFont NOTIFY psSettingChanged)
     Q_PROPERTY(qint64 captionTextFontSize READ captionTextFontSize WRITE setCaptionTextFontSize NOTIFY psSettingChanged)
     Q_PROPERTY(QColor captionTextColor READ captionTextColor WRITE setCaptionTextColor NOTIFY psSettingChanged)
-    Q_PROPERTY(QSizeF aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged)
-    Q_PROPERTY(qint64 horizontalAspectRatioComponent READ horizontalAspectRatioComponent WRITE
-                   setHorizontalAspectRatioComponent NOTIFY aspectRatioChanged)
-    Q_PROPERTY(qint64 verticalAspectRatioComponent READ verticalAspectRatioComponent WRITE
-                   setVerticalAspectRatioComponent NOTIFY aspectRatioChanged)
+    Q_PROPERTY(QSizeF aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY psSettingChanged)
+    // Read-only: the panel's fields set them through setAspectRatio(), so the ratio is the one
+    // setting they change.
+    Q_PROPERTY(qint64 horizontalAspectRatioComponent READ horizontalAspectRatioComponent NOTIFY psSettingChanged)
+    Q_PROPERTY(qint64 verticalAspectRatioComponent READ verticalAspectRatioComponent NOTIFY psSettingChanged)
 
 public:
     PSDocument();
@@ -117,7 +117,7 @@ public:
     // The trim ratio chosen by the user. Setting it is one undo step; the host hears the two Will
     // notifications while the old ratio still holds, then the two Did ones, and the page reloads
     // with the new trim.
-    QSizeF aspectRatio() const { return m_aspectRatio; }
+    QSizeF aspectRatio() const { return setting<QSizeF>(PSAspectRatio); }
     void setAspectRatio(const QSizeF &aspectRatio);
     // The ratio's sides as whole numbers, for the panel's two fields; setting one keeps the other.
     qint64 horizontalAspectRatioComponent() const;
@@ -127,9 +127,11 @@ public:
 
     const std::vector<VTThemeSetting> &settingsTable() const override { return psSettingsTable(); }
     ArchiveFormat archiveFormat() const override;
-    // The table's defaults, the 6 x 4 ratio and both scalings scale-and-trim, stored directly.
+    // The table's defaults and both scalings scale-and-trim, stored directly.
     void setDefaultDataValues() override;
-    std::shared_ptr<VTPlugInDocument> copy() const override;
+    // A stored ratio the host cannot trim to (0 x 0, NaN, a value of the wrong kind) reads as the
+    // default 6 x 4.
+    bool readFromData(const QByteArray &data) override;
 
     // The host's trim calculation.
     Operations scaleAndTrimOperations() const override { return ThumbnailTrimAspectRatio | ImageTrimAspectRatio; }
@@ -176,7 +178,6 @@ public:
 
 signals:
     void psSettingChanged();
-    void aspectRatioChanged();
 
 protected:
     std::shared_ptr<VTThemeDocument> makeDocument() const override;
@@ -188,6 +189,5 @@ private:
     void postScaleAndTrim(const QString &thumbnailNotification, const QString &imageNotification);
 
     std::unique_ptr<PSLivePage> m_livePage;
-    QSizeF m_aspectRatio;
     bool m_outputOriginalSize = false;
 };

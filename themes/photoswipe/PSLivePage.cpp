@@ -170,6 +170,8 @@ void PSLivePage::settingDidChange(int index) const
     const QString id = d.htmlOutputId();
     const auto update = PSLiveUpdate(d.settingsTable().at(index).liveUpdate);
     const bool share = update == PSLiveUpdate::ShareText || update == PSLiveUpdate::ShareTextHover;
+    if (update == PSLiveUpdate::AspectRatio)
+        return;
     if (update != PSLiveUpdate::LinkColours)
         wake(share, update == PSLiveUpdate::ShareTextHover);
     switch (update) {
@@ -188,13 +190,18 @@ void PSLivePage::settingDidChange(int index) const
                                         PSStyleSheet::UIFitTopBarSelector})
             d.setLiveRuleProperties(selector, styleSheet.barDeclarations());
         break;
+    case PSLiveUpdate::AspectRatio:
+        // PSDocument::setAspectRatio reloads the page once the host has refitted every trim.
+        break;
     case PSLiveUpdate::GalleryClosing:
         call(QStringLiteral("setClosing"), {id, d.galleryClosing() != PSGalleryNeverCloses, d.enableClose()});
         break;
     case PSLiveUpdate::IconColor:
-        d.setLiveRuleProperties(PSStyleSheet::ButtonPNGSelector,
+        // These two markers are element names, which the browser keeps in lower case: found by
+        // their spelling as written, the rules would never change.
+        d.setLiveRuleProperties(PSStyleSheet::ButtonPNGSelector.toLower(),
                                 styleSheet.buttonPNGDeclarations(PSDocument::previewSkinFolderURL()));
-        d.setLiveRuleProperties(PSStyleSheet::ButtonSVGSelector,
+        d.setLiveRuleProperties(PSStyleSheet::ButtonSVGSelector.toLower(),
                                 styleSheet.buttonSVGDeclarations(PSDocument::previewSkinFolderURL()));
         break;
     case PSLiveUpdate::ButtonOption:

@@ -72,6 +72,13 @@ const std::vector<VTThemeSetting> &psSettingsTable()
          .archiveKey = "PSForegroundOpacityKey", .actionNameKey = key("ForegroundOpacity"), .actionName = "Foreground Opacity",
          .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the foreground opacity",
          .liveUpdate = code(U::Foreground), .panel = PSGeneralPanel, .maximum = 1.0},
+        // Missing from an archive, the ratio is the one a new document has: 0 x 0 would leave
+        // the host nothing to trim to.
+        {.property = "aspectRatio", .type = Type::Size, .defaultValue = QVariant(QSizeF(6, 4)),
+         .archiveKey = "PSAspectRatioKey", .whenAbsent = VTThemeSetting::WhenAbsent::UseAbsentValue,
+         .absentValue = QVariant(QSizeF(6, 4)), .actionNameKey = key("AspectRatio"), .actionName = "Aspect Ratio",
+         .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the aspect ratio",
+         .liveUpdate = code(U::AspectRatio), .panel = PSThumbsAndImagesPanel},
         {.property = "galleryClosing", .type = Type::Int32, .defaultValue = QVariant(qint32(PSGalleryClosable)),
          .archiveKey = "PSGalleryClosingKey", .actionNameKey = key("GalleryClosing"), .actionName = "Gallery Closing",
          .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the gallery closing",

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-// PhotoSwipe's settings, in archive order: the index of each row of psSettingsTable(). The
-// aspect ratio, a size, is archived between the foreground opacity and the gallery closing.
+// PhotoSwipe's settings, in archive order: the index of each row of psSettingsTable().
 enum PSSetting : int {
     PSLinkBackgroundForegroundColors,
     PSBackgroundColor,
     PSBackgroundOpacity,
     PSForegroundColor,
     PSForegroundOpacity,
+    PSAspectRatio,
     PSGalleryClosing,
     PSIconColor,
     PSEnableCounter,
@@ -44,6 +44,7 @@ enum class PSLiveUpdate : int {
     LinkColours,  // when switched on, the foreground takes the background colour
     Background,   // the background rule; linked, the foreground follows
     Foreground,   // the three bar rules
+    AspectRatio,  // the host trims every image anew and the page reloads (PSDocument::setAspectRatio)
     GalleryClosing,
     IconColor,
     ButtonOption, // the row's overlay option, on the page's gallery and its options object

@@ -129,10 +129,12 @@ export function describeSharedGalleryChecks(theme) {
     });
 
     test('never follows a javascript: link, by click or by keyboard', async () => {
-      await onFreshPage(async (page) => {
-        const address = page.page.url();
-        const windows = browser.context.pages().length;
-        for (const [index, { link }] of IMAGES.entries()) {
+      // A fresh page per image: the way to an image starts from the page as it opens (a slide
+      // show has no view that Escape would close to get back there).
+      for (const [index, { link }] of IMAGES.entries()) {
+        await onFreshPage(async (page) => {
+          const address = page.page.url();
+          const windows = browser.context.pages().length;
           const steps = await openLargeView(page, index);
           await page.page.click(theme.largeViewLink, { force: true });
           await page.page.focus(theme.largeViewLink);
@@ -146,8 +148,8 @@ export function describeSharedGalleryChecks(theme) {
           assert.equal(page.page.url(), address, `${JSON.stringify(link)} left the page`);
           assert.equal(browser.context.pages().length, windows, `${JSON.stringify(link)} opened a window`);
           await closeWithEscape(page, steps);
-        }
-      });
+        });
+      }
     });
 
     test('axe finds no serious or critical problem on the page or in any view', async () => {

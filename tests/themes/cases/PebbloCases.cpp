@@ -10,23 +10,7 @@
 
 namespace {
 
-QVariant colour(const char *name)
-{
-    return QVariant::fromValue(QColor(QLatin1String(name)));
-}
-
-QVariant integer(qint64 value)
-{
-    return QVariant(value);
-}
-
-QVariant font(const char *name)
-{
-    return QVariant(QString::fromLatin1(name));
-}
-
-const QVariant NoColour = QVariant::fromValue(QColor());
-const QVariant NoFont = QVariant(QString());
+using namespace ThemeCaseValues;
 
 ThemeConformanceCase pebbloCases()
 {

@@ -7,10 +7,7 @@
 
 namespace {
 
-QVariant colour(const char *name)
-{
-    return QVariant::fromValue(QColor(QLatin1String(name)));
-}
+using namespace ThemeCaseValues;
 
 ThemeConformanceCase recipeCases()
 {

@@ -9,23 +9,8 @@
 
 namespace {
 
-QVariant colour(const char *name)
-{
-    return QVariant::fromValue(QColor(QLatin1String(name)));
-}
+using namespace ThemeCaseValues;
 
-QVariant integer(qint64 value)
-{
-    return QVariant(value);
-}
-
-QVariant font(const char *name)
-{
-    return QVariant(QString::fromLatin1(name));
-}
-
-const QVariant NoColour = QVariant::fromValue(QColor());
-const QVariant NoFont = QVariant(QString());
 const QVariant Keeps = ThemeSettingCase::KeepsItsValue();
 
 ThemeConformanceCase tessalCases()

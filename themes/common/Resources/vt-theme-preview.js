@@ -21,5 +21,22 @@
 			}
 			nodes.forEach(function (node) { container.appendChild(window.vtThemePreview.build(node)); });
 			return true;
+		},
+
+		// Sets the given attributes of the element with the given id and removes those of
+		// `managed` it is not given, so an emptied text leaves no stale attribute behind.
+		setAttributes: function (id, pairs, managed) {
+			var element = document.getElementById(id);
+			if (!element) {
+				return false;
+			}
+			var given = pairs.map(function (pair) { return pair[0]; });
+			managed.forEach(function (name) {
+				if (given.indexOf(name) < 0) {
+					element.removeAttribute(name);
+				}
+			});
+			pairs.forEach(function (pair) { element.setAttribute(pair[0], pair[1]); });
+			return true;
 		}
 	};

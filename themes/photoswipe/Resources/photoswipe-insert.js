@@ -311,7 +311,11 @@
 
 		// The export's loader queued its calls until both library files were here; they may
 		// arrive in either order, so the queue is drained once the UI has arrived too.
+		var vtDrained = false;
 		function vtDrain() {
+			if (vtDrained) {
+				return;
+			}
 			var queued = (typeof window.vt_photoswipe === 'function' && window.vt_photoswipe.a) || [];
 			if (typeof window.vt_photoswipe !== 'function') {
 				return;
@@ -324,6 +328,7 @@
 				window.buildVTGridLayout(galleryElement);
 				window.initVTPhotoSwipeFromDOM('#' + CSS.escape(id), options);
 			};
+			vtDrained = true;
 			var loader = window.vt_photoswipe;
 			window.vt_photoswipe = function () { launch.apply(window, arguments); };
 			Object.keys(loader).forEach(function (key) {
@@ -340,8 +345,21 @@
 				vtDrain();
 				return;
 			}
-			Array.prototype.forEach.call(document.querySelectorAll('script[src$="photoswipe-ui-default.js"]'), function (script) {
-				script.addEventListener('load', function () { setTimeout(vtDrain, 0); });
+			// The loader keeps each script element it made under its address: whichever arrives
+			// last finds the interface there, whatever the files are called.
+			var loader = window.vt_photoswipe;
+			if (typeof loader !== 'function') {
+				return;
+			}
+			Object.keys(loader).forEach(function (key) {
+				var script = loader[key];
+				if (script && script.tagName === 'SCRIPT') {
+					script.addEventListener('load', function () {
+						if (window.PhotoSwipeUI_Default) {
+							setTimeout(vtDrain, 0);
+						}
+					});
+				}
 			});
 		}
 		if (document.readyState === 'loading') {

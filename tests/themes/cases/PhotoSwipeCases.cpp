@@ -1,4 +1,4 @@
-// PhotoSwipe's twenty-nine table settings as a user meets them: default, a value that differs,
+// PhotoSwipe's thirty settings as a user meets them: default, a value that differs,
 // the Edit menu's name of the change, the key in the settings archive and what an archive without
 // that key reads as.
 
@@ -7,26 +7,11 @@
 #include "themehost/contract/VTThemeIdentifiers.h"
 
 #include <QColor>
+#include <QSizeF>
 
 namespace {
 
-QVariant colour(const char *name)
-{
-    return QVariant::fromValue(QColor(QLatin1String(name)));
-}
-
-QVariant integer(qint64 value)
-{
-    return QVariant(value);
-}
-
-QVariant font(const char *name)
-{
-    return QVariant(QString::fromLatin1(name));
-}
-
-const QVariant NoColour = QVariant::fromValue(QColor());
-const QVariant NoFont = QVariant(QString());
+using namespace ThemeCaseValues;
 
 ThemeConformanceCase photoSwipeCases()
 {
@@ -42,6 +27,7 @@ ThemeConformanceCase photoSwipeCases()
             {"backgroundOpacity", 1.0f, 0.5f, "Background Opacity", "PSBackgroundOpacityKey", 0.0f},
             {"foregroundColor", colour("#000000"), colour("#112233"), "Foreground Color", "PSForegroundColorKey", NoColour},
             {"foregroundOpacity", 0.3f, 0.75f, "Foreground Opacity", "PSForegroundOpacityKey", 0.0f},
+            {"aspectRatio", QSizeF(6, 4), QSizeF(16, 9), "Aspect Ratio", "PSAspectRatioKey", QSizeF(6, 4)},
             {"galleryClosing", qint32(0), qint32(1), "Gallery Closing", "PSGalleryClosingKey", qint32(0)},
             {"iconColor", qint32(0), qint32(1), "Icon Color", "PSIconColorKey", qint32(0)},
             {"enableCounter", true, false, "Enable/Disable Image Counter Button", "PSEnableCounterKey", false},

@@ -4,12 +4,12 @@
 // file cannot be made into an image, as the user is told them ("photo.jpg: damaged").
 //
 // Reading the header is cheap (the format's header, and for a JPEG or PNG the last bytes of the
-// file), so the export checks every image with it before any theme hears of the image: what
-// fails here is left out up front. It catches files that are no image, cannot be opened, state
-// no sane header, are cut short (a JPEG or PNG without its end marker), or are larger than the
-// decoding budget even at the smallest decode their format allows. Damage inside the compressed
-// data can still only show when the pixels are decoded; the renderer then reports it with the
-// same reasons.
+// file), so the export checks every image with it before any theme hears of the image (what
+// fails here is left out up front), and the thumbnail cache before it decodes. It catches files
+// that are no image, cannot be opened, state no sane header, are cut short (a JPEG or PNG
+// without its end marker), or are larger than the decoding budget even at the smallest decode
+// their format allows. Damage inside the compressed data can still only show when the pixels
+// are decoded; the decoder then reports it with the same reasons.
 
 #include "platform/VTError.h"
 

@@ -1,4 +1,4 @@
-#include "themehost/export/VTDecodingBudget.h"
+#include "model/VTDecodingBudget.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "themehost/export/VTImageSource.h"
+#include "model/VTImageSource.h"
 
 #include "platform/VTLocalizedString.h"
 

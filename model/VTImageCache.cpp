@@ -1,0 +1,261 @@
+#include "model/VTImageCache.h"
+
+#include "model/VTGeometryFunctions.h"
+#include "model/VTImageDecoder.h"
+#include "model/VTImageSource.h"
+#include "model/VTSecurityBookmark.h"
+#include "platform/VTBundle.h"
+#include "platform/VTMainThread.h"
+#include "platform/VTOperation.h"
+#include "platform/VTOperationQueue.h"
+
+#include <QThread>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A copy of `image` in pages of its own, given back to the system when the last copy goes.
+//
+// Thumbnails live as long as the gallery is shown, while the decodes they are made from live
+// for an instant and are larger. From the heap, each thumbnail would land between the holes the
+// decodes around it leave and keep them from being given back, so the process would grow with
+// the gallery by more than its thumbnails. Kept apart, what the decodes leave is reused by the
+// next decodes.
+QImage keptApart(const QImage &image)
+{
+    const size_t length = size_t(image.sizeInBytes());
+    void *pages = length ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                         : MAP_FAILED;
+    if (pages == MAP_FAILED)
+        return image;
+    std::memcpy(pages, image.constBits(), length);
+    struct Mapping { void *pages; size_t length; };
+    return QImage(static_cast<uchar *>(pages), image.width(), image.height(), image.bytesPerLine(), image.format(),
+                  [](void *info) {
+                      auto *mapping = static_cast<Mapping *>(info);
+                      munmap(mapping->pages, mapping->length);
+                      delete mapping;
+                  },
+                  new Mapping{pages, length});
+}
+
+} // namespace
+
+// ---- The cache
+
+VTImageCache::VTImageCache(int concurrentJobs)
+    : m_thumbQueue(std::make_unique<VTOperationQueue>(concurrentJobs >= 1 ? concurrentJobs
+                                                                          : std::max(1, QThread::idealThreadCount())))
+{
+}
+
+VTImageCache::~VTImageCache()
+{
+    m_thumbQueue->cancelAllOperations();
+    m_thumbQueue->waitUntilAllOperationsAreFinished();
+}
+
+VTImageCache &VTImageCache::sharedImageCache()
+{
+    // Never destroyed: proxies may outlive every other object of the application.
+    static VTImageCache *const cache = new VTImageCache();
+    return *cache;
+}
+
+QImage VTImageCache::missingThumb()
+{
+    static const QImage thumb = VTBundle::mainBundle()->imageForResource(QStringLiteral("404-thumb"));
+    return thumb;
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::thumbForPath(const QString &path)
+{
+    return proxyForPath(path, nullptr);
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::thumbForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark)
+{
+    if (!bookmark)
+        return nullptr;
+    const QUrl url = bookmark->securityURL();
+    return proxyForPath(url.isLocalFile() ? url.toLocalFile() : QString(), bookmark);
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::imageForPath(const QString &)
+{
+    return nullptr;
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::imageForBookmark(const std::shared_ptr<VTSecurityBookmark> &)
+{
+    return nullptr;
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::proxyForPath(const QString &path,
+                                                         const std::shared_ptr<VTSecurityBookmark> &bookmark)
+{
+    if (path.isEmpty())
+        return nullptr;
+    std::shared_ptr<VTImageCacheEntry> &entry = m_images[path];
+    if (!entry)
+        entry = std::make_shared<VTImageCacheEntry>(this, path, bookmark);
+    return entry->cachedImage();
+}
+
+void VTImageCache::imageNoLongerRequired(VTImageCacheEntry *entry)
+{
+    const auto found = m_images.constFind(entry->path());
+    if (found != m_images.constEnd() && found->get() == entry)
+        m_images.erase(found);
+}
+
+std::shared_ptr<VTImageCacheEntry> VTImageCache::entryForPath(const QString &path) const
+{
+    return m_images.value(path);
+}
+
+qint64 VTImageCache::thumbnailBytesHeld() const
+{
+    qint64 bytes = 0;
+    for (const auto &entry : m_images)
+        bytes += entry->madeThumb().sizeInBytes();
+    return bytes;
+}
+
+void VTImageCache::addThumbLoadOperation(std::shared_ptr<VTOperation> operation)
+{
+    m_thumbQueue->addOperation(std::move(operation));
+}
+
+void VTImageCache::waitForThumbnailJobs()
+{
+    m_thumbQueue->waitUntilAllOperationsAreFinished();
+}
+
+VTImageCache::Thumbnail VTImageCache::makeThumbnail(const QString &path, VTDecodingBudget &budget)
+{
+    const VTImageSource source = VTImageSource::read(path, budget.capacity());
+    if (!source.isUsable())
+        return {};
+    const QSize shown = source.orientedSize();
+    const QRectF fitted = QLSAspectFitRectInRect(QLSRectPlacementZeroOrigin,
+                                                 QRectF(0, 0, thumbnailSide(), thumbnailSide()),
+                                                 QRectF(QPointF(0, 0), QSizeF(shown)));
+    const QSize size(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height())));
+    const double resolution =
+        std::max(fitted.width() / double(shown.width()), fitted.height() / double(shown.height()));
+
+    VTDecodingBudget::Reservation reservation;
+    const QImage decoded = VTImageDecoder::decode(
+        source, VTImageDecoder::decodeSizeFor(source, resolution, budget.capacity()), budget, reservation);
+    if (decoded.isNull())
+        return {};
+    Thumbnail thumbnail;
+    thumbnail.sourceSize = shown;
+    thumbnail.image = keptApart(decoded.size() == size
+                                    ? decoded
+                                    : decoded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return thumbnail;
+}
+
+// ---- Entries
+
+VTImageCacheEntry::VTImageCacheEntry(VTImageCache *cache, const QString &path,
+                                     std::shared_ptr<VTSecurityBookmark> bookmark)
+    : m_cache(cache), m_path(path), m_bookmark(std::move(bookmark))
+{
+}
+
+VTImageCacheEntry::~VTImageCacheEntry()
+{
+    if (m_thumbOperation)
+        m_thumbOperation->cancel();
+}
+
+QImage VTImageCacheEntry::thumb()
+{
+    if (!m_thumb.isNull() || m_thumbRequested)
+        return m_thumb;
+    m_thumbRequested = true;
+    // The job holds the entry weakly: an entry whose clients are all gone is not kept for it.
+    const std::weak_ptr<VTImageCacheEntry> entry = weak_from_this();
+    VTImageCache *cache = m_cache;
+    VTDecodingBudget *budget = &cache->decodingBudget();
+    const QString path = m_path;
+    m_thumbOperation = VTOperation::create([entry, cache, budget, path](VTOperation &operation) {
+        if (operation.isCancelled())
+            return;
+        VTImageCache::Thumbnail thumbnail = VTImageCache::makeThumbnail(path, *budget);
+        cache->countThumbnailMade();
+        if (operation.isCancelled())
+            return;
+        VTMainThread::runAsync([entry, thumbnail] {
+            if (const auto alive = entry.lock())
+                alive->setThumb(thumbnail.image.isNull() ? VTImageCache::missingThumb() : thumbnail.image,
+                                thumbnail.sourceSize);
+        });
+    });
+    m_cache->addThumbLoadOperation(m_thumbOperation);
+    return m_thumb;
+}
+
+QImage VTImageCacheEntry::image()
+{
+    m_imageRequested = true;
+    return {};
+}
+
+void VTImageCacheEntry::setThumb(const QImage &thumb, QSize sourceSize)
+{
+    m_thumbOperation.reset();
+    m_sourceSize = sourceSize;
+    m_thumb = thumb;
+    emit thumbChanged();
+}
+
+std::unique_ptr<VTCachedImage> VTImageCacheEntry::cachedImage()
+{
+    return std::make_unique<VTCachedImage>(shared_from_this());
+}
+
+void VTImageCacheEntry::clientRetain()
+{
+    ++m_clientCount;
+}
+
+void VTImageCacheEntry::clientRelease()
+{
+    if (--m_clientCount > 0)
+        return;
+    if (m_thumbOperation && !m_thumbOperation->isFinished()) {
+        // Nobody waits for this thumbnail any more; an entry revived later asks again.
+        m_thumbOperation->cancel();
+        m_thumbOperation.reset();
+        m_thumbRequested = false;
+    }
+    m_cache->imageNoLongerRequired(this);
+}
+
+// ---- Proxies
+
+VTCachedImage::VTCachedImage(std::shared_ptr<VTImageCacheEntry> entry) : m_entry(std::move(entry))
+{
+    m_entry->clientRetain();
+    connect(m_entry.get(), &VTImageCacheEntry::thumbChanged, this, &VTCachedImage::thumbChanged);
+    connect(m_entry.get(), &VTImageCacheEntry::imageChanged, this, &VTCachedImage::imageChanged);
+}
+
+VTCachedImage::~VTCachedImage()
+{
+    disconnect(m_entry.get(), nullptr, this, nullptr);
+    m_entry->clientRelease();
+}
+
+std::unique_ptr<VTCachedImage> VTCachedImage::copy() const
+{
+    return m_entry->cachedImage();
+}

@@ -1,0 +1,21 @@
+// Marquel for the checks every exported theme passes (lib/shared-gallery-checks.mjs). The
+// slideshow is always open: a thumbnail of the reel shows its image in it, so the step opens no
+// view of its own and Escape has nothing to close.
+
+export default {
+  name: 'Marquel',
+  identifier: 'app.vistrel.theme.marquel',
+  bundle: 'Marquel.vtplugin',
+  largeViewPath: (index) => [
+    {
+      opener: `ul.vt-marquel_thumbs > li:nth-child(${index + 1}) > a`,
+      view: '.vt-marquel_slideshow',
+      ready: `ul.vt-marquel_thumbs > li.vt-marquel_current:nth-child(${index + 1})`,
+      movesWithin: true,
+    },
+  ],
+  largeViewTitle: '.vt-marquel_title',
+  largeViewDescription: '.vt-marquel_caption',
+  largeViewLink: '.vt-marquel_image img',
+  userColours: ['.vt-marquel_ui', '.vt-marquel_info', '.vt-marquel_title', '.vt-marquel_caption', '.vt-marquel_button'],
+};

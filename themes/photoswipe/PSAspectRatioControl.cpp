@@ -1,0 +1,134 @@
+#include "PSAspectRatioControl.h"
+
+#include "platform/VTBundle.h"
+#include "themes/common/VTChoicePopUp.h"
+#include "themes/common/VTNumberField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+struct TagRatio
+{
+    PSAspectRatioControl::Tag tag;
+    qint64 horizontal;
+    qint64 vertical;
+    const char *titleKey;
+    const char *title;
+};
+
+const TagRatio Ratios[] = {
+    {PSAspectRatioControl::Square, 1, 1, "psPlugIn.SquareAspectRatioMenuItemTitle", "Square"},
+    {PSAspectRatioControl::FourByThree, 4, 3, "psPlugIn.4x3AspectRatioMenuItemTitle", "4 x 3"},
+    {PSAspectRatioControl::SixByFour, 6, 4, "psPlugIn.6x4AspectRatioMenuItemTitle", "6 x 4"},
+    {PSAspectRatioControl::SixteenByNine, 16, 9, "psPlugIn.16x9AspectRatioMenuItemTitle", "16 x 9"},
+    {PSAspectRatioControl::Other, 0, 0, "psPlugIn.OtherAspectRatioMenuItemTitle", "Other"},
+};
+
+VTNumberField *componentField(const QString &name)
+{
+    VTSpecialNumberFormatter formatter;
+    formatter.setAllowsFloats(false);
+    formatter.setMaximumFractionDigits(0);
+    formatter.setMinimum(1);
+    formatter.setMaximum(30);
+    auto *field = new VTNumberField(formatter);
+    field->setObjectName(name);
+    return field;
+}
+
+qint64 whole(double side)
+{
+    return std::isfinite(side) && side > 0 ? qint64(std::floor(side)) : 0;
+}
+
+} // namespace
+
+PSAspectRatioControl::PSAspectRatioControl(const VTBundle *bundle, QWidget *parent)
+    : QWidget(parent), m_popUp(new VTChoicePopUp), m_horizontal(componentField(QStringLiteral("horizontalAspectRatioComponent"))),
+      m_vertical(componentField(QStringLiteral("verticalAspectRatioComponent")))
+{
+    for (const TagRatio &ratio : Ratios)
+        m_popUp->addChoice(titleForTag(bundle, ratio.tag), ratio.tag);
+    m_popUp->setObjectName(QStringLiteral("aspectRatioPopUp"));
+
+    auto *fields = new QHBoxLayout;
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(m_horizontal);
+    fields->addWidget(new QLabel(QStringLiteral("x")));
+    fields->addWidget(m_vertical);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_popUp);
+    layout->addLayout(fields);
+
+    connect(m_popUp, &VTChoicePopUp::valueChanged, this, &PSAspectRatioControl::chooseTag);
+    connect(m_horizontal, &VTNumberField::valueChanged, this, [this](double value) {
+        if (!m_showing)
+            setAspectRatio(QSizeF(value, m_aspectRatio.height()));
+    });
+    connect(m_vertical, &VTNumberField::valueChanged, this, [this](double value) {
+        if (!m_showing)
+            setAspectRatio(QSizeF(m_aspectRatio.width(), value));
+    });
+    show();
+}
+
+PSAspectRatioControl::Tag PSAspectRatioControl::tagForComponents(qint64 horizontal, qint64 vertical)
+{
+    if (horizontal == vertical)
+        return Square;
+    for (const TagRatio &ratio : Ratios) {
+        if (ratio.tag != Other && ratio.horizontal == horizontal && ratio.vertical == vertical)
+            return ratio.tag;
+    }
+    return Other;
+}
+
+QString PSAspectRatioControl::titleForTag(const VTBundle *bundle, Tag tag)
+{
+    for (const TagRatio &ratio : Ratios) {
+        if (ratio.tag == tag) {
+            const QString title = QString::fromLatin1(ratio.title);
+            return bundle ? bundle->localizedStringForKey(QString::fromLatin1(ratio.titleKey), title) : title;
+        }
+    }
+    return QString();
+}
+
+void PSAspectRatioControl::setAspectRatio(const QSizeF &ratio)
+{
+    if (ratio == m_aspectRatio)
+        return;
+    m_aspectRatio = ratio;
+    show();
+    emit aspectRatioChanged(ratio);
+}
+
+void PSAspectRatioControl::chooseTag(qint64 tag)
+{
+    if (m_showing)
+        return;
+    // "Other" keeps the ratio: the user types its sides into the fields.
+    for (const TagRatio &ratio : Ratios) {
+        if (ratio.tag == tag && ratio.tag != Other) {
+            setAspectRatio(QSizeF(double(ratio.horizontal), double(ratio.vertical)));
+            return;
+        }
+    }
+}
+
+void PSAspectRatioControl::show()
+{
+    m_showing = true;
+    const qint64 horizontal = whole(m_aspectRatio.width());
+    const qint64 vertical = whole(m_aspectRatio.height());
+    m_horizontal->setValue(double(horizontal));
+    m_vertical->setValue(double(vertical));
+    m_popUp->setValue(tagForComponents(horizontal, vertical));
+    m_showing = false;
+}

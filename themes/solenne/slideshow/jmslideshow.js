@@ -1,0 +1,101 @@
+	/*
+	 * jmslideshow: the Solenne slideshow on top of jmpress. The slides (".step" children of the
+	 * element) stay inside the element: no full-page mode, no address changes, no zoom. Left and
+	 * Right move while the focus is inside; Tab is left to the browser. Named previous and next
+	 * buttons show the arrow images of the style sheet. The shown slide's data-color value is a
+	 * class of the element while it is shown. With autoplay, the next slide follows every
+	 * interval milliseconds, the first after the last; any move starts the wait again.
+	 *
+	 *   $(element).jmslideshow({ autoplay: true, interval: 5000 });
+	 */
+	(function ($) {
+		'use strict';
+
+		var Left = 37;
+		var Right = 39;
+		// The plane the slides are laid out for; jmpress scales it to the element.
+		var ViewWidth = 1200;
+		var ViewHeight = 760;
+		// Never faster than this, whatever a page asks for.
+		var ShortestInterval = 100;
+
+		function Slideshow($element, options) {
+			var self = this;
+			this.$element = $element;
+			this.autoplay = !!options.autoplay;
+			this.interval = Math.max(Number(options.interval) || 0, ShortestInterval);
+			this.timer = null;
+			this.colour = '';
+
+			var $slides = $element.children('.step');
+			this.count = $slides.length;
+			if (this.count === 0) {
+				return;
+			}
+			$slides.on('enterStep', function () {
+				self.showColour($(this).attr('data-color') || '');
+				self.wait();
+			});
+			$element.jmpress({
+				fullscreen: false,
+				hash: { use: false, update: false, bindChange: false },
+				keyboard: { use: false },
+				viewPort: { width: ViewWidth, height: ViewHeight, zoomBindMove: false, zoomBindWheel: false }
+			});
+			$element.addClass('solenne-ready');
+			if (this.count < 2) {
+				return;
+			}
+			this.addButtons();
+			$element.on('keydown.jmslideshow', function (event) {
+				if (event.which === Left || event.which === Right) {
+					self.move(event.which === Left ? 'prev' : 'next');
+					event.preventDefault();
+				}
+			});
+			this.wait();
+		}
+
+		Slideshow.prototype.showColour = function (colour) {
+			if (this.colour) {
+				this.$element.removeClass(this.colour);
+			}
+			this.colour = colour;
+			if (colour) {
+				this.$element.addClass(colour);
+			}
+		};
+
+		Slideshow.prototype.addButtons = function () {
+			var self = this;
+			var $previous = $('<button type="button" class="solenne-previous"></button>').attr('aria-label', 'Previous slide');
+			var $next = $('<button type="button" class="solenne-next"></button>').attr('aria-label', 'Next slide');
+			$previous.on('click', function () { self.move('prev'); });
+			$next.on('click', function () { self.move('next'); });
+			$('<div class="solenne-controls"></div>').append($previous, $next).appendTo(this.$element);
+		};
+
+		Slideshow.prototype.move = function (direction) {
+			this.$element.jmpress(direction);
+			this.wait();
+		};
+
+		// Starts the wait for the next slide again (autoplay only, two slides or more).
+		Slideshow.prototype.wait = function () {
+			var self = this;
+			if (!this.autoplay || this.count < 2) {
+				return;
+			}
+			window.clearTimeout(this.timer);
+			this.timer = window.setTimeout(function () { self.move('next'); }, this.interval);
+		};
+
+		$.fn.jmslideshow = function (options) {
+			return this.each(function () {
+				var $element = $(this);
+				if (!$element.data('jmslideshow')) {
+					$element.data('jmslideshow', new Slideshow($element, options || {}));
+				}
+			});
+		};
+	})(jQuery);
