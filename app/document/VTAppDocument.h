@@ -2,6 +2,7 @@
 
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTPreviewChangeForwarder.h"
+#include "app/window/VTSaveArchiveWindowController.h"
 #include "model/VTDocument.h"
 #include "platform/VTKeyValueObservation.h"
 #include "platform/VTObserverToken.h"
@@ -134,7 +135,7 @@ public:
     // that could not be read and warns once when passthrough cannot show some of them.
     void importURLs(const QList<QUrl> &urls, qsizetype index = -1);
     // How the files an import could not read reach the user, each a VTError naming the file and
-    // the reason (a plain alert until one is given).
+    // the reason (by default the missing-files alert listing their paths).
     using UnreadableFilesReporter = std::function<void(const QList<VTError> &files, QWidget *parent)>;
     static void setUnreadableFilesReporter(UnreadableFilesReporter reporter);
     // Titles or descriptions of the selected items from their files (360, 361, 362): one undo
@@ -200,13 +201,9 @@ public:
     void doCancelExport();
     void doCancelArchive();
     void cancelArchiveAndWait();
-    // The progress window of a running archive: made with the job and the document's name, told
-    // setProgress(double) as the job goes on (a slot), closed and deleted when it ends; its Stop
-    // cancels the job. A plain progress dialog until one is given.
-    using ArchiveWindowFactory = std::function<QWidget *(const std::shared_ptr<VTSaveArchiveHandler> &,
-                                                         const QString &documentDisplayName, QWidget *parent)>;
-    static void setArchiveWindowFactory(ArchiveWindowFactory factory);
-    QObject *currentArchiveWindowController() const { return m_currentArchiveWindowController; }
+    // The progress window of a running archive: made with the job and the document's name, fed
+    // the job's progress, closed and deleted when the job ends; its Cancel stops the job.
+    VTSaveArchiveWindowController *currentArchiveWindowController() const { return m_currentArchiveWindowController; }
     std::shared_ptr<VTSaveArchiveHandler> currentArchiveHandler() const { return m_currentArchiveHandler; }
     // How long a cancelled job is waited for before the window goes on without it.
     static constexpr int CancelledJobWait = 30000;
@@ -336,7 +333,7 @@ private:
     bool m_shouldHandleFileImportDrags = false;
     std::shared_ptr<VTExportHandler> m_currentExportHandler;
     std::shared_ptr<VTSaveArchiveHandler> m_currentArchiveHandler;
-    QPointer<QObject> m_currentArchiveWindowController;
+    QPointer<VTSaveArchiveWindowController> m_currentArchiveWindowController;
     QUrl m_lastExportLocation;
     bool m_lastExportWasToPackage = false;
     QUrl m_lastArchiveLocation;

@@ -7,6 +7,7 @@
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTFieldEditorTextView.h"
 #include "app/window/VTImportPanel.h"
+#include "app/window/VTMissingFilesAlertController.h"
 #include "app/window/VTSavePanel.h"
 #include "app/VTAppDelegate.h"
 #include "browser/VTItemViewContents.h"
@@ -22,7 +23,7 @@
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/export/VTImageMetadata.h"
-#include "themehost/export/VTImageSource.h"
+#include "model/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/notifications/VTRevealInFileManager.h"
 
@@ -227,27 +228,25 @@ void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
         reporter(files, m_window);
         return;
     }
-    // "name: reason" for the first ten; every path in the details.
-    QStringList lines;
+    // The reasons, "name: reason", in the text for the first few; every path in the table.
+    QStringList reasons;
     QStringList paths;
     for (const VTError &file : files) {
-        if (lines.size() < 10)
-            lines.append(file.localizedDescription());
+        if (reasons.size() < 5)
+            reasons.append(file.localizedDescription());
         paths.append(file.userInfo().value(VTError::FilePathKey).toString());
     }
-    if (files.size() > 10)
-        lines.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
-                         .arg(files.size() - 10));
-    QMessageBox box(QMessageBox::Warning,
-                    VTLocalizedString(QStringLiteral("document.unreadableTitle"),
-                                      QStringLiteral("Some files could not be imported")),
-                    VTLocalizedString(QStringLiteral("document.unreadableMessage"),
-                                      QStringLiteral("These files are not images Vistrel can read:"))
-                        + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
-                    QMessageBox::Ok, m_window);
-    box.setObjectName(QStringLiteral("unreadableFilesAlert"));
-    box.setDetailedText(paths.join(QLatin1Char('\n')));
-    box.exec();
+    if (files.size() > 5)
+        reasons.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
+                           .arg(files.size() - 5));
+    const std::unique_ptr<VTMissingFilesAlertController> alert = VTMissingFilesAlertController::create(
+        VTLocalizedString(QStringLiteral("document.unreadableTitle"), QStringLiteral("Some files could not be imported")),
+        VTLocalizedString(QStringLiteral("document.unreadableMessage"),
+                          QStringLiteral("These files are not images Vistrel can read; the others were imported."))
+            + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')),
+        paths, false);
+    if (alert)
+        alert->runModal();
 }
 
 void VTAppDocument::warnUserIfInvalidForPassthrough()

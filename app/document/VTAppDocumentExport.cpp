@@ -9,6 +9,7 @@
 #include "app/document/VTAppDocument.h"
 
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTSaveArchiveWindowController.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
@@ -20,43 +21,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressDialog>
-
-namespace {
-
-VTAppDocument::ArchiveWindowFactory &archiveWindowFactory()
-{
-    static VTAppDocument::ArchiveWindowFactory factory;
-    return factory;
-}
-
-// The progress window of a running archive until the application's own window is wired in: the
-// document's name, a bar, and Stop.
-QWidget *defaultArchiveWindow(const std::shared_ptr<VTSaveArchiveHandler> &handler, const QString &displayName,
-                              QWidget *parent)
-{
-    auto *dialog = new QProgressDialog(parent);
-    dialog->setWindowTitle(VTLocalizedString(QStringLiteral("document.saveArchiveTitle"), QStringLiteral("Save Archive")));
-    dialog->setLabelText(displayName);
-    dialog->setRange(0, 1000);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
-    std::weak_ptr<VTSaveArchiveHandler> job = handler;
-    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [job] {
-        if (const auto running = job.lock())
-            running->cancelArchive();
-    });
-    dialog->show();
-    return dialog;
-}
-
-} // namespace
-
-void VTAppDocument::setArchiveWindowFactory(ArchiveWindowFactory factory)
-{
-    archiveWindowFactory() = std::move(factory);
-}
 
 // ---- State
 
@@ -212,10 +176,11 @@ bool VTAppDocument::saveArchiveToURL(const QUrl &url)
     });
     m_currentArchiveHandler = handler;
     setArchiving(true);
-    const ArchiveWindowFactory &factory = archiveWindowFactory();
-    QWidget *progress = factory ? factory(handler, displayName(), m_window)
-                                : defaultArchiveWindow(handler, displayName(), m_window);
+    auto *progress = new VTSaveArchiveWindowController(m_window);
+    progress->setArchiveHandler(handler);
+    progress->setDocumentDisplayName(displayName());
     m_currentArchiveWindowController = progress;
+    progress->showWindow();
     handler->archive();
     return true;
 }
@@ -229,10 +194,8 @@ void VTAppDocument::setArchiveProgress(double progress)
 {
     if (VTSaveArchiveHandler::callingHandler() != m_currentArchiveHandler.get())
         return;
-    if (auto *dialog = qobject_cast<QProgressDialog *>(m_currentArchiveWindowController.data()))
-        dialog->setValue(qRound(progress * 1000));
-    else if (QObject *window = m_currentArchiveWindowController)
-        QMetaObject::invokeMethod(window, "setProgress", Q_ARG(double, progress));
+    if (VTSaveArchiveWindowController *window = m_currentArchiveWindowController)
+        window->setProgress(progress);
 }
 
 void VTAppDocument::archiveCompleteToURL(const QUrl &url)
@@ -251,10 +214,9 @@ void VTAppDocument::archiveEnded(const QUrl &url, bool complete)
 {
     m_lastArchiveLocation = complete ? url : QUrl();
     m_currentArchiveHandler.reset();
-    if (QObject *window = m_currentArchiveWindowController.data()) {
+    if (VTSaveArchiveWindowController *window = m_currentArchiveWindowController.data()) {
         m_currentArchiveWindowController.clear();
-        if (auto *widget = qobject_cast<QWidget *>(window))
-            widget->close();
+        window->close();
         window->deleteLater();
     }
     setArchiving(false);

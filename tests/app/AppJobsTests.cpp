@@ -8,6 +8,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTSaveArchiveWindowController.h"
 #include "app/window/VTSavePanel.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
@@ -42,7 +43,6 @@ class AppJobsTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        VTAppDocument::setArchiveWindowFactory(nullptr);
         VTDocumentController::shared().discardAllDocuments();
     }
 
@@ -279,24 +279,6 @@ TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
 {
     VTAppDocument *document = openBigGallery(QStringLiteral("Archive.vistrel"), 3);
     ASSERT_TRUE(document);
-    struct Made {
-        QString name;
-        QList<double> progress;
-        bool closed = false;
-    };
-    auto made = std::make_shared<Made>();
-    VTAppDocument::setArchiveWindowFactory(
-        [made](const std::shared_ptr<VTSaveArchiveHandler> &handler, const QString &name, QWidget *) -> QWidget * {
-            EXPECT_TRUE(handler);
-            made->name = name;
-            auto *window = new QProgressDialog();
-            window->setRange(0, 1000);
-            QObject::connect(window, &QProgressDialog::canceled, [made] { made->closed = true; });
-            QObject::connect(window, &QObject::destroyed, [made] { made->closed = true; });
-            QObject::connect(window->findChild<QProgressBar *>(), &QProgressBar::valueChanged,
-                             [made](int value) { made->progress.append(value / 1000.0); });
-            return window;
-        });
     QTemporaryDir parent;
     answerNextFileDialog([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Archive"));
@@ -306,11 +288,18 @@ TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
     document->window()->commandAction(VTCommandSaveArchive)->trigger();
     EXPECT_TRUE(document->isArchiving());
     EXPECT_FALSE(document->window()->commandAction(VTCommandSaveArchive)->isEnabled());
-    EXPECT_EQ(made->name, QStringLiteral("Archive"));
+    QPointer<VTSaveArchiveWindowController> window = document->currentArchiveWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->documentDisplayName(), QStringLiteral("Archive"));
+    EXPECT_EQ(window->archiveHandler(), document->currentArchiveHandler());
+    QList<double> progress;
+    QObject::connect(window->progressBar(), &QProgressBar::valueChanged, [&] { progress.append(window->progress()); });
+
     ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isArchiving(); }, 60000));
-    EXPECT_TRUE(VTTest::waitUntil([&] { return made->closed; }));
-    ASSERT_FALSE(made->progress.isEmpty()) << "the window heard the job's progress";
-    EXPECT_DOUBLE_EQ(made->progress.last(), 1.0);
+    EXPECT_TRUE(VTTest::waitUntil([&] { return window.isNull(); })) << "the window goes with the job";
+    ASSERT_FALSE(progress.isEmpty()) << "the window heard the job's progress";
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
     EXPECT_EQ(document->lastArchiveLocation(), QUrl::fromLocalFile(parent.filePath("Archive")));
     EXPECT_TRUE(QFileInfo::exists(parent.filePath("Archive/Archive.vistrel")));
     EXPECT_EQ(VTUserDefaults::standardUserDefaults().stringForKey(VTSaveArchivePathKey), parent.path());
