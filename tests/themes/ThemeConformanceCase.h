@@ -17,7 +17,8 @@
 #include <ostream>
 #include <vector>
 
-// Values of a setting's own type, for writing the tables of the case files.
+// Values of a setting's own type, for writing the tables of the case files:
+// colour("#102030"), integer(13), font("Georgia").
 namespace ThemeCaseValues {
 
 inline QVariant colour(const char *name)
@@ -61,24 +62,6 @@ struct ThemeSettingCase
 
     static QVariant KeepsItsValue() { return QVariant(); }
 };
-
-// The values case tables are written with: colour("#102030"), integer(13), font("Georgia").
-namespace ThemeCaseValues {
-inline QVariant colour(const char *name)
-{
-    return QVariant::fromValue(QColor(QLatin1String(name)));
-}
-inline QVariant integer(qint64 value)
-{
-    return QVariant(value);
-}
-inline QVariant font(const char *name)
-{
-    return QVariant(QString::fromLatin1(name));
-}
-inline const QVariant NoColour = QVariant::fromValue(QColor());
-inline const QVariant NoFont = QVariant(QString());
-} // namespace ThemeCaseValues
 
 struct ThemeConformanceCase
 {
