@@ -130,6 +130,18 @@ TEST_F(AppImportTest, AFolderTreeGivesItsImagesOnlyOneReportOfTheRestAndOnePasst
     EXPECT_EQ(reports.size(), 1);
 }
 
+TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFiles)
+{
+    VTAppDocument::setUnreadableFilesReporter(nullptr);
+    makeTree();
+    ScriptedMessageBoxes answers({QMessageBox::Ok});
+    document->importURLs({QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub")))});
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_TRUE(answers.seen().first().contains(QStringLiteral("Some files could not be imported")));
+    EXPECT_TRUE(answers.seen().first().contains(QStringLiteral("broken.jpg"))) << "named with its reason";
+    EXPECT_EQ(fileNames().mid(3), (QStringList{"b.jpg", "c.png"}));
+}
+
 struct InsertionCase {
     const char *situation;
     QList<qsizetype> selection;

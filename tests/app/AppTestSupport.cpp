@@ -93,7 +93,10 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)
         if (!box || box->property("vtAnswered").toBool())
             return;
         box->setProperty("vtAnswered", true);
-        seen->append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        QString line = box->windowTitle() + QStringLiteral(": ") + box->text();
+        if (!box->informativeText().isEmpty())
+            line += QStringLiteral(" | ") + box->informativeText();
+        seen->append(line);
         QAbstractButton *button =
             pending->isEmpty() ? box->escapeButton() : box->button(QMessageBox::StandardButton(pending->takeFirst()));
         if (button)

@@ -33,8 +33,8 @@ QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList
 void answerNextMessageBox(int standardButton, const QString &text = QString());
 
 // Answers the modal message boxes that appear, in turn, with `buttons` (QMessageBox::
-// StandardButton); each box's title and text go to `seen` ("title: text"). Boxes beyond the
-// list are answered with their escape button. Stops with the returned object.
+// StandardButton); each box's title and texts go to `seen` ("title: text | informative text").
+// Boxes beyond the list are answered with their escape button. Stops with the object.
 class ScriptedMessageBoxes
 {
 public:
