@@ -298,7 +298,7 @@ private:
     void scheduleRecoveryCopy();
     bool writeFile(const QUrl &url, qint32 operation, VTError *error);
     void showError(const VTError &error) const;
-    void exportEnded(const std::shared_ptr<VTExportHandler> &job, const QUrl &url, qint32 target, bool complete);
+    void exportEnded(const QUrl &url, qint32 target, bool complete);
     void setExporting(bool exporting);
     void setArchiving(bool archiving);
     void archiveEnded(const QUrl &url, bool complete);

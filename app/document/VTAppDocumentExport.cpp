@@ -78,7 +78,7 @@ void VTAppDocument::exportCompleteToURL(const QUrl &url, qint32 target, const QL
     VTExportHandler *job = VTExportHandler::callingHandler();
     VTMainThread::runAsync([document, job, url, target] {
         if (document && job && document->m_currentExportHandler.get() == job)
-            document->exportEnded(document->m_currentExportHandler, url, target, true);
+            document->exportEnded(url, target, true);
     });
 }
 
@@ -88,12 +88,11 @@ void VTAppDocument::exportFailedToURL(const QUrl &url, qint32 target)
     VTExportHandler *job = VTExportHandler::callingHandler();
     VTMainThread::runAsync([document, job, url, target] {
         if (document && job && document->m_currentExportHandler.get() == job)
-            document->exportEnded(document->m_currentExportHandler, url, target, false);
+            document->exportEnded(url, target, false);
     });
 }
 
-void VTAppDocument::exportEnded(const std::shared_ptr<VTExportHandler> &, const QUrl &url, qint32 target,
-                                bool complete)
+void VTAppDocument::exportEnded(const QUrl &url, qint32 target, bool complete)
 {
     // On the GUI thread: the job is released here, never on its own thread inside its callback.
     if (complete) {

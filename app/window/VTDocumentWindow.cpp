@@ -4,7 +4,6 @@
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTCatchMouseEventsScrollView.h"
 #include "app/window/VTControlToolbarItem.h"
-#include "app/window/VTFieldEditorTextView.h"
 #include "app/window/VTPreviewContainerView.h"
 #include "app/window/VTPreviewWidget.h"
 #include "app/window/VTToolbar.h"
@@ -386,11 +385,6 @@ void VTDocumentWindow::validateCommands()
     VTMenuBar::validate(this);
     for (VTControlToolbarItem *item : std::as_const(m_toolbarItems))
         item->validate();
-}
-
-void VTDocumentWindow::applyContinuousSpellChecking()
-{
-    VTFieldEditorTextView::applySharedSetting(this);
 }
 
 void VTDocumentWindow::updateTitle()

@@ -75,9 +75,6 @@ public:
     // Enables every menu item and toolbar item by the document's command table.
     void validateCommands();
 
-    // Spell checking of this window's text fields follows the shared setting.
-    void applyContinuousSpellChecking();
-
     void updateTitle();
 
     // For debugging: what a view of the window is ("preview", "previewContainer",
