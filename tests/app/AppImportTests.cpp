@@ -142,6 +142,18 @@ TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFile
     EXPECT_EQ(fileNames().mid(3), (QStringList{"b.jpg", "c.png"}));
 }
 
+TEST_F(AppImportTest, AnItemsPropertiesTravelAsAPropertyListAndBack)
+{
+    std::shared_ptr<VTImage> image = document->documentData()->imageCollection()->imageAtIndex(1);
+    image->setThumbOffset(QPointF(3, 4));
+    image->setLargeCrop(QSizeF(10, 20));
+    const QVariantMap properties = document->propertiesForItemAtIndex(1);
+    EXPECT_EQ(properties.value(QStringLiteral("VTImageInfoTitleKey")).toString(), QStringLiteral("Two"));
+    const QVariantMap propertyList = document->propertyListPropertiesForItemAtIndex(1);
+    EXPECT_EQ(document->propertiesFromPropertyList(propertyList), properties);
+    EXPECT_TRUE(document->propertiesForItemAtIndex(7).isEmpty()) << "no such item";
+}
+
 struct InsertionCase {
     const char *situation;
     QList<qsizetype> selection;

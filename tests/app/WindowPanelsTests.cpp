@@ -129,6 +129,7 @@ TEST_F(WindowPanelsTest, ASwitchPostsHideBeforeShowWillBeforeDidAndEndsWithThePa
     EXPECT_TRUE(document->panelSwitchingInProgress());
     EXPECT_FALSE(window->commandAction(VTCommandShowPreview)->isEnabled());
     EXPECT_FALSE(window->commandAction(VTCommandShowThemes)->isEnabled());
+    EXPECT_FALSE(window->panelControl()->button(VTDocumentPanelPreview)->isEnabled()) << "toolbar items wait too";
     EXPECT_EQ(notifications.posted, (QStringList{"will hide 405", "will show 404"}));
 
     ASSERT_TRUE(waitForSwitchToEnd());
@@ -139,6 +140,7 @@ TEST_F(WindowPanelsTest, ASwitchPostsHideBeforeShowWillBeforeDidAndEndsWithThePa
     EXPECT_FALSE(window->panel(VTDocumentPanelThumbnails)->isVisible());
     EXPECT_EQ(window->panel(VTDocumentPanelList)->geometry(), window->centralWidget()->rect());
     EXPECT_TRUE(window->commandAction(VTCommandShowPreview)->isEnabled());
+    EXPECT_TRUE(window->panelControl()->button(VTDocumentPanelPreview)->isEnabled());
     EXPECT_FALSE(window->commandAction(VTCommandShowList)->isEnabled()) << "the visible panel's command";
     EXPECT_TRUE(window->commandAction(VTCommandShowList)->isChecked());
 
@@ -152,6 +154,19 @@ TEST_F(WindowPanelsTest, ASwitchPostsHideBeforeShowWillBeforeDidAndEndsWithThePa
     EXPECT_TRUE(notifications.posted.isEmpty());
     EXPECT_FALSE(document->panelSwitchingInProgress());
     EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(WindowPanelsTest, WithoutAWindowASwitchStillEndsAndClearsItsFlag)
+{
+    std::unique_ptr<VTAppDocument> windowless = VTAppDocument::createUntitled(nullptr);
+    ASSERT_TRUE(windowless);
+    PanelNotifications notifications(windowless.get());
+    EXPECT_TRUE(windowless->switchDocumentPanel(VTDocumentPanelList));
+    EXPECT_TRUE(windowless->panelSwitchingInProgress());
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !windowless->panelSwitchingInProgress(); }))
+        << "the panel commands would stay dead";
+    EXPECT_EQ(windowless->visibleDocumentPanel(), VTDocumentPanelList);
+    EXPECT_EQ(notifications.posted.size(), 4);
 }
 
 TEST_F(WindowPanelsTest, NextPanelOrderTheMenusAndUnknownTags)
