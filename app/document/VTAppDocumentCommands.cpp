@@ -42,11 +42,6 @@ VTAppDocument::UnreadableFilesReporter &unreadableFilesReporter()
     return reporter;
 }
 
-QString parentFolderPath(const QUrl &url)
-{
-    return QFileInfo(url.toLocalFile()).absolutePath();
-}
-
 } // namespace
 
 // ---- Validation
@@ -115,15 +110,8 @@ void VTAppDocument::exportTo(qint32 target)
     panel.setObjectName(QStringLiteral("exportPanel"));
     if (!extension.isEmpty())
         panel.setPackageExtension(extension);
-    VTUserDefaults &defaults = VTUserDefaults::standardUserDefaults();
-    panel.setInitialFolder(defaults.stringForKey(VTExportPathKey));
-    if (panel.exec() != QDialog::Accepted)
-        return;
-    const QUrl url = panel.chosenURL();
-    if (url.isEmpty())
-        return;
-    defaults.setObject(parentFolderPath(url), VTExportPathKey);
-    exportToURL(url, target);
+    if (const QUrl url = panel.runInFolderOfDefault(VTExportPathKey); !url.isEmpty())
+        exportToURL(url, target);
 }
 
 void VTAppDocument::saveArchive()
@@ -136,15 +124,8 @@ void VTAppDocument::saveArchive()
                                         QStringLiteral("Enter a name for the directory that will contain the archive:")),
                       VTLocalizedString(QStringLiteral("document.saveArchivePrompt"), QStringLiteral("Save")));
     panel.setObjectName(QStringLiteral("saveArchivePanel"));
-    VTUserDefaults &defaults = VTUserDefaults::standardUserDefaults();
-    panel.setInitialFolder(defaults.stringForKey(VTSaveArchivePathKey));
-    if (panel.exec() != QDialog::Accepted)
-        return;
-    const QUrl url = panel.chosenURL();
-    if (url.isEmpty())
-        return;
-    defaults.setObject(parentFolderPath(url), VTSaveArchivePathKey);
-    saveArchiveToURL(url);
+    if (const QUrl url = panel.runInFolderOfDefault(VTSaveArchivePathKey); !url.isEmpty())
+        saveArchiveToURL(url);
 }
 
 // ---- Import

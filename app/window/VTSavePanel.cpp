@@ -1,5 +1,7 @@
 #include "app/window/VTSavePanel.h"
 
+#include "platform/VTUserDefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -42,6 +44,18 @@ QUrl VTSavePanel::chosenURL() const
 {
     const QStringList files = selectedFiles();
     return files.isEmpty() ? QUrl() : QUrl::fromLocalFile(QDir::cleanPath(files.first()));
+}
+
+QUrl VTSavePanel::runInFolderOfDefault(const QString &key)
+{
+    VTUserDefaults &defaults = VTUserDefaults::standardUserDefaults();
+    setInitialFolder(defaults.stringForKey(key));
+    if (exec() != QDialog::Accepted)
+        return QUrl();
+    const QUrl url = chosenURL();
+    if (!url.isEmpty())
+        defaults.setObject(QFileInfo(url.toLocalFile()).absolutePath(), key);
+    return url;
 }
 
 void VTSavePanel::accept()

@@ -19,6 +19,9 @@ public:
     QString message() const { return m_message; }
     // The chosen location after exec() answered Accepted.
     QUrl chosenURL() const;
+    // Runs the dialog in the folder the user default `key` names (when it exists) and, on OK,
+    // stores the chosen location's folder there; the chosen location, or empty when cancelled.
+    QUrl runInFolderOfDefault(const QString &key);
 
     void accept() override;
 

@@ -212,10 +212,12 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         VTAppDocument *document = openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number));
         ASSERT_TRUE(document) << each.situation;
         QTemporaryDir destinations;
-        if (each.exporting)
+        if (each.exporting) {
             ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Site")), 0));
-        if (each.archiving)
+        }
+        if (each.archiving) {
             ASSERT_TRUE(document->saveArchiveToURL(QUrl::fromLocalFile(destinations.filePath("Archive"))));
+        }
         bool closed = false;
         QObject::connect(document, &VTAppDocument::closed, [&] { closed = true; });
         {
