@@ -254,7 +254,8 @@ std::optional<QVariantMap> VTImageInformation::imageInfoForImageAtIndex(qsizetyp
                                                           documentData.imageScaling(), false);
     }
 
-    QVariantMap info = VTImageInformation::propertiesForImage(*image);
+    // The URL found when the batch was planned: the information never looks the file up again.
+    QVariantMap info = VTImageInformation::propertiesForImage(*image, url);
     setPageTexts(info, info.value(VTImageInfoTitleKey).toString(), info.value(VTImageInfoDescriptionKey).toString(),
                  info.value(VTImageInfoLinkURLKey).toString());
     info.insert(VTImageInfoPlaceholderKey, false);
@@ -418,8 +419,12 @@ std::optional<QString> VTImageInformation::normalisedLinkURL(const QString &link
 
 QVariantMap VTImageInformation::propertiesForImage(VTImage &image)
 {
+    return propertiesForImage(image, image.fileURL());
+}
+
+QVariantMap VTImageInformation::propertiesForImage(const VTImage &image, const QUrl &url)
+{
     QVariantMap properties;
-    const QUrl url = image.fileURL();
     if (!url.isEmpty())
         properties.insert(VTImageInfoURLKey, url);
     properties.insert(VTImageInfoTitleKey, image.title().isNull() ? QStringLiteral("") : image.title());

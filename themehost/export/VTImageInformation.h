@@ -111,6 +111,8 @@ public:
     // title, description and link (empty strings when unset), both zooms, offsets, rotations and
     // crops. GUI thread for a document's image; any thread for a job's copy.
     static QVariantMap propertiesForImage(VTImage &image);
+    // The same with the file's URL already known (empty: missing).
+    static QVariantMap propertiesForImage(const VTImage &image, const QUrl &url);
     // The same dictionary in a form a property list can carry: the URL, both offsets and both
     // crops replaced by keyed archives; the rest unchanged.
     static QVariantMap propertyListFromProperties(const QVariantMap &properties);
