@@ -31,6 +31,8 @@ VTPlistPtr fromData(const QByteArray &data);
 
 // Serialises to the binary format ("bplist00...") or XML; empty on failure.
 QByteArray toBinary(plist_t node);
+// The same, by libplist's own writer (whose time grows with the square of a large list's size).
+QByteArray toBinaryWithLibplist(plist_t node);
 QByteArray toXML(plist_t node);
 
 // The items of an array node, in order, in one pass. libplist finds an array item by index by
