@@ -15,13 +15,13 @@ VTDecodingBudget &VTDecodingBudget::shared()
 
 qint64 VTDecodingBudget::bytesInUse() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_inUse;
 }
 
 qint64 VTDecodingBudget::peakBytesInUse() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_peak;
 }
 
@@ -31,14 +31,13 @@ bool VTDecodingBudget::reserve(qint64 bytes, Reservation &reservation)
     bytes = std::max<qint64>(0, bytes);
     if (bytes > m_capacity)
         return false;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     const quint64 ticket = m_nextTicket++;
-    while (ticket != m_serving || m_inUse + bytes > m_capacity)
-        m_changed.wait(&m_mutex);
+    m_changed.wait(lock, [&] { return ticket == m_serving && m_inUse + bytes <= m_capacity; });
     m_inUse += bytes;
     m_peak = std::max(m_peak, m_inUse);
     ++m_serving;
-    m_changed.wakeAll(); // the next in line may fit too
+    m_changed.notify_all(); // the next in line may fit too
     reservation = Reservation(this, bytes);
     return true;
 }
@@ -47,9 +46,9 @@ void VTDecodingBudget::giveBack(qint64 bytes)
 {
     if (bytes <= 0)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_inUse -= bytes;
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 VTDecodingBudget::Reservation::Reservation(Reservation &&other) noexcept

@@ -10,9 +10,10 @@
 // ones. A renderer never waits while it holds a reservation (it gives its old decode back first),
 // so renderers cannot wait for each other in a circle. Safe on any thread.
 
-#include <QMutex>
-#include <QWaitCondition>
 #include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
 
 class VTDecodingBudget
 {
@@ -61,8 +62,10 @@ private:
     void giveBack(qint64 bytes);
 
     const qint64 m_capacity;
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    // The standard library's, not Qt's: ThreadSanitizer sees these wait and wake (Qt's wait
+    // condition relocks its mutex where the sanitizer cannot see it).
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     qint64 m_inUse = 0;
     qint64 m_peak = 0;
     quint64 m_nextTicket = 0; // handed to each reservation as it arrives

@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -122,9 +122,9 @@ bool VTDocumentFile::writeToURL(VTDocument &document, const QUrl &url, VTSaveOpe
 
     // Written beside the target and renamed over it: a save that fails or is cut short leaves
     // the previous file whole.
-    QSaveFile file(url.toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit()) {
-        VTError::assign(error, fileError(VTFileWriteUnknownError, couldNotSave, file.errorString(), url));
+    QString reason;
+    if (!VTAtomicFile::write(url.toLocalFile(), archive, &reason)) {
+        VTError::assign(error, fileError(VTFileWriteUnknownError, couldNotSave, reason, url));
         return false;
     }
 

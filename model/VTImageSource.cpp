@@ -80,9 +80,11 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
     source.m_transformation = reader.transformation();
     source.m_decodesScaled = reader.supportsOption(QImageIOHandler::ScaledSize);
     // A header that could not be read can leave the format unset, garbage included.
-    const QImage::Format decodedFormat = reader.imageFormat();
+    // It is taken as a number: a value outside the enumeration must not be held as one.
+    const int decodedFormat = reader.imageFormat();
     if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats)
-        source.m_decodedBytesPerPixel = std::max(1, QImage::toPixelFormat(decodedFormat).bitsPerPixel() / 8);
+        source.m_decodedBytesPerPixel =
+            std::max(1, QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8);
     else
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
 

@@ -15,11 +15,11 @@ VTPlistPtr fromData(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return {};
-    plist_t root = nullptr;
+    // Binary lists are checked first: their structure can crash or exhaust the parser.
     if (plist_is_binary(data.constData(), uint32_t(data.size())))
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
-        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+        return fromBinaryChecked(data, BinaryLimits());
+    plist_t root = nullptr;
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
     return VTPlistPtr(root);
 }
 
@@ -451,6 +451,11 @@ public:
                     return fail(why, QStringLiteral("an object reference is out of range"));
                 out.push_back(ref);
             }
+            // Dictionary keys come first. libplist aborts the process on a key holding a zero
+            // character, and takes a key of any other type for a string.
+            for (quint64 i = 0; type == 0xD && i < length; ++i)
+                if (!isKeyString(out[i], why))
+                    return false;
             return true;
         }
         default:
@@ -459,6 +464,27 @@ public:
     }
 
 private:
+    // An ASCII or UTF-16 string without a zero character.
+    bool isKeyString(quint64 index, QString *why) const
+    {
+        const quint64 offset = bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= m_tableOffset)
+            return fail(why, QStringLiteral("an object offset lies outside the object area"));
+        const int type = m_bytes[offset] >> 4;
+        quint64 pos = offset + 1;
+        quint64 length = 0;
+        if ((type != 0x5 && type != 0x6) || !readLength(m_bytes[offset] & 0x0F, pos, length, why))
+            return fail(why, QStringLiteral("a dictionary key is not a string"));
+        const int unit = type == 0x6 ? 2 : 1;
+        if (length > std::numeric_limits<quint64>::max() / 2 || !within(pos, length * unit, why))
+            return false;
+        for (quint64 k = 0; k < length; ++k) {
+            if (bigEndian(m_bytes + pos + k * unit, unit) == 0)
+                return fail(why, QStringLiteral("a dictionary key holds a zero character"));
+        }
+        return true;
+    }
+
     static quint64 bigEndian(const uchar *p, int size)
     {
         quint64 value = 0;
@@ -600,6 +626,24 @@ VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits,
     if (!root && why)
         *why = QStringLiteral("the property list could not be parsed");
     return VTPlistPtr(root);
+}
+
+std::vector<plist_t> arrayItems(plist_t array)
+{
+    std::vector<plist_t> items;
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY)
+        return items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    std::free(iter);
+    return items;
 }
 
 } // namespace VTPlist

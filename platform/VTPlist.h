@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include <memory>
+#include <vector>
 
 struct VTPlistDeleter {
     void operator()(void *node) const
@@ -24,7 +25,8 @@ using VTPlistPtr = std::unique_ptr<void, VTPlistDeleter>;
 
 namespace VTPlist {
 
-// Parses binary or XML property-list bytes; null on any parse failure.
+// Parses binary or XML property-list bytes; null on any parse failure. Binary bytes are
+// parsed only once checkBinaryShape() accepts them under the default limits.
 VTPlistPtr fromData(const QByteArray &data);
 
 // Serialises to the binary format ("bplist00...") or XML; empty on failure.
@@ -32,6 +34,11 @@ QByteArray toBinary(plist_t node);
 // The same, by libplist's own writer (whose time grows with the square of a large list's size).
 QByteArray toBinaryWithLibplist(plist_t node);
 QByteArray toXML(plist_t node);
+
+// The items of an array node, in order, in one pass. libplist finds an array item by index by
+// walking the array from its start, so indexing each item of a large array (the object table
+// of a gallery with thousands of images) costs time quadratic in its length.
+std::vector<plist_t> arrayItems(plist_t array);
 
 // Takes ownership of `node` away from `ptr` so it can be handed to a container.
 inline plist_t release(VTPlistPtr &ptr) { return static_cast<plist_t>(ptr.release()); }

@@ -77,11 +77,11 @@ bool convert(plist_t node, int depth, QVariant &out, QString &failure)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
+        const std::vector<plist_t> items = VTPlist::arrayItems(node);
+        list.reserve(qsizetype(items.size()));
+        for (plist_t node : items) {
             QVariant item;
-            if (!convert(plist_array_get_item(node, i), depth + 1, item, failure))
+            if (!convert(node, depth + 1, item, failure))
                 return false;
             list.append(item);
         }

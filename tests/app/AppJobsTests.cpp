@@ -243,7 +243,9 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
 TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffersToSave)
 {
     VTAppDocument *exporting = openBigGallery(QStringLiteral("Exporting.vistrel"));
-    VTAppDocument *archiving = openBigGallery(QStringLiteral("Archiving.vistrel"));
+    // Copying is quick: the archive needs many more images than the export to be still running
+    // when the user quits.
+    VTAppDocument *archiving = openBigGallery(QStringLiteral("Archiving.vistrel"), 1000);
     ASSERT_TRUE(exporting && archiving);
     exporting->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
     QCoreApplication::processEvents();

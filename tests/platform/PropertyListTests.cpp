@@ -133,8 +133,29 @@ TEST(VTPropertyList, RejectsWhatIsNotAPlainPropertyList)
     const QByteArray deep = QByteArray("<plist><array>").append(QByteArray("<array>").repeated(2000))
                                 .append(QByteArray("</array>").repeated(2000)).append("</array></plist>");
 
+    // One dictionary of one entry, written by hand: its key is a string holding a zero
+    // character (libplist aborts the process on reading a UTF-16 one), or an integer.
+    const auto oneEntry = [](const QByteArray &key) {
+        QByteArray bytes("bplist00\xD1\x01\x02", 11);
+        const char keyOffset = char(bytes.size());
+        bytes += key;
+        const char valueOffset = char(bytes.size());
+        bytes += QByteArray("\x51x", 2);
+        const char tableOffset = char(bytes.size());
+        bytes += char(8);
+        bytes += keyOffset;
+        bytes += valueOffset;
+        bytes += QByteArray(6, '\0') + QByteArray("\x01\x01", 2);
+        bytes += QByteArray(7, '\0') + char(3) + QByteArray(8, '\0') + QByteArray(7, '\0') + tableOffset;
+        return bytes;
+    };
+    ASSERT_TRUE(VTPropertyList::fromData(oneEntry(QByteArray("\x53key", 4))).isValid());
+
     struct Case { const char *name; QByteArray data; };
     const Case cases[] = {
+        {"binary UTF-16 key holding a zero character", oneEntry(QByteArray("\x63\0a\0\0\0b", 7))},
+        {"binary ASCII key holding a zero character", oneEntry(QByteArray("\x53a\0b", 4))},
+        {"binary key that is a number", oneEntry(QByteArray("\x10\x05", 2))},
         {"empty", QByteArray()},
         {"text", QByteArray("just some words")},
         {"truncated binary", archive.left(archive.size() / 2)},

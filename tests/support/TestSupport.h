@@ -36,4 +36,24 @@ private:
     QByteArray m_saved;
 };
 
+// The number of a process that has just ended (a child that exited and was reaped): files that
+// carry it in their name belong to no running process.
+qint64 endedProcessId();
+
+// A full disk for one scope: no file of this process may grow past `bytes`; a write that would
+// fails part-way with "File too large" (EFBIG) instead of raising SIGXFSZ. The limit covers
+// every thread of the process, so a job started in the scope meets it too.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
+    ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
+
+private:
+    unsigned long long m_savedLimit = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 } // namespace VTTest

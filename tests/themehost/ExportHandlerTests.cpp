@@ -1,11 +1,13 @@
 #include "themehost/export/VTExportHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "model/VTDocumentFile.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 #include "model/VTImageSource.h"
+#include "themehost/export/VTSaveArchiveHandler.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
@@ -27,6 +29,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <optional>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -65,6 +69,8 @@ public:
         note(QStringLiteral("complete"));
     }
     void exportFailedToURL(const QUrl &, qint32) override { note(QStringLiteral("failed")); }
+    void archiveCompleteToURL(const QUrl &) override { note(QStringLiteral("archive complete")); }
+    void archiveFailedToURL(const QUrl &) override { note(QStringLiteral("archive failed")); }
 
     QStringList callList() const
     {
@@ -562,7 +568,8 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         const char *name;
         std::function<void()> arrange;
         QString destination;
-        QString named; // in the notification
+        QString named;          // in the notification
+        qint64 fileSizeLimit = 0; // a full disk: no file may grow past this
     };
     writeJpeg(path("src/a.jpg"), {400, 300});
     QFile regular(path("plain-file"));
@@ -580,6 +587,7 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
          "testtheme.css"},
         {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
          "style sheet fault in the test theme"},
+        {"disk full", [] {}, path("existing"), "File too large", 1024},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -588,7 +596,12 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         document.calls.clear();
         notifications->posts.clear();
         const QStringList before = fileListing(dir.path());
-        runExport(VTExportTargetWebSite, testCase.destination);
+        {
+            std::optional<ScopedFileSizeLimit> fullDisk;
+            if (testCase.fileSizeLimit)
+                fullDisk.emplace(testCase.fileSizeLimit);
+            runExport(VTExportTargetWebSite, testCase.destination);
+        }
         EXPECT_EQ(document.callList().last(), "failed");
         EXPECT_FALSE(document.callList().contains("complete"));
         EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
@@ -849,3 +862,97 @@ TEST(ExportTexts, ComeFromTheApplicationsStringTables)
     EXPECT_EQ(VTImageSource::damaged("/photos/a.jpg").localizedDescription(), "a.jpg: broken beyond repair");
     VTBundle::setMainBundlePath(previous);
 }
+
+TEST_F(ExportHandlerTest, EditsWhileAnExportAndAnArchiveRunChangeNeitherOutputNorTheUndoHistory)
+{
+    QList<std::shared_ptr<VTImage>> images;
+    QStringList titles;
+    for (int k = 0; k < 150; ++k) {
+        titles << QStringLiteral("Title %1").arg(k);
+        images << VTImage::createWithFilePath(writeJpeg(path(QStringLiteral("src/p%1.jpg").arg(k)), {64, 48}),
+                                              titles.last());
+    }
+    makeGallery(images);
+    VTUndoManager undo;
+    document.setUndoManager(&undo);
+    const auto titlesOf = [](const VTDocumentData &gallery) {
+        QStringList list;
+        for (const auto &image : gallery.imageCollection()->images())
+            list << image->title();
+        return list;
+    };
+    // What the export writes for the gallery as it is now.
+    runExport(VTExportTargetWebSite, path("reference"));
+    ASSERT_TRUE(document.callList().contains("complete"));
+    document.calls.clear();
+
+    auto exportJob = startExport(VTExportTargetWebSite, path("site"));
+    auto archiveJob = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(path("archive")));
+    archiveJob->setNotificationController(controller.get());
+    archiveJob->setQuestion([](const QString &) { return true; });
+    archiveJob->archive();
+    const auto bothEnded = [&] {
+        const QStringList calls = document.callList();
+        return (calls.contains("complete") || calls.contains("failed"))
+               && (calls.contains("archive complete") || calls.contains("archive failed"));
+    };
+
+    // The user keeps working: each kind of edit, one undo and one redo per round, each its own
+    // step (the event loop turns between them).
+    VTImageCollection &collection = *data->imageCollection();
+    int steps = 0;
+    int rounds = 0;
+    const std::function<void()> edits[] = {
+        [&] { collection.insertImages({VTImage::createWithFilePath(path("src/p0.jpg"), "Inserted")}, VTIndexSet::range(0, 1)); },
+        [&] { collection.removeImages(VTIndexSet::range(collection.images().size() - 1, 1)); },
+        [&] { collection.moveImages(VTIndexSet::range(0, 2), 5); },
+        [&] { collection.images().at(3)->setTitle(QStringLiteral("Retitled %1").arg(rounds)); },
+        [&] { data->themeDocument()->setProperty("columns", 10 + rounds); },
+    };
+    while (!bothEnded() && rounds < 2000) {
+        for (const auto &edit : edits) {
+            edit();
+            ++steps;
+            spinEventLoopOnce();
+        }
+        undo.undo();
+        spinEventLoopOnce();
+        undo.redo();
+        spinEventLoopOnce();
+        ++rounds;
+    }
+    ASSERT_TRUE(waitUntil(bothEnded, 60000));
+    spinEventLoopOnce();
+    RecordProperty("edit_rounds_during_jobs", rounds);
+    ASSERT_TRUE(document.callList().contains("complete")) << lastNotificationText().toStdString();
+    ASSERT_TRUE(document.callList().contains("archive complete")) << lastNotificationText().toStdString();
+
+    // The export is the one the gallery gave before the edits, byte for byte.
+    const QStringList files = fileListing(path("reference"));
+    EXPECT_EQ(fileListing(path("site")), files);
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1Char('/')))
+            continue;
+        QFile reference(path("reference/" + file)), written(path("site/" + file));
+        ASSERT_TRUE(reference.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), reference.readAll()) << file.toStdString();
+    }
+    // So is the archived document.
+    VTDocument archived;
+    VTError error;
+    ASSERT_TRUE(VTDocumentFile(&testThemes()).readFromURL(archived, QUrl::fromLocalFile(path("archive/archive.vistrel")),
+                                                          &error))
+        << error.localizedDescription().toStdString();
+    EXPECT_EQ(titlesOf(*archived.documentData()), titles);
+
+    // The history holds the user's steps and nothing else: undoing them all gives the gallery back.
+    int undone = 0;
+    while (undo.canUndo() && undone <= steps) {
+        undo.undo();
+        spinEventLoopOnce();
+        ++undone;
+    }
+    EXPECT_EQ(undone, steps);
+    EXPECT_EQ(titlesOf(*data), titles);
+}
+

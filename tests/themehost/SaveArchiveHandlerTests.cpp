@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <optional>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace VTTest;
@@ -318,7 +322,8 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
     {
         const char *name;
         std::function<void()> arrange;
-        QString named; // in the notification
+        QString named;          // in the notification
+        qint64 fileSizeLimit = 0; // a full disk: no file may grow past this
     };
     // A file system refuses a document name this long, but only once the copies are in place.
     const QString longName = QString(300, QLatin1Char('n')) + ".vistrel";
@@ -333,6 +338,15 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
                                                    VTIndexSet::range(1, 1), false);
          },
          QDir::toNativeSeparators(path("src/folder.jpg"))},
+        // The disk fills while an image is copied, or only when the document is written last.
+        {"the disk fills while copying",
+         [&] {
+             writeFile(path("src/large.jpg"), QByteArray(64 * 1024, 'x'));
+             data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/large.jpg"))},
+                                                   VTIndexSet::range(1, 1), false);
+         },
+         QDir::toNativeSeparators(path("src/large.jpg")), 16 * 1024},
+        {"the disk fills when the document is written", [] {}, "File too large", 600},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -345,7 +359,12 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         writeFile(path("out/Trip/old.txt"), "kept");
         const QStringList before = fileListing(dir.path());
 
-        runArchive(path("out/Trip"));
+        {
+            std::optional<ScopedFileSizeLimit> fullDisk;
+            if (testCase.fileSizeLimit)
+                fullDisk.emplace(testCase.fileSizeLimit);
+            runArchive(path("out/Trip"));
+        }
         EXPECT_EQ(document.archiveCalls.last(), "failed");
         EXPECT_FALSE(document.archiveCalls.contains("complete"));
         EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
@@ -376,3 +395,25 @@ TEST_F(SaveArchiveHandlerTest, AJobCancelledBeforeItStartsStillEndsForTheDocumen
 }
 
 } // namespace
+
+TEST_F(SaveArchiveHandlerTest, HiddenFoldersOfKilledJobsGoWithTheNextCompletedArchive)
+{
+    makeGallery({"src/a.jpg"});
+    // A process that has ended: what it left can no longer be in use.
+    const qint64 ended = endedProcessId();
+    const QString killed = QStringLiteral("out/.Trip.archive-%1-abcDEF").arg(ended);
+    const QString running = QStringLiteral("out/.Trip.archive-%1-abcDEF").arg(::getpid());
+    writeFile(path(killed + "/images/a.jpg"), "half");
+    writeFile(path(running + "/images/a.jpg"), "in use");
+    // The user's own folders, however alike in name, and another destination's leftovers.
+    const QStringList kept{running, "out/.Trip.archive-notes", QStringLiteral("out/.Other.archive-%1-abcDEF").arg(ended),
+                           QStringLiteral("out/.Trip.export-%1-abcDEF").arg(ended)};
+    for (const QString &folder : kept.mid(1))
+        writeFile(path(folder + "/file"), "mine");
+
+    runArchive(path("out/Trip"));
+    ASSERT_EQ(document.archiveCalls.last(), "complete");
+    EXPECT_FALSE(QFileInfo::exists(path(killed)));
+    for (const QString &folder : kept)
+        EXPECT_TRUE(QFileInfo(path(folder)).isDir()) << folder.toStdString();
+}

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum Row : int { Captions, CaptionSize, Volatile, Frame };
+enum Row : int { Captions, CaptionSize, Volatile, Frame, Margin };
 
 const std::vector<VTThemeSetting> &table()
 {
@@ -28,6 +28,7 @@ const std::vector<VTThemeSetting> &table()
         // Kept while the document is open, never stored.
         {.property = "volatile", .type = Type::Integer, .defaultValue = qint64(5)},
         {.property = "frame", .type = Type::Size, .defaultValue = QSizeF(6, 4), .archiveKey = "XXFrameKey", .panel = 0},
+        {.property = "margin", .type = Type::Integer, .defaultValue = qint64(3), .archiveKey = "XXMarginKey"},
     };
     return rows;
 }
@@ -169,3 +170,24 @@ TEST(ThemeSettingTable, APanelHasNoAutomaticControlForASizeRow)
 }
 
 } // namespace
+
+TEST(ThemeSettingTable, AnIntegerRowReadsHugeValuesAtTheEdgeOf32Bits)
+{
+    // A damaged or hostile file: themes double and add these, which must not overflow.
+    struct Case { qint64 stored; qint64 read; };
+    const Case cases[] = {
+        {12, 12},
+        {-40, -40},
+        {7598814338431084661, std::numeric_limits<qint32>::max()},
+        {std::numeric_limits<qint64>::min(), std::numeric_limits<qint32>::min()},
+    };
+    for (const Case &c : cases) {
+        VTKeyedArchiver archiver;
+        archiver.encodeInt32(1, QStringLiteral("XXVersionKey"));
+        archiver.encodeInt64(c.stored, QStringLiteral("XXMarginKey"));
+        TableDocument read;
+        ASSERT_TRUE(read.readFromData(archiver.finishEncoding())) << c.stored;
+        EXPECT_EQ(read.settingValue(Margin), QVariant(c.read)) << c.stored;
+    }
+}
+

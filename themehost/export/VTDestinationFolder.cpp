@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 QString displayName(const QString &path)
@@ -61,6 +65,11 @@ JobTexts textsFor(VTDestinationFolder::Job job)
                               QStringLiteral("The export could not be moved to “%1”."))};
 }
 
+QString workFolderPrefix(const QString &destinationName, VTDestinationFolder::Job job)
+{
+    return QLatin1Char('.') + destinationName + QLatin1Char('.') + textsFor(job).workSuffix + QLatin1Char('-');
+}
+
 bool existsOrIsLink(const QString &path)
 {
     const QFileInfo info(path);
@@ -98,8 +107,9 @@ bool VTDestinationFolder::checkDestination(const QStringList &sources, VTError *
 bool VTDestinationFolder::makeWorkFolder(VTError *error)
 {
     const QFileInfo destination(m_path);
-    QTemporaryDir work(destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + QLatin1Char('.')
-                       + textsFor(m_job).workSuffix + QStringLiteral("-XXXXXX"));
+    // The process number in the name tells a later job whether the folder's maker still runs.
+    QTemporaryDir work(destination.absolutePath() + QLatin1Char('/') + workFolderPrefix(destination.fileName(), m_job)
+                       + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!work.isValid()) {
         const JobTexts texts = textsFor(m_job);
         VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
@@ -157,6 +167,30 @@ void VTDestinationFolder::finishReplacing()
         moveToTrash(m_asidePath);
     m_asidePath.clear();
     m_inPlace = false;
+    removeAbandonedWorkFolders();
+}
+
+void VTDestinationFolder::removeAbandonedWorkFolders() const
+{
+    // Only hidden folders of this job's kind for this destination, made by a process that has
+    // ended: a job still running (in this process or another) may be filling its own.
+    const QFileInfo destination(m_path);
+    const QString prefix = workFolderPrefix(destination.fileName(), m_job);
+    const QFileInfoList entries = QDir(destination.absolutePath())
+                                      .entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const QString rest = entry.fileName().mid(prefix.size());
+        const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+        bool isNumber = false;
+        const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&isNumber) : 0;
+        if (!isNumber || pid <= 0 || rest.size() - dash - 1 != 6 || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
 }
 
 bool VTDestinationFolder::undoMoveIntoPlace()

@@ -6,7 +6,8 @@
 // own folder (a rename, which cannot half happen) and is then moved to the trash or, where there
 // is no trash, left beside the new folder under a recognisable name: it is never deleted. A
 // destination that is, or holds, any of the files the job reads from is refused and untouched.
-// A job that fails or is cancelled removes only the hidden folder it built.
+// A job that fails or is cancelled removes only the hidden folder it built; a job that is killed
+// leaves it, and the next job to the same destination that completes removes it.
 //
 // One object per job, used from the job's thread only.
 #include <QString>
@@ -44,7 +45,8 @@ public:
     // Steps aside what is at the destination and moves the hidden folder into its place. On
     // failure everything is back where it was (the hidden folder included).
     bool moveIntoPlace(VTError *error);
-    // After moveIntoPlace: the replaced folder, if any, goes to the trash (or stays aside).
+    // After moveIntoPlace: the replaced folder, if any, goes to the trash (or stays aside), and
+    // hidden folders that jobs killed part-way left beside the destination are removed.
     void finishReplacing();
     // After moveIntoPlace, instead of finishReplacing: removes the new folder from the
     // destination and steps the replaced one back. False when it could not be stepped back (it
@@ -59,6 +61,8 @@ public:
     static bool isSameOrInside(const QString &path, const QString &folder);
 
 private:
+    void removeAbandonedWorkFolders() const;
+
     Job m_job;
     QString m_path;
     QString m_workPath;

@@ -8,6 +8,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
+#include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTOperation.h"
@@ -73,12 +74,12 @@ VTError folderNotCreatedError(const QString &folder)
 
 bool writeFile(const QString &path, const QByteArray &data, VTError *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
+    QString reason;
+    if (!VTAtomicFile::writeNew(path, data, &reason)) {
         VTError::assign(error, fileError(VTExportWriteError,
                                          VTLocalizedString(QStringLiteral("export.error.fileNotWritten"),
                                                            QStringLiteral("The file “%1” could not be written: %2."))
-                                             .arg(displayName(path), file.errorString()),
+                                             .arg(displayName(path), reason),
                                          path));
         return false;
     }

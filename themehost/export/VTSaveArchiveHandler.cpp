@@ -7,6 +7,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTSecurityBookmark.h"
+#include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTLocalizedString.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -330,14 +330,14 @@ bool VTSaveArchiveHandler::writeDocument(VTError *error)
     // the live one is not touched from this thread.
     VTDocument writer;
     const QByteArray bytes = VTDocumentFile::archiveDocument(writer, m_documentData, QUrl::fromLocalFile(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString reason;
+    if (!VTAtomicFile::write(path, bytes, &reason)) {
         VTError::assign(error, VTError::withDescriptionAndPath(
                                    VTErrorDomain, VTArchiveWriteError,
                                    VTLocalizedString(QStringLiteral("archive.error.documentNotWritten"),
                                                      QStringLiteral("The archived document “%1” could not be "
                                                                     "written: %2."))
-                                       .arg(displayName(path), file.errorString()),
+                                       .arg(displayName(path), reason),
                                    path));
         return false;
     }

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -280,7 +282,15 @@ bool VTThemeDocument::readFromData(const QByteArray &data)
             decoded[i] = QVariant(std::isfinite(value) ? value : 0.0f);
             break;
         }
-        case VTThemeSetting::Type::Integer: decoded[i] = QVariant(unarchiver.decodeInteger(row.archiveKey)); break;
+        case VTThemeSetting::Type::Integer: {
+            // No setting means more than a 32-bit number. A stored value past that (a damaged or
+            // hostile file) is brought to its edge, so arithmetic on it (twice a border width,
+            // added to a thumbnail's) cannot overflow.
+            const qint64 value = unarchiver.decodeInteger(row.archiveKey);
+            decoded[i] = QVariant(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(),
+                                                     std::numeric_limits<qint32>::max()));
+            break;
+        }
         case VTThemeSetting::Type::Int32: decoded[i] = QVariant(unarchiver.decodeInt32(row.archiveKey)); break;
         case VTThemeSetting::Type::Bool: decoded[i] = QVariant(unarchiver.decodeBool(row.archiveKey)); break;
         case VTThemeSetting::Type::Size: {

@@ -1,0 +1,187 @@
+#include "platform/VTAtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString TemporaryInfix = QStringLiteral(".vtsave-");
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The file actually written: a link is followed to what it names, so that saving through it
+// replaces the linked file and keeps the link.
+QString resolvedTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Leftovers of writes whose process is gone. Those of a process still running (this one
+// included) may be in the middle of their write and are kept.
+void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetName)
+{
+    const QStringList entries = QDir(folder).entryList(
+        {QLatin1Char('.') + targetName + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        qint64 pid = 0;
+        if (!VTAtomicFile::isTemporaryFileOf(entry, targetName, &pid) || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(folder + QLatin1Char('/') + entry);
+    }
+}
+
+} // namespace
+
+namespace VTAtomicFile {
+
+bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid)
+{
+    const QString prefix = QLatin1Char('.') + targetName + TemporaryInfix;
+    if (!entry.startsWith(prefix))
+        return false;
+    const QString rest = entry.mid(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash <= 0 || rest.size() - dash - 1 != 6)
+        return false;
+    bool ok = false;
+    const qint64 number = rest.left(dash).toLongLong(&ok);
+    if (!ok || number <= 0)
+        return false;
+    if (pid)
+        *pid = number;
+    return true;
+}
+
+bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errorString)
+            *errorString = systemError(errno);
+        return false;
+    }
+    int code = 0;
+    if (!writeAll(fd, bytes))
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code == 0)
+        return true;
+    ::unlink(encoded.constData());
+    if (errorString)
+        *errorString = systemError(code);
+    return false;
+}
+
+bool write(const QString &path, const QByteArray &bytes, QString *errorString)
+{
+    auto fail = [errorString](int code) {
+        if (errorString)
+            *errorString = systemError(code);
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(ENOENT);
+
+    const QString target = resolvedTarget(path);
+    const QFileInfo targetInfo(target);
+    const QString folder = targetInfo.absolutePath();
+    const QString name = targetInfo.fileName();
+    const QByteArray encodedTarget = QFile::encodeName(target);
+
+    struct stat existing {};
+    const bool replacing = ::stat(encodedTarget.constData(), &existing) == 0;
+    if (replacing && S_ISDIR(existing.st_mode))
+        return fail(EISDIR);
+
+    // Created exclusively under a fresh name; the mode is masked by the umask like any new file.
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString suffix;
+        for (int k = 0; k < 6; ++k)
+            suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
+        temporary = QFile::encodeName(folder + QStringLiteral("/.") + name + TemporaryInfix
+                                      + QString::number(::getpid()) + QLatin1Char('-') + suffix);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail(errno);
+    }
+    if (fd < 0)
+        return fail(EEXIST);
+
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fail(code);
+    };
+    if (replacing) {
+        // Keep who may read the file; an owner this process may not give it stays its own.
+        [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            return abandon(errno);
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(code);
+    }
+    if (::rename(temporary.constData(), encodedTarget.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return fail(code);
+    }
+    // The rename itself reaches the disk with its folder.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    removeAbandonedTemporaryFiles(folder, name);
+    return true;
+}
+
+} // namespace VTAtomicFile
