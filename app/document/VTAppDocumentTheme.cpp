@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -43,6 +44,32 @@ struct ThemeGeometryState {
     qint32 imageScaling = 0;
     VTAppDocument::AspectRatioArray imageAspectRatios;
 };
+
+// One entry per image: no cell for a missing file, else the trim answer, the padded cell, or
+// any square for a kind the theme does not need.
+VTAppDocument::AspectRatioArray aspectRatioArray(const std::shared_ptr<VTImageCollection> &collection, bool trim,
+                                                 const std::function<QSizeF(const VTImage &)> &trimRatio, bool pad,
+                                                 QSizeF padRatio)
+{
+    VTAppDocument::AspectRatioArray ratios;
+    if (!collection)
+        return ratios;
+    ratios.reserve(qsizetype(collection->imageCount()));
+    for (const std::shared_ptr<VTImage> &image : collection->images()) {
+        if (image->fileStatus() != VTImageFileStatusFound) {
+            ratios.append(std::nullopt);
+            continue;
+        }
+        image->ensureSourceSize();
+        if (trim)
+            ratios.append(trimRatio(*image));
+        else if (pad)
+            ratios.append(padRatio);
+        else
+            ratios.append(VTUnusedKindAspectRatio);
+    }
+    return ratios;
+}
 
 } // namespace
 
@@ -105,52 +132,24 @@ QSizeF VTAppDocument::imageTrimAspectRatioForImageWithSourceSize(const QSizeF &s
 
 VTAppDocument::AspectRatioArray VTAppDocument::thumbnailAspectRatioArrayForCurrentTheme()
 {
-    AspectRatioArray ratios;
     const std::shared_ptr<VTDocumentData> data = documentData();
-    if (!data || !data->imageCollection())
-        return ratios;
-    const bool trim = themeHasScaleAndTrimThumbnails();
-    const bool pad = themeHasScaleAndPadThumbnails();
-    ratios.reserve(qsizetype(data->imageCollection()->imageCount()));
-    for (const std::shared_ptr<VTImage> &image : data->imageCollection()->images()) {
-        if (image->fileStatus() != VTImageFileStatusFound) {
-            ratios.append(std::nullopt);
-            continue;
-        }
-        image->ensureSourceSize();
-        if (trim)
-            ratios.append(thumbnailTrimAspectRatioForThumbnailWithSourceSize(image->sourceSize(), image->thumbRotation()));
-        else if (pad)
-            ratios.append(scaleAndPadThumbnailAspectRatio());
-        else
-            ratios.append(VTUnusedKindAspectRatio);
-    }
-    return ratios;
+    return aspectRatioArray(data ? data->imageCollection() : nullptr, themeHasScaleAndTrimThumbnails(),
+                            [this](const VTImage &image) {
+                                return thumbnailTrimAspectRatioForThumbnailWithSourceSize(image.sourceSize(),
+                                                                                          image.thumbRotation());
+                            },
+                            themeHasScaleAndPadThumbnails(), scaleAndPadThumbnailAspectRatio());
 }
 
 VTAppDocument::AspectRatioArray VTAppDocument::imageAspectRatioArrayForCurrentTheme()
 {
-    AspectRatioArray ratios;
     const std::shared_ptr<VTDocumentData> data = documentData();
-    if (!data || !data->imageCollection())
-        return ratios;
-    const bool trim = themeHasScaleAndTrimImages();
-    const bool pad = themeHasScaleAndPadImages();
-    ratios.reserve(qsizetype(data->imageCollection()->imageCount()));
-    for (const std::shared_ptr<VTImage> &image : data->imageCollection()->images()) {
-        if (image->fileStatus() != VTImageFileStatusFound) {
-            ratios.append(std::nullopt);
-            continue;
-        }
-        image->ensureSourceSize();
-        if (trim)
-            ratios.append(imageTrimAspectRatioForImageWithSourceSize(image->sourceSize(), image->largeRotation()));
-        else if (pad)
-            ratios.append(scaleAndPadImageAspectRatio());
-        else
-            ratios.append(VTUnusedKindAspectRatio);
-    }
-    return ratios;
+    return aspectRatioArray(data ? data->imageCollection() : nullptr, themeHasScaleAndTrimImages(),
+                            [this](const VTImage &image) {
+                                return imageTrimAspectRatioForImageWithSourceSize(image.sourceSize(),
+                                                                                  image.largeRotation());
+                            },
+                            themeHasScaleAndPadImages(), scaleAndPadImageAspectRatio());
 }
 
 // Theme change

@@ -34,7 +34,8 @@ const QString LinkedThemeId = QStringLiteral("app.vistrel.tests.theme.linked");
 const VTPlugInManager &themes()
 {
     static const VTPlugInManager manager(
-        {QStringLiteral(VISTREL_TEST_BUNDLES_DIR "/ThemePlugIns"), VTPlugInManager::builtInPlugInsPath()});
+        {QStringLiteral(VISTREL_TEST_BUNDLES_DIR "/ThemePlugIns"), QStringLiteral(VISTREL_TEST_BUNDLES_DIR "/LinkedThemePlugIns"),
+         VTPlugInManager::builtInPlugInsPath()});
     return manager;
 }
 
