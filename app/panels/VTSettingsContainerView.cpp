@@ -85,6 +85,8 @@ void VTSettingsContainerView::setViewWidthReduction(double reduction)
     m_viewWidthReduction = reduction;
     if (m_headerView)
         m_headerView->setViewWidthReduction(reduction);
+    if (m_propertyView)
+        m_propertyView->setViewWidthReduction(reduction);
 }
 
 bool VTSettingsContainerView::visible() const

@@ -20,8 +20,19 @@ void VTSettingsPropertyView::paintEvent(QPaintEvent *)
     painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
 }
 
+void VTSettingsPropertyView::setViewWidthReduction(double reduction)
+{
+    m_viewWidthReduction = int(reduction);
+    fitView();
+}
+
 void VTSettingsPropertyView::resizeEvent(QResizeEvent *)
 {
+    fitView();
+}
+
+void VTSettingsPropertyView::fitView()
+{
     if (m_view)
-        m_view->resize(width() - m_view->x(), m_view->height());
+        m_view->resize(width() - m_view->x() - m_viewWidthReduction, m_view->height());
 }

@@ -7,7 +7,7 @@
 
 #include <QScrollBar>
 
-VTSettingsView::VTSettingsView(QWidget *parent) : VTPanelScrollView(parent)
+VTSettingsView::VTSettingsView(QWidget *parent) : VTCatchMouseEventsScrollView(parent)
 {
     setObjectName(QStringLiteral("settingsView"));
     setFrameShape(QFrame::NoFrame);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/document/VTAppDocument.h"
-#include "app/panels/VTPanelScrollView.h"
+#include "app/window/VTCatchMouseEventsScrollView.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ class VTSettingsViewDocumentView;
 
 // The settings beside the live preview: a vertically scrolling stack of the theme's settings
 // sections and the document's own.
-class VTSettingsView : public VTPanelScrollView
+class VTSettingsView : public VTCatchMouseEventsScrollView
 {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY readOnlyChanged)

@@ -6,7 +6,7 @@
 VTThemeSelectorView::VTThemeSelectorView(const QRect &frame, const VTPlugInManager &plugInManager,
                                          VTThemeSelectorViewDocumentView::Handler userChangedThemeHandler,
                                          QWidget *parent)
-    : VTPanelScrollView(parent)
+    : VTCatchMouseEventsScrollView(parent)
 {
     setObjectName(QStringLiteral("themeSelectorView"));
     setGeometry(frame);
@@ -23,7 +23,7 @@ VTThemeSelectorView::VTThemeSelectorView(const QRect &frame, const VTPlugInManag
 
 void VTThemeSelectorView::resizeEvent(QResizeEvent *event)
 {
-    VTPanelScrollView::resizeEvent(event);
+    VTCatchMouseEventsScrollView::resizeEvent(event);
     // The rows run the full width of the list.
     m_documentView->resize(viewport()->width(), m_documentView->height());
 }

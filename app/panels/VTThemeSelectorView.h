@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/panels/VTPanelScrollView.h"
+#include "app/window/VTCatchMouseEventsScrollView.h"
 #include "app/panels/VTThemeSelectorViewDocumentView.h"
 
 // The theme choice beside the live preview: a vertically scrolling list of the installed themes.
-class VTThemeSelectorView : public VTPanelScrollView
+class VTThemeSelectorView : public VTCatchMouseEventsScrollView
 {
     Q_OBJECT
 

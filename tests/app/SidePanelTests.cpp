@@ -314,6 +314,7 @@ TEST(ThemeSelectorTest, NamesAreCapitalisedWordByWord)
 TEST(SidePanelWindowTest, TheSelectorChangesTheThemeAndTheStackFollows)
 {
     VTSettingsContainerView::setAnimationDuration(0);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
     PhotoFolder photos;
     QTemporaryDir folder;
     const QUrl url = makeGalleryFile(folder.filePath("Gallery.vistrel"), photos, {"Dunes", "Harbour", "Forest"});
@@ -364,6 +365,7 @@ TEST(SidePanelWindowTest, TheSelectorChangesTheThemeAndTheStackFollows)
     EXPECT_TRUE(document->window()->grab().save(checks + "/settings-stack.png"));
     VTDocumentController::shared().discardAllDocuments();
     VTSettingsContainerView::setAnimationDuration(200);
+    VTAppDocument::setPanelAnimationDurations(350, 150);
 }
 
 } // namespace
