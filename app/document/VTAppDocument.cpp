@@ -43,6 +43,23 @@ const QList<VTAppDocument::ObservedNotification> &VTAppDocument::observedNotific
          false},
         {VTDocumentPropertyChangedNotification, ObservedNotification::AnySender,
          &VTAppDocument::documentPropertyChanged, false},
+        // From any sender: each handler acts only for the current theme document.
+        {VTScaleAndTrimCalculatorWillChangeThumbnailCalculationNotification, ObservedNotification::AnySender,
+         &VTAppDocument::thumbnailScaleAndTrimCalculationWillChange, false},
+        {VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification, ObservedNotification::AnySender,
+         &VTAppDocument::thumbnailScaleAndTrimCalculationDidChange, false},
+        {VTScaleAndTrimCalculatorWillChangeImageCalculationNotification, ObservedNotification::AnySender,
+         &VTAppDocument::imageScaleAndTrimCalculationWillChange, false},
+        {VTScaleAndTrimCalculatorDidChangeImageCalculationNotification, ObservedNotification::AnySender,
+         &VTAppDocument::imageScaleAndTrimCalculationDidChange, false},
+        {VTThemeDocumentWillChangeThumbnailScalingNotification, ObservedNotification::AnySender,
+         &VTAppDocument::thumbnailScalingWillChange, false},
+        {VTThemeDocumentDidChangeThumbnailScalingNotification, ObservedNotification::AnySender,
+         &VTAppDocument::thumbnailScalingDidChange, false},
+        {VTThemeDocumentWillChangeImageScalingNotification, ObservedNotification::AnySender,
+         &VTAppDocument::imageScalingWillChange, false},
+        {VTThemeDocumentDidChangeImageScalingNotification, ObservedNotification::AnySender,
+         &VTAppDocument::imageScalingDidChange, false},
         {VTDocumentPanelWillShowNotification, ObservedNotification::ThisDocument,
          &VTAppDocument::documentPanelWillShow, false},
         {VTDocumentPanelDidShowNotification, ObservedNotification::ThisDocument, &VTAppDocument::documentPanelDidShow,
@@ -216,6 +233,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window = new VTDocumentWindow(this, page);
     m_window->setThemeSelectorVisible(m_themeSelectorVisible);
     m_window->showPanel(m_visibleDocumentPanel);
+    installSidePanels();
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
@@ -257,6 +275,7 @@ void VTAppDocument::prepareDocument()
     }
 
     observeNotifications(false, m_modelObservers);
+    bindSidePanels();
     m_prepared = true;
 }
 
@@ -275,7 +294,20 @@ void VTAppDocument::cleanupDocument()
 std::shared_ptr<VTPlugIn> VTAppDocument::currentTheme() const
 {
     const std::shared_ptr<VTDocumentData> data = documentData();
-    return data ? VTPlugInManager::sharedPlugInManager().themeForIdentifier(data->themeId()) : nullptr;
+    return data ? themeForIdentifier(data->themeId()) : nullptr;
+}
+
+std::shared_ptr<VTPlugIn> VTAppDocument::themeForIdentifier(const QString &themeId) const
+{
+    return plugInManager().themeForIdentifier(themeId);
+}
+
+const VTPlugInManager &VTAppDocument::plugInManager() const
+{
+    // The themes the document data was made with: the installed ones, or a test's own folder.
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    const auto *manager = data ? dynamic_cast<const VTPlugInManager *>(&data->themeCatalog()) : nullptr;
+    return manager ? *manager : VTPlugInManager::sharedPlugInManager();
 }
 
 VTPlugInDocument *VTAppDocument::themeDocument() const

@@ -7,9 +7,11 @@
 #include "platform/VTKeyValueObservation.h"
 #include "platform/VTObserverToken.h"
 #include "preview/VTPreviewResourceProvider.h"
+#include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/notifications/VTNotificationClickHandler.h"
 
 #include <QList>
+#include <QSizeF>
 #include <vector>
 #include <QPointer>
 #include <QUrl>
@@ -28,6 +30,9 @@ class VTPlugIn;
 class VTPlugInDocument;
 class VTSaveArchiveHandler;
 class VTPreviewRequestBuilder;
+class VTPlugInManager;
+class VTSettingsView;
+class VTThemeSelectorView;
 class VTUndoableOperationTracker;
 class VTWebChannelWindowObject;
 class VTWebEngineView;
@@ -61,11 +66,13 @@ inline const QString VTSaveArchivePathKey = QStringLiteral("VTSaveArchivePath");
 //
 // Split by concern: VTAppDocument.cpp (creation, window wiring), VTAppDocumentPreview.cpp (the
 // preview page and its image requests), VTAppDocumentChanges.cpp (model changes for the theme),
-// VTAppDocumentFile.cpp (saving, reverting, closing).
+// VTAppDocumentFile.cpp (saving, reverting, closing), VTAppDocumentTheme.cpp (theme changes and
+// the re-fit of every image's framing).
 //
 // GUI thread only.
 class VTAppDocument : public VTDocument,
                       public VTPreviewResourceProvider,
+                      public VTScaleAndTrimCalculator,
                       public VTNotificationClickHandler,
                       private VTPreviewChangeForwarder::Client
 {
@@ -178,6 +185,47 @@ public:
     void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties) override;
     QString themeResourcesPath() const override;
 
+    // ---- Theme change and re-fit (VTAppDocumentTheme.cpp) ----
+    // The current theme's scaling of each kind of image; false when it does not require that kind.
+    bool themeHasScaleAndPadThumbnails() const;
+    bool themeHasScaleAndTrimThumbnails() const;
+    bool themeHasScaleAndPadImages() const;
+    bool themeHasScaleAndTrimImages() const;
+    // The theme's cell size for a padded kind; the zero size otherwise.
+    QSizeF scaleAndPadThumbnailAspectRatio() const;
+    QSizeF scaleAndPadImageAspectRatio() const;
+    // The thumbnail grid's calculator: the theme document's trim answer while the theme trims that
+    // kind, the zero size otherwise.
+    Operations scaleAndTrimOperations() const override { return ThumbnailTrimAspectRatio | ImageTrimAspectRatio; }
+    QSizeF thumbnailTrimAspectRatioForThumbnailWithSourceSize(const QSizeF &sourceSize, qint64 rotation) const override;
+    QSizeF imageTrimAspectRatioForImageWithSourceSize(const QSizeF &sourceSize, qint64 rotation) const override;
+
+    // One entry per image in collection order: the shape of its cell under the current theme, or
+    // none for an image whose file is missing. 500 x 500 when the theme needs no such image.
+    using AspectRatioArray = QList<std::optional<QSizeF>>;
+    AspectRatioArray thumbnailAspectRatioArrayForCurrentTheme();
+    AspectRatioArray imageAspectRatioArrayForCurrentTheme();
+
+    // The user picked a theme: swaps it and re-fits every framing to the new cells, as one undo step.
+    void userChangedThemeToThemeWithId(const QString &themeId);
+    // Re-fits one kind of framing of every present image from the old cells and scaling to the new
+    // ones, keeping the picture's point at the cell centre in view. Does nothing when an array does
+    // not have one entry per image; skips an image whose cell has no usable shape.
+    void updateSettingsWithChangeFromScaling(qint32 oldScaling, const AspectRatioArray &oldAspectRatios,
+                                             qint32 newScaling, const AspectRatioArray &newAspectRatios,
+                                             bool forThumbnails);
+    // Which framing leads when the two are linked: 0 thumbnail, 1 large image, other: no copy.
+    quint64 initialThumbAndImagePropertyLinkType() const { return m_initialThumbAndImagePropertyLinkType; }
+    void syncThumbAndLargePropertiesForImage(VTImage &image) override;
+    void syncThumbAndLargePropertiesForAllImages();
+    // The themes this document chooses from: those its data was made with.
+    const VTPlugInManager &plugInManager() const;
+
+    // ---- Side panels (VTAppDocumentPanels.cpp) ----
+    // The theme choice and the settings stack beside the preview; null before the window exists.
+    VTThemeSelectorView *themeSelectorView() const;
+    VTSettingsView *settingsView() const;
+
     // ---- Changes for the theme ----
     bool areVistrelPreviewUpdatesEnabled() const override;
     void disableVistrelPreviewUpdates() override;
@@ -287,7 +335,22 @@ private:
     void imagePropertyChanged(const VTNotification &notification);
     void documentPropertyChanged(const VTNotification &notification);
 
+    // Theme notifications (VTAppDocumentTheme.cpp); each acts only for the current theme document.
+    bool isFromCurrentThemeDocument(const VTNotification &notification) const;
+    void thumbnailScaleAndTrimCalculationWillChange(const VTNotification &notification);
+    void thumbnailScaleAndTrimCalculationDidChange(const VTNotification &notification);
+    void imageScaleAndTrimCalculationWillChange(const VTNotification &notification);
+    void imageScaleAndTrimCalculationDidChange(const VTNotification &notification);
+    void thumbnailScalingWillChange(const VTNotification &notification);
+    void thumbnailScalingDidChange(const VTNotification &notification);
+    void imageScalingWillChange(const VTNotification &notification);
+    void imageScalingDidChange(const VTNotification &notification);
+
+    void installSidePanels();
+    void bindSidePanels();
+
     std::shared_ptr<VTPlugIn> currentTheme() const;
+    std::shared_ptr<VTPlugIn> themeForIdentifier(const QString &themeId) const;
     VTPlugInDocument *themeDocument() const;
     void themeDidChange();
     void previewLoadFinished(bool ok);
@@ -320,6 +383,8 @@ private:
     std::unique_ptr<VTPreviewRequestBuilder> m_requestBuilder;
 
     QPointer<VTDocumentWindow> m_window;
+    QPointer<VTThemeSelectorView> m_themeSelectorView;
+    QPointer<VTSettingsView> m_settingsView;
     std::unique_ptr<VTWebEngineView> m_previewView;
     VTWebChannelWindowObject *m_windowObject = nullptr;
     QString m_previewDocumentId;
@@ -339,6 +404,13 @@ private:
     QUrl m_lastArchiveLocation;
     bool m_prepared = false;
     bool m_lastThemeSupportsPassthroughs = true;
+
+    // Taken on a theme's Will notification, used and cleared on the matching Did.
+    std::optional<AspectRatioArray> m_thumbnailTrimAspectRatioCache;
+    std::optional<AspectRatioArray> m_imageTrimAspectRatioCache;
+    std::optional<AspectRatioArray> m_imageAspectRatioCacheFromScalingWillChange;
+    qint32 m_imageScalingCacheFromScalingWillChange = 0;
+    const quint64 m_initialThumbAndImagePropertyLinkType = 0;
 
     // Wiring that prepareDocument makes and cleanupDocument takes down.
     std::vector<VTKeyValueObservation> m_observations;

@@ -1,15 +1,21 @@
 // The document's panels: switching between thumbnails, list and preview (with its notifications
-// and the focus gate), and the side area beside the preview.
+// and the focus gate), and the side area beside the preview: the theme selector and the settings
+// stack, wired to the model.
 
 #include "app/document/VTAppDocument.h"
 
+#include "app/panels/VTSettingsView.h"
+#include "app/panels/VTThemeSelectorView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTViewAdditions.h"
 #include "browser/VTItemViewContents.h"
+#include "model/VTDocumentData.h"
+#include "platform/VTBinding.h"
 #include "platform/VTNotificationCenter.h"
 #include "themehost/contract/VTPlugInDocument.h"
 
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 
 namespace {
@@ -27,6 +33,15 @@ qint32 panelTagOf(const VTNotification &notification)
     return notification.userInfo().value(VTDocumentPanelChangeNotificationPanelTypeKey).toInt();
 }
 
+void fill(QWidget *area, QWidget *panel)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(area->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(panel);
+}
 } // namespace
 
 void VTAppDocument::setPanelAnimationDurations(int slide, int toggle)
@@ -218,5 +233,55 @@ void VTAppDocument::showHideThemesSettings()
     if (m_window) {
         m_window->setThemeSelectorVisible(m_themeSelectorVisible, g_sideToggleDuration);
         m_window->previewWidget()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- The theme selector and the settings stack in the side area
+
+VTThemeSelectorView *VTAppDocument::themeSelectorView() const
+{
+    return m_themeSelectorView;
+}
+
+VTSettingsView *VTAppDocument::settingsView() const
+{
+    return m_settingsView;
+}
+
+void VTAppDocument::installSidePanels()
+{
+    if (!m_window || m_themeSelectorView)
+        return;
+    QWidget *selectorArea = m_window->themeSelectorArea();
+    m_themeSelectorView = new VTThemeSelectorView(QRect(QPoint(0, 0), selectorArea->size()), plugInManager(),
+                                                  [this](const QString &themeId) { userChangedThemeToThemeWithId(themeId); });
+    fill(selectorArea, m_themeSelectorView);
+    m_settingsView = new VTSettingsView;
+    m_settingsView->setDocument(this);
+    fill(m_window->settingsArea(), m_settingsView);
+}
+
+void VTAppDocument::bindSidePanels()
+{
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (!data)
+        return;
+    if (m_themeSelectorView) {
+        VTBinding::bind(m_themeSelectorView->documentView(), QStringLiteral("readOnly"), this, QStringLiteral("readOnly"));
+        VTBinding::bind(m_themeSelectorView->documentView(), QStringLiteral("themeId"), data.get(),
+                        QStringLiteral("themeId"));
+    }
+    if (m_settingsView) {
+        VTBinding::bind(m_settingsView, QStringLiteral("readOnly"), this, QStringLiteral("readOnly"));
+        // Built now and rebuilt with each theme.
+        QPointer<VTSettingsView> view = m_settingsView;
+        std::weak_ptr<VTDocumentData> weakData = data;
+        m_observations.push_back(VTKeyValueObservation::observe(
+            data.get(), QStringLiteral("themeDocument"),
+            [view, weakData](const QVariant &) {
+                if (const std::shared_ptr<VTDocumentData> current = weakData.lock(); current && view)
+                    view->themeDocumentChanged(current->themeDocument());
+            },
+            VTKeyValueObservation::Delivery::InitialAndChanges));
     }
 }

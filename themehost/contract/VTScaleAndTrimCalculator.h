@@ -26,6 +26,19 @@ inline const QString VTScaleAndTrimCalculatorWillChangeImageCalculationNotificat
 inline const QString VTScaleAndTrimCalculatorDidChangeImageCalculationNotification =
     QStringLiteral("VTScaleAndTrimCalculatorDidChangeImageCalculationNotification");
 
+// Posted by a theme document, with itself as sender, around a change of its thumbnail or
+// large-image scaling mode. The document takes every image's cell shape on the Will notification
+// and refits the framings from the old mode to the new one on the Did notification. Thumbnail
+// scaling changes are not supported: the document ignores them with a warning.
+inline const QString VTThemeDocumentWillChangeThumbnailScalingNotification =
+    QStringLiteral("VTThemeDocumentWillChangeThumbnailScalingNotification");
+inline const QString VTThemeDocumentDidChangeThumbnailScalingNotification =
+    QStringLiteral("VTThemeDocumentDidChangeThumbnailScalingNotification");
+inline const QString VTThemeDocumentWillChangeImageScalingNotification =
+    QStringLiteral("VTThemeDocumentWillChangeImageScalingNotification");
+inline const QString VTThemeDocumentDidChangeImageScalingNotification =
+    QStringLiteral("VTThemeDocumentDidChangeImageScalingNotification");
+
 // Answers the trim geometry of a theme whose scaling is scale-and-trim. Adopted by theme
 // documents and by the application's document, which forwards to its theme document when that
 // answers the operation.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The panel part of a settings section: the theme's panel view, its only child, above a line
+// along the section's lower edge.
+class VTSettingsPropertyView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    VTSettingsPropertyView(QWidget *view, const QRect &frame, QWidget *parent = nullptr);
+
+    QWidget *view() const { return m_view; }
+    // The width a scroll bar covers at the right: the panel stops short of it.
+    void setViewWidthReduction(double reduction);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitView();
+
+    QPointer<QWidget> m_view;
+    int m_viewWidthReduction = 0;
+};

@@ -1,0 +1,275 @@
+#include "app/panels/VTSettingsViewDocumentView.h"
+
+#include "app/panels/VTSettingsContainerView.h"
+#include "app/panels/VTSettingsHeaderView.h"
+#include "app/panels/VTSettingsPropertyView.h"
+#include "app/panels/VTSettingsSection.h"
+#include "app/panels/VTSettingsSectionViewController.h"
+#include "app/panels/VTSettingsView.h"
+#include "platform/VTLocalizedString.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/contract/VTPlugInSettingsSection.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+// The panel sits a little in from the left edge.
+constexpr int PanelInset = 5;
+} // namespace
+
+VTSettingsViewDocumentView::VTSettingsViewDocumentView(const QRect &frame, VTSettingsView *settingsView)
+    : QWidget(nullptr), m_parentScrollView(settingsView)
+{
+    setObjectName(QStringLiteral("settingsDocumentView"));
+    setGeometry(frame);
+    // The stack follows the width of the scroll view.
+    if (settingsView)
+        settingsView->installEventFilter(this);
+}
+
+VTSettingsViewDocumentView::~VTSettingsViewDocumentView()
+{
+    if (m_parentScrollView)
+        m_parentScrollView->removeEventFilter(this);
+    removeSections();
+}
+
+void VTSettingsViewDocumentView::setReadOnly(bool readOnly)
+{
+    if (m_readOnly == readOnly)
+        return;
+    m_readOnly = readOnly;
+    emit readOnlyChanged();
+}
+
+bool VTSettingsViewDocumentView::visible() const
+{
+    return m_parentScrollView && m_parentScrollView->visible();
+}
+
+bool VTSettingsViewDocumentView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_parentScrollView && event->type() == QEvent::Resize)
+        updateSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VTSettingsViewDocumentView::removeSections()
+{
+    // The theme's panels go back to their view controllers before the sections are dropped.
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        if (QWidget *view = section->view()) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+        delete section->containerView();
+    }
+    m_settingSections.clear();
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+void VTSettingsViewDocumentView::setThemeDocument(std::shared_ptr<VTPlugInDocument> themeDocument)
+{
+    if (themeDocument == m_themeDocument)
+        return;
+    m_themeDocument = std::move(themeDocument);
+    if (!m_themeDocument) {
+        updateSize();
+        return;
+    }
+    removeSections();
+    for (const std::shared_ptr<VTPlugInSettingsSection> &section : m_themeDocument->createViews()) {
+        if (section)
+            m_settingSections.append(std::make_shared<VTSettingsSection>(section->view(), section->title(),
+                                                                          section->wantsSectionCheckbox()));
+    }
+    auto documentSettings = std::make_shared<VTSettingsSectionViewController>(m_document);
+    m_settingSections.append(std::make_shared<VTSettingsSection>(
+        documentSettings, VTLocalizedString(QStringLiteral("document.DocumentSettingsSectionName"),
+                                            QStringLiteral("Document Settings")),
+        false));
+    addViews();
+    allowThemeToBind();
+    if (!m_settingSections.isEmpty()) {
+        QPointer<VTSettingsContainerView> first = m_settingSections.first()->containerView();
+        QTimer::singleShot(0, this, [this, first] {
+            if (first)
+                setActiveSectionFromContainerView(first);
+        });
+    }
+    updateSize();
+}
+
+void VTSettingsViewDocumentView::addViews()
+{
+    m_yCurrent = 0;
+    VTSettingsContainerView *previous = nullptr;
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        const bool checkbox = !m_readOnly && section->hasSectionCheckbox();
+        VTSettingsContainerView *container = addView(section->view(), section->title(), checkbox, previous);
+        section->setContainerView(container);
+        container->setSettingsDocumentView(this);
+        if (m_readOnly)
+            container->enableDisablePropertiesWithBOOL(false, false);
+        previous = container;
+    }
+    layoutContainers();
+}
+
+VTSettingsContainerView *VTSettingsViewDocumentView::addView(QWidget *view, const QString &title, bool withCheckbox,
+                                                             VTSettingsContainerView *after)
+{
+    int panelHeight = 0;
+    if (view) {
+        view->adjustSize();
+        panelHeight = view->height();
+    }
+    const int openedHeight = panelHeight + VTSettingsHeaderView::Height;
+    auto *container = new VTSettingsContainerView(QRect(0, m_yCurrent, width(), openedHeight), this);
+    container->setClosedHeight(VTSettingsHeaderView::Height);
+    container->setOpenedHeight(openedHeight);
+    // Until the first turn opens the first section, only it shows open.
+    const int height = after ? VTSettingsHeaderView::Height : openedHeight;
+    container->setHeightConstant(height);
+    container->resize(width(), height);
+
+    auto *header = new VTSettingsHeaderView(title, QRect(0, 0, width(), VTSettingsHeaderView::Height), withCheckbox,
+                                            container);
+    container->setHeaderView(header);
+    header->setOpen(!after);
+    // The panel runs the width of the stack, a little in from the left edge.
+    if (view)
+        view->setGeometry(PanelInset, 0, width() - PanelInset, panelHeight);
+    auto *properties = new VTSettingsPropertyView(view, QRect(0, VTSettingsHeaderView::Height, width(), panelHeight),
+                                                  container);
+    container->setPropertyView(properties);
+    container->show();
+    m_yCurrent += height;
+    return container;
+}
+
+void VTSettingsViewDocumentView::layoutContainers()
+{
+    int y = 0;
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        VTSettingsContainerView *container = section->containerView();
+        if (!container)
+            continue;
+        container->setGeometry(0, y, width(), container->heightConstant());
+        y += container->heightConstant();
+    }
+    resize(width(), y);
+    // The new height may have brought the scroll bar in or out.
+    updateScrollerWidthAdjustment();
+}
+
+void VTSettingsViewDocumentView::updateSize()
+{
+    const int scrollWidth = m_parentScrollView ? m_parentScrollView->width() : width();
+    resize(scrollWidth, m_yCurrent);
+    layoutContainers();
+}
+
+void VTSettingsViewDocumentView::updateScrollerWidthAdjustment()
+{
+    // A scroll bar that takes room covers the right edge of the stack; one that floats over it
+    // does not.
+    double reduction = 0;
+    if (m_parentScrollView) {
+        QScrollBar *bar = m_parentScrollView->verticalScrollBar();
+        const bool transient = bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+        if (!transient && bar->isVisibleTo(m_parentScrollView))
+            reduction = bar->sizeHint().width();
+    }
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        if (VTSettingsContainerView *container = section->containerView())
+            container->setViewWidthReduction(reduction);
+    }
+}
+
+int VTSettingsViewDocumentView::calculateHeight()
+{
+    m_yCurrent = 0;
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        if (VTSettingsContainerView *container = section->containerView())
+            m_yCurrent += container->isOpen() ? container->openedHeight() : container->closedHeight();
+    }
+    return m_yCurrent;
+}
+
+void VTSettingsViewDocumentView::allowThemeToBind()
+{
+    if (!m_themeDocument)
+        return;
+    m_themeBinding = true;
+    // Only the theme's own sections; a read-only stack has no boxes to hand over.
+    for (qsizetype i = 0; i + 1 < m_settingSections.size(); ++i) {
+        const std::shared_ptr<VTSettingsSection> &section = m_settingSections.at(i);
+        VTSettingsContainerView *container = section->containerView();
+        QCheckBox *checkbox = container && container->headerView() ? container->headerView()->checkbox() : nullptr;
+        if (section->hasSectionCheckbox() && checkbox)
+            m_themeDocument->checkboxCreated(checkbox, quint64(i));
+    }
+    m_themeBinding = false;
+}
+
+void VTSettingsViewDocumentView::sectionCheckboxChangedState(bool state, VTSettingsContainerView *container)
+{
+    if (m_readOnly || m_themeBinding || !m_themeDocument)
+        return;
+    for (qsizetype i = 0; i < m_settingSections.size(); ++i) {
+        if (m_settingSections.at(i)->containerView() == container) {
+            m_themeDocument->checkboxChangedState(state, quint64(i));
+            return;
+        }
+    }
+}
+
+void VTSettingsViewDocumentView::sectionOpening(VTSettingsContainerView *container)
+{
+    if (!m_parentScrollView || !container)
+        return;
+    QScrollBar *bar = m_parentScrollView->verticalScrollBar();
+    const int viewportHeight = m_parentScrollView->viewport()->height();
+    const int top = container->y();
+    const int bottom = top + container->openedHeight();
+    const int visibleTop = bar->value();
+    if (top >= visibleTop && bottom <= visibleTop + viewportHeight)
+        return;
+    const int target = bottom - viewportHeight;
+    // The stack grows with the opening section, so the scroll range is set ahead of it.
+    if (bar->maximum() < target)
+        bar->setRange(bar->minimum(), target);
+    const int duration = VTSettingsContainerView::animationDuration();
+    if (duration <= 0) {
+        resize(width(), std::max(height(), calculateHeight()));
+        bar->setValue(target);
+        return;
+    }
+    if (!m_scrollAnimation) {
+        m_scrollAnimation = new QVariantAnimation(this);
+        m_scrollAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            if (m_parentScrollView)
+                m_parentScrollView->verticalScrollBar()->setValue(value.toInt());
+        });
+    }
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setDuration(duration);
+    m_scrollAnimation->setStartValue(visibleTop);
+    m_scrollAnimation->setEndValue(target);
+    m_scrollAnimation->start();
+}
+
+void VTSettingsViewDocumentView::setActiveSectionFromContainerView(VTSettingsContainerView *container)
+{
+    for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
+        if (VTSettingsContainerView *other = section->containerView())
+            other->setSectionOpen(other == container);
+    }
+}

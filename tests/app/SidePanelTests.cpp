@@ -1,0 +1,371 @@
+// The side panels beside the live preview, driven as a user drives them: the settings stack
+// (sections, opening and closing, section checkboxes, the document's own settings) and the theme
+// selector. Screenshots of both beside the live preview go to build/app-checks/.
+
+#include "AppTestSupport.h"
+
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/panels/VTHtmlOutputIdFormatter.h"
+#include "app/panels/VTSettingsContainerView.h"
+#include "app/panels/VTSettingsHeaderView.h"
+#include "app/panels/VTSettingsSection.h"
+#include "app/panels/VTSettingsView.h"
+#include "app/panels/VTSettingsViewDocumentView.h"
+#include "app/panels/VTThemeSelectorSectionView.h"
+#include "app/panels/VTThemeSelectorView.h"
+#include "app/window/VTDocumentWindow.h"
+#include "model/VTDocumentData.h"
+#include "platform/VTUndoManager.h"
+#include "support/TestSupport.h"
+#include "themehost/contract/VTPlugInDocument.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/plugins/VTPlugInManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace VTAppTest;
+
+namespace {
+
+class SettingsStackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VTSettingsContainerView::setAnimationDuration(0);
+        document = VTAppDocument::createUntitled(nullptr);
+        ASSERT_TRUE(document);
+        document->undoManager()->disableUndoRegistration();
+        document->documentData()->setThemeId(VTThemeIdentifierTessal);
+        document->undoManager()->enableUndoRegistration();
+        view = std::make_unique<VTSettingsView>();
+        view->setDocument(document.get());
+        view->resize(320, 900);
+    }
+    void TearDown() override { VTSettingsContainerView::setAnimationDuration(200); }
+
+    void build()
+    {
+        view->show();
+        view->themeDocumentChanged(document->documentData()->themeDocument());
+        VTTest::spinEventLoopOnce(); // the first section opens on the next turn
+    }
+    VTSettingsViewDocumentView *stack() const { return view->documentView(); }
+    VTSettingsContainerView *container(int index) const
+    {
+        return stack()->settingSections().at(index)->containerView();
+    }
+    QCheckBox *checkbox(int index) const { return container(index)->headerView()->checkbox(); }
+    int heightSum() const
+    {
+        int sum = 0;
+        for (const auto &section : stack()->settingSections())
+            sum += section->containerView()->height();
+        return sum;
+    }
+
+    std::unique_ptr<VTAppDocument> document;
+    std::unique_ptr<VTSettingsView> view;
+};
+
+TEST_F(SettingsStackTest, TessalGivesItsFiveSectionsThenTheDocumentsOwnWithTheFirstOpen)
+{
+    view->show();
+    view->themeDocumentChanged(document->documentData()->themeDocument());
+    ASSERT_EQ(stack()->settingSections().size(), 6);
+    EXPECT_EQ(stack()->settingSections().last()->title(), "Document Settings");
+    const QList<bool> checkboxes{false, false, false, true, true, false};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(checkbox(i) != nullptr, checkboxes.at(i));
+        EXPECT_EQ(container(i)->openedHeight(), container(i)->propertyView()->height() + 34);
+        EXPECT_EQ(container(i)->height(), i == 0 ? container(0)->openedHeight() : 34) << "before the next turn";
+    }
+    EXPECT_EQ(checkbox(3)->geometry(), QRect(13, 0, 14, 34));
+    EXPECT_TRUE(checkbox(4)->isChecked()) << "the theme's showImages is on";
+
+    VTTest::spinEventLoopOnce();
+    EXPECT_TRUE(container(0)->isOpen());
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(container(i)->isOpen()) << i;
+    EXPECT_EQ(stack()->height(), container(0)->openedHeight() + 5 * 34);
+    EXPECT_EQ(stack()->calculateHeight(), stack()->height());
+    EXPECT_EQ(heightSum(), stack()->height());
+}
+
+TEST_F(SettingsStackTest, HeadersToggleTheirSectionOnAReleaseInside)
+{
+    build();
+    VTSettingsHeaderView *header = container(2)->headerView();
+    const QPolygonF closedTriangle = header->disclosureTriangle();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(60, 17));
+    EXPECT_TRUE(container(2)->isOpen());
+    EXPECT_TRUE(container(0)->isOpen()) << "several sections may be open";
+    EXPECT_EQ(container(2)->height(), container(2)->openedHeight());
+    EXPECT_EQ(stack()->height(), stack()->calculateHeight());
+    EXPECT_NE(header->disclosureTriangle(), closedTriangle);
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(60, 17));
+    EXPECT_FALSE(container(2)->isOpen());
+    EXPECT_EQ(stack()->height(), container(0)->openedHeight() + 5 * 34);
+
+    // Pressed inside, released outside: nothing.
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(60, 17));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(60, 80));
+    EXPECT_FALSE(container(2)->isOpen());
+
+    // The triangle sits 15 + 9.8 from the right edge, further in by a scroll bar that takes room.
+    EXPECT_NEAR(closedTriangle.boundingRect().left(), header->width() - 24.8 - header->viewWidthReduction(), 1e-9);
+    EXPECT_EQ(header->titleRect().left(), 13);
+    EXPECT_EQ(container(3)->headerView()->titleRect().left(), 37);
+}
+
+TEST_F(SettingsStackTest, AnOpeningSectionIsScrolledUntilItsBottomShows)
+{
+    view->resize(320, 240);
+    build();
+    VTSettingsContainerView *last = container(5);
+    QTest::mouseClick(last->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+    ASSERT_TRUE(last->isOpen());
+    EXPECT_EQ(view->verticalScrollBar()->value(), last->y() + last->openedHeight() - view->viewport()->height());
+    // The scroll bar now takes room, so the triangles move in by its width (not with overlay bars).
+    if (!view->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, view->verticalScrollBar()))
+        EXPECT_GT(last->headerView()->viewWidthReduction(), 0);
+}
+
+TEST_F(SettingsStackTest, ASectionCheckboxClickIsOneUndoStepAndItsUndoRegistersNone)
+{
+    build();
+    VTPlugInDocument *theme = document->documentData()->themeDocument().get();
+    QWidget *imagesPanel = container(4)->propertyView();
+    const QList<QWidget *> controls = imagesPanel->findChildren<QWidget *>();
+    const auto anyControlEnabled = [&] {
+        for (QWidget *control : container(4)->propertyView()->findChildren<QComboBox *>())
+            if (control->isEnabled())
+                return true;
+        for (QWidget *control : container(4)->propertyView()->findChildren<QLineEdit *>())
+            if (control->isEnabled())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(anyControlEnabled());
+
+    QTest::mouseClick(checkbox(4), Qt::LeftButton);
+    VTTest::spinEventLoopOnce();
+    EXPECT_FALSE(theme->property("showImages").toBool());
+    EXPECT_FALSE(anyControlEnabled());
+    const QList<QLabel *> labels = container(4)->propertyView()->findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->palette().color(QPalette::WindowText),
+              labels.first()->palette().color(QPalette::Disabled, QPalette::Text));
+    ASSERT_TRUE(document->undoManager()->canUndo());
+
+    document->undoManager()->undo();
+    VTTest::spinEventLoopOnce();
+    EXPECT_TRUE(theme->property("showImages").toBool());
+    EXPECT_TRUE(checkbox(4)->isChecked());
+    EXPECT_TRUE(anyControlEnabled());
+    EXPECT_FALSE(document->undoManager()->canUndo()) << "the undo made no step of its own";
+    EXPECT_TRUE(document->undoManager()->canRedo());
+
+    // Tessal keeps one of its two switches on: unchecking Thumbnails with Images off turns Images
+    // back on, which enables its controls without reporting back.
+    QTest::mouseClick(checkbox(4), Qt::LeftButton);
+    QTest::mouseClick(checkbox(3), Qt::LeftButton);
+    EXPECT_FALSE(checkbox(3)->isChecked());
+    EXPECT_TRUE(checkbox(4)->isChecked());
+    EXPECT_TRUE(anyControlEnabled());
+}
+
+TEST_F(SettingsStackTest, AReadOnlyStackHasNoCheckboxesAndNoEnabledControls)
+{
+    view->setReadOnly(true);
+    build();
+    for (const auto &section : stack()->settingSections()) {
+        SCOPED_TRACE(qPrintable(section->title()));
+        EXPECT_EQ(section->containerView()->headerView()->checkbox(), nullptr);
+        for (QLineEdit *field : section->containerView()->propertyView()->findChildren<QLineEdit *>())
+            EXPECT_FALSE(field->isEnabled());
+    }
+}
+
+TEST_F(SettingsStackTest, TheDocumentSettingsEditTheDocumentData)
+{
+    build();
+    QWidget *panel = container(5)->propertyView();
+    auto *htmlId = panel->findChild<QLineEdit *>("htmlOutputIdField");
+    ASSERT_TRUE(htmlId);
+    EXPECT_EQ(htmlId->property("tag").toInt(), 101);
+    htmlId->setFocus();
+    htmlId->selectAll();
+    auto *error = panel->findChild<QLabel *>("htmlOutputIdError");
+    QTest::keyClicks(htmlId, "My-");
+    EXPECT_EQ(htmlId->text(), "My") << "a hyphen is refused";
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), "The HTML ID may only contain letters and numbers");
+    QTest::keyClicks(htmlId, "Gallery 2");
+    EXPECT_EQ(htmlId->text(), "MyGallery2") << "a space is refused";
+    EXPECT_TRUE(error->isHidden()) << "the next accepted key clears the message";
+    QTest::keyClick(htmlId, Qt::Key_Return);
+    EXPECT_EQ(document->documentData()->htmlOutputId(), "MyGallery2");
+    htmlId->clear();
+    QTest::keyClick(htmlId, Qt::Key_Return);
+    EXPECT_EQ(htmlId->text(), "vistid");
+    EXPECT_EQ(document->documentData()->htmlOutputId(), "vistid");
+
+    auto *optimise = panel->findChild<QComboBox *>("imageOptimiseForOption");
+    optimise->setCurrentIndex(2);
+    EXPECT_EQ(document->documentData()->imageOptimiseForOption(), 103);
+    auto *openLinks = panel->findChild<QCheckBox *>("openLinksInNewWindow");
+    EXPECT_EQ(openLinks->isEnabled(), document->documentData()->themeSupportsHyperlinks());
+}
+
+TEST(HtmlOutputIdFormatterTest, AcceptsAsciiLettersAndDigitsBeginningWithALetter)
+{
+    const QString disallowed = "The HTML ID may only contain letters and numbers";
+    const QString leadingDigit = "The HTML ID must begin with a letter";
+    const struct {
+        QString input;
+        QString error;
+    } cases[] = {
+        {"gallery", ""}, {"Gallery2024", ""}, {"", ""}, {"-", disallowed}, {" ", disallowed},
+        {"1a", leadingDigit}, {"123", leadingDigit}, {QString::fromUtf8("é"), disallowed}, {"_", disallowed},
+    };
+    VTHtmlOutputIdFormatter formatter;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.input));
+        QString value;
+        QString error;
+        EXPECT_EQ(formatter.getObjectValue(&value, c.input, &error), c.error.isEmpty());
+        EXPECT_EQ(value, c.input) << "the value is stored either way";
+        EXPECT_EQ(error, c.error);
+        QString input = c.input;
+        int position = 0;
+        EXPECT_EQ(formatter.validate(input, position),
+                  c.error.isEmpty() ? QValidator::Acceptable : QValidator::Invalid);
+    }
+}
+
+TEST(ThemeSelectorTest, RowsFollowThePlugInManagerAndClicksAskForTheTheme)
+{
+    const VTPlugInManager &manager = VTPlugInManager::sharedPlugInManager();
+    QStringList asked;
+    VTThemeSelectorView selector(QRect(0, 0, 300, 400), manager,
+                                 [&](const QString &themeId) { asked.append(themeId); });
+    selector.show();
+    VTThemeSelectorViewDocumentView *rows = selector.documentView();
+    ASSERT_EQ(rows->sections().size(), manager.themeCount());
+    EXPECT_EQ(rows->height(), 82 * manager.themeCount());
+    for (qsizetype i = 0; i < rows->sections().size(); ++i) {
+        SCOPED_TRACE(i);
+        VTThemeSelectorSectionView *row = rows->sections().at(i);
+        EXPECT_EQ(row->section().themeId(), manager.themeIdentifierAtIndex(i));
+        EXPECT_EQ(row->geometry(), QRect(0, int(i) * 82, selector.viewport()->width(), 82));
+        EXPECT_EQ(row->backgroundColor(), rows->palette().color(i % 2 ? QPalette::AlternateBase : QPalette::Base));
+        EXPECT_EQ(row->isSelected(), i == 0) << "the first row until the binding says otherwise";
+    }
+    const QRectF box = rows->sections().first()->pictureBox();
+    EXPECT_EQ(box, QRectF(15, 11, 80, 60));
+    EXPECT_TRUE(rows->sections().first()->pictureRect().contains(box)) << "the icon covers its box";
+
+    QTest::mouseClick(rows->sections().first(), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty()) << "the selected row";
+    QTest::mouseClick(rows->sections().at(1), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{manager.themeIdentifierAtIndex(1)});
+    EXPECT_TRUE(rows->sections().first()->isSelected()) << "the highlight waits for the document";
+
+    rows->setThemeId(manager.themeIdentifierAtIndex(1));
+    EXPECT_TRUE(rows->sections().at(1)->isSelected());
+    EXPECT_FALSE(rows->sections().first()->isSelected());
+    rows->setThemeId(QString());
+    EXPECT_EQ(rows->themeId(), "");
+    for (VTThemeSelectorSectionView *row : rows->sections())
+        EXPECT_FALSE(row->isSelected());
+
+    rows->setReadOnly(true);
+    rows->setThemeId(manager.themeIdentifierAtIndex(0));
+    EXPECT_EQ(rows->themeId(), "") << "ignored while read-only";
+    QTest::mouseClick(rows->sections().at(2), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1) << "a read-only gallery keeps its theme";
+}
+
+TEST(ThemeSelectorTest, NamesAreCapitalisedWordByWord)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"PhotoSwipe", "Photoswipe"}, {"test theme", "Test Theme"}, {"LUMENFIX", "Lumenfix"},
+        {"two-part name", "Two-Part Name"}, {"", ""},
+    };
+    for (const auto &[name, shown] : cases)
+        EXPECT_EQ(VTThemeSelectorSectionView::displayName(name), shown) << qPrintable(name);
+}
+
+// Through the window: a click on a theme changes the document's theme, the highlight follows,
+// and the settings stack is rebuilt for the new theme.
+TEST(SidePanelWindowTest, TheSelectorChangesTheThemeAndTheStackFollows)
+{
+    VTSettingsContainerView::setAnimationDuration(0);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    PhotoFolder photos;
+    QTemporaryDir folder;
+    const QUrl url = makeGalleryFile(folder.filePath("Gallery.vistrel"), photos, {"Dunes", "Harbour", "Forest"});
+    VTAppDocument *document = VTDocumentController::shared().openDocument(url);
+    ASSERT_TRUE(document);
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    document->window()->resize(1200, 800);
+    VTThemeSelectorView *selector = document->themeSelectorView();
+    VTSettingsView *settings = document->settingsView();
+    ASSERT_TRUE(selector && settings);
+    VTTest::spinEventLoopOnce();
+    ASSERT_EQ(settings->documentView()->settingSections().size(), 6);
+
+    const QString tessal = VTThemeIdentifierTessal;
+    VTThemeSelectorSectionView *tessalRow = nullptr;
+    VTThemeSelectorSectionView *otherRow = nullptr;
+    for (VTThemeSelectorSectionView *row : selector->documentView()->sections()) {
+        if (row->section().themeId() == tessal)
+            tessalRow = row;
+        else if (!otherRow)
+            otherRow = row;
+    }
+    ASSERT_TRUE(tessalRow && otherRow);
+    EXPECT_TRUE(tessalRow->isSelected()) << "bound to the document's theme";
+
+    document->window()->setThemeSelectorVisible(true);
+    QTest::mouseClick(otherRow, Qt::LeftButton);
+    VTTest::spinEventLoopOnce();
+    EXPECT_EQ(document->documentData()->themeId(), otherRow->section().themeId());
+    EXPECT_TRUE(otherRow->isSelected());
+    EXPECT_FALSE(tessalRow->isSelected());
+    EXPECT_EQ(settings->documentView()->themeDocument(), document->documentData()->themeDocument());
+
+    const QString checks = QStringLiteral(VISTREL_BUILD_DIR "/app-checks");
+    QDir().mkpath(checks);
+    VTTest::waitUntil([] { return false; }, 1500); // let the preview paint
+    EXPECT_TRUE(document->window()->grab().save(checks + "/theme-selector.png"));
+
+    document->undoManager()->undo();
+    EXPECT_EQ(document->documentData()->themeId(), tessal);
+    EXPECT_TRUE(tessalRow->isSelected());
+
+    document->window()->setThemeSelectorVisible(false);
+    VTTest::spinEventLoopOnce();
+    VTSettingsContainerView *images = settings->documentView()->settingSections().at(4)->containerView();
+    QTest::mouseClick(images->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+    VTTest::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(document->window()->grab().save(checks + "/settings-stack.png"));
+    VTDocumentController::shared().discardAllDocuments();
+    VTSettingsContainerView::setAnimationDuration(200);
+    VTAppDocument::setPanelAnimationDurations(350, 150);
+}
+
+} // namespace
