@@ -55,6 +55,20 @@ VTGridView::VTGridView(VTItemViewContents *contents, QWidget *parent)
     setAccessibleName(tr("Thumbnails"));
     setAcceptDrops(true);
     m_dragSelectionTimer.setInterval(DragSelectionInterval);
+    m_dragClock.setStartValue(0.0);
+    m_dragClock.setEndValue(1.0);
+    m_dragClock.setDuration(DragAnimationDuration);
+    m_dragClock.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&m_dragClock, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_dragClock, &QVariantAnimation::finished, this, [this] {
+        m_dragAnimationFrom.clear();
+        if (m_dragFadingOut) {
+            m_dragFadingOut = false;
+            for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems))
+                item->setLayerHidden(true);
+        }
+        update();
+    });
     connect(&m_dragSelectionTimer, &QTimer::timeout, this, &VTGridView::updateDragSelection);
     if (contents) {
         connect(contents, &VTItemViewContents::contentItemsInserted, this, &VTGridView::contentItemsInserted);
@@ -104,12 +118,57 @@ void VTGridView::setInDrag(bool inDrag)
 {
     if (m_inDrag == inDrag)
         return;
+    const double opacity = dragPictureOpacity();
     m_inDrag = inDrag;
-    if (!inDrag) {
-        for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems))
-            item->setLayerHidden(true);
-    }
+    m_dragFadingOut = !inDrag;
+    m_dragOpacityFrom = opacity;
+    m_dragOpacityTo = inDrag ? 1.0 : 0.0;
+    if (inDrag)
+        m_dragAnimationFrom.clear();
+    restartDragClock();
     update();
+}
+
+void VTGridView::restartDragClock()
+{
+    m_dragClock.stop();
+    m_dragClock.start();
+}
+
+double VTGridView::dragPictureOpacity() const
+{
+    if (!dragAnimationRunning())
+        return m_inDrag ? 1.0 : 0.0;
+    const double p = m_dragClock.currentValue().toDouble();
+    return m_dragOpacityFrom + (m_dragOpacityTo - m_dragOpacityFrom) * p;
+}
+
+QPointF VTGridView::dragPictureOrigin(const VTGridViewLayoutItem *item) const
+{
+    const QPointF target = item->pictureRectInView().topLeft();
+    const auto from = m_dragAnimationFrom.constFind(item);
+    if (from == m_dragAnimationFrom.cend() || !dragAnimationRunning())
+        return target;
+    const double p = m_dragClock.currentValue().toDouble();
+    return *from + (target - *from) * p;
+}
+
+void VTGridView::paintDragPictures(QPainter &painter, const QRectF &dirty)
+{
+    // Pictures are kept for the visible items only: thousands of them would take gigabytes.
+    const qreal ratio = devicePixelRatioF();
+    const QRectF visible = documentVisibleRect();
+    painter.save();
+    painter.setOpacity(dragPictureOpacity());
+    for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems)) {
+        const QPointF origin = dragPictureOrigin(item);
+        const QRectF shownRect(origin, item->externalLayoutRect().size());
+        const bool shown = item->includeInLayout() && intersectsBand(shownRect, visible);
+        item->setLayerHidden(!shown, ratio);
+        if (shown && intersectsBand(shownRect, dirty))
+            painter.drawImage(origin, item->layerPicture());
+    }
+    painter.restore();
 }
 
 // Superview
@@ -207,6 +266,13 @@ QSizeF VTGridView::positionItemsInGrid()
         gap = m_insertionPt.item < c - 1 || m_insertionPt.position == 0;
     const VTGridViewLayout layout = m_delegate->layoutForGridView(this, gap ? c + 1 : c);
     const qint64 cells = layout.cellCount();
+    // During a drag, items slide from where they are shown now to their new cells.
+    if (m_inDrag) {
+        QHash<const VTGridViewLayoutItem *, QPointF> from;
+        for (VTGridViewLayoutItem *item : std::as_const(included))
+            from.insert(item, dragPictureOrigin(item));
+        m_dragAnimationFrom = from;
+    }
     qint64 next = 0;
     for (qint64 cell = 0; cell < cells && next < c; ++cell) {
         if (gap && cell == m_insertionPt.item)
@@ -215,6 +281,8 @@ QSizeF VTGridView::positionItemsInGrid()
         item->setExternalLayoutRect(layout.innerCell(cell));
         item->invalidateInternalLayoutRect();
     }
+    if (m_inDrag)
+        restartDragClock();
     return layout.gridSize();
 }
 
@@ -252,7 +320,9 @@ void VTGridView::contentItemsRemoved(const VTIndexSet &indexes)
     for (auto it = indexes.toList().crbegin(); it != indexes.toList().crend(); ++it) {
         if (*it < 0 || *it >= m_layoutItems.size())
             continue;
-        delete m_layoutItems.takeAt(*it);
+        VTGridViewLayoutItem *gone = m_layoutItems.takeAt(*it);
+        m_dragAnimationFrom.remove(gone);
+        delete gone;
         if (m_delegate)
             m_delegate->didRemoveItemAtIndex(*it);
     }
@@ -337,6 +407,22 @@ bool VTGridView::gvHitTest(QPointF point, qsizetype *index) const
 
 // Drawing
 
+void VTGridView::paintItems(QPainter &painter, const QRectF &dirty)
+{
+    for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems)) {
+        if (!item->includeInLayout() || !intersectsBand(item->externalLayoutRect(), dirty))
+            continue;
+        const QRectF internal = item->internalLayoutRect();
+        const QRectF picture = VTViewRectFromRectInCellRect(internal, item->externalLayoutRect());
+        painter.save();
+        painter.setWorldTransform(VTCellToPainterTransform(picture.height())
+                                      * QTransform::fromTranslate(picture.x(), picture.y()),
+                                  true);
+        item->drawImageWithSize(painter, internal.size());
+        painter.restore();
+    }
+}
+
 void VTGridView::paintEvent(QPaintEvent *event)
 {
     if (m_importing || !m_delegate)
@@ -345,30 +431,11 @@ void VTGridView::paintEvent(QPaintEvent *event)
     const QRectF dirty = event->rect();
     if (m_layoutItems.isEmpty()) {
         m_delegate->drawEmptyGridView(this, painter, dirty);
-    } else if (!m_inDrag) {
-        for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems)) {
-            if (!item->includeInLayout() || !intersectsBand(item->externalLayoutRect(), dirty))
-                continue;
-            const QRectF internal = item->internalLayoutRect();
-            const QRectF picture = VTViewRectFromRectInCellRect(internal, item->externalLayoutRect());
-            painter.save();
-            painter.setWorldTransform(VTCellToPainterTransform(picture.height())
-                                          * QTransform::fromTranslate(picture.x(), picture.y()),
-                                      true);
-            item->drawImageWithSize(painter, internal.size());
-            painter.restore();
-        }
     } else {
-        // While a drag hovers, the items are drawn unselected from pictures kept for the
-        // visible ones only.
-        const qreal ratio = devicePixelRatioF();
-        const QRectF visible = documentVisibleRect();
-        for (VTGridViewLayoutItem *item : std::as_const(m_layoutItems)) {
-            const bool shown = item->includeInLayout() && intersectsBand(item->externalLayoutRect(), visible);
-            item->setLayerHidden(!shown, ratio);
-            if (shown && intersectsBand(item->externalLayoutRect(), dirty))
-                painter.drawImage(item->pictureRectInView().topLeft(), item->layerPicture());
-        }
+        if (!m_inDrag)
+            paintItems(painter, dirty);
+        if (m_inDrag || m_dragFadingOut)
+            paintDragPictures(painter, dirty);
     }
     if (m_inDragSelection) {
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -643,58 +710,45 @@ void VTGridView::selectAll()
     itemViewContents()->selectAllItems();
 }
 
-void VTGridView::moveLeft(bool modify)
+void VTGridView::runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom)
 {
+    // Without a selection, forward moves start at the first item and backward ones at the last;
+    // with one, nothing moves past the end the command runs toward.
     const qsizetype n = itemViewContents()->itemCount();
     if (n < 1)
         return;
     if (!itemViewContents()->hasSelection())
-        return moveSelectionToIndex(n - 1, modify);
+        return moveSelectionToIndex(forward ? 0 : n - 1, modify);
     const qsizetype last = itemViewContents()->lastSelectedItemIndex();
-    if (last == 0)
+    if (last == (forward ? n - 1 : 0))
         return;
-    moveSelectionToIndex(last - 1, modify);
+    moveSelectionToIndex(targetFrom(last), modify);
+}
+
+void VTGridView::moveLeft(bool modify)
+{
+    runMoveCommand(modify, false, [](qsizetype last) { return last - 1; });
 }
 
 void VTGridView::moveRight(bool modify)
 {
-    const qsizetype n = itemViewContents()->itemCount();
-    if (n < 1)
-        return;
-    if (!itemViewContents()->hasSelection())
-        return moveSelectionToIndex(0, modify);
-    const qsizetype last = itemViewContents()->lastSelectedItemIndex();
-    if (last == n - 1)
-        return;
-    moveSelectionToIndex(last + 1, modify);
+    runMoveCommand(modify, true, [](qsizetype last) { return last + 1; });
 }
 
 void VTGridView::moveUp(bool modify)
 {
-    const qsizetype n = itemViewContents()->itemCount();
-    if (n < 1)
-        return;
-    if (!itemViewContents()->hasSelection())
-        return moveSelectionToIndex(n - 1, modify);
-    const qsizetype last = itemViewContents()->lastSelectedItemIndex();
-    if (last == 0)
-        return;
     const qsizetype ipr = m_itemsPerRow;
-    const bool rowAbove = modify ? last > ipr : last >= ipr;
-    moveSelectionToIndex(rowAbove ? last - ipr : 0, modify);
+    runMoveCommand(modify, false, [ipr, modify](qsizetype last) {
+        const bool rowAbove = modify ? last > ipr : last >= ipr;
+        return rowAbove ? last - ipr : 0;
+    });
 }
 
 void VTGridView::moveDown(bool modify)
 {
+    const qsizetype ipr = m_itemsPerRow;
     const qsizetype n = itemViewContents()->itemCount();
-    if (n < 1)
-        return;
-    if (!itemViewContents()->hasSelection())
-        return moveSelectionToIndex(0, modify);
-    const qsizetype last = itemViewContents()->lastSelectedItemIndex();
-    if (last == n - 1)
-        return;
-    moveSelectionToIndex(last + m_itemsPerRow < n ? last + m_itemsPerRow : n - 1, modify);
+    runMoveCommand(modify, true, [ipr, n](qsizetype last) { return last + ipr < n ? last + ipr : n - 1; });
 }
 
 void VTGridView::moveSelectionToIndex(qsizetype target, bool modifySelection)

@@ -11,12 +11,15 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QTimer>
+#include <QHash>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
 
 class QAbstractScrollArea;
 class QMenu;
+class QPainter;
 class VTGridViewDelegate;
 class VTGridViewLayoutItem;
 class VTImage;
@@ -64,9 +67,16 @@ public:
     QList<qsizetype> dragSelectionSelected() const { return m_dragSelectionSelected; }
     bool dragSelectionTimerActive() const { return m_dragSelectionTimer.isActive(); }
 
-    // Drop state; the drag and drop code sets it.
+    // Drop state; the drag and drop code sets it. While a drag hovers, the items are painted
+    // unselected from pictures, and one clock (a quarter second, easing in and out) carries every
+    // item to its new cell and fades the pictures in, and out again when the drag ends.
+    static constexpr int DragAnimationDuration = 250; // ms
     bool inDrag() const { return m_inDrag; }
     void setInDrag(bool inDrag);
+    bool dragAnimationRunning() const { return m_dragClock.state() == QAbstractAnimation::Running; }
+    // Where the item's picture is painted now during a drag (grid coordinates, top-left).
+    QPointF dragPictureOrigin(const VTGridViewLayoutItem *item) const;
+    double dragPictureOpacity() const;
     VTGridViewInsertionPoint insertionPoint() const { return m_insertionPt; }
     void setInsertionPoint(VTGridViewInsertionPoint point) { m_insertionPt = point; }
 
@@ -141,6 +151,10 @@ private:
     void endDragSelection(QPointF point, Qt::KeyboardModifiers modifiers);
     void autoscroll(QPoint viewportPoint);
     void moveLastSelectedAlongRun(qsizetype target, bool movingBack);
+    void restartDragClock();
+    void paintItems(QPainter &painter, const QRectF &dirty);
+    void paintDragPictures(QPainter &painter, const QRectF &dirty);
+    void runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom);
 
     QPointer<QWidget> m_viewport;
     VTGridViewDelegate *m_delegate = nullptr;
@@ -170,5 +184,10 @@ private:
 
     // Drop.
     bool m_inDrag = false;
+    bool m_dragFadingOut = false;
+    QVariantAnimation m_dragClock;
+    QHash<const VTGridViewLayoutItem *, QPointF> m_dragAnimationFrom;
+    double m_dragOpacityFrom = 0;
+    double m_dragOpacityTo = 0;
     VTGridViewInsertionPoint m_insertionPt;
 };

@@ -493,3 +493,35 @@ TEST_F(GridViewTest, Screenshots)
     EXPECT_TRUE(area.grab().save(widgetChecksPath(QStringLiteral("grid-rubber-band.png"))));
     send(QEvent::MouseButtonRelease, centreOf(grid->itemsPerRow() + 1), Qt::LeftButton, Qt::NoButton);
 }
+
+TEST_F(GridViewTest, WhileADragHoversItemsSlideToTheirCellsFromPicturesOfTheVisibleOnes)
+{
+    VTGridViewLayoutItem *first = grid->layoutItems().at(0);
+    VTGridViewLayoutItem *lastItem = grid->layoutItems().last();
+    const QPointF oldOrigin = first->pictureRectInView().topLeft();
+    grid->setInDrag(true);
+    EXPECT_TRUE(grid->dragAnimationRunning());
+    EXPECT_LT(grid->dragPictureOpacity(), 0.5); // fading in
+    // A gap opens before item 0: every item moves one cell on, starting from where it was.
+    grid->setInsertionPoint({0, 0});
+    grid->setCellLayoutNeedsRecalculating();
+    grid->calculateImagePositions();
+    const QPointF newOrigin = first->pictureRectInView().topLeft();
+    ASSERT_NE(newOrigin, oldOrigin);
+    EXPECT_LT((grid->dragPictureOrigin(first) - oldOrigin).manhattanLength(),
+              (newOrigin - oldOrigin).manhattanLength() / 2);
+    grid->repaint();
+    EXPECT_FALSE(first->layerPicture().isNull());
+    EXPECT_TRUE(lastItem->layerPicture().isNull()); // out of sight: no picture kept
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !grid->dragAnimationRunning(); }));
+    EXPECT_EQ(grid->dragPictureOrigin(first), newOrigin);
+    EXPECT_EQ(grid->dragPictureOpacity(), 1.0);
+
+    grid->setInsertionPoint({});
+    grid->setInDrag(false);
+    EXPECT_TRUE(grid->dragAnimationRunning()); // fading out
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !grid->dragAnimationRunning(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(first->layerHidden());
+    EXPECT_TRUE(first->layerPicture().isNull());
+}
