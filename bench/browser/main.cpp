@@ -106,6 +106,18 @@ VTFileReferences filesFor(const QStringList &paths, int count)
     return references;
 }
 
+// A grid of the contents as the document view of `area`, shown at 1600 x 1000.
+VTGridView *showGrid(QScrollArea &area, VTItemViewContents &contents, VTGridViewDelegate &delegate)
+{
+    auto *grid = new VTGridView(&contents);
+    grid->setDelegate(&delegate);
+    area.setWidget(grid);
+    area.resize(1600, 1000);
+    area.show();
+    QApplication::processEvents();
+    return grid;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,12 +132,7 @@ int main(int argc, char **argv)
         VTItemViewContents contents;
         contents.insertItems(VTFileReferences(10000, nullptr), 0, false);
         QScrollArea area;
-        auto *grid = new VTGridView(&contents);
-        grid->setDelegate(&delegate);
-        area.setWidget(grid);
-        area.resize(1600, 1000);
-        area.show();
-        QApplication::processEvents();
+        VTGridView *grid = showGrid(area, contents, delegate);
         std::vector<double> positioning, baseline;
         for (int run = 0; run < 15; ++run) {
             QElapsedTimer timer;
@@ -159,12 +166,7 @@ int main(int argc, char **argv)
     VTItemViewContents contents;
     contents.insertItems(filesFor(paths, 5000), 0, false);
     QScrollArea area;
-    auto *grid = new VTGridView(&contents);
-    grid->setDelegate(&delegate);
-    area.setWidget(grid);
-    area.resize(1600, 1000);
-    area.show();
-    QApplication::processEvents();
+    VTGridView *grid = showGrid(area, contents, delegate);
     // A first pass asks for every thumbnail; the measured pass draws them.
     scrollFrames(area, 400);
     VTImageCache::sharedImageCache().waitForThumbnailJobs();
