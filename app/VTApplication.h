@@ -9,4 +9,10 @@ class VTApplication : public QApplication
 
 public:
     VTApplication(int &argc, char **argv);
+
+    // Quit: when exports or archives run, asks once whether to cancel them all ("No" keeps
+    // everything running and the application open); on "Yes" cancels each and waits for them
+    // (bounded, answering their questions), so nothing half-built stays behind, then closes the
+    // documents as usual, asking about unsaved changes, and quits. False when quitting stopped.
+    static bool terminate();
 };

@@ -1,5 +1,9 @@
 #include "model/VTTildePaths.h"
 
+#include "platform/VTValue.h"
+
+#include <QUrl>
+
 #include <QFile>
 
 #include <pwd.h>
@@ -81,3 +85,30 @@ QString stringByExpandingTildeInNonSandboxedPath(const QString &path)
 }
 
 } // namespace VTTildePaths
+
+VTBindingOptions VTPathAbbreviatingTransformer()
+{
+    VTBindingOptions options;
+    options.transform = [](const QVariant &value) -> QVariant {
+        if (value.typeId() != QMetaType::QString)
+            return VTValue::null();
+        return VTTildePaths::stringByAbbreviatingWithTildeInNonSandboxedPath(value.toString());
+    };
+    return options;
+}
+
+VTBindingOptions VTStringURLTransformer()
+{
+    VTBindingOptions options;
+    options.transform = [](const QVariant &value) -> QVariant {
+        if (value.typeId() != QMetaType::QUrl)
+            return VTValue::null();
+        return value.toUrl().toString(QUrl::FullyEncoded);
+    };
+    options.reverseTransform = [](const QVariant &value) -> QVariant {
+        if (value.typeId() != QMetaType::QString)
+            return VTValue::null();
+        return QUrl(value.toString());
+    };
+    return options;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VTBinding.h"
+
 #include <QString>
 
 // "~" abbreviation and expansion against the real user's home directory (from the user
@@ -21,3 +23,10 @@ QString stringByAbbreviatingWithTilde(const QString &path, const QString &home);
 QString stringByExpandingTilde(const QString &path, const QString &home);
 
 } // namespace VTTildePaths
+
+// Binding transforms for views that show paths and URLs. A path string is shown with the home
+// folder abbreviated ("~/Pictures"); anything else shows as null, and nothing is written back.
+VTBindingOptions VTPathAbbreviatingTransformer();
+// A URL is shown as its full string and a string typed is read back as a URL; anything else is
+// null both ways.
+VTBindingOptions VTStringURLTransformer();

@@ -20,8 +20,11 @@ struct VTKeyedUnarchiver::Frame {
 
 // What a value is made of: its class and, for collections, its members' classes, and how many
 // values it holds once shared members are counted at every place they appear.
+// The classes an object and everything below it use, and how many values they unfold into. One
+// is kept per object read; the classes are a handful, so a short list (not a hash, whose least
+// allocation is far larger) keeps a large document's reading memory down.
 struct VTKeyedUnarchiver::Usage {
-    QSet<QString> classes;
+    QStringList classes;
     qint64 values = 0;
 };
 
@@ -156,8 +159,22 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         failWithReason(QStringLiteral("The archive's object table is empty or too large."));
         return;
     }
+    m_objects.reserve(m_objectCount);
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(objects, &iter);
+    for (plist_t item = nullptr; iter;) {
+        plist_array_next_item(objects, iter, &item);
+        if (!item)
+            break;
+        m_objects.push_back(item);
+    }
+    free(iter);
+    if (m_objects.size() != m_objectCount) {
+        m_objects.clear();
+        failWithReason(QStringLiteral("Not a keyed archive: the archive header is missing or damaged."));
+        return;
+    }
     m_root = VTPlist::release(root);
-    m_objects = objects;
     m_frames.push_back(Frame{top, 0, true});
 }
 
@@ -198,7 +215,7 @@ void *VTKeyedUnarchiver::scalarNode(const QString &key)
         const quint64 uid = uidOf(node);
         if (uid == 0 || uid >= m_objectCount)
             return nullptr;
-        node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+        node = static_cast<plist_t>(m_objects[uid]);
     }
     return node;
 }
@@ -379,7 +396,7 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
     }
     const quint64 uid = uidOf(classRef);
     plist_t classDict = uid > 0 && uid < m_objectCount
-                            ? plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid))
+                            ? static_cast<plist_t>(m_objects[uid])
                             : nullptr;
     plist_t name = classDict && plist_get_node_type(classDict) == PLIST_DICT
                        ? plist_dict_get_item(classDict, "$classname")
@@ -396,7 +413,9 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
 // it again meets every copy; bound the unfolded size like the file's own object count.
 bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
 {
-    into->classes.unite(part.classes);
+    for (const QString &name : part.classes)
+        if (!into->classes.contains(name))
+            into->classes.append(name);
     into->values += part.values;
     if (into->values > m_limits.maxObjects) {
         failWithReason(QStringLiteral("The archive's collections unfold into too many values."));
@@ -431,7 +450,7 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         return known->value;
     }
 
-    plist_t node = plist_array_get_item(static_cast<plist_t>(m_objects), uint32_t(uid));
+    plist_t node = static_cast<plist_t>(m_objects[uid]);
     QString className;
     QVariant value;
     switch (plist_get_node_type(node)) {
@@ -513,15 +532,21 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
         return true;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         return false;
-    const uint32_t count = plist_array_get_size(array);
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(array, i);
-        if (plist_get_node_type(item) != PLIST_UID)
-            return false;
-        out.push_back(uidOf(item));
+    out.reserve(plist_array_get_size(array));
+    // Walked in one pass: finding each item by its position walks the list from the start.
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    bool ok = iter != nullptr;
+    for (plist_t item = nullptr; ok;) {
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        ok = plist_get_node_type(item) == PLIST_UID;
+        if (ok)
+            out.push_back(uidOf(item));
     }
-    return true;
+    free(iter);
+    return ok;
 }
 
 } // namespace

@@ -120,7 +120,9 @@ private:
     Limits m_limits;
     VTError m_error;
     void *m_root = nullptr;     // owned plist
-    void *m_objects = nullptr;  // the "$objects" array inside m_root
+    // The "$objects" array's items, in order: the library finds an item of an array it parsed by
+    // walking the list, which made reading a large document quadratic.
+    std::vector<void *> m_objects;
     quint64 m_objectCount = 0;
     QHash<quint64, Entry> m_entries; // objects read so far (or being read)
     std::vector<Frame> m_frames;

@@ -29,6 +29,8 @@ VTPlistPtr fromData(const QByteArray &data);
 
 // Serialises to the binary format ("bplist00...") or XML; empty on failure.
 QByteArray toBinary(plist_t node);
+// The same, by libplist's own writer (whose time grows with the square of a large list's size).
+QByteArray toBinaryWithLibplist(plist_t node);
 QByteArray toXML(plist_t node);
 
 // Takes ownership of `node` away from `ptr` so it can be handed to a container.

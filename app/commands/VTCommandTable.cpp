@@ -12,12 +12,35 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::File, VTCommandSave, "menu.save", "Save", QKeySequence::Save},
         {VTMenu::File, VTCommandSaveAs, "menu.saveAs", "Save As\u2026", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
         {VTMenu::File, VTCommandRevert, "menu.revertToSaved", "Revert to Saved", {}},
+        {VTMenu::File, VTCommandImportImages, "menu.importImages", "Import Images\u2026",
+         QKeySequence(QStringLiteral("Ctrl+Shift+I")), true},
+        {VTMenu::File, VTCommandExportMenu, "menu.export", "Export", {}},
+        {VTMenu::File, VTCommandExportToHTML, "menu.exportToHTML", "Web Site\u2026",
+         QKeySequence(QStringLiteral("Ctrl+E")), false, false, VTCommandExportMenu},
+        {VTMenu::File, VTCommandExportToBrimlock, "menu.exportToBrimlock", "Brimlock Package\u2026", {}, false, false,
+         VTCommandExportMenu},
+        {VTMenu::File, VTCommandExportToKestrix, "menu.exportToKestrix", "Kestrix Package\u2026", {}, false, false,
+         VTCommandExportMenu},
+        {VTMenu::File, VTCommandShowLastExport, "menu.showLastExport", "Show Last Export", {}},
+        {VTMenu::File, VTCommandCancelExport, "menu.cancelExport", "Cancel Export", {}},
+        {VTMenu::File, VTCommandSaveArchive, "menu.saveArchive", "Save Archive\u2026", {}, true},
         {VTMenu::File, VTCommandQuit, "menu.quit", "Quit", QKeySequence(QStringLiteral("Ctrl+Q")), true},
         {VTMenu::Edit, VTCommandUndo, "menu.undo", "Undo", QKeySequence::Undo},
         {VTMenu::Edit, VTCommandRedo, "menu.redo", "Redo", QKeySequence::Redo},
-        {VTMenu::View, VTCommandShowThumbnails, "menu.showThumbnails", "Thumbnails", {}, false, true},
-        {VTMenu::View, VTCommandShowList, "menu.showList", "List", {}, false, true},
-        {VTMenu::View, VTCommandShowPreview, "menu.showPreview", "Preview", {}, false, true},
+        {VTMenu::Edit, VTCommandCheckSpellingWhileTyping, "menu.checkSpellingWhileTyping",
+         "Check Spelling While Typing", {}, true, true},
+        {VTMenu::View, VTCommandShowThumbnails, "menu.showThumbnails", "Thumbnails",
+         QKeySequence(QStringLiteral("Ctrl+1")), false, true},
+        {VTMenu::View, VTCommandShowList, "menu.showList", "List", QKeySequence(QStringLiteral("Ctrl+2")), false, true},
+        {VTMenu::View, VTCommandShowPreview, "menu.showPreview", "Preview", QKeySequence(QStringLiteral("Ctrl+3")),
+         false, true},
+        {VTMenu::View, VTCommandShowNextView, "menu.showNextView", "Next View", {}},
+        {VTMenu::View, VTCommandShowThemes, "menu.showThemes", "Show Themes", {}, true},
+        {VTMenu::View, VTCommandShowSettings, "menu.showSettings", "Show Settings", {}},
+        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}},
+        {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
+        {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
+         {}},
         {VTMenu::Help, VTCommandAbout, "application.aboutTitle", "About Vistrel", {}},
         {VTMenu::Help, VTCommandCheckForUpdates, "application.checkForUpdatesTitle", "Check for Updates...", {}},
         {VTMenu::Help, VTCommandAutomaticallyCheckForUpdates, "application.automaticallyCheckForUpdatesTitle",
@@ -30,6 +53,11 @@ const QList<VTCommand> &VTCommandTable()
     return table;
 }
 
+bool VTCommandHasSubmenu(int tag)
+{
+    return tag == VTCommandOpenRecent || tag == VTCommandExportMenu;
+}
+
 QString VTMenuTitle(VTMenu menu)
 {
     switch (menu) {
@@ -39,6 +67,8 @@ QString VTMenuTitle(VTMenu menu)
         return VTLocalizedString(QStringLiteral("menu.edit"), QStringLiteral("&Edit"));
     case VTMenu::View:
         return VTLocalizedString(QStringLiteral("menu.view"), QStringLiteral("&View"));
+    case VTMenu::Image:
+        return VTLocalizedString(QStringLiteral("menu.image"), QStringLiteral("&Image"));
     case VTMenu::Help:
         return VTLocalizedString(QStringLiteral("menu.help"), QStringLiteral("&Help"));
     }
@@ -50,15 +80,56 @@ QString VTCommandTitle(const VTCommand &command)
     return VTLocalizedString(QString::fromLatin1(command.titleKey), QString::fromUtf8(command.title));
 }
 
+QString VTLocalizedCommandTitle(int tag)
+{
+    for (const VTCommand &command : VTCommandTable()) {
+        if (command.tag == tag)
+            return VTCommandTitle(command);
+    }
+    return QString();
+}
+
 bool VTCommandEnabled(int tag, const VTCommandState &state)
 {
+    const bool hasImages = state.imageCount != 0;
+    const bool itemCommand = state.hasSelection && state.visiblePanel != VTCommandShowPreview;
     switch (tag) {
+    case VTCommandShowThemes:
+        return state.hasDocument && !state.panelSwitchingInProgress
+               && (state.visiblePanel != VTCommandShowPreview || !state.themeSelectorVisible);
+    case VTCommandShowSettings:
+        return state.hasDocument && !state.panelSwitchingInProgress
+               && (state.visiblePanel != VTCommandShowPreview || state.themeSelectorVisible);
+    case VTCommandShowPreview:
+    case VTCommandShowList:
+    case VTCommandShowThumbnails:
+        return state.hasDocument && !state.panelSwitchingInProgress && state.visiblePanel != tag
+               && !state.inFileImportDrag;
+    case VTCommandImportImages:
+        return state.hasDocument && !state.readOnly;
+    case VTCommandExportToHTML:
+    case VTCommandExportToBrimlock:
+    case VTCommandExportToKestrix:
+        return state.hasDocument && hasImages && !state.exporting;
+    case VTCommandShowLastExport:
+        return state.hasDocument && state.hasLastExportLocation;
+    case VTCommandCancelExport:
+        return state.hasDocument && state.exporting;
+    case VTCommandSaveArchive:
+        return state.hasDocument && hasImages && !state.archiving;
+    case VTCommandExportToolbarItem:
+        return state.hasDocument && hasImages;
+    case VTCommandItemSelectionCommand:
+        return state.hasDocument && itemCommand;
+    case VTCommandTitleFromFileName:
+    case VTCommandTitleFromMetadata:
+    case VTCommandDescriptionFromMetadata:
+        return state.hasDocument && !state.readOnly && itemCommand;
+    case VTCommandShowNextView:
+        return state.hasDocument && !state.panelSwitchingInProgress;
     case VTCommandClose:
     case VTCommandSave:
     case VTCommandSaveAs:
-    case VTCommandShowThumbnails:
-    case VTCommandShowList:
-    case VTCommandShowPreview:
         return state.hasDocument;
     case VTCommandRevert:
         // Only a saved file can be gone back to, and only when there is something to lose.
@@ -86,6 +157,8 @@ bool VTCommandChecked(int tag, const VTCommandState &state)
     switch (tag) {
     case VTCommandAutomaticallyCheckForUpdates:
         return state.automaticallyChecksForUpdates;
+    case VTCommandCheckSpellingWhileTyping:
+        return state.continuousSpellChecking;
     case VTCommandShowThumbnails:
     case VTCommandShowList:
     case VTCommandShowPreview:

@@ -5,16 +5,34 @@
 #include <QString>
 
 // Every menu command by tag. Tags the design fixes keep their numbers (1 and 2 in Help, the
-// panels 403 to 405); the others are the application's own.
+// import, export and archive commands 101 to 107, the item commands 309 and 360 to 362, the
+// side areas 401 and 402, the panels 403 to 405, the Export submenu 2004 and the toolbar's
+// export button 99104); the others are the application's own.
 enum VTCommandTag : int {
     VTCommandAbout = 1,
     VTCommandAutomaticallyCheckForUpdates = 2,
     VTCommandCheckForUpdates = 3,
     VTCommandSupportAndCommunity = 4,
     VTCommandInstallBrimlockAction = 5,
+    VTCommandImportImages = 101,
+    VTCommandExportToHTML = 102,
+    VTCommandExportToBrimlock = 103,
+    VTCommandShowLastExport = 104,
+    VTCommandCancelExport = 105,
+    VTCommandSaveArchive = 106,
+    VTCommandExportToKestrix = 107,
+    // An item command whose menu item comes with the item views; validated here already.
+    VTCommandItemSelectionCommand = 309,
+    VTCommandTitleFromFileName = 360,
+    VTCommandTitleFromMetadata = 361,
+    VTCommandDescriptionFromMetadata = 362,
+    VTCommandShowThemes = 401,
+    VTCommandShowSettings = 402,
     VTCommandShowPreview = 403,
     VTCommandShowList = 404,
     VTCommandShowThumbnails = 405,
+    VTCommandExportMenu = 2004,
+    VTCommandExportToolbarItem = 99104,
     VTCommandNew = 3001,
     VTCommandOpen = 3002,
     VTCommandOpenRecent = 3003,
@@ -25,12 +43,15 @@ enum VTCommandTag : int {
     VTCommandQuit = 3008,
     VTCommandUndo = 3101,
     VTCommandRedo = 3102,
+    VTCommandCheckSpellingWhileTyping = 3103,
+    VTCommandShowNextView = 3201,
 };
 
-enum class VTMenu { File, Edit, View, Help };
+enum class VTMenu { File, Edit, View, Image, Help };
 
 // One menu item: where it goes, its tag, its title (localisation key and English text) and
-// shortcut; `separatorBefore` puts a separator above it.
+// shortcut; `separatorBefore` puts a separator above it. An item with a `submenuOf` tag goes
+// into the submenu of that item, which precedes it in the table.
 struct VTCommand {
     VTMenu menu;
     int tag;
@@ -39,12 +60,18 @@ struct VTCommand {
     QKeySequence shortcut;
     bool separatorBefore = false;
     bool checkable = false;
+    int submenuOf = 0;
 };
+
+// Whether the command's item holds a submenu of the commands that name it.
+bool VTCommandHasSubmenu(int tag);
 
 // The menus' items in order.
 const QList<VTCommand> &VTCommandTable();
 QString VTMenuTitle(VTMenu menu);
 QString VTCommandTitle(const VTCommand &command);
+// The title of the command with that tag; empty for a tag the table does not hold.
+QString VTLocalizedCommandTitle(int tag);
 
 // What the commands of one window depend on.
 struct VTCommandState {
@@ -57,9 +84,21 @@ struct VTCommandState {
     QString redoTitle;
     qint32 visiblePanel = 0;
     bool automaticallyChecksForUpdates = false;
+    bool readOnly = false;
+    qsizetype imageCount = 0;
+    bool exporting = false;
+    bool archiving = false;
+    bool hasLastExportLocation = false;
+    bool hasSelection = false;
+    bool panelSwitchingInProgress = false;
+    bool themeSelectorVisible = false;
+    bool inFileImportDrag = false;
+    bool continuousSpellChecking = false;
 };
 
-// Whether a command can run in that state, its title there, and whether it shows a check mark.
+// Whether a command can run in that state: one table for menu items, toolbar items and
+// shortcuts alike, applied on every change of the state, before a menu shows and again when a
+// command fires. Its title there, and whether it shows a check mark.
 bool VTCommandEnabled(int tag, const VTCommandState &state);
 QString VTCommandTitleInState(const VTCommand &command, const VTCommandState &state);
 bool VTCommandChecked(int tag, const VTCommandState &state);

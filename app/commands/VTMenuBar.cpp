@@ -1,12 +1,14 @@
 #include "app/commands/VTMenuBar.h"
 
 #include "app/VTAppDelegate.h"
+#include "app/VTApplication.h"
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTFieldEditorTextView.h"
 #include "platform/VTLocalizedString.h"
-#include "platform/VTUndoManager.h"
+#include "themehost/contract/VTExportInformation.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,24 +25,27 @@ VTAppDocument *documentOf(QMainWindow *window)
     return documentWindow ? documentWindow->document() : nullptr;
 }
 
-VTCommandState commandState(VTAppDocument *document)
+// The state of a window without a document: only the application's commands.
+VTCommandState applicationState()
 {
     VTCommandState state;
     state.automaticallyChecksForUpdates = VTAppDelegate::automaticallyChecksForUpdates();
-    if (!document)
-        return state;
-    state.hasDocument = true;
-    state.hasFile = !document->fileURL().isEmpty();
-    state.edited = document->isDocumentEdited();
-    state.visiblePanel = document->visibleDocumentPanel();
-    if (VTUndoManager *undo = document->undoManager()) {
-        state.canUndo = undo->canUndo();
-        state.canRedo = undo->canRedo();
-        state.undoTitle = undo->undoMenuItemTitle();
-        state.redoTitle = undo->redoMenuItemTitle();
-    }
+    state.continuousSpellChecking = VTFieldEditorTextView::isContinuousSpellCheckingEnabled();
     return state;
 }
+
+VTCommandState commandState(VTAppDocument *document)
+{
+    return document ? document->commandState() : applicationState();
+}
+
+// A window's items and the commands they stand for.
+class CommandItems : public QObject
+{
+public:
+    explicit CommandItems(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("VTCommandItems")); }
+    QList<QPair<const VTCommand *, QAction *>> items;
+};
 
 void fillOpenRecent(QMenu *menu)
 {
@@ -58,26 +63,64 @@ void fillOpenRecent(QMenu *menu)
     QObject::connect(clear, &QAction::triggered, menu, [] { VTDocumentController::shared().clearRecentDocuments(); });
 }
 
+void validateItems(const QList<QPair<const VTCommand *, QAction *>> &items, const VTCommandState &state)
+{
+    for (const auto &[command, action] : items) {
+        action->setEnabled(VTCommandEnabled(command->tag, state));
+        action->setText(VTCommandTitleInState(*command, state));
+        if (command->checkable)
+            action->setChecked(VTCommandChecked(command->tag, state));
+    }
+}
+
+QPointer<VTAppDocument> &exportMenuTarget()
+{
+    static QPointer<VTAppDocument> target;
+    return target;
+}
+
+QList<QPair<const VTCommand *, QAction *>> &exportMenuItems()
+{
+    static QList<QPair<const VTCommand *, QAction *>> items;
+    return items;
+}
+
 } // namespace
 
 void VTMenuBar::install(QMainWindow *window)
 {
     QMenuBar *bar = window->menuBar();
+    auto *registry = new CommandItems(window);
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(window);
     QHash<int, QMenu *> menus;
-    QList<QPair<const VTCommand *, QAction *>> items;
+    QHash<int, QMenu *> submenus;
     for (const VTCommand &command : VTCommandTable()) {
         QMenu *&menu = menus[int(command.menu)];
         if (!menu)
             menu = bar->addMenu(VTMenuTitle(command.menu));
+        QMenu *into = command.submenuOf ? submenus.value(command.submenuOf, menu) : menu;
         if (command.separatorBefore)
-            menu->addSeparator();
+            into->addSeparator();
         if (command.tag == VTCommandOpenRecent) {
-            QMenu *recent = menu->addMenu(VTCommandTitle(command));
+            QMenu *recent = into->addMenu(VTCommandTitle(command));
             QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { fillOpenRecent(recent); });
             fillOpenRecent(recent);
             continue;
         }
-        QAction *action = menu->addAction(VTCommandTitle(command));
+        QAction *action;
+        if (VTCommandHasSubmenu(command.tag)) {
+            QMenu *submenu = into->addMenu(VTCommandTitle(command));
+            submenus.insert(command.tag, submenu);
+            action = submenu->menuAction();
+        } else {
+            action = into->addAction(VTCommandTitle(command));
+            const int tag = command.tag;
+            QPointer<QMainWindow> owner(window);
+            QObject::connect(action, &QAction::triggered, window, [owner, tag] {
+                if (owner)
+                    perform(tag, documentOf(owner));
+            });
+        }
         action->setData(command.tag);
         action->setShortcut(command.shortcut);
         action->setCheckable(command.checkable);
@@ -85,35 +128,75 @@ void VTMenuBar::install(QMainWindow *window)
             action->setMenuRole(QAction::AboutRole);
         else if (command.tag == VTCommandQuit)
             action->setMenuRole(QAction::QuitRole);
-        const int tag = command.tag;
-        QPointer<QMainWindow> owner(window);
-        QObject::connect(action, &QAction::triggered, window, [owner, tag] {
-            if (owner)
-                perform(tag, documentOf(owner));
-        });
-        items.append({&command, action});
+        registry->items.append({&command, action});
+        if (documentWindow)
+            documentWindow->registerCommandAction(command.tag, action);
     }
 
-    // Validation: titles, enabled and check states follow the document.
-    const auto validate = [window, items] {
-        const VTCommandState state = commandState(documentOf(window));
-        for (const auto &[command, action] : items) {
-            action->setEnabled(VTCommandEnabled(command->tag, state));
-            action->setText(VTCommandTitleInState(*command, state));
-            if (command->checkable)
-                action->setChecked(VTCommandChecked(command->tag, state));
-        }
+    // Menus validate again as they open.
+    QPointer<QMainWindow> owner(window);
+    const auto onShow = [owner] {
+        if (owner)
+            validate(owner);
     };
     for (QMenu *menu : std::as_const(menus))
-        QObject::connect(menu, &QMenu::aboutToShow, window, validate);
-    if (VTAppDocument *document = documentOf(window)) {
-        if (VTUndoManager *undo = document->undoManager())
-            QObject::connect(undo, &VTUndoManager::changed, window, validate);
-        QObject::connect(document, &VTAppDocument::editedChanged, window, validate);
-        QObject::connect(document, &VTAppDocument::displayNameChanged, window, validate);
-        QObject::connect(document, &VTAppDocument::documentPanelChanged, window, validate);
+        QObject::connect(menu, &QMenu::aboutToShow, window, onShow);
+    for (QMenu *menu : std::as_const(submenus))
+        QObject::connect(menu, &QMenu::aboutToShow, window, onShow);
+    validate(window);
+}
+
+void VTMenuBar::validate(QMainWindow *window)
+{
+    auto *registry = window ? window->findChild<CommandItems *>(QStringLiteral("VTCommandItems"),
+                                                                Qt::FindDirectChildrenOnly)
+                            : nullptr;
+    if (registry)
+        validateItems(registry->items, commandState(documentOf(window)));
+    if (VTAppDocument *document = documentOf(window); document && document == exportMenuTarget())
+        validateItems(exportMenuItems(), document->commandState());
+}
+
+QMenu *VTMenuBar::exportMenu()
+{
+    static QPointer<QMenu> menu;
+    if (menu)
+        return menu;
+    menu = new QMenu();
+    menu->setObjectName(QStringLiteral("exportMenu"));
+    exportMenuItems().clear();
+    for (const VTCommand &command : VTCommandTable()) {
+        if (command.submenuOf != VTCommandExportMenu)
+            continue;
+        // The same commands as the File menu's Export items, without their shortcuts, which the
+        // menu bar keeps.
+        QAction *action = menu->addAction(VTCommandTitle(command));
+        action->setData(command.tag);
+        const int tag = command.tag;
+        QObject::connect(action, &QAction::triggered, menu, [tag] { perform(tag, exportMenuTarget()); });
+        exportMenuItems().append({&command, action});
     }
-    validate();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [] {
+        if (VTAppDocument *document = exportMenuTarget())
+            validateItems(exportMenuItems(), document->commandState());
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, menu, &QObject::deleteLater);
+    return menu;
+}
+
+VTAppDocument *VTMenuBar::exportMenuDocument()
+{
+    return exportMenuTarget();
+}
+
+void VTMenuBar::popUpExportMenu(VTAppDocument *document, QWidget *anchor)
+{
+    QMenu *menu = exportMenu();
+    exportMenuTarget() = document;
+    if (document)
+        validateItems(exportMenuItems(), document->commandState());
+    if (anchor)
+        menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 void VTMenuBar::perform(int tag, VTAppDocument *document)
@@ -129,8 +212,11 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
         controller.openDocumentWithDialog(document ? document->window() : nullptr);
         return;
     case VTCommandQuit:
-        if (controller.closeAllDocuments())
-            QApplication::quit();
+        VTApplication::terminate();
+        return;
+    case VTCommandCheckSpellingWhileTyping:
+        VTFieldEditorTextView::setContinuousSpellCheckingEnabled(
+            !VTFieldEditorTextView::isContinuousSpellCheckingEnabled());
         return;
     case VTCommandAbout:
     case VTCommandCheckForUpdates:
@@ -168,6 +254,41 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
     case VTCommandShowList:
     case VTCommandShowPreview:
         document->showDocumentPanel(tag);
+        break;
+    case VTCommandShowNextView:
+        document->showNextDocumentPanel();
+        break;
+    case VTCommandShowThemes:
+        document->showThemes();
+        break;
+    case VTCommandShowSettings:
+        document->showSettings();
+        break;
+    case VTCommandImportImages:
+        document->importImages();
+        break;
+    case VTCommandExportToHTML:
+        document->exportTo(VTExportTargetWebSite);
+        break;
+    case VTCommandExportToBrimlock:
+        document->exportTo(VTExportTargetBrimlock);
+        break;
+    case VTCommandExportToKestrix:
+        document->exportTo(VTExportTargetKestrix);
+        break;
+    case VTCommandShowLastExport:
+        document->showLastExportLocation();
+        break;
+    case VTCommandCancelExport:
+        document->cancelCurrentExportByAskingUser(false);
+        break;
+    case VTCommandSaveArchive:
+        document->saveArchive();
+        break;
+    case VTCommandTitleFromFileName:
+    case VTCommandTitleFromMetadata:
+    case VTCommandDescriptionFromMetadata:
+        document->importItemSettings(tag);
         break;
     default:
         break;

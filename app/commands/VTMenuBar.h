@@ -1,14 +1,26 @@
 #pragma once
 
 class QMainWindow;
+class QMenu;
+class QWidget;
 class VTAppDocument;
 
-// The menu bar of a document window, made from the command table. Items are validated each time
-// their menu opens and before their shortcut runs.
+// The menu bar of a document window, made from the command table. Items are validated whenever
+// the document's command state changes, each time their menu opens, and again before a command
+// runs (a shortcut fires without any menu showing).
 namespace VTMenuBar {
 
 void install(QMainWindow *window);
+// Enables, titles and checks the window's items by its document's state.
+void validate(QMainWindow *window);
 // Runs a command for the document of the window it was chosen in (null: no document).
 void perform(int tag, VTAppDocument *document);
+
+// The export menu the toolbar's export button pops up: one menu for the process, its commands
+// for the document it was last shown for (the active one). Its items claim no shortcuts.
+QMenu *exportMenu();
+VTAppDocument *exportMenuDocument();
+// Shows the export menu under `anchor` for `document` (validated for it first).
+void popUpExportMenu(VTAppDocument *document, QWidget *anchor);
 
 } // namespace VTMenuBar

@@ -28,7 +28,7 @@
 // The notifications a document hears, by name, sender and handler. Those kept for the document's
 // life are added once, at creation; the others by prepareDocument, removed by cleanupDocument.
 struct VTAppDocument::ObservedNotification {
-    enum Sender { AnySender, ThemeChangeTracker };
+    enum Sender { AnySender, ThemeChangeTracker, ThisDocument };
     QString name;
     Sender sender;
     void (VTAppDocument::*handler)(const VTNotification &);
@@ -43,6 +43,14 @@ const QList<VTAppDocument::ObservedNotification> &VTAppDocument::observedNotific
          false},
         {VTDocumentPropertyChangedNotification, ObservedNotification::AnySender,
          &VTAppDocument::documentPropertyChanged, false},
+        {VTDocumentPanelWillShowNotification, ObservedNotification::ThisDocument,
+         &VTAppDocument::documentPanelWillShow, false},
+        {VTDocumentPanelDidShowNotification, ObservedNotification::ThisDocument, &VTAppDocument::documentPanelDidShow,
+         false},
+        {VTDocumentPanelWillHideNotification, ObservedNotification::ThisDocument,
+         &VTAppDocument::documentPanelWillHide, false},
+        {VTDocumentPanelDidHideNotification, ObservedNotification::ThisDocument, &VTAppDocument::documentPanelDidHide,
+         false},
     };
     return table;
 }
@@ -53,9 +61,11 @@ void VTAppDocument::observeNotifications(bool keptAcrossCleanup, std::vector<VTO
     for (const ObservedNotification &entry : observedNotifications()) {
         if (entry.keptAcrossCleanup != keptAcrossCleanup)
             continue;
-        const VTNotificationSender sender = entry.sender == ObservedNotification::ThemeChangeTracker
-                                                ? VTNotificationSender(m_themeChangeTracker)
-                                                : VTNotificationSender();
+        VTNotificationSender sender;
+        if (entry.sender == ObservedNotification::ThemeChangeTracker)
+            sender = VTNotificationSender(m_themeChangeTracker);
+        else if (entry.sender == ObservedNotification::ThisDocument)
+            sender = VTNotificationSender(this);
         const auto handler = entry.handler;
         tokens.push_back(center.addObserver(entry.name, sender,
                                             [this, handler](const VTNotification &n) { (this->*handler)(n); }));
@@ -122,6 +132,7 @@ VTAppDocument::VTAppDocument()
 VTAppDocument::~VTAppDocument()
 {
     cancelExportAndWait();
+    cancelArchiveAndWait();
     m_documentObservers.clear();
     if (m_prepared)
         cleanupDocument();
@@ -161,8 +172,14 @@ bool VTAppDocument::initWithFirstTheme(VTError *error)
 
 std::shared_ptr<VTItemViewContents> VTAppDocument::itemViewContents()
 {
-    if (!m_itemViewContents)
+    if (!m_itemViewContents) {
         m_itemViewContents = std::make_shared<VTItemViewContents>();
+        // The item commands follow the selection and the number of items.
+        connect(m_itemViewContents.get(), &VTItemViewContents::selectedContentItemsChanged, this,
+                &VTAppDocument::commandStateChanged);
+        connect(m_itemViewContents.get(), &VTItemViewContents::contentItemsChanged, this,
+                &VTAppDocument::commandStateChanged);
+    }
     return m_itemViewContents;
 }
 
@@ -202,24 +219,6 @@ void VTAppDocument::makeWindowAndShow()
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
-}
-
-void VTAppDocument::showDocumentPanel(qint32 panel)
-{
-    if (panel == m_visibleDocumentPanel
-        || (panel != VTDocumentPanelPreview && panel != VTDocumentPanelList && panel != VTDocumentPanelThumbnails))
-        return;
-    VTPlugInDocument *theme = themeDocument();
-    const bool answersHide = theme && theme->answersOptionalOperation(VTPlugInDocument::PreviewWillHide);
-    const bool answersShow = theme && theme->answersOptionalOperation(VTPlugInDocument::PreviewDidShow);
-    if (m_visibleDocumentPanel == VTDocumentPanelPreview && answersHide)
-        theme->previewWillHide();
-    m_visibleDocumentPanel = panel;
-    if (m_window)
-        m_window->showPanel(panel);
-    if (panel == VTDocumentPanelPreview && answersShow)
-        theme->previewDidShow();
-    emit documentPanelChanged(panel);
 }
 
 bool VTAppDocument::isVisibleDocumentPanelAncestorOfView(const QObject *view) const

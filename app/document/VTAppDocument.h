@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/commands/VTCommandTable.h"
 #include "app/document/VTPreviewChangeForwarder.h"
+#include "app/window/VTSaveArchiveWindowController.h"
 #include "model/VTDocument.h"
 #include "platform/VTKeyValueObservation.h"
 #include "platform/VTObserverToken.h"
 #include "preview/VTPreviewResourceProvider.h"
+#include "themehost/notifications/VTNotificationClickHandler.h"
 
 #include <QList>
 #include <vector>
@@ -23,6 +26,7 @@ class VTItemArrayController;
 class VTItemViewContents;
 class VTPlugIn;
 class VTPlugInDocument;
+class VTSaveArchiveHandler;
 class VTPreviewRequestBuilder;
 class VTUndoableOperationTracker;
 class VTWebChannelWindowObject;
@@ -36,6 +40,20 @@ enum VTDocumentPanelType : qint32 {
     VTDocumentPanelThumbnails = 405,
 };
 
+// Posted around a panel switch with the document as sender, hide before show, will before did;
+// the panel's tag under VTDocumentPanelChangeNotificationPanelTypeKey.
+inline const QString VTDocumentPanelWillHideNotification = QStringLiteral("VTDocumentPanelWillHideNotification");
+inline const QString VTDocumentPanelWillShowNotification = QStringLiteral("VTDocumentPanelWillShowNotification");
+inline const QString VTDocumentPanelDidHideNotification = QStringLiteral("VTDocumentPanelDidHideNotification");
+inline const QString VTDocumentPanelDidShowNotification = QStringLiteral("VTDocumentPanelDidShowNotification");
+inline const QString VTDocumentPanelChangeNotificationPanelTypeKey =
+    QStringLiteral("VTDocumentPanelChangeNotificationPanelTypeKey");
+
+// Where the export, import and archive dialogs start: the folder last chosen in each.
+inline const QString VTExportPathKey = QStringLiteral("VTExportPath");
+inline const QString VTImportPathKey = QStringLiteral("VTImportPath");
+inline const QString VTSaveArchivePathKey = QStringLiteral("VTSaveArchivePath");
+
 // The application's document: the controller of one open gallery and its window. It owns the
 // gallery's data, the item array controller between model and views, the browser views' shared
 // item list and the undo history; it builds the window, wires it to the model, feeds the theme's
@@ -46,9 +64,13 @@ enum VTDocumentPanelType : qint32 {
 // VTAppDocumentFile.cpp (saving, reverting, closing).
 //
 // GUI thread only.
-class VTAppDocument : public VTDocument, public VTPreviewResourceProvider, private VTPreviewChangeForwarder::Client
+class VTAppDocument : public VTDocument,
+                      public VTPreviewResourceProvider,
+                      public VTNotificationClickHandler,
+                      private VTPreviewChangeForwarder::Client
 {
     Q_OBJECT
+    Q_INTERFACES(VTNotificationClickHandler)
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
     Q_PROPERTY(bool themeSupportsImagePassthroughs READ themeSupportsImagePassthroughs NOTIFY
                    themeSupportsImagePassthroughsChanged)
@@ -67,10 +89,75 @@ public:
     VTDocumentWindow *window() const;
     bool themeSelectorVisible() const { return m_themeSelectorVisible; }
     qint32 visibleDocumentPanel() const { return m_visibleDocumentPanel; }
-    // Shows the panel plainly; an unknown tag or the visible panel changes nothing.
-    void showDocumentPanel(qint32 panel);
     bool isVisibleDocumentPanelAncestorOfView(const QObject *view) const override;
     bool readOnly() const { return false; }
+
+    // ---- Panels ----
+    // The panel commands: 404 and 405 show those panels, any other tag the preview.
+    void showDocumentPanel(qint32 tag);
+    // 403 -> 404 -> 405 -> 403.
+    void showNextDocumentPanel();
+    // Stores the tag when the switch is accepted; the toolbar's panel control follows the stored
+    // tag either way, so a refused switch puts it back.
+    void setVisibleDocumentPanel(qint32 tag);
+    // False when the focused editor cannot end editing (nothing changes then). Slides the panels
+    // (will-notifications first, did-notifications on the next event-loop turn); the visible
+    // panel or an unknown tag answer true at once.
+    bool switchDocumentPanel(qint32 tag);
+    bool panelSwitchingInProgress() const { return m_panelSwitchingInProgress; }
+    // The side area beside the preview: the theme selector or the settings.
+    void showThemes();
+    void showSettings();
+    void showHideThemesSettings();
+    // Whether a file drag hovers over the window's drop overlay (the panel commands wait), and
+    // whether the overlay takes file drags on the visible panel.
+    bool inFileImportDrag() const { return m_inFileImportDrag; }
+    void setInFileImportDrag(bool dragging);
+    bool shouldHandleFileImportDrags() const { return m_shouldHandleFileImportDrags; }
+    // Animation lengths in milliseconds (350 and 150); tests set 0.
+    static void setPanelAnimationDurations(int slide, int toggle);
+    static int panelSlideDuration();
+    static int sideToggleDuration();
+
+    // ---- Commands ----
+    // The state the command table validates against, and its answer for one tag.
+    VTCommandState commandState() const;
+    bool validateItemWithTag(int tag) const;
+    // The export commands: a save dialog, then exportToURL.
+    void exportTo(qint32 target);
+    // Starts an export to `url` (no question); false when one runs already or none can start.
+    bool exportToURL(const QUrl &url, qint32 target);
+    // Import Images...: a dialog taking files and folders, then importURLs after the item
+    // selected last (or at the end).
+    void importImages();
+    // Adds the images found in `urls` (folders walked deeply, images only) at `index` (clamped;
+    // negative: after the item selected last, else at the end), selects them, reports the files
+    // that could not be read and warns once when passthrough cannot show some of them.
+    void importURLs(const QList<QUrl> &urls, qsizetype index = -1);
+    // How the files an import could not read reach the user, each a VTError naming the file and
+    // the reason (by default the missing-files alert listing their paths).
+    using UnreadableFilesReporter = std::function<void(const QList<VTError> &files, QWidget *parent)>;
+    static void setUnreadableFilesReporter(UnreadableFilesReporter reporter);
+    // Titles or descriptions of the selected items from their files (360, 361, 362): one undo
+    // step; items whose file gives no text keep theirs.
+    void importItemSettings(int tag);
+    // Save Archive...: a save dialog, then saveArchiveToURL.
+    void saveArchive();
+    bool saveArchiveToURL(const QUrl &url);
+    void showLastExportLocation();
+    void showLastArchiveLocation();
+    void notificationClicked(const QString &title) override;
+    QUrl lastExportLocation() const { return m_lastExportLocation; }
+    bool lastExportWasToPackage() const { return m_lastExportWasToPackage; }
+    QUrl lastArchiveLocation() const { return m_lastArchiveLocation; }
+
+    // ---- Item properties ----
+    QVariantMap propertiesForItemAtIndex(qsizetype index) const override;
+    QVariantMap propertiesForImage(const VTImage &image) const override;
+    QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const override;
+    QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override;
+    QVariantMap propertyListPropertiesForImage(const VTImage &image) const override;
+    void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override;
     bool themeSupportsImagePassthroughs() const;
 
     std::shared_ptr<VTItemArrayController> itemArrayController() const { return m_itemArrayController; }
@@ -104,12 +191,31 @@ public:
     std::shared_ptr<VTExportHandler> currentExportHandler() const { return m_currentExportHandler; }
     void setCurrentExportHandler(std::shared_ptr<VTExportHandler> handler);
     bool isExporting() const { return m_exporting; }
+    bool isArchiving() const { return m_archiving; }
     void cancelExportAndWait();
+    // Cancel: ask first ("Export in progress"), false when the answer is not Yes. Without
+    // asking, or after Yes, the job is cancelled and waited for (bounded, answering its
+    // questions meanwhile), so no hidden folder stays behind and it no longer counts as running.
+    bool cancelCurrentExportByAskingUser(bool ask);
+    bool cancelCurrentArchiveByAskingUser(bool ask);
+    void doCancelExport();
+    void doCancelArchive();
+    void cancelArchiveAndWait();
+    // The progress window of a running archive: made with the job and the document's name, fed
+    // the job's progress, closed and deleted when the job ends; its Cancel stops the job.
+    VTSaveArchiveWindowController *currentArchiveWindowController() const { return m_currentArchiveWindowController; }
+    std::shared_ptr<VTSaveArchiveHandler> currentArchiveHandler() const { return m_currentArchiveHandler; }
+    // How long a cancelled job is waited for before the window goes on without it.
+    static constexpr int CancelledJobWait = 30000;
     // The job's callbacks arrive on its thread and are taken to the GUI thread; once the document
     // is gone they are dropped.
     void exportStartedToURL(const QUrl &url, qint32 target) override;
     void exportCompleteToURL(const QUrl &url, qint32 target, const QList<VTError> &leftOutImages) override;
     void exportFailedToURL(const QUrl &url, qint32 target) override;
+    void archiveStartedToURL(const QUrl &url) override;
+    void setArchiveProgress(double progress) override;
+    void archiveCompleteToURL(const QUrl &url) override;
+    void archiveFailedToURL(const QUrl &url) override;
 
     // ---- File ----
     QString displayName() const;
@@ -149,6 +255,11 @@ signals:
     // The visible panel changed.
     void documentPanelChanged(qint32 panel);
     void exportingChanged(bool exporting);
+    void archivingChanged(bool archiving);
+    void panelSwitchingInProgressChanged(bool switching);
+    void themeSelectorVisibleChanged(bool visible);
+    // Something the commands depend on changed: menus and toolbar validate again.
+    void commandStateChanged();
 
 private:
     VTAppDocument();
@@ -187,9 +298,20 @@ private:
     void scheduleRecoveryCopy();
     bool writeFile(const QUrl &url, qint32 operation, VTError *error);
     void showError(const VTError &error) const;
-    void exportEndedLater();
-    void exportEnded();
-
+    void exportEnded(const QUrl &url, qint32 target, bool complete);
+    void setExporting(bool exporting);
+    void setArchiving(bool archiving);
+    void archiveEnded(const QUrl &url, bool complete);
+    void setPanelSwitchingInProgress(bool switching);
+    void postPanelNotifications(qint32 from, qint32 to, bool isPrior);
+    void documentPanelWillShow(const VTNotification &notification);
+    void documentPanelDidShow(const VTNotification &notification);
+    void documentPanelWillHide(const VTNotification &notification);
+    void documentPanelDidHide(const VTNotification &notification);
+    void panelSwitchEnded(qint32 from, qint32 to);
+    void reportUnreadableFiles(const QList<VTError> &files);
+    bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
+                     const QString &message) const;
     VTUndoManager *m_undoManager;
     VTUndoableOperationTracker *m_themeChangeTracker = nullptr;
     std::shared_ptr<VTItemArrayController> m_itemArrayController;
@@ -205,7 +327,16 @@ private:
     bool m_themeSelectorVisible = true;
     qint32 m_visibleDocumentPanel = VTDocumentPanelThumbnails;
     bool m_exporting = false;
+    bool m_archiving = false;
+    bool m_panelSwitchingInProgress = false;
+    bool m_inFileImportDrag = false;
+    bool m_shouldHandleFileImportDrags = false;
     std::shared_ptr<VTExportHandler> m_currentExportHandler;
+    std::shared_ptr<VTSaveArchiveHandler> m_currentArchiveHandler;
+    QPointer<VTSaveArchiveWindowController> m_currentArchiveWindowController;
+    QUrl m_lastExportLocation;
+    bool m_lastExportWasToPackage = false;
+    QUrl m_lastArchiveLocation;
     bool m_prepared = false;
     bool m_lastThemeSupportsPassthroughs = true;
 

@@ -78,11 +78,6 @@ qsizetype VTAppDocument::indexOfImage(const QObject *image) const
     return index == VTNotFound ? -1 : index;
 }
 
-void VTAppDocument::warnUserIfInvalidForPassthrough()
-{
-    // The warning itself belongs to the import and export commands.
-}
-
 void VTAppDocument::imagesAdded(const QVariantList &thumbnails)
 {
     if (VTPlugInDocument *theme = themeDocument())

@@ -1,64 +1,252 @@
-// The document's export job: its state, its callbacks and its end when the document closes.
+// The document's jobs: export and Save Archive, their state, their callbacks, cancelling them
+// and their end when the document closes.
+//
+// The state (exporting, archiving) is set when a job is made, not when it reports that it has
+// started, so a second job can never be made while the first is on its way. A job that is no
+// longer the current one (cancelled and waited for, or replaced) is not heard any more: its late
+// callbacks would otherwise end the state of the job that followed it.
 
 #include "app/document/VTAppDocument.h"
 
+#include "app/window/VTDocumentWindow.h"
+#include "app/window/VTSaveArchiveWindowController.h"
+#include "platform/VTLocalizedString.h"
 #include "platform/VTMainThread.h"
+#include "platform/VTOperationQueue.h"
+#include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTExportHandler.h"
+#include "themehost/export/VTSaveArchiveHandler.h"
 
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPointer>
+
+// ---- State
+
+void VTAppDocument::setExporting(bool exporting)
+{
+    if (m_exporting == exporting)
+        return;
+    m_exporting = exporting;
+    emit exportingChanged(exporting);
+    emit commandStateChanged();
+}
+
+void VTAppDocument::setArchiving(bool archiving)
+{
+    if (m_archiving == archiving)
+        return;
+    m_archiving = archiving;
+    emit archivingChanged(archiving);
+    emit commandStateChanged();
+}
 
 void VTAppDocument::setCurrentExportHandler(std::shared_ptr<VTExportHandler> handler)
 {
     m_currentExportHandler = std::move(handler);
+    setExporting(m_currentExportHandler != nullptr);
 }
 
-void VTAppDocument::cancelExportAndWait()
+// ---- Export
+
+bool VTAppDocument::exportToURL(const QUrl &url, qint32 target)
 {
-    const std::shared_ptr<VTExportHandler> handler = std::exchange(m_currentExportHandler, nullptr);
+    if (m_exporting || !documentData() || !url.isLocalFile())
+        return false;
+    // Making the job copies the document data; the copy must leave no step in the history.
+    m_undoManager->disableUndoRegistration();
+    std::shared_ptr<VTExportHandler> handler =
+        VTExportHandler::create(this, *documentData(), url, VTExportTarget(target));
+    m_undoManager->enableUndoRegistration();
     if (!handler)
-        return;
-    handler->cancelExport();
-    // The job may ask the GUI thread questions while it ends; waiting answers them.
-    handler->waitUntilFinished();
-    m_exporting = false;
+        return false;
+    setCurrentExportHandler(handler);
+    handler->startExport();
+    return true;
 }
 
 void VTAppDocument::exportStartedToURL(const QUrl &, qint32)
 {
+    // Nothing to change: the state was set when the job was made.
+}
+
+void VTAppDocument::exportCompleteToURL(const QUrl &url, qint32 target, const QList<VTError> &)
+{
+    // The export's notification names any images it went on without.
     QPointer<VTAppDocument> document(this);
-    VTMainThread::runAsync([document] {
-        if (document && document->m_currentExportHandler && !document->m_exporting) {
-            document->m_exporting = true;
-            emit document->exportingChanged(true);
-        }
+    VTExportHandler *job = VTExportHandler::callingHandler();
+    VTMainThread::runAsync([document, job, url, target] {
+        if (document && job && document->m_currentExportHandler.get() == job)
+            document->exportEnded(url, target, true);
     });
 }
 
-// The export's notification names any images it went on without.
-void VTAppDocument::exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &)
-{
-    exportEndedLater();
-}
-
-void VTAppDocument::exportFailedToURL(const QUrl &, qint32)
-{
-    exportEndedLater();
-}
-
-void VTAppDocument::exportEndedLater()
+void VTAppDocument::exportFailedToURL(const QUrl &url, qint32 target)
 {
     QPointer<VTAppDocument> document(this);
-    VTMainThread::runAsync([document] {
-        if (document)
-            document->exportEnded();
+    VTExportHandler *job = VTExportHandler::callingHandler();
+    VTMainThread::runAsync([document, job, url, target] {
+        if (document && job && document->m_currentExportHandler.get() == job)
+            document->exportEnded(url, target, false);
     });
 }
 
-void VTAppDocument::exportEnded()
+void VTAppDocument::exportEnded(const QUrl &url, qint32 target, bool complete)
 {
-    m_currentExportHandler.reset();
-    if (m_exporting) {
-        m_exporting = false;
-        emit exportingChanged(false);
+    // On the GUI thread: the job is released here, never on its own thread inside its callback.
+    if (complete) {
+        m_lastExportLocation = url;
+        m_lastExportWasToPackage = target == VTExportTargetBrimlock || target == VTExportTargetKestrix;
+    } else {
+        m_lastExportLocation = QUrl();
+        m_lastExportWasToPackage = false;
     }
+    setCurrentExportHandler(nullptr);
+}
+
+void VTAppDocument::doCancelExport()
+{
+    if (m_currentExportHandler)
+        m_currentExportHandler->cancelExport();
+}
+
+bool VTAppDocument::askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
+                                const QString &message) const
+{
+    QMessageBox box(QMessageBox::Warning, VTLocalizedString(titleKey, title),
+                    QStringLiteral("%1").arg(VTLocalizedString(messageKey, message)), QMessageBox::Yes | QMessageBox::No,
+                    m_window);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.button(QMessageBox::Yes)->setText(VTLocalizedString(QStringLiteral("document.yes"), QStringLiteral("Yes")));
+    box.button(QMessageBox::No)->setText(VTLocalizedString(QStringLiteral("document.no"), QStringLiteral("No")));
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool VTAppDocument::cancelCurrentExportByAskingUser(bool ask)
+{
+    if (ask
+        && !askToCancel(QStringLiteral("document.cancelExportTitle"), QStringLiteral("Export in progress"),
+                        QStringLiteral("document.cancelExportMessage"),
+                        QStringLiteral("Would you like to cancel the current export?")))
+        return false;
+    doCancelExport();
+    if (!ask)
+        return true;
+    // Answered Yes from a close or quit: wait for the job, so it counts as over and nothing it
+    // built stays behind.
+    cancelExportAndWait();
+    return true;
+}
+
+void VTAppDocument::cancelExportAndWait()
+{
+    const std::shared_ptr<VTExportHandler> handler = m_currentExportHandler;
+    if (!handler)
+        return;
+    handler->cancelExport();
+    // The job may ask the GUI thread questions while it ends; waiting answers them.
+    handler->waitUntilFinished(QDeadlineTimer(CancelledJobWait));
+    if (m_currentExportHandler == handler) {
+        m_lastExportLocation = QUrl();
+        m_lastExportWasToPackage = false;
+        setCurrentExportHandler(nullptr);
+    }
+}
+
+// ---- Save Archive
+
+bool VTAppDocument::saveArchiveToURL(const QUrl &url)
+{
+    if (m_archiving || !documentData() || !url.isLocalFile())
+        return false;
+    m_undoManager->disableUndoRegistration();
+    std::shared_ptr<VTSaveArchiveHandler> handler = VTSaveArchiveHandler::create(this, *documentData(), url);
+    m_undoManager->enableUndoRegistration();
+    if (!handler)
+        return false;
+    QPointer<VTAppDocument> document(this);
+    handler->setQuestion([document](const QString &message) {
+        QMessageBox box(QMessageBox::Warning, VTLocalizedString(QStringLiteral("document.saveArchiveTitle"),
+                                                                QStringLiteral("Save Archive")),
+                        message, QMessageBox::Ok | QMessageBox::Cancel, document ? document->window() : nullptr);
+        return box.exec() == QMessageBox::Ok;
+    });
+    m_currentArchiveHandler = handler;
+    setArchiving(true);
+    auto *progress = new VTSaveArchiveWindowController(m_window);
+    progress->setArchiveHandler(handler);
+    progress->setDocumentDisplayName(displayName());
+    m_currentArchiveWindowController = progress;
+    progress->showWindow();
+    handler->archive();
+    return true;
+}
+
+void VTAppDocument::archiveStartedToURL(const QUrl &)
+{
+    // The state was set when the job was made.
+}
+
+void VTAppDocument::setArchiveProgress(double progress)
+{
+    if (VTSaveArchiveHandler::callingHandler() != m_currentArchiveHandler.get())
+        return;
+    if (VTSaveArchiveWindowController *window = m_currentArchiveWindowController)
+        window->setProgress(progress);
+}
+
+void VTAppDocument::archiveCompleteToURL(const QUrl &url)
+{
+    if (VTSaveArchiveHandler::callingHandler() == m_currentArchiveHandler.get())
+        archiveEnded(url, true);
+}
+
+void VTAppDocument::archiveFailedToURL(const QUrl &url)
+{
+    if (VTSaveArchiveHandler::callingHandler() == m_currentArchiveHandler.get())
+        archiveEnded(url, false);
+}
+
+void VTAppDocument::archiveEnded(const QUrl &url, bool complete)
+{
+    m_lastArchiveLocation = complete ? url : QUrl();
+    m_currentArchiveHandler.reset();
+    if (VTSaveArchiveWindowController *window = m_currentArchiveWindowController.data()) {
+        m_currentArchiveWindowController.clear();
+        window->close();
+        window->deleteLater();
+    }
+    setArchiving(false);
+}
+
+void VTAppDocument::doCancelArchive()
+{
+    if (m_currentArchiveHandler)
+        m_currentArchiveHandler->cancelArchive();
+}
+
+bool VTAppDocument::cancelCurrentArchiveByAskingUser(bool ask)
+{
+    if (ask
+        && !askToCancel(QStringLiteral("document.cancelArchiveTitle"), QStringLiteral("Archive in progress"),
+                        QStringLiteral("document.cancelArchiveMessage"),
+                        QStringLiteral("Would you like to cancel the current archive?")))
+        return false;
+    doCancelArchive();
+    if (ask)
+        cancelArchiveAndWait();
+    return true;
+}
+
+void VTAppDocument::cancelArchiveAndWait()
+{
+    const std::shared_ptr<VTSaveArchiveHandler> handler = m_currentArchiveHandler;
+    if (!handler)
+        return;
+    handler->cancelArchive();
+    handler->archiveQueue().waitUntilAllOperationsAreFinished(QDeadlineTimer(CancelledJobWait));
+    if (m_currentArchiveHandler == handler)
+        archiveEnded(QUrl(), false);
 }

@@ -183,6 +183,11 @@ bool VTAppDocument::revertWithoutAsking(VTError *error)
 
 bool VTAppDocument::canClose()
 {
+    // A running job is asked about first; "No" keeps the document open and the job running.
+    if (m_exporting && !cancelCurrentExportByAskingUser(true))
+        return false;
+    if (m_archiving && !cancelCurrentArchiveByAskingUser(true))
+        return false;
     if (!isDocumentEdited())
         return true;
     QMessageBox box(QMessageBox::Warning, displayName(),
@@ -209,6 +214,7 @@ bool VTAppDocument::canClose()
 void VTAppDocument::close()
 {
     cancelExportAndWait();
+    cancelArchiveAndWait();
     m_recoveryTimer->stop();
     removeRecoveryCopy();
     if (m_prepared)

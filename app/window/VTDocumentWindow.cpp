@@ -2,63 +2,203 @@
 
 #include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
+#include "app/window/VTCatchMouseEventsScrollView.h"
+#include "app/window/VTControlToolbarItem.h"
+#include "app/window/VTPreviewContainerView.h"
 #include "app/window/VTPreviewWidget.h"
+#include "app/window/VTToolbar.h"
+#include "app/window/VTViewAdditions.h"
+#include "platform/VTLocalizedString.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QStackedWidget>
+#include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QParallelAnimationGroup>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 // The side area's width: the theme selector and the settings share it.
 constexpr int SideAreaWidth = 300;
 
-QWidget *emptyPanel(const QString &name)
+QWidget *emptyPanel(const QString &name, QWidget *parent = nullptr)
 {
-    auto *panel = new QWidget();
+    auto *panel = new QWidget(parent);
     panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
     return panel;
 }
+
+// The theme selector and the settings scroll; swipes over them still reach the window.
+QWidget *sideView(const QString &name, QWidget *parent)
+{
+    auto *view = new VTCatchMouseEventsScrollView(parent);
+    view->setObjectName(name);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    return view;
+}
+
+// Lays out its children itself: the panels stacked out of sight and the side strip.
+class ManualLayoutArea : public QWidget
+{
+public:
+    ManualLayoutArea(std::function<void()> layOut, QWidget *parent = nullptr)
+        : QWidget(parent), m_layOut(std::move(layOut))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_layOut(); }
+
+private:
+    std::function<void()> m_layOut;
+};
+
+QIcon panelIcon(qint32 tag)
+{
+    switch (tag) {
+    case VTDocumentPanelThumbnails:
+        return QIcon::fromTheme(QStringLiteral("view-grid"), qApp->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    case VTDocumentPanelList:
+        return QIcon::fromTheme(QStringLiteral("view-list-details"),
+                                qApp->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    default:
+        return QIcon::fromTheme(QStringLiteral("view-preview"), qApp->style()->standardIcon(QStyle::SP_DesktopIcon));
+    }
+}
+
+// The stop and share images, each looked up once.
+const QIcon &stopIcon()
+{
+    static const QIcon icon =
+        QIcon::fromTheme(QStringLiteral("process-stop"), qApp->style()->standardIcon(QStyle::SP_BrowserStop));
+    return icon;
+}
+
+const QIcon &shareIcon()
+{
+    static const QIcon icon =
+        QIcon::fromTheme(QStringLiteral("document-send"), qApp->style()->standardIcon(QStyle::SP_ArrowUp));
+    return icon;
+}
+
 } // namespace
 
 VTDocumentWindow::VTDocumentWindow(VTAppDocument *document, QWebEnginePage *previewPage)
     : m_document(document),
-      m_panels(new QStackedWidget(this)),
-      m_thumbnailsPanel(emptyPanel(QStringLiteral("thumbnailsPanel"))),
-      m_listPanel(emptyPanel(QStringLiteral("listPanel"))),
-      m_previewPanel(emptyPanel(QStringLiteral("previewPanel"))),
-      m_sideArea(new QStackedWidget()),
-      m_themeSelectorArea(emptyPanel(QStringLiteral("themeSelectorArea"))),
-      m_settingsArea(emptyPanel(QStringLiteral("settingsArea"))),
+      m_panelArea(new ManualLayoutArea([this] { layOutPanels(); }, this)),
+      m_thumbnailsPanel(emptyPanel(QStringLiteral("thumbnailsPanel"), m_panelArea)),
+      m_listPanel(emptyPanel(QStringLiteral("listPanel"), m_panelArea)),
+      m_previewPanel(emptyPanel(QStringLiteral("previewPanel"), m_panelArea)),
+      m_sideArea(new ManualLayoutArea([this] { layOutSideArea(); })),
+      m_sideStrip(new QWidget(m_sideArea)),
+      m_themeSelectorArea(sideView(QStringLiteral("themeSelectorArea"), m_sideStrip)),
+      m_settingsArea(sideView(QStringLiteral("settingsArea"), m_sideStrip)),
+      m_previewContainer(new VTPreviewContainerView()),
       m_preview(new VTPreviewWidget())
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_sideArea->addWidget(m_themeSelectorArea);
-    m_sideArea->addWidget(m_settingsArea);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    m_sideArea->setObjectName(QStringLiteral("sideArea"));
     m_sideArea->setFixedWidth(SideAreaWidth);
     m_preview->setPage(previewPage);
+    m_previewContainer->setPreview(m_preview);
 
     auto *previewLayout = new QHBoxLayout(m_previewPanel);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->setSpacing(0);
     previewLayout->addWidget(m_sideArea);
-    previewLayout->addWidget(m_preview, 1);
+    previewLayout->addWidget(m_previewContainer, 1);
+    setCentralWidget(m_panelArea);
 
-    m_panels->addWidget(m_thumbnailsPanel);
-    m_panels->addWidget(m_listPanel);
-    m_panels->addWidget(m_previewPanel);
-    setCentralWidget(m_panels);
-
+    buildToolbar();
     VTMenuBar::install(this);
     resize(1100, 750);
     updateTitle();
     connect(document, &VTAppDocument::editedChanged, this, &VTDocumentWindow::updateTitle);
     connect(document, &VTAppDocument::displayNameChanged, this, &VTDocumentWindow::updateTitle);
+    connect(document, &VTAppDocument::commandStateChanged, this, &VTDocumentWindow::validateCommands);
+    connect(document, &VTAppDocument::exportingChanged, this, &VTDocumentWindow::setExportButtonExporting);
+    validateCommands();
 }
 
 VTDocumentWindow::~VTDocumentWindow()
 {
     // The page belongs to the document and outlives this view.
     m_preview->setPage(nullptr);
+}
+
+void VTDocumentWindow::buildToolbar()
+{
+    m_toolbar = new VTToolbar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    // The panel control: three exclusive buttons, menu form "Show View".
+    auto *control = new QWidget();
+    control->setObjectName(QStringLiteral("documentPanelToolbarControl"));
+    auto *controlLayout = new QHBoxLayout(control);
+    controlLayout->setContentsMargins(0, 0, 0, 0);
+    controlLayout->setSpacing(0);
+    m_panelControl = new QButtonGroup(control);
+    m_panelControl->setExclusive(true);
+    const QList<QPair<qint32, QString>> segments{
+        {VTDocumentPanelThumbnails, VTLocalizedCommandTitle(VTCommandShowThumbnails)},
+        {VTDocumentPanelList, VTLocalizedCommandTitle(VTCommandShowList)},
+        {VTDocumentPanelPreview, VTLocalizedCommandTitle(VTCommandShowPreview)},
+    };
+    for (const auto &[tag, title] : segments) {
+        auto *button = new QToolButton(control);
+        button->setCheckable(true);
+        button->setIcon(panelIcon(tag));
+        button->setToolTip(title);
+        button->setAccessibleName(title);
+        button->setObjectName(QStringLiteral("panelSegment%1").arg(tag));
+        m_panelControl->addButton(button, tag);
+        controlLayout->addWidget(button);
+    }
+    connect(m_panelControl, &QButtonGroup::idClicked, this, [this](int tag) {
+        if (m_document)
+            m_document->showDocumentPanel(tag);
+    });
+    auto *panelItem = new VTControlToolbarItem(control, VTCommandShowPreview,
+                                               VTLocalizedString(QStringLiteral("toolbar.showView"),
+                                                                 QStringLiteral("Show View")));
+    // The control stays usable while one panel is shown; only a running switch disables it.
+    panelItem->setValidator([this] { return !m_document || !m_document->panelSwitchingInProgress(); });
+    m_toolbar->addWidget(panelItem);
+    m_toolbarItems.append(panelItem);
+
+    QWidget *spacer = new QWidget();
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+
+    m_exportButton = new QToolButton();
+    m_exportButton->setObjectName(QStringLiteral("exportToolbarButton"));
+    m_exportButton->setIcon(shareIcon());
+    const QString exportTitle = VTLocalizedString(QStringLiteral("toolbar.export"), QStringLiteral("Export"));
+    m_exportButton->setToolTip(exportTitle);
+    m_exportButton->setAccessibleName(exportTitle);
+    connect(m_exportButton, &QToolButton::clicked, this, [this] {
+        if (m_document)
+            VTMenuBar::popUpExportMenu(m_document, m_exportButton);
+    });
+    auto *exportItem = new VTControlToolbarItem(m_exportButton, VTCommandExportToolbarItem, exportTitle);
+    exportItem->setValidator([this] {
+        return m_document && !m_document->panelSwitchingInProgress()
+               && m_document->validateItemWithTag(VTCommandExportToolbarItem);
+    });
+    m_toolbar->addWidget(exportItem);
+    m_toolbarItems.append(exportItem);
 }
 
 QWidget *VTDocumentWindow::panel(qint32 tag) const
@@ -75,30 +215,176 @@ QWidget *VTDocumentWindow::panel(qint32 tag) const
     }
 }
 
-void VTDocumentWindow::showPanel(qint32 tag)
+qint32 VTDocumentWindow::documentPanelForView(const QWidget *view) const
 {
-    if (QWidget *shown = panel(tag))
-        m_panels->setCurrentWidget(shown);
-}
-
-qint32 VTDocumentWindow::visiblePanel() const
-{
-    const QWidget *current = m_panels->currentWidget();
-    for (qint32 tag : {VTDocumentPanelThumbnails, VTDocumentPanelList, VTDocumentPanelPreview}) {
-        if (panel(tag) == current)
+    for (qint32 tag : {VTDocumentPanelPreview, VTDocumentPanelList, VTDocumentPanelThumbnails}) {
+        if (view && panel(tag) == view)
             return tag;
     }
-    return 0;
+    return -1;
 }
 
-bool VTDocumentWindow::themeSelectorVisible() const
+QWidget *VTDocumentWindow::keyWidgetOfPanel(qint32 tag) const
 {
-    return m_sideArea->currentWidget() == m_themeSelectorArea;
+    if (tag == VTDocumentPanelPreview)
+        return m_preview;
+    QWidget *shown = panel(tag);
+    if (!shown)
+        return nullptr;
+    // The panel's view takes the focus once the browser views fill it; until then the panel.
+    for (QWidget *child : shown->findChildren<QWidget *>()) {
+        if (child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(shown))
+            return child;
+    }
+    return shown;
 }
 
-void VTDocumentWindow::setThemeSelectorVisible(bool visible)
+void VTDocumentWindow::showPanel(qint32 tag)
 {
-    m_sideArea->setCurrentWidget(visible ? m_themeSelectorArea : m_settingsArea);
+    if (!panel(tag))
+        return;
+    m_visiblePanel = tag;
+    selectPanelSegment(tag);
+    layOutPanels();
+}
+
+void VTDocumentWindow::layOutPanels()
+{
+    if (m_slide)
+        return;
+    const QRect area = m_panelArea->rect();
+    for (qint32 tag : {VTDocumentPanelPreview, VTDocumentPanelList, VTDocumentPanelThumbnails}) {
+        QWidget *each = panel(tag);
+        // Panels out of sight wait below the visible area.
+        each->setGeometry(tag == m_visiblePanel ? area : area.translated(0, area.height()));
+        each->setVisible(tag == m_visiblePanel);
+    }
+}
+
+void VTDocumentWindow::slideToPanel(qint32 tag, int duration, std::function<void()> completed)
+{
+    if (m_slide)
+        finishSlide();
+    QWidget *current = panel(m_visiblePanel);
+    QWidget *next = panel(tag);
+    m_slideTarget = tag;
+    m_slideCompleted = std::move(completed);
+    if (!current || !next || current == next || duration <= 0) {
+        finishSlide();
+        return;
+    }
+    const int height = m_panelArea->height();
+    const QRect area = m_panelArea->rect();
+    current->setGeometry(area);
+    next->setGeometry(area.translated(0, height));
+    next->show();
+    next->raise();
+
+    auto *group = new QParallelAnimationGroup(this);
+    const auto slide = [&](QWidget *widget, QPoint from, QPoint to) {
+        auto *animation = new QPropertyAnimation(widget, "pos", group);
+        animation->setDuration(duration);
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        group->addAnimation(animation);
+    };
+    slide(current, QPoint(0, 0), QPoint(0, -height));
+    slide(next, QPoint(0, height), QPoint(0, 0));
+    m_slide = group;
+    connect(group, &QAbstractAnimation::finished, this, [this] { finishSlide(); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VTDocumentWindow::finishSlide()
+{
+    // Also where a slide is cut short: the new panel ends in place either way.
+    if (QAbstractAnimation *running = m_slide) {
+        m_slide.clear();
+        running->disconnect(this);
+        running->stop();
+        running->deleteLater();
+    }
+    if (panel(m_slideTarget)) {
+        m_visiblePanel = m_slideTarget;
+        layOutPanels();
+        if (QWidget *key = keyWidgetOfPanel(m_visiblePanel))
+            key->setFocus(Qt::OtherFocusReason);
+    }
+    if (const std::function<void()> completed = std::exchange(m_slideCompleted, nullptr))
+        completed();
+}
+
+bool VTDocumentWindow::endEditing()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        return true;
+    if (auto *field = qobject_cast<QLineEdit *>(focus); field && !field->hasAcceptableInput())
+        return false;
+    focus->clearFocus();
+    return true;
+}
+
+void VTDocumentWindow::setThemeSelectorVisible(bool visible, int duration)
+{
+    m_themeSelectorVisible = visible;
+    if (m_sideToggle) {
+        m_sideToggle->stop();
+        m_sideToggle->deleteLater();
+    }
+    const QPoint target(visible ? 0 : -m_sideArea->width(), 0);
+    if (duration <= 0) {
+        layOutSideArea();
+        return;
+    }
+    auto *animation = new QPropertyAnimation(m_sideStrip, "pos", this);
+    animation->setDuration(duration);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEndValue(target);
+    m_sideToggle = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VTDocumentWindow::layOutSideArea()
+{
+    const int width = m_sideArea->width();
+    const int height = m_sideArea->height();
+    m_sideStrip->resize(2 * width, height);
+    m_themeSelectorArea->setGeometry(0, 0, width, height);
+    m_settingsArea->setGeometry(width, 0, width, height);
+    if (!m_sideToggle)
+        m_sideStrip->move(m_themeSelectorVisible ? 0 : -width, 0);
+}
+
+void VTDocumentWindow::selectPanelSegment(qint32 tag)
+{
+    if (QAbstractButton *button = m_panelControl->button(tag))
+        button->setChecked(true);
+}
+
+qint32 VTDocumentWindow::selectedPanelSegment() const
+{
+    return m_panelControl->checkedId();
+}
+
+void VTDocumentWindow::setExportButtonExporting(bool exporting)
+{
+    m_exportButtonShowsStop = exporting;
+    m_exportButton->setIcon(exporting ? stopIcon() : shareIcon());
+}
+
+void VTDocumentWindow::registerCommandAction(int tag, QAction *action)
+{
+    if (!m_commandActions.contains(tag))
+        m_commandActions.insert(tag, action);
+}
+
+void VTDocumentWindow::validateCommands()
+{
+    VTMenuBar::validate(this);
+    for (VTControlToolbarItem *item : std::as_const(m_toolbarItems))
+        item->validate();
 }
 
 void VTDocumentWindow::updateTitle()
@@ -107,6 +393,21 @@ void VTDocumentWindow::updateTitle()
         return;
     setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
     setWindowModified(m_document->isDocumentEdited());
+}
+
+QString VTDocumentWindow::viewToString(const QWidget *view) const
+{
+    if (view && view == m_preview)
+        return QStringLiteral("preview");
+    if (view && view == m_previewContainer)
+        return QStringLiteral("previewContainer");
+    if (view && view == m_themeSelectorArea)
+        return QStringLiteral("themeSelectorView");
+    if (view && view == m_settingsArea)
+        return QStringLiteral("settings");
+    if (view && view == centralWidget())
+        return QStringLiteral("contentView");
+    return QStringLiteral("unknown");
 }
 
 void VTDocumentWindow::closeEvent(QCloseEvent *event)
@@ -118,4 +419,57 @@ void VTDocumentWindow::closeEvent(QCloseEvent *event)
     event->accept();
     if (m_document)
         m_document->close();
+}
+
+bool VTDocumentWindow::event(QEvent *event)
+{
+    // A swipe up (vertical delta of exactly -1) moves to the next panel, where the platform
+    // delivers swipe gestures at all.
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::SwipeNativeGesture) {
+            if (gesture->delta().y() == -1.0 && m_document)
+                m_document->showNextDocumentPanel();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+bool VTDocumentWindow::focusNextPrevChild(bool next)
+{
+    // Tab from a row's last field goes on in the next row, Shift-Tab from its first field in
+    // the previous one, wrapping at either end of the table.
+    QWidget *focus = QApplication::focusWidget();
+    QTableView *table = focus ? VTTableViewAncestor(focus) : nullptr;
+    if (auto *asTable = qobject_cast<QTableView *>(focus); asTable && !next)
+        table = asTable;
+    if (table && table->model() && table->model()->rowCount() > 0) {
+        QWidget *step = next ? focus->nextInFocusChain() : focus->previousInFocusChain();
+        while (step && step != focus && (step->focusPolicy() == Qt::NoFocus || !step->isVisible()))
+            step = next ? step->nextInFocusChain() : step->previousInFocusChain();
+        if (step && !VTIsReallyDescendantOf(step, table)) {
+            const int rows = table->model()->rowCount();
+            int row = VTRowOfViewInTable(focus, table);
+            if (focus == table)
+                row = table->currentIndex().row();
+            int target;
+            if (next)
+                target = row + 1 >= rows ? 0 : row + 1;
+            else
+                target = (row <= 0 ? rows : row) - 1;
+            if (QWidget *field = VTFirstFocusableWidgetInRow(table, target, next)) {
+                field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
+void VTDocumentWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_slide)
+        finishSlide();
 }

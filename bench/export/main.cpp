@@ -75,11 +75,16 @@ int usage()
     return 2;
 }
 
-long peakMemoryKiB()
+rusage resourceUsage()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage;
+}
+
+double seconds(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -172,11 +177,13 @@ int main(int argc, char **argv)
     job->setNotificationController(&notifications);
     if (workers > 0)
         job->setMaximumConcurrentRenders(workers);
+    const rusage before = resourceUsage();
     QElapsedTimer timer;
     timer.start();
     job->startExport();
     app.exec();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double wall = timer.nsecsElapsed() / 1e9;
+    const rusage after = resourceUsage();
     if (!document.succeeded)
         return 1;
     const QList<VTError> &leftOut = job->leftOutImages();
@@ -189,8 +196,12 @@ int main(int argc, char **argv)
     const auto info = job->exportInformation();
     const qsizetype images = std::max(info->imageCount(), info->thumbCount());
     std::printf("exported %lld images (%lld thumbnails, %lld large) to %s in %.2f s\n", (long long)images,
-                (long long)info->thumbCount(), (long long)info->imageCount(), qPrintable(outDir), seconds);
-    std::printf("images/s %.2f\n", seconds > 0 ? images / seconds : 0.0);
-    std::printf("peak memory %.1f MiB\n", peakMemoryKiB() / 1024.0);
+                (long long)info->thumbCount(), (long long)info->imageCount(), qPrintable(outDir), wall);
+    std::printf("images/s %.2f\n", wall > 0 ? images / wall : 0.0);
+    const double user = seconds(after.ru_utime) - seconds(before.ru_utime);
+    const double system = seconds(after.ru_stime) - seconds(before.ru_stime);
+    std::printf("cpu s %.2f user %.2f system %.2f (system %.1f%%)\n", user + system, user, system,
+                user + system > 0 ? 100.0 * system / (user + system) : 0.0);
+    std::printf("peak memory %.1f MiB\n", after.ru_maxrss / 1024.0);
     return leftOut.isEmpty() ? 0 : kSomeImagesLeftOut;
 }

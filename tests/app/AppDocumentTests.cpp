@@ -337,6 +337,8 @@ TEST_F(AppDocumentTest, ClosingDuringAnExportCancelsItAndLeavesNothingBehind)
     handler->startExport();
     ASSERT_TRUE(VTTest::waitUntil([&] { return document->isExporting(); }));
 
+    // Closing asks once whether to cancel the export; Yes cancels it and closes.
+    answerNextMessageBox(QMessageBox::Yes);
     document->window()->close();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(handler->waitUntilFinished(QDeadlineTimer(0))) << "closing waited for the job to end";

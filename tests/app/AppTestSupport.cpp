@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -77,6 +79,51 @@ void answerNextMessageBox(int standardButton, const QString &text)
             button->click();
         else
             box->reject();
+    });
+    timer->start();
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)
+    : m_seen(std::make_shared<QStringList>()), m_timer(new QTimer(qApp))
+{
+    m_timer->setInterval(10);
+    auto pending = std::make_shared<QList<int>>(std::move(buttons));
+    QObject::connect(m_timer, &QTimer::timeout, [seen = m_seen, pending] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->property("vtAnswered").toBool())
+            return;
+        box->setProperty("vtAnswered", true);
+        QString line = box->windowTitle() + QStringLiteral(": ") + box->text();
+        if (!box->informativeText().isEmpty())
+            line += QStringLiteral(" | ") + box->informativeText();
+        seen->append(line);
+        QAbstractButton *button =
+            pending->isEmpty() ? box->escapeButton() : box->button(QMessageBox::StandardButton(pending->takeFirst()));
+        if (button)
+            button->click();
+        else
+            box->reject();
+    });
+    m_timer->start();
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    m_timer->stop();
+    m_timer->deleteLater();
+}
+
+void answerNextFileDialog(std::function<void(QFileDialog *)> answer)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
     });
     timer->start();
 }

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+class QTimer;
 class VTAppDocument;
 
 namespace VTAppTest {
@@ -26,6 +31,24 @@ QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList
 // Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
 // a button whose text is `text` when given), once it appears.
 void answerNextMessageBox(int standardButton, const QString &text = QString());
+
+// Answers the modal message boxes that appear, in turn, with `buttons` (QMessageBox::
+// StandardButton); each box's title and texts go to `seen` ("title: text | informative text").
+// Boxes beyond the list are answered with their escape button. Stops with the object.
+class ScriptedMessageBoxes
+{
+public:
+    explicit ScriptedMessageBoxes(QList<int> buttons);
+    ~ScriptedMessageBoxes();
+    QStringList seen() const { return *m_seen; }
+
+private:
+    std::shared_ptr<QStringList> m_seen;
+    QTimer *m_timer;
+};
+
+// Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
+void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
 
 // Evaluates script in a document's preview page and waits for the answer.
 QVariant evaluateInPreview(VTAppDocument &document, const QString &script);

@@ -156,7 +156,13 @@ TEST(VTImageCache, ProxiesShareOneEntryAndOneDecodeUntilTheLastGoes)
 TEST(VTImageCache, AJobWaitingForAnEntryWithoutClientsIsCancelled)
 {
     QTemporaryDir dir;
+    // The test holds the whole decoding budget, so the first job waits for it and the others
+    // stay queued behind it on the one-job queue until the sixth has been dropped.
+    VTDecodingBudget budget(qint64(64) << 20);
+    VTDecodingBudget::Reservation everything;
+    ASSERT_TRUE(budget.reserve(budget.capacity(), everything));
     VTImageCache cache(1);
+    cache.setDecodingBudget(budget);
     std::vector<std::unique_ptr<VTCachedImage>> proxies;
     for (int i = 0; i < 6; ++i) {
         const QString path = writeFile(dir.filePath(QStringLiteral("p%1.jpg").arg(i)),
@@ -165,7 +171,8 @@ TEST(VTImageCache, AJobWaitingForAnEntryWithoutClientsIsCancelled)
         proxies.back()->thumb();
     }
     const std::shared_ptr<VTImageCacheEntry> dropped = proxies.back()->imageCacheEntry();
-    proxies.pop_back(); // queued behind the others on a one-job queue
+    proxies.pop_back();
+    everything.release();
     cache.waitForThumbnailJobs();
     VTTest::waitUntil([&] {
         for (auto &proxy : proxies)

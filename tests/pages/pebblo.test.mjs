@@ -72,6 +72,20 @@ describe('Pebblo exported as a web site', () => {
     page.expectClean();
   });
 
+  test('moves by swiping and fits the image into a smaller window', async () => {
+    await page.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(2) a', OPEN);
+    // A short swipe is no move.
+    for (const [distance, title] of [[-100, 'Third'], [-100, 'Third'], [30, 'Third'], [100, 'Second']]) {
+      await page.swipe('.pebblo-overlay', distance);
+      await page.waitFor(`.pebblo-title:text-is("${title}")`);
+    }
+    const size = await page.imageSizeInWindow(OPEN, 300, 250);
+    assert.ok(size.width <= 300 - 80 && size.height <= 250 - 120, JSON.stringify(size));
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+    page.expectClean();
+  });
+
   test('keeps Tab inside the open overlay', async () => {
     await page.page.focus('ul.vt-pebblo_thumbs li:nth-child(2) a');
     await page.pressAndWait('Enter', OPEN);

@@ -91,6 +91,25 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
+  test('moves by swiping and fits the image into a smaller window', async () => {
+    await page.clickAndWait('a.thumb', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
+    await page.clickAndWait('.tessal-grid-thumb:nth-child(2)', '.tessal-caption-title:text-is("Second")');
+    // A short swipe is no move.
+    for (const [distance, title] of [[-100, 'Third'], [-100, 'Third'], [30, 'Third'], [100, 'Second']]) {
+      await page.swipe('.tessal-lightbox', distance);
+      await page.waitFor(`.tessal-caption-title:text-is("${title}")`);
+    }
+    const image = '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img';
+    await page.waitFor(image);
+    const size = await page.imageSizeInWindow(image, 300, 250);
+    assert.ok(size.width <= 300 - 110 && size.height <= 250 - 60, JSON.stringify(size));
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
+    page.expectClean();
+  });
+
   test('keeps Tab inside the open grid and lightbox', async () => {
     const focusInside = (selector) => page.page.evaluate(
       (scope) => document.querySelector(scope).contains(document.activeElement), selector);

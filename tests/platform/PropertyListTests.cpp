@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace {
 
 // A tree holding one value of every kind a property list can carry.
@@ -57,6 +59,68 @@ TEST(VTPropertyList, XmlAndBinaryReadTheSame)
     const QVariantList list = map.value("list").toList();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(1).toMap().value("x"), QVariant(false));
+}
+
+// The application writes binary property lists itself (libplist's writer slows down with the
+// square of a large document); the bytes must stay exactly those libplist writes.
+TEST(VTPropertyList, BinaryWriterWritesWhatLibplistWrites)
+{
+    auto sampleWithoutDate = [] {
+        VTPlistPtr tree = sampleTree();
+        plist_dict_remove_item(static_cast<plist_t>(tree.get()), "date");
+        return tree;
+    };
+    // Shared scalars, keys that are also strings, lengths around the one-byte markers, every
+    // width of integer, reference and offset.
+    auto sharing = [](int members) {
+        plist_t root = plist_new_dict();
+        plist_t objects = plist_new_array();
+        for (int i = 0; i < members; ++i) {
+            plist_t object = plist_new_dict();
+            plist_dict_set_item(object, "$class", plist_new_uid(uint64_t(i % 3 + 1)));
+            plist_dict_set_item(object, "title", plist_new_string(i % 2 ? "title" : "Same text, longer than 15"));
+            plist_dict_set_item(object, "unique", plist_new_string(QByteArray::number(i).constData()));
+            plist_dict_set_item(object, "zoom", plist_new_real(i % 2 ? 1.125 : 0.1 * i));
+            plist_dict_set_item(object, "n", plist_new_uint(uint64_t(i) * 977));
+            plist_dict_set_item(object, "ref", plist_new_uid(uint64_t(i) * 131));
+            plist_array_append_item(objects, object);
+        }
+        plist_array_append_item(objects, plist_new_string("title"));
+        plist_array_append_item(objects, plist_new_string("\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\xB7 long enough for a length"));
+        plist_array_append_item(objects, plist_new_real(-0.0));
+        plist_array_append_item(objects, plist_new_real(0.0));
+        plist_array_append_item(objects, plist_new_real(std::numeric_limits<double>::quiet_NaN()));
+        plist_array_append_item(objects, plist_new_real(std::numeric_limits<double>::quiet_NaN()));
+        plist_array_append_item(objects, plist_new_bool(0));
+        plist_array_append_item(objects, plist_new_bool(0));
+        plist_array_append_item(objects, plist_new_data(QByteArray(40, 'x').constData(), 40));
+        plist_array_append_item(objects, plist_new_uint(uint64_t(-1)));
+        plist_dict_set_item(root, "$objects", objects);
+        plist_dict_set_item(root, "$top", plist_new_dict());
+        return VTPlistPtr(root);
+    };
+    // The offset table starts past 255 while every object starts before it.
+    auto longLast = [] {
+        plist_t root = plist_new_dict();
+        plist_dict_set_item(root, "d", plist_new_data(QByteArray(250, 'y').constData(), 250));
+        return VTPlistPtr(root);
+    };
+    struct Case {
+        const char *name;
+        VTPlistPtr tree;
+    };
+    Case cases[] = {
+        {"every kind", sampleWithoutDate()},
+        {"a few objects", sharing(5)},
+        {"two-byte references", sharing(300)},
+        {"three-byte references and offsets", sharing(20000)},
+        {"offsets sized by the table's position", longLast()},
+        {"a date (left to libplist)", sampleTree()},
+    };
+    for (const Case &c : cases) {
+        const plist_t tree = static_cast<plist_t>(c.tree.get());
+        EXPECT_EQ(VTPlist::toBinary(tree), VTPlist::toBinaryWithLibplist(tree)) << c.name;
+    }
 }
 
 TEST(VTPropertyList, RejectsWhatIsNotAPlainPropertyList)

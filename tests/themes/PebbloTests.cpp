@@ -338,6 +338,8 @@ TEST(PebbloExport, GalleryMarkupFollowsTheImagesWritten)
         ASSERT_EQ(pebblo.scripts.size(), 2);
         EXPECT_FALSE(createdData(pebblo.scripts[0]).contains("__PB_JS_PLACEHOLDER__"));
         EXPECT_FALSE(createdData(pebblo.scripts[0]).contains("__pb_retina__"));
+        EXPECT_FALSE(createdData(pebblo.scripts[0]).contains("__VT_LIGHTBOX__"));
+        EXPECT_TRUE(createdData(pebblo.scripts[0]).contains("\tvar vtLightbox = {"));
     }
 }
 

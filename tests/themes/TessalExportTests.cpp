@@ -164,6 +164,9 @@ TEST(TessalExport, FilesAreWrittenWhereTheMarkupLooksForThem)
         // The preview's helper and its placeholder stay out of the export.
         EXPECT_FALSE(script.contains(QStringLiteral("__TS_JS_PLACEHOLDER__")));
         EXPECT_FALSE(script.contains(QStringLiteral("tessalPreview")));
+        // The shared lightbox view travels inside the script, in place of its placeholder.
+        EXPECT_FALSE(script.contains(QStringLiteral("__VT_LIGHTBOX__")));
+        EXPECT_TRUE(script.contains(QStringLiteral("\tvar vtLightbox = {")));
         const QString css = QString::fromUtf8(createdData(run.styles[1]));
         EXPECT_TRUE(css.contains(QStringLiteral("#vistid .tessal-thumb-container")));
         EXPECT_FALSE(css.contains(QStringLiteral("\n,#__TS_")));

@@ -383,8 +383,29 @@ bool VTExportHandler::waitUntilFinished(QDeadlineTimer deadline)
     return !operation || operation->waitUntilFinished(deadline);
 }
 
+namespace {
+thread_local VTExportHandler *t_callingHandler = nullptr;
+
+// Names the job for the callbacks it makes while this lives.
+class CallingHandlerScope
+{
+public:
+    explicit CallingHandlerScope(VTExportHandler *handler) : m_previous(std::exchange(t_callingHandler, handler)) {}
+    ~CallingHandlerScope() { t_callingHandler = m_previous; }
+
+private:
+    VTExportHandler *m_previous;
+};
+} // namespace
+
+VTExportHandler *VTExportHandler::callingHandler()
+{
+    return t_callingHandler;
+}
+
 void VTExportHandler::operationCompleted()
 {
+    const CallingHandlerScope scope(this);
     // An export cancelled before it started never ran its own ending; the window must still
     // hear that it is over.
     if (!m_started.load() && m_document)
@@ -393,6 +414,7 @@ void VTExportHandler::operationCompleted()
 
 void VTExportHandler::exportOperation(VTOperation &)
 {
+    const CallingHandlerScope scope(this);
     m_started.store(true);
     if (m_document)
         m_document->exportStartedToURL(m_exportURL, m_exportTo);

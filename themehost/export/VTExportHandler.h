@@ -79,6 +79,10 @@ public:
     // false when the deadline passed first. A job never started counts as ended.
     bool waitUntilFinished(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
+    // The job whose callback to the document is running on this thread, else null: a document
+    // that replaced its job tells the old job's late callbacks from the current job's.
+    static VTExportHandler *callingHandler();
+
     VTExportTarget exportTo() const { return m_exportTo; }
     QUrl exportURL() const { return m_exportURL; }
     // The job's own copy of the document data (with placeholders once the export has added them).

@@ -9,6 +9,8 @@
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
+#include "platform/VTKeyedArchiver.h"
+#include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
 #include "platform/VTValue.h"
@@ -61,28 +63,6 @@ void setOutputKeys(QVariantMap &info, const VTPlugIn &theme, const VTPlugInDocum
     info.insert(VTImageInfoPaddedImageColourKey,
                 pad ? QVariant::fromValue(themeDocument.paddedImageColour()) : VTValue::null());
     info.insert(VTImageInfoPaddedSizeKey, pad ? QVariant::fromValue(themeDocument.paddedImageSize()) : VTValue::null());
-}
-
-// The image's own texts and framings, as the document describes an image.
-QVariantMap propertiesForImage(VTImage &image)
-{
-    QVariantMap properties;
-    const QUrl url = image.cachedFileURL();
-    if (!url.isEmpty())
-        properties.insert(VTImageInfoURLKey, url);
-    properties.insert(VTImageInfoTitleKey, image.title().isNull() ? QStringLiteral("") : image.title());
-    properties.insert(VTImageInfoDescriptionKey,
-                      image.imageDescription().isNull() ? QStringLiteral("") : image.imageDescription());
-    properties.insert(VTImageInfoLinkURLKey, image.linkURL().isNull() ? QStringLiteral("") : image.linkURL());
-    properties.insert(VTImageInfoThumbScaleKey, image.thumbZoom());
-    properties.insert(VTImageInfoThumbOffsetKey, image.thumbOffset());
-    properties.insert(VTImageInfoThumbRotationKey, image.thumbRotation());
-    properties.insert(VTImageInfoThumbCropKey, image.thumbCrop());
-    properties.insert(VTImageInfoLargeScaleKey, image.largeZoom());
-    properties.insert(VTImageInfoLargeOffsetKey, image.largeOffset());
-    properties.insert(VTImageInfoLargeRotationKey, image.largeRotation());
-    properties.insert(VTImageInfoLargeCropKey, image.largeCrop());
-    return properties;
 }
 
 void setPageTexts(QVariantMap &info, const QString &title, const QString &description, const QString &link)
@@ -274,7 +254,8 @@ std::optional<QVariantMap> VTImageInformation::imageInfoForImageAtIndex(qsizetyp
                                                           documentData.imageScaling(), false);
     }
 
-    QVariantMap info = propertiesForImage(*image);
+    // The URL found when the batch was planned: the information never looks the file up again.
+    QVariantMap info = VTImageInformation::propertiesForImage(*image, url);
     setPageTexts(info, info.value(VTImageInfoTitleKey).toString(), info.value(VTImageInfoDescriptionKey).toString(),
                  info.value(VTImageInfoLinkURLKey).toString());
     info.insert(VTImageInfoPlaceholderKey, false);
@@ -432,4 +413,75 @@ std::optional<QString> VTImageInformation::normalisedLinkURL(const QString &link
     // Characters with a meaning in a URL stay as they are; spaces, quotes, brackets, "%" and
     // letters beyond ASCII are escaped.
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(QByteArrayLiteral("!#$&'()*+,/:;=?@~")));
+}
+
+// ---- Item properties
+
+QVariantMap VTImageInformation::propertiesForImage(VTImage &image)
+{
+    return propertiesForImage(image, image.fileURL());
+}
+
+QVariantMap VTImageInformation::propertiesForImage(const VTImage &image, const QUrl &url)
+{
+    QVariantMap properties;
+    if (!url.isEmpty())
+        properties.insert(VTImageInfoURLKey, url);
+    properties.insert(VTImageInfoTitleKey, image.title().isNull() ? QStringLiteral("") : image.title());
+    properties.insert(VTImageInfoDescriptionKey,
+                      image.imageDescription().isNull() ? QStringLiteral("") : image.imageDescription());
+    properties.insert(VTImageInfoLinkURLKey, image.linkURL().isNull() ? QStringLiteral("") : image.linkURL());
+    properties.insert(VTImageInfoThumbScaleKey, image.thumbZoom());
+    properties.insert(VTImageInfoThumbOffsetKey, image.thumbOffset());
+    properties.insert(VTImageInfoThumbRotationKey, image.thumbRotation());
+    properties.insert(VTImageInfoThumbCropKey, image.thumbCrop());
+    properties.insert(VTImageInfoLargeScaleKey, image.largeZoom());
+    properties.insert(VTImageInfoLargeOffsetKey, image.largeOffset());
+    properties.insert(VTImageInfoLargeRotationKey, image.largeRotation());
+    properties.insert(VTImageInfoLargeCropKey, image.largeCrop());
+    return properties;
+}
+
+namespace {
+// The entries a property list carries as archives, and the class each may hold.
+const QList<QPair<QString, QString>> &archivedPropertyEntries()
+{
+    static const QList<QPair<QString, QString>> entries{
+        {VTImageInfoURLKey, QStringLiteral("NSURL")},
+        {VTImageInfoThumbOffsetKey, QStringLiteral("NSValue")},
+        {VTImageInfoThumbCropKey, QStringLiteral("NSValue")},
+        {VTImageInfoLargeOffsetKey, QStringLiteral("NSValue")},
+        {VTImageInfoLargeCropKey, QStringLiteral("NSValue")},
+    };
+    return entries;
+}
+} // namespace
+
+QVariantMap VTImageInformation::propertyListFromProperties(const QVariantMap &properties)
+{
+    QVariantMap propertyList = properties;
+    for (const auto &[key, className] : archivedPropertyEntries()) {
+        Q_UNUSED(className)
+        if (properties.contains(key))
+            propertyList.insert(key, VTKeyedArchiver::archivedDataWithRootObject(properties.value(key)));
+    }
+    return propertyList;
+}
+
+QVariantMap VTImageInformation::propertiesFromPropertyList(const QVariantMap &propertyList)
+{
+    QVariantMap properties = propertyList;
+    for (const auto &[key, className] : archivedPropertyEntries()) {
+        properties.remove(key);
+        const QVariant archived = propertyList.value(key);
+        if (archived.typeId() != QMetaType::QByteArray)
+            continue;
+        const QVariant value = VTKeyedUnarchiver::unarchivedObjectOfClasses({className}, archived.toByteArray());
+        const bool fits = className == QStringLiteral("NSURL")
+                              ? value.typeId() == QMetaType::QUrl
+                              : (value.typeId() == QMetaType::QPointF || value.typeId() == QMetaType::QSizeF);
+        if (fits)
+            properties.insert(key, value);
+    }
+    return properties;
 }

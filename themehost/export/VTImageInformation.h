@@ -105,4 +105,18 @@ public:
     // A link with its percent escapes normalised (UTF-8); nullopt for a link whose escapes do
     // not decode.
     static std::optional<QString> normalisedLinkURL(const QString &link);
+
+    // An image's own properties as the document describes an image (what the export reads and
+    // what copying item settings carries): URL (looked up now; absent when the file is missing),
+    // title, description and link (empty strings when unset), both zooms, offsets, rotations and
+    // crops. GUI thread for a document's image; any thread for a job's copy.
+    static QVariantMap propertiesForImage(VTImage &image);
+    // The same with the file's URL already known (empty: missing).
+    static QVariantMap propertiesForImage(const VTImage &image, const QUrl &url);
+    // The same dictionary in a form a property list can carry: the URL, both offsets and both
+    // crops replaced by keyed archives; the rest unchanged.
+    static QVariantMap propertyListFromProperties(const QVariantMap &properties);
+    // The way back: the archived entries read back allowing only a value (offsets, crops) or a
+    // URL; an entry that is not data, cannot be read, or holds another class is left out.
+    static QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList);
 };

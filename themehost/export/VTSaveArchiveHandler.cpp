@@ -107,9 +107,33 @@ bool VTSaveArchiveHandler::isCancelled() const
     return m_currentOperation && m_currentOperation->isCancelled();
 }
 
+namespace {
+VTSaveArchiveHandler *g_callingHandler = nullptr;
+
+// Names the job for the callbacks it makes while this lives (GUI thread only).
+class CallingHandlerScope
+{
+public:
+    explicit CallingHandlerScope(VTSaveArchiveHandler *handler) : m_previous(std::exchange(g_callingHandler, handler))
+    {
+    }
+    ~CallingHandlerScope() { g_callingHandler = m_previous; }
+
+private:
+    VTSaveArchiveHandler *m_previous;
+};
+} // namespace
+
+VTSaveArchiveHandler *VTSaveArchiveHandler::callingHandler()
+{
+    return g_callingHandler;
+}
+
 void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
 {
-    VTMainThread::runAsync([document = m_document, call = std::move(call)] {
+    // The pointer only names the job; it is never followed.
+    VTMainThread::runAsync([document = m_document, call = std::move(call), job = this] {
+        const CallingHandlerScope scope(job);
         if (document)
             call(*document);
     });
@@ -118,6 +142,7 @@ void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
 void VTSaveArchiveHandler::operationCompleted()
 {
     // On the GUI thread, after everything the job handed over, also for a job that never started.
+    const CallingHandlerScope scope(this);
     if (!m_document)
         return;
     if (m_succeeded.load())

@@ -57,6 +57,9 @@ public:
     // Any thread. A queued job never runs and the document hears archiveFailedToURL; a running one
     // stops at its next check (after a question, before each copy). Nothing is posted.
     void cancelArchive();
+    // The job whose callback to the document is running now (GUI thread), else null: a document
+    // tells an old job's late callbacks from the current job's.
+    static VTSaveArchiveHandler *callingHandler();
 
     VTDocument *document() const { return m_document.data(); }
     // The job's own copy: images left out and bookmarks repointed once the job has run.

@@ -24,6 +24,14 @@
 
 #include <cmath>
 
+namespace {
+
+// Where a page script takes the lightbox view the themes share, and the bundle script holding it.
+const QString LightboxPlaceholder = QStringLiteral("/*__VT_LIGHTBOX__*/");
+const QString LightboxScriptName = QStringLiteral("vt-lightbox");
+
+} // namespace
+
 VTThemeDocument::VTThemeDocument(QObject *parent) : VTPlugInDocument(parent) {}
 
 VTThemeDocument::~VTThemeDocument() = default;
@@ -314,12 +322,34 @@ QString VTThemeDocument::pageScript(const QString &scriptName, const QString &in
                                     const QString &themeInsertName, const QString &retinaPlaceholder,
                                     bool forPreview) const
 {
-    QString script = bundleText(scriptName, QStringLiteral("js"));
+    QString script = withLightboxScript(bundleText(scriptName, QStringLiteral("js")));
     if (script.isNull())
         return script;
     script.replace(insertPlaceholder, forPreview ? previewInsertScript(themeInsertName) : QString());
     script.replace(retinaPlaceholder, m_outputRetina ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
+}
+
+QString VTThemeDocument::withLightboxScript(const QString &script) const
+{
+    if (script.isNull() || !script.contains(LightboxPlaceholder))
+        return script;
+    const QString lightbox = bundleText(LightboxScriptName, QStringLiteral("js"));
+    if (lightbox.isNull())
+        return QString();
+    // The placeholder's own line gives the view its first indent and its last line break.
+    QString result = script;
+    return result.replace(LightboxPlaceholder, lightbox.trimmed());
+}
+
+std::shared_ptr<VTPlugInResource> VTThemeDocument::pageScriptResource(const QString &name, const QString &script) const
+{
+    if (!script.isNull())
+        return createdTextResource(name + QStringLiteral(".js"), script, false);
+    // The bundle lacks the script or the lightbox script it takes: the copy of the missing file
+    // fails the export and names it, instead of writing a gallery that cannot open.
+    const bool hasScript = !bundleText(name, QStringLiteral("js")).isNull();
+    return copiedBundleResource(hasScript ? LightboxScriptName : name, QStringLiteral("js"), false);
 }
 
 QString VTThemeDocument::bundleText(const QString &name, const QString &type) const

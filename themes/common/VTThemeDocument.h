@@ -124,10 +124,18 @@ public:
     QString previewInsertScript(const QString &themeInsertName) const;
     // The theme's page script "<scriptName>.js" as a page holds it: the preview-only scripts
     // (previewInsertScript of `themeInsertName`) in place of `insertPlaceholder` for the preview,
-    // nothing there for the export, and the retina flag ("1" or "0") in place of
-    // `retinaPlaceholder`. Null when the bundle lacks the script.
+    // nothing there for the export, the retina flag ("1" or "0") in place of `retinaPlaceholder`
+    // and the lightbox view (withLightboxScript). Null when the bundle lacks either.
     QString pageScript(const QString &scriptName, const QString &insertPlaceholder, const QString &themeInsertName,
                        const QString &retinaPlaceholder, bool forPreview) const;
+    // `script` with the lightbox view the themes share ("vt-lightbox.js") in place of the line
+    // "/*__VT_LIGHTBOX__*/", inside the script's own function: one source for the keys, focus,
+    // swipes and link checks of every lightbox, and no extra file or global name on the page.
+    // A script without the line comes back as it is; null when the bundle lacks the view.
+    QString withLightboxScript(const QString &script) const;
+    // The page script "<name>.js" made from `script`; when that is null (the bundle lacks the
+    // script or the lightbox view), a copy of the missing file, whose writing fails the export.
+    std::shared_ptr<VTPlugInResource> pageScriptResource(const QString &name, const QString &script) const;
     // A bundle file copied as it is; a file the bundle lacks gives a resource whose writing
     // fails, so the export reports the broken bundle instead of writing a gallery without it.
     std::shared_ptr<VTPlugInResource> copiedBundleResource(const QString &name, const QString &type, bool shared) const;

@@ -216,7 +216,7 @@ QList<std::shared_ptr<VTPlugInResource>> PBDocument::javaScriptFiles()
     QString script = pageScript(false);
     if (!script.isNull())
         script.replace(PBStyleSheet::DivIdentifierPlaceholder, htmlOutputId());
-    return {createdOrBundleResource(QStringLiteral("pebblo"), QStringLiteral("js"), script, false),
+    return {pageScriptResource(QStringLiteral("pebblo"), script),
             copiedBundleResource(jQueryResourceName(), QStringLiteral("js"), true)};
 }
 

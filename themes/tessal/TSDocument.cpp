@@ -118,7 +118,7 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     css = styleSheet.modifyInitialThumbSizeInCSS(css, size);
     css = styleSheet.modifyImageBorderWidthInCSS(css);
 
-    QString script = bundleText(QStringLiteral("tessal"), QStringLiteral("js"));
+    QString script = withLightboxScript(bundleText(QStringLiteral("tessal"), QStringLiteral("js")));
     script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), previewInsertScript(QStringLiteral("tessal-insert")));
     if (!images.isEmpty())
         storeOutputRetina(images.first().toMap().value(VTImageInfoWillOutputDoubleSizeKey).toBool());
@@ -273,9 +273,9 @@ QList<std::shared_ptr<VTPlugInResource>> TSDocument::themeResourceFiles()
 
 QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
 {
-    QString script = bundleText(QStringLiteral("tessal"), QStringLiteral("js"));
+    QString script = withLightboxScript(bundleText(QStringLiteral("tessal"), QStringLiteral("js")));
     if (script.isNull())
-        return {copiedBundleResource(QStringLiteral("tessal"), QStringLiteral("js"), false)};
+        return {pageScriptResource(QStringLiteral("tessal"), script)};
     // The preview's helper stays out of exported pages.
     script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), QString());
     // Double size as the large images were written (the first one says it for all); without
@@ -284,7 +284,7 @@ QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
     const bool retina = information && information->imageCount() > 0
                         && information->imageAtIndex(0)->imageInfo().value(VTImageInfoWillOutputDoubleSizeKey).toBool();
     script.replace(QStringLiteral("__ts_retina__"), retina ? QStringLiteral("1") : QStringLiteral("0"));
-    return {createdTextResource(QStringLiteral("tessal.js"), script, false)};
+    return {pageScriptResource(QStringLiteral("tessal"), script)};
 }
 
 QList<std::shared_ptr<VTPlugInResource>> TSDocument::cssFiles()

@@ -184,6 +184,32 @@ export class GalleryPage {
     await this.waitFor(waitSelector, options);
   }
 
+  // A one-finger swipe across the element, `distance` pixels to the right (negative: to the
+  // left), as the touch events a phone sends; then two frames.
+  async swipe(selector, distance) {
+    await this.page.evaluate(([scope, dx]) => {
+      const target = document.querySelector(scope);
+      const touch = (x) => new Touch({ identifier: 1, target, clientX: x, clientY: 100 });
+      target.dispatchEvent(new TouchEvent('touchstart', { touches: [touch(300)], changedTouches: [touch(300)], bubbles: true }));
+      target.dispatchEvent(new TouchEvent('touchend', { touches: [], changedTouches: [touch(300 + dx)], bubbles: true }));
+    }, [selector, distance]);
+    await this.nextFrames();
+  }
+
+  // The size the page's script gave the image (its style width and height, in pixels) once the
+  // window was made `width` x `height`; the window gets its usual size back afterwards.
+  async imageSizeInWindow(selector, width, height) {
+    const usual = this.page.viewportSize();
+    await this.page.setViewportSize({ width, height });
+    await this.nextFrames();
+    const size = await this.page.$eval(selector, (image) => ({
+      width: parseFloat(image.style.width), height: parseFloat(image.style.height),
+    }));
+    await this.page.setViewportSize(usual);
+    await this.nextFrames();
+    return size;
+  }
+
   // Saves a PNG of the viewport as <build>/page-checks/<name>.png and returns its path.
   async screenshot(name) {
     const dir = path.join(buildDir(), 'page-checks');

@@ -10,51 +10,18 @@
 (function (window, document) {
 	'use strict';
 
-	var RETINA = __pb_retina__;
-	var SWIPE_DISTANCE = 50;
-	var MARGIN = 40;
+	/*__VT_LIGHTBOX__*/
 
-	function make(tag, className, parent) {
-		var element = document.createElement(tag);
-		if (className) {
-			element.className = className;
-		}
-		if (parent) {
-			parent.appendChild(element);
-		}
-		return element;
-	}
+	var RETINA = __pb_retina__;
+	var MARGIN = 40;
+	var make = vtLightbox.make;
 
 	function button(className, label, parent) {
-		var result = make('button', 'pebblo-button ' + className, parent);
-		result.type = 'button';
-		result.setAttribute('aria-label', label);
-		result.title = label;
-		return result;
+		return vtLightbox.button('pebblo-button ' + className, label, parent);
 	}
 
 	function flag(value, fallback) {
 		return value === undefined || value === null ? fallback : !!value;
-	}
-
-	// Only web, mail and relative links are followed: anything else a user typed as a link
-	// ("javascript:" and "data:" above all) would run in the visitor's page. The URL parser
-	// strips the same spaces and control characters a browser strips before reading the scheme.
-	function followableLink(url) {
-		if (!url) {
-			return '';
-		}
-		var resolved;
-		try {
-			resolved = new URL(url, document.baseURI);
-		} catch (error) {
-			return '';
-		}
-		if (/^(https?|mailto):$/.test(resolved.protocol)) {
-			return url;
-		}
-		var hasScheme = /^[a-z][a-z0-9+.-]*:/i.test(url.replace(/[\u0000-\u0020]/g, ''));
-		return hasScheme ? '' : url;
 	}
 
 	function readEntry(anchor) {
@@ -70,7 +37,7 @@
 			title: title,
 			// alt names the image; it is the title itself when there is no description.
 			caption: text === title ? '' : text,
-			url: followableLink(attribute('data-url'))
+			url: vtLightbox.followableLink(attribute('data-url'))
 		};
 	}
 
@@ -113,44 +80,8 @@
 		this.next = button('pebblo-next', 'Next', this.ui);
 		this.close = button('pebblo-close', 'Close', this.ui);
 
-		this.previous.addEventListener('click', function () { self.show(self.index - 1); });
-		this.next.addEventListener('click', function () { self.show(self.index + 1); });
-		this.close.addEventListener('click', function () { self.hide(); });
 		this.image.addEventListener('load', function () { self.resize(); });
-		this.image.addEventListener('click', function () {
-			var entry = self.entries[self.index];
-			if (entry && entry.url) {
-				self.openLink(entry.url);
-			}
-		});
-		this.image.addEventListener('keydown', function (event) {
-			var entry = self.entries[self.index];
-			if (event.key === 'Enter' && entry && entry.url) {
-				event.preventDefault();
-				self.openLink(entry.url);
-			}
-		});
-		this.overlay.addEventListener('click', function (event) {
-			if (event.target === self.overlay) {
-				self.hide();
-			}
-		});
-		var startX = null;
-		this.overlay.addEventListener('touchstart', function (event) {
-			startX = event.touches.length === 1 ? event.touches[0].clientX : null;
-		}, { passive: true });
-		this.overlay.addEventListener('touchend', function (event) {
-			if (startX === null || !event.changedTouches.length) {
-				return;
-			}
-			var distance = event.changedTouches[0].clientX - startX;
-			startX = null;
-			if (distance > SWIPE_DISTANCE) {
-				self.show(self.index - 1);
-			} else if (distance < -SWIPE_DISTANCE) {
-				self.show(self.index + 1);
-			}
-		});
+		vtLightbox.listen(this, this.overlay, function () { self.hide(); });
 	};
 
 	Pebblo.prototype.listen = function () {
@@ -170,41 +101,11 @@
 			self.show(index);
 		});
 		document.addEventListener('keydown', function (event) {
-			if (self.index < 0) {
-				return;
+			if (self.index >= 0) {
+				vtLightbox.keydown(event, self, self.overlay, function () { self.hide(); });
 			}
-			if (event.key === 'Tab') {
-				self.keepFocusIn(event);
-				return;
-			}
-			if (event.key === 'ArrowLeft') {
-				self.show(self.index - 1);
-			} else if (event.key === 'ArrowRight') {
-				self.show(self.index + 1);
-			} else if (event.key === 'Escape') {
-				self.hide();
-			} else {
-				return;
-			}
-			event.preventDefault();
 		});
 		window.addEventListener('resize', function () { self.resize(); });
-	};
-
-	// Tab and Shift-Tab cycle through the overlay's controls: the page behind it is covered.
-	Pebblo.prototype.keepFocusIn = function (event) {
-		var controls = Array.prototype.filter.call(this.overlay.querySelectorAll('button, [tabindex="0"]'), function (control) {
-			return !control.disabled && control.getClientRects().length > 0;
-		});
-		var at = controls.indexOf(document.activeElement);
-		var wraps = event.shiftKey ? at <= 0 : (at === -1 || at === controls.length - 1);
-		if (!wraps) {
-			return;
-		}
-		event.preventDefault();
-		if (controls.length) {
-			controls[event.shiftKey ? controls.length - 1 : 0].focus();
-		}
 	};
 
 	Pebblo.prototype.anchors = function () {
@@ -224,18 +125,9 @@
 	};
 
 	Pebblo.prototype.resize = function () {
-		if (this.index < 0 || !this.image.naturalWidth) {
-			return;
+		if (this.index >= 0) {
+			vtLightbox.fit(this.image, RETINA, 2 * this.imageBorderWidth, 2 * MARGIN, 3 * MARGIN);
 		}
-		var scale = RETINA ? 2 : 1;
-		var width = this.image.naturalWidth / scale;
-		var height = this.image.naturalHeight / scale;
-		var border = 2 * this.imageBorderWidth;
-		var maxWidth = Math.max(window.innerWidth - 2 * MARGIN - border, 50);
-		var maxHeight = Math.max(window.innerHeight - 3 * MARGIN - border, 50);
-		var fit = Math.min(1, maxWidth / width, maxHeight / height);
-		this.image.style.width = Math.round(width * fit) + 'px';
-		this.image.style.height = Math.round(height * fit) + 'px';
 	};
 
 	Pebblo.prototype.show = function (index) {
@@ -254,25 +146,12 @@
 		this.image.style.height = '';
 		this.image.src = entry.image;
 		this.image.alt = entry.caption || entry.title;
-		this.image.style.cursor = entry.url ? 'pointer' : '';
-		if (entry.url) {
-			this.image.tabIndex = 0;
-			this.image.setAttribute('role', 'link');
-		} else {
-			this.image.removeAttribute('tabindex');
-			this.image.removeAttribute('role');
-		}
 		// Texts are set as text: a title or description holding markup shows that markup.
 		this.title.textContent = entry.title;
 		this.caption.textContent = entry.caption;
 		this.text.style.display = (!entry.title && !entry.caption) ? 'none' : '';
 		this.info.textContent = (index + 1) + ' / ' + this.entries.length;
-		this.previous.disabled = index === 0;
-		this.next.disabled = index === this.entries.length - 1;
-		var focused = document.activeElement;
-		if (opening || !this.overlay.contains(focused) || focused.disabled) {
-			this.close.focus();
-		}
+		vtLightbox.shown(this, this.overlay, opening);
 	};
 
 	Pebblo.prototype.hide = function () {
@@ -283,17 +162,11 @@
 		window.pbIndex = undefined;
 		this.overlay.classList.add('pebblo-hidden');
 		this.image.removeAttribute('src');
-		if (this.returnFocus && this.returnFocus.focus && document.contains(this.returnFocus)) {
-			this.returnFocus.focus();
-		}
+		vtLightbox.returnFocus(this.returnFocus);
 	};
 
 	Pebblo.prototype.openLink = function (url) {
-		if (this.openLinksInNewWindow) {
-			window.open(url, '_blank', 'noopener');
-		} else {
-			window.location.href = url;
-		}
+		vtLightbox.openLink(url, this.openLinksInNewWindow);
 	};
 
 	// The calls the live preview makes.

@@ -10,51 +10,17 @@
 (function (window, document) {
 	'use strict';
 
-	var RETINA = __ts_retina__;
-	var SWIPE_DISTANCE = 50;
+	/*__VT_LIGHTBOX__*/
 
-	function make(tag, className, parent) {
-		var element = document.createElement(tag);
-		if (className) {
-			element.className = className;
-		}
-		if (parent) {
-			parent.appendChild(element);
-		}
-		return element;
-	}
+	var RETINA = __ts_retina__;
+	var make = vtLightbox.make;
 
 	function button(className, label, parent) {
-		var result = make('button', 'tessal-header-button ' + className, parent);
-		result.type = 'button';
-		result.setAttribute('aria-label', label);
-		result.title = label;
-		return result;
+		return vtLightbox.button('tessal-header-button ' + className, label, parent);
 	}
 
 	function flag(value, fallback) {
 		return value === undefined ? fallback : !!value;
-	}
-
-	// Only web, mail and relative links are followed. Anything else a user typed as a link (a
-	// "javascript:" URL above all) would run as script in the visitor's page when the image is
-	// clicked, so it is dropped. The URL parser strips the same spaces and control characters a
-	// browser strips before reading the scheme.
-	function followableLink(url) {
-		if (!url) {
-			return '';
-		}
-		var resolved;
-		try {
-			resolved = new URL(url, document.baseURI);
-		} catch (error) {
-			return '';
-		}
-		if (/^(https?|mailto):$/.test(resolved.protocol)) {
-			return url;
-		}
-		var hasScheme = /^[a-z][a-z0-9+.-]*:/i.test(url.replace(/[\u0000-\u0020]/g, ''));
-		return hasScheme ? '' : url;
 	}
 
 	function readEntry(anchor) {
@@ -64,7 +30,7 @@
 			thumb: anchor.getAttribute('data-thumb') || '',
 			title: anchor.getAttribute('title') || '',
 			content: anchor.getAttribute('data-content') || '',
-			url: followableLink(anchor.getAttribute('data-url')),
+			url: vtLightbox.followableLink(anchor.getAttribute('data-url')),
 			width: parseFloat(anchor.getAttribute('data-width')) || 0,
 			height: parseFloat(anchor.getAttribute('data-height')) || 0
 		};
@@ -129,9 +95,7 @@
 		var controls = make('div', 'tessal-lightbox-controls', this.lightbox);
 		this.close = button('tessal-icon-close', 'Close', controls);
 
-		this.previous.addEventListener('click', function () { self.show(self.index - 1); });
-		this.next.addEventListener('click', function () { self.show(self.index + 1); });
-		this.close.addEventListener('click', function () { self.closeLightbox(); });
+		vtLightbox.listen(this, this.lightbox, function () { self.closeLightbox(); });
 		this.captionButton.addEventListener('click', function () {
 			self.caption.classList.toggle('collapsed');
 		});
@@ -143,41 +107,6 @@
 		this.image.addEventListener('error', function () {
 			self.loader.classList.add('hidden');
 			self.frame.classList.remove('tessal-loading');
-		});
-		this.image.addEventListener('click', function () {
-			var entry = self.entries[self.index];
-			if (entry && entry.url) {
-				self.openLink(entry.url);
-			}
-		});
-		// An image with a link is a link for the keyboard too.
-		this.image.addEventListener('keydown', function (event) {
-			var entry = self.entries[self.index];
-			if (event.key === 'Enter' && entry && entry.url) {
-				event.preventDefault();
-				self.openLink(entry.url);
-			}
-		});
-		this.lightbox.addEventListener('click', function (event) {
-			if (event.target === self.lightbox) {
-				self.closeLightbox();
-			}
-		});
-		var startX = null;
-		this.lightbox.addEventListener('touchstart', function (event) {
-			startX = event.touches.length === 1 ? event.touches[0].clientX : null;
-		}, { passive: true });
-		this.lightbox.addEventListener('touchend', function (event) {
-			if (startX === null || !event.changedTouches.length) {
-				return;
-			}
-			var distance = event.changedTouches[0].clientX - startX;
-			startX = null;
-			if (distance > SWIPE_DISTANCE) {
-				self.show(self.index - 1);
-			} else if (distance < -SWIPE_DISTANCE) {
-				self.show(self.index + 1);
-			}
 		});
 	};
 
@@ -194,45 +123,16 @@
 			self.open();
 		});
 		document.addEventListener('keydown', function (event) {
-			var dialog = self.index >= 0 ? self.lightbox : (self.gridOpen ? self.grid : null);
-			if (dialog && event.key === 'Tab') {
-				self.keepFocusIn(dialog, event);
-				return;
-			}
 			if (self.index >= 0) {
-				if (event.key === 'ArrowLeft') {
-					self.show(self.index - 1);
-				} else if (event.key === 'ArrowRight') {
-					self.show(self.index + 1);
-				} else if (event.key === 'Escape') {
-					self.closeLightbox();
-				} else {
-					return;
-				}
-				event.preventDefault();
+				vtLightbox.keydown(event, self, self.lightbox, function () { self.closeLightbox(); });
+			} else if (self.gridOpen && event.key === 'Tab') {
+				vtLightbox.keepFocusIn(self.grid, event);
 			} else if (self.gridOpen && event.key === 'Escape') {
 				self.closeGrid();
 				event.preventDefault();
 			}
 		});
 		window.addEventListener('resize', function () { self.resize(); });
-	};
-
-	// Tab and Shift-Tab cycle through the open dialog's controls: the page behind it is covered
-	// and must not take the focus.
-	Tessal.prototype.keepFocusIn = function (dialog, event) {
-		var controls = Array.prototype.filter.call(dialog.querySelectorAll('a[href], button, [tabindex="0"]'), function (control) {
-			return !control.disabled && control.getClientRects().length > 0;
-		});
-		var at = controls.indexOf(document.activeElement);
-		var wraps = event.shiftKey ? at <= 0 : (at === -1 || at === controls.length - 1);
-		if (!wraps) {
-			return;
-		}
-		event.preventDefault();
-		if (controls.length) {
-			controls[event.shiftKey ? controls.length - 1 : 0].focus();
-		}
 	};
 
 	Tessal.prototype.anchors = function () {
@@ -292,18 +192,9 @@
 	};
 
 	Tessal.prototype.resize = function () {
-		if (this.index < 0 || !this.image.naturalWidth) {
-			return;
+		if (this.index >= 0) {
+			vtLightbox.fit(this.image, RETINA, 2 * this.imageBorderWidth, 110, 60);
 		}
-		var scale = RETINA ? 2 : 1;
-		var width = this.image.naturalWidth / scale;
-		var height = this.image.naturalHeight / scale;
-		var border = 2 * this.imageBorderWidth;
-		var maxWidth = Math.max(window.innerWidth - 110 - border, 50);
-		var maxHeight = Math.max(window.innerHeight - 60 - border, 50);
-		var fit = Math.min(1, maxWidth / width, maxHeight / height);
-		this.image.style.width = Math.round(width * fit) + 'px';
-		this.image.style.height = Math.round(height * fit) + 'px';
 	};
 
 	Tessal.prototype.open = function () {
@@ -325,9 +216,7 @@
 	Tessal.prototype.closeGrid = function () {
 		this.gridOpen = false;
 		this.grid.classList.add('hidden');
-		if (this.returnFocus && this.returnFocus.focus) {
-			this.returnFocus.focus();
-		}
+		vtLightbox.returnFocus(this.returnFocus);
 	};
 
 	Tessal.prototype.show = function (index) {
@@ -352,27 +241,12 @@
 		this.image.style.height = '';
 		this.image.src = entry.image;
 		this.image.alt = entry.title;
-		this.image.style.cursor = entry.url ? 'pointer' : '';
-		if (entry.url) {
-			this.image.tabIndex = 0;
-			this.image.setAttribute('role', 'link');
-		} else {
-			this.image.removeAttribute('tabindex');
-			this.image.removeAttribute('role');
-		}
 		this.captionTitle.textContent = entry.title;
 		// The description arrives with every line escaped and joined by line breaks, so it
 		// holds no markup but those breaks.
 		this.captionText.innerHTML = entry.content;
 		this.caption.style.display = (!entry.title && !entry.content) ? 'none' : '';
-		this.previous.disabled = index === 0;
-		this.next.disabled = index === this.entries.length - 1;
-		// Moving on keeps the focus where it is, so Enter on Previous or Next can be pressed again;
-		// only a focus outside the lightbox, or on a button just disabled, goes to Close.
-		var focused = document.activeElement;
-		if (opening || !this.lightbox.contains(focused) || focused.disabled) {
-			this.close.focus();
-		}
+		vtLightbox.shown(this, this.lightbox, opening);
 	};
 
 	Tessal.prototype.closeLightbox = function () {
@@ -384,17 +258,13 @@
 		if (this.gridOpen) {
 			var opener = this.lightboxOpener;
 			(opener && this.gridThumbs.contains(opener) ? opener : this.gridClose).focus();
-		} else if (this.returnFocus && this.returnFocus.focus) {
-			this.returnFocus.focus();
+		} else {
+			vtLightbox.returnFocus(this.returnFocus);
 		}
 	};
 
 	Tessal.prototype.openLink = function (url) {
-		if (this.openLinksInNewWindow) {
-			window.open(url, '_blank', 'noopener');
-		} else {
-			window.location.href = url;
-		}
+		vtLightbox.openLink(url, this.openLinksInNewWindow);
 	};
 
 	// Changes the live preview reports.

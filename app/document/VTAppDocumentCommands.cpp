@@ -1,0 +1,368 @@
+// The document's commands that leave the window: their validation state, the export and archive
+// dialogs, importing images, titles and descriptions from the files, revealing the last export,
+// and the item property dictionaries.
+
+#include "app/document/VTAppDocument.h"
+
+#include "app/window/VTDocumentWindow.h"
+#include "app/window/VTFieldEditorTextView.h"
+#include "app/window/VTImportPanel.h"
+#include "app/window/VTMissingFilesAlertController.h"
+#include "app/window/VTSavePanel.h"
+#include "app/VTAppDelegate.h"
+#include "browser/VTItemViewContents.h"
+#include "model/VTDocumentData.h"
+#include "model/VTFileUtilities.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "model/VTImageInfoKeys.h"
+#include "platform/VTIndexSet.h"
+#include "platform/VTLocalizedString.h"
+#include "platform/VTUndoManager.h"
+#include "platform/VTUserDefaults.h"
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/export/VTImageInformation.h"
+#include "themehost/export/VTImageMetadata.h"
+#include "model/VTImageSource.h"
+#include "themehost/notifications/VTNotificationController.h"
+#include "themehost/notifications/VTRevealInFileManager.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <limits>
+
+namespace {
+
+VTAppDocument::UnreadableFilesReporter &unreadableFilesReporter()
+{
+    static VTAppDocument::UnreadableFilesReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+// ---- Validation
+
+VTCommandState VTAppDocument::commandState() const
+{
+    VTCommandState state;
+    state.automaticallyChecksForUpdates = VTAppDelegate::automaticallyChecksForUpdates();
+    state.continuousSpellChecking = VTFieldEditorTextView::isContinuousSpellCheckingEnabled();
+    state.hasDocument = true;
+    state.hasFile = !fileURL().isEmpty();
+    state.edited = isDocumentEdited();
+    state.visiblePanel = m_visibleDocumentPanel;
+    if (m_undoManager) {
+        state.canUndo = m_undoManager->canUndo();
+        state.canRedo = m_undoManager->canRedo();
+        state.undoTitle = m_undoManager->undoMenuItemTitle();
+        state.redoTitle = m_undoManager->redoMenuItemTitle();
+    }
+    state.readOnly = readOnly();
+    if (const std::shared_ptr<VTDocumentData> data = documentData())
+        state.imageCount = data->imageCollection()->imageCount();
+    state.exporting = m_exporting;
+    state.archiving = m_archiving;
+    state.hasLastExportLocation = !m_lastExportLocation.isEmpty();
+    state.hasSelection = m_itemViewContents && m_itemViewContents->hasSelection();
+    state.panelSwitchingInProgress = m_panelSwitchingInProgress;
+    state.themeSelectorVisible = m_themeSelectorVisible;
+    state.inFileImportDrag = m_inFileImportDrag;
+    return state;
+}
+
+bool VTAppDocument::validateItemWithTag(int tag) const
+{
+    return VTCommandEnabled(tag, commandState());
+}
+
+// ---- Export and Save Archive dialogs
+
+void VTAppDocument::exportTo(qint32 target)
+{
+    if (!validateItemWithTag(target == VTExportTargetBrimlock  ? VTCommandExportToBrimlock
+                             : target == VTExportTargetKestrix ? VTCommandExportToKestrix
+                                                               : VTCommandExportToHTML))
+        return;
+    QString message;
+    QString extension;
+    switch (target) {
+    case VTExportTargetBrimlock:
+        message = VTLocalizedString(QStringLiteral("document.exportToBrimlockMessage"),
+                                    QStringLiteral("Enter the name of the Brimlock export file:"));
+        extension = QStringLiteral("vtExport");
+        break;
+    case VTExportTargetKestrix:
+        message = VTLocalizedString(QStringLiteral("document.exportToKestrixMessage"),
+                                    QStringLiteral("Enter the name of the Kestrix export file:"));
+        extension = QStringLiteral("kxcomponent");
+        break;
+    default:
+        message = VTLocalizedString(QStringLiteral("document.exportToHTMLMessage"),
+                                    QStringLiteral("Enter a name for the directory that will contain the exported files:"));
+        break;
+    }
+    VTSavePanel panel(m_window, VTLocalizedString(QStringLiteral("document.exportTitle"), QStringLiteral("Export")),
+                      message, VTLocalizedString(QStringLiteral("document.exportPrompt"), QStringLiteral("Export")));
+    panel.setObjectName(QStringLiteral("exportPanel"));
+    if (!extension.isEmpty())
+        panel.setPackageExtension(extension);
+    if (const QUrl url = panel.runInFolderOfDefault(VTExportPathKey); !url.isEmpty())
+        exportToURL(url, target);
+}
+
+void VTAppDocument::saveArchive()
+{
+    if (!validateItemWithTag(VTCommandSaveArchive))
+        return;
+    VTSavePanel panel(m_window,
+                      VTLocalizedString(QStringLiteral("document.saveArchiveTitle"), QStringLiteral("Save Archive")),
+                      VTLocalizedString(QStringLiteral("document.saveArchiveMessage"),
+                                        QStringLiteral("Enter a name for the directory that will contain the archive:")),
+                      VTLocalizedString(QStringLiteral("document.saveArchivePrompt"), QStringLiteral("Save")));
+    panel.setObjectName(QStringLiteral("saveArchivePanel"));
+    if (const QUrl url = panel.runInFolderOfDefault(VTSaveArchivePathKey); !url.isEmpty())
+        saveArchiveToURL(url);
+}
+
+// ---- Import
+
+void VTAppDocument::importImages()
+{
+    if (!validateItemWithTag(VTCommandImportImages))
+        return;
+    VTImportPanel panel(m_window);
+    panel.setObjectName(QStringLiteral("importPanel"));
+    VTUserDefaults &defaults = VTUserDefaults::standardUserDefaults();
+    panel.setInitialFolder(defaults.stringForKey(VTImportPathKey));
+    if (panel.exec() != QDialog::Accepted)
+        return;
+    const QList<QUrl> urls = panel.chosenURLs();
+    if (urls.isEmpty())
+        return;
+    const QString first = urls.first().toLocalFile();
+    defaults.setObject(QFileInfo(first).isDir() ? first : QFileInfo(first).absolutePath(), VTImportPathKey);
+    importURLs(urls, -1);
+}
+
+void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
+{
+    const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
+    QList<std::shared_ptr<VTSecurityBookmark>> found;
+    QStringList skipped;
+    QLSCollectImageBookmarks(found, urls, std::nullopt, &skipped);
+    QList<VTError> unreadable;
+    for (const QString &path : std::as_const(skipped))
+        unreadable.append(VTImageSource::notAnImage(path));
+    // An image whose header already says it cannot be made is reported, not imported; size is
+    // no reason here, the export scales what it renders.
+    VTFileReferences references;
+    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(found)) {
+        if (!bookmark)
+            continue;
+        const VTImageSource source =
+            VTImageSource::read(bookmark->cachedURL().toLocalFile(), std::numeric_limits<qint64>::max());
+        if (source.isUsable())
+            references.append(bookmark);
+        else
+            unreadable.append(source.error());
+    }
+
+    const qsizetype count = contents->itemCount();
+    if (index < 0) {
+        // After the item selected last, or at the end.
+        const qsizetype last = contents->lastSelectedItemIndex();
+        index = contents->hasSelection() && last >= 0 && last < count ? last + 1 : count;
+    }
+    index = qBound<qsizetype>(0, index, count);
+    if (!references.isEmpty()) {
+        contents->insertItems(references, index, true);
+        contents->setSelectedContentItems([&] {
+            QList<qsizetype> inserted;
+            for (qsizetype i = 0; i < references.size(); ++i)
+                inserted.append(index + i);
+            return inserted;
+        }());
+        emit commandStateChanged();
+    }
+    if (!unreadable.isEmpty())
+        reportUnreadableFiles(unreadable);
+
+    // The images found decide the warning, not the folders chosen.
+    QList<QUrl> imported;
+    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(references))
+        imported.append(bookmark->cachedURL());
+    warnUserIfInvalidForPassthroughWithURLs(imported);
+}
+
+void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)
+{
+    unreadableFilesReporter() = std::move(reporter);
+}
+
+void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
+{
+    if (const UnreadableFilesReporter &reporter = unreadableFilesReporter()) {
+        reporter(files, m_window);
+        return;
+    }
+    // The reasons, "name: reason", in the text for the first few; every path in the table.
+    QStringList reasons;
+    QStringList paths;
+    for (const VTError &file : files) {
+        if (reasons.size() < 5)
+            reasons.append(file.localizedDescription());
+        paths.append(file.userInfo().value(VTError::FilePathKey).toString());
+    }
+    if (files.size() > 5)
+        reasons.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
+                           .arg(files.size() - 5));
+    const std::unique_ptr<VTMissingFilesAlertController> alert = VTMissingFilesAlertController::create(
+        VTLocalizedString(QStringLiteral("document.unreadableTitle"), QStringLiteral("Some files could not be imported")),
+        VTLocalizedString(QStringLiteral("document.unreadableMessage"),
+                          QStringLiteral("These files are not images Vistrel can read; the others were imported."))
+            + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')),
+        paths, false);
+    if (alert)
+        alert->runModal();
+}
+
+void VTAppDocument::warnUserIfInvalidForPassthrough()
+{
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (!data)
+        return;
+    QList<QUrl> urls;
+    for (const std::shared_ptr<VTImage> &image : data->imageCollection()->images()) {
+        const QUrl url = image->cachedFileURL();
+        if (!url.isEmpty())
+            urls.append(url);
+    }
+    warnUserIfInvalidForPassthroughWithURLs(urls);
+}
+
+void VTAppDocument::warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls)
+{
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (urls.isEmpty() || !data || !data->imagePassthrough())
+        return;
+    for (const QUrl &url : urls) {
+        const QString path = url.toLocalFile();
+        if (QLSFileConformsToTypes(QLSImportableImageTypes(), path)
+            && !QLSFileConformsToTypes(QLSBrowserImageTypes(), path)) {
+            QMessageBox box(QMessageBox::Warning,
+                            VTLocalizedString(QStringLiteral("document.passthroughWarningTitle"), QStringLiteral("Warning")),
+                            VTLocalizedString(QStringLiteral("document.passthroughWarningText"),
+                                              QStringLiteral("Some images cannot be displayed by common browsers and "
+                                                             "will not be exported")),
+                            QMessageBox::Ok, m_window);
+            box.setObjectName(QStringLiteral("passthroughWarning"));
+            box.exec();
+            return;
+        }
+    }
+}
+
+// ---- Titles and descriptions from the files
+
+void VTAppDocument::importItemSettings(int tag)
+{
+    if (!validateItemWithTag(tag))
+        return;
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (!data || !m_itemViewContents)
+        return;
+    const std::shared_ptr<VTImageCollection> collection = data->imageCollection();
+    const QList<qsizetype> selection = m_itemViewContents->selectedContentItems();
+    // One step for the whole command, however many items it changes.
+    m_undoManager->beginUndoGrouping();
+    for (qsizetype index : selection) {
+        const std::shared_ptr<VTImage> image = collection->imageAtIndex(index);
+        if (!image || image->fileStatus() == VTImageFileStatusMissing)
+            continue;
+        const QUrl url = image->fileURL();
+        if (url.isEmpty())
+            continue;
+        switch (tag) {
+        case VTCommandTitleFromFileName:
+            image->setTitle(QFileInfo(url.toLocalFile()).completeBaseName());
+            break;
+        case VTCommandTitleFromMetadata:
+            // A file without a title keeps the item's own.
+            if (const QString title = QLSImageMetadataText(url, VTImageMetadataTitle); !title.isEmpty())
+                image->setTitle(title);
+            break;
+        case VTCommandDescriptionFromMetadata:
+            if (const QString caption = QLSImageMetadataText(url, VTImageMetadataCaption); !caption.isEmpty())
+                image->setImageDescription(caption);
+            break;
+        default:
+            break;
+        }
+    }
+    m_undoManager->endUndoGrouping();
+    if (m_visibleDocumentPanel == VTDocumentPanelThumbnails && selection.size() >= 2)
+        setVisibleDocumentPanel(VTDocumentPanelList);
+}
+
+// ---- Revealing the last export and archive
+
+void VTAppDocument::showLastExportLocation()
+{
+    if (m_lastExportLocation.isEmpty() || !QFileInfo::exists(m_lastExportLocation.toLocalFile()))
+        return;
+    // A package is shown selected in its folder, a web-site folder opened.
+    if (m_lastExportWasToPackage)
+        VTRevealInFileManager(m_lastExportLocation);
+    else
+        QDesktopServices::openUrl(m_lastExportLocation);
+}
+
+void VTAppDocument::showLastArchiveLocation()
+{
+    if (m_lastArchiveLocation.isEmpty() || !QFileInfo::exists(m_lastArchiveLocation.toLocalFile()))
+        return;
+    QDesktopServices::openUrl(m_lastArchiveLocation);
+}
+
+void VTAppDocument::notificationClicked(const QString &title)
+{
+    if (title == VTNotificationTitleExportFinished)
+        showLastExportLocation();
+    else if (title == VTNotificationTitleSaveArchiveFinished)
+        showLastArchiveLocation();
+}
+
+// ---- Item properties
+
+QVariantMap VTAppDocument::propertiesForImage(const VTImage &image) const
+{
+    // Looking the file up keeps its path current; the image is otherwise unchanged.
+    return VTImageInformation::propertiesForImage(const_cast<VTImage &>(image));
+}
+
+QVariantMap VTAppDocument::propertiesForItemAtIndex(qsizetype index) const
+{
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    const std::shared_ptr<VTImage> image = data ? data->imageCollection()->imageAtIndex(index) : nullptr;
+    return image ? propertiesForImage(*image) : QVariantMap();
+}
+
+QVariantMap VTAppDocument::propertyListPropertiesForImage(const VTImage &image) const
+{
+    return VTImageInformation::propertyListFromProperties(propertiesForImage(image));
+}
+
+QVariantMap VTAppDocument::propertyListPropertiesForItemAtIndex(qsizetype index) const
+{
+    const QVariantMap properties = propertiesForItemAtIndex(index);
+    return properties.isEmpty() ? properties : VTImageInformation::propertyListFromProperties(properties);
+}
+
+QVariantMap VTAppDocument::propertiesFromPropertyList(const QVariantMap &propertyList) const
+{
+    return VTImageInformation::propertiesFromPropertyList(propertyList);
+}

@@ -1,0 +1,70 @@
+#include "app/window/VTImportPanel.h"
+
+#include "model/VTFileUtilities.h"
+#include "model/VTTypeIdentifiers.h"
+#include "platform/VTLocalizedString.h"
+
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QMimeDatabase>
+
+namespace {
+
+QString importableImagesFilter()
+{
+    QStringList patterns;
+    const QMimeDatabase mimeTypes;
+    for (const QString &type : QLSImportableImageTypes()) {
+        for (const QString &pattern : mimeTypes.mimeTypeForName(VTTypeIdentifiers::mimeTypeForType(type)).globPatterns())
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+    }
+    return VTLocalizedString(QStringLiteral("document.importFilter"), QStringLiteral("Images")) + QStringLiteral(" (")
+           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+VTImportPanel::VTImportPanel(QWidget *parent) : QFileDialog(parent)
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFiles);
+    setWindowTitle(VTLocalizedString(QStringLiteral("document.importDialogTitle"), QStringLiteral("Import Images")));
+    setLabelText(QFileDialog::Accept, VTLocalizedString(QStringLiteral("document.importPrompt"), QStringLiteral("Import")));
+    setNameFilter(importableImagesFilter());
+    // Several folders and files at once.
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void VTImportPanel::setInitialFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        setDirectory(folder);
+}
+
+void VTImportPanel::accept()
+{
+    // The plain dialog would open a selected folder instead of taking it.
+    QStringList paths = selectedFiles();
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+        if (!view->selectionModel() || !view->isVisible())
+            continue;
+        for (const QModelIndex &index : view->selectionModel()->selectedRows()) {
+            const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+            if (!path.isEmpty() && !paths.contains(path))
+                paths.append(path);
+        }
+    }
+    m_chosen.clear();
+    for (const QString &path : std::as_const(paths)) {
+        if (QFileInfo::exists(path))
+            m_chosen.append(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    }
+    if (m_chosen.isEmpty())
+        return;
+    QDialog::accept();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFileDialog>
+
+// The dialog that names a new export or archive folder (or package): a message above the
+// name, the button's own prompt, and an existing folder named or selected is chosen as it is
+// (replaced by the job), not opened; double-clicking a folder still opens it.
+class VTSavePanel : public QFileDialog
+{
+    Q_OBJECT
+
+public:
+    VTSavePanel(QWidget *parent, const QString &title, const QString &message, const QString &prompt);
+
+    // Offers only `extension` (a package type), added to a name typed without it.
+    void setPackageExtension(const QString &extension);
+    // Starts in `folder` when it exists.
+    void setInitialFolder(const QString &folder);
+    QString message() const { return m_message; }
+    // The chosen location after exec() answered Accepted.
+    QUrl chosenURL() const;
+    // Runs the dialog in the folder the user default `key` names (when it exists) and, on OK,
+    // stores the chosen location's folder there; the chosen location, or empty when cancelled.
+    QUrl runInFolderOfDefault(const QString &key);
+
+    void accept() override;
+
+private:
+    QString m_message;
+};

@@ -1,0 +1,98 @@
+#include "app/window/VTViewAdditions.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
+#include <QWidget>
+
+namespace {
+
+void sendToTree(QWidget *view, void (VTDocumentPanelView::*message)())
+{
+    if (!view)
+        return;
+    if (auto *listener = dynamic_cast<VTDocumentPanelView *>(view))
+        (listener->*message)();
+    for (QObject *child : view->children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+            sendToTree(widget, message);
+    }
+}
+
+} // namespace
+
+void vrl_documentPanelWillBecomeVisible(QWidget *view)
+{
+    sendToTree(view, &VTDocumentPanelView::documentPanelWillBecomeVisible);
+}
+
+void vrl_documentPanelDidBecomeVisible(QWidget *view)
+{
+    sendToTree(view, &VTDocumentPanelView::documentPanelDidBecomeVisible);
+}
+
+void vrl_documentPanelWillBecomeHidden(QWidget *view)
+{
+    sendToTree(view, &VTDocumentPanelView::documentPanelWillBecomeHidden);
+}
+
+void vrl_documentPanelDidBecomeHidden(QWidget *view)
+{
+    sendToTree(view, &VTDocumentPanelView::documentPanelDidBecomeHidden);
+}
+
+QWidget *VTFirstRespondingSuperview(const QWidget *view)
+{
+    for (QWidget *parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (parent->focusPolicy() != Qt::NoFocus)
+            return parent;
+    }
+    return nullptr;
+}
+
+bool VTIsReallyDescendantOf(const QWidget *view, const QWidget *ancestor)
+{
+    if (!view || !ancestor || view == ancestor)
+        return false;
+    return ancestor->isAncestorOf(view);
+}
+
+QTableView *VTTableViewAncestor(const QWidget *view)
+{
+    for (QWidget *parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (auto *table = qobject_cast<QTableView *>(parent))
+            return table;
+    }
+    return nullptr;
+}
+
+int VTRowOfViewInTable(const QWidget *view, const QTableView *table)
+{
+    if (!view || !table || !VTIsReallyDescendantOf(view, table->viewport()))
+        return -1;
+    const QPoint centre = view->mapTo(table->viewport(), view->rect().center());
+    return table->indexAt(centre).row();
+}
+
+QWidget *VTFirstFocusableWidgetInRow(const QTableView *table, int row, bool first)
+{
+    const QAbstractItemModel *model = table ? table->model() : nullptr;
+    if (!model || row < 0 || row >= model->rowCount())
+        return nullptr;
+    const int columns = model->columnCount();
+    for (int step = 0; step < columns; ++step) {
+        const int column = first ? step : columns - 1 - step;
+        QWidget *cell = table->indexWidget(model->index(row, column));
+        if (!cell)
+            continue;
+        if (cell->focusPolicy() & Qt::TabFocus)
+            return cell;
+        QList<QWidget *> inside = cell->findChildren<QWidget *>();
+        if (!first)
+            std::reverse(inside.begin(), inside.end());
+        for (QWidget *widget : std::as_const(inside)) {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                return widget;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,312 @@
+// Saves and opens a large gallery document with the real document file code, and reports the
+// median times, the file's size and the memory reading it takes. The baseline, timed in the same
+// run, writes and reads the same fields as one JSON file (no bookmarks, no archive), the least
+// any self-describing format of this content costs.
+//
+//   vistrel-bench-document [--images N] [--rounds N] [--dir DIR] [--plugins DIR] [--theme ID]
+//
+// Every image refers to a real file (hard links to one small JPEG under DIR, made once), with a
+// title, a two-line description and both framings set. The memory figure comes from a fresh
+// process that only reads the file (`--read FILE`, also usable alone): its peak resident memory
+// less what it held before reading, with the theme already loaded.
+
+#include "model/VTApplicationDefaults.h"
+#include "model/VTDocument.h"
+#include "model/VTDocumentData.h"
+#include "model/VTDocumentFile.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
+#include "themehost/plugins/VTPlugInManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: vistrel-bench-document [--images N] [--rounds N] [--dir DIR] [--plugins DIR] "
+                         "[--theme ID] | --read FILE [--plugins DIR]\n");
+    return 2;
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString title(int i)
+{
+    return QStringLiteral("Harbour at dusk, photo %1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+QString description(int i)
+{
+    return QStringLiteral("Fishing boats coming in after a long day, seen from the north pier.\n"
+                          "Shot %1 of the evening series; the light changed every minute.")
+        .arg(i);
+}
+
+VTFraming framing(int i, bool thumb)
+{
+    VTFraming f;
+    f.zoom = 1.0 + (i % 7) * 0.125;
+    f.offset = QPointF((i % 11) - 5, (i % 13) - 6) * (thumb ? 3.0 : 7.0);
+    f.rotation = (i % 4) * 90;
+    f.crop = i % 3 ? QSizeF(0, 0) : QSizeF(380, 300);
+    return f;
+}
+
+// photo-NNNNN.jpg for 0 <= i < count, hard links to one small JPEG (made once).
+QStringList photoFiles(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    const QString original = folder + QStringLiteral("/original.jpg");
+    if (!QFile::exists(original)) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(90, 120, 150));
+        image.save(original, "JPEG");
+    }
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/photo-%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        if (!QFile::exists(path) && ::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()) != 0
+            && !QFile::copy(original, path))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+// The same fields as one JSON file.
+struct PlainImage {
+    QString path, title, description;
+    VTFraming thumb, large;
+};
+
+QJsonObject toJson(const VTFraming &f)
+{
+    return {{"zoom", f.zoom}, {"x", f.offset.x()}, {"y", f.offset.y()}, {"rotation", double(f.rotation)},
+            {"cropWidth", f.crop.width()}, {"cropHeight", f.crop.height()}};
+}
+
+VTFraming fromJson(const QJsonObject &o)
+{
+    return {o.value("zoom").toDouble(), QPointF(o.value("x").toDouble(), o.value("y").toDouble()),
+            qint64(o.value("rotation").toDouble()), QSizeF(o.value("cropWidth").toDouble(), o.value("cropHeight").toDouble())};
+}
+
+bool writePlain(const QString &path, const std::vector<PlainImage> &images)
+{
+    QJsonArray list;
+    for (const PlainImage &image : images)
+        list.append(QJsonObject{{"path", image.path}, {"title", image.title}, {"description", image.description},
+                                {"thumb", toJson(image.thumb)}, {"large", toJson(image.large)}});
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(list).toJson(QJsonDocument::Compact)) >= 0
+           && file.commit();
+}
+
+std::vector<PlainImage> readPlain(const QString &path)
+{
+    QFile file(path);
+    std::vector<PlainImage> images;
+    if (!file.open(QIODevice::ReadOnly))
+        return images;
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
+    images.reserve(list.size());
+    for (const QJsonValue &value : list) {
+        const QJsonObject o = value.toObject();
+        images.push_back({o.value("path").toString(), o.value("title").toString(), o.value("description").toString(),
+                          fromJson(o.value("thumb").toObject()), fromJson(o.value("large").toObject())});
+    }
+    return images;
+}
+
+// Reads `path` once in this process and prints the time and the memory it took.
+int readOnce(const QString &path, const VTPlugInManager &manager)
+{
+    // Load the themes first: their code is the application's, not the document's.
+    for (const QString &id : manager.themeIdentifiers())
+        manager.themeWithIdentifier(id);
+    const long before = statusKiB("VmRSS");
+    VTDocument document;
+    VTError error;
+    QElapsedTimer timer;
+    timer.start();
+    if (!VTDocumentFile(&manager).readFromURL(document, QUrl::fromLocalFile(path), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        return 1;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const long peak = statusKiB("VmHWM");
+    std::printf("read %lld images in %.3f s\n", (long long)document.documentData()->imageCollection()->imageCount(), seconds);
+    std::printf("memory before %ld KiB peak %ld KiB\n", before, peak);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-document"));
+
+    int count = 10000, rounds = 5;
+    QString dir, pluginsDir, readPath, themeId = VTThemeIdentifierTessal;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (arg == "--images")
+            count = value().toInt();
+        else if (arg == "--rounds")
+            rounds = value().toInt();
+        else if (arg == "--dir")
+            dir = value();
+        else if (arg == "--plugins")
+            pluginsDir = value();
+        else if (arg == "--theme")
+            themeId = value();
+        else if (arg == "--read")
+            readPath = value();
+        else
+            return usage();
+    }
+    if (count < 1 || rounds < 1)
+        return usage();
+
+    VTRegisterApplicationDefaults();
+    const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
+                                                          : *new VTPlugInManager(QStringList{pluginsDir});
+    if (!readPath.isEmpty())
+        return readOnce(QFileInfo(readPath).absoluteFilePath(), manager);
+
+    QTemporaryDir scratch;
+    if (dir.isEmpty())
+        dir = scratch.path();
+    dir = QFileInfo(dir).absoluteFilePath();
+    const QStringList paths = photoFiles(dir + QStringLiteral("/photos"), count);
+    if (paths.size() != count) {
+        std::fprintf(stderr, "could not make the image files in %s\n", qPrintable(dir));
+        return 1;
+    }
+
+    VTImageCollection::Images images;
+    std::vector<PlainImage> plain;
+    for (int i = 0; i < count; ++i) {
+        images << VTImage::createWithFilePath(paths[i], title(i), description(i), QString(), framing(i, true),
+                                              framing(i, false));
+        plain.push_back({paths[i], title(i), description(i), framing(i, true), framing(i, false)});
+    }
+    auto collection = VTImageCollection::create();
+    collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+    VTError error;
+    auto data = VTDocumentData::create(collection, themeId, &error, &manager);
+    if (!data) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        return 1;
+    }
+    VTDocument document;
+    document.setDocumentData(data);
+
+    const QString documentPath = dir + QStringLiteral("/gallery.vistrel");
+    const QString plainPath = dir + QStringLiteral("/gallery.json");
+    std::vector<double> save, open, plainSave, plainOpen;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!VTDocumentFile(&manager).writeToURL(document, QUrl::fromLocalFile(documentPath), VTSaveOperation::SaveTo,
+                                                 &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        save.push_back(timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        VTDocument opened;
+        if (!VTDocumentFile(&manager).readFromURL(opened, QUrl::fromLocalFile(documentPath), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        open.push_back(timer.nsecsElapsed() / 1e9);
+        if (opened.documentData()->imageCollection()->imageCount() != quint64(count)) {
+            std::fprintf(stderr, "opened %lld images of %d\n",
+                         (long long)opened.documentData()->imageCollection()->imageCount(), count);
+            return 1;
+        }
+
+        timer.restart();
+        if (!writePlain(plainPath, plain)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(plainPath));
+            return 1;
+        }
+        plainSave.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        if (readPlain(plainPath).size() != size_t(count))
+            return 1;
+        plainOpen.push_back(timer.nsecsElapsed() / 1e9);
+    }
+
+    // Reading memory, in a process that holds nothing else.
+    QProcess reader;
+    QStringList readArgs{QStringLiteral("--read"), documentPath};
+    if (!pluginsDir.isEmpty())
+        readArgs << QStringLiteral("--plugins") << pluginsDir;
+    reader.start(QCoreApplication::applicationFilePath(), readArgs);
+    reader.waitForFinished(120000);
+    long before = 0, peak = 0;
+    for (const QByteArray &line : reader.readAllStandardOutput().split('\n'))
+        std::sscanf(line.constData(), "memory before %ld KiB peak %ld KiB", &before, &peak);
+
+    const double saveS = median(save), openS = median(open), plainSaveS = median(plainSave),
+                 plainOpenS = median(plainOpen);
+    std::printf("%d images, median of %d rounds\n", count, rounds);
+    std::printf("document file %.1f MiB, plain JSON %.1f MiB\n", QFileInfo(documentPath).size() / 1048576.0,
+                QFileInfo(plainPath).size() / 1048576.0);
+    std::printf("save s %.3f (plain JSON %.3f, ratio %.2f)\n", saveS, plainSaveS, saveS / plainSaveS);
+    std::printf("open s %.3f (plain JSON %.3f, ratio %.2f)\n", openS, plainOpenS, openS / plainOpenS);
+    if (peak > 0)
+        std::printf("reading memory %.1f MiB (process peak %.1f MiB, %.1f MiB before reading)\n",
+                    (peak - before) / 1024.0, peak / 1024.0, before / 1024.0);
+    else
+        std::printf("reading memory: the reading process failed\n");
+    return 0;
+}

@@ -1,0 +1,310 @@
+// Real export and archive jobs started from the window, with scripted answers: their state, the
+// export dialog, and closing and quitting while they run.
+
+#include "AppTestSupport.h"
+
+#include "app/VTApplication.h"
+#include "app/commands/VTCommandTable.h"
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "app/window/VTSaveArchiveWindowController.h"
+#include "app/window/VTSavePanel.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTUndoManager.h"
+#include "platform/VTUserDefaults.h"
+#include "support/TestSupport.h"
+#include "themehost/contract/VTExportInformation.h"
+#include "themehost/export/VTExportHandler.h"
+#include "themehost/export/VTSaveArchiveHandler.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace VTAppTest;
+
+namespace {
+
+class AppJobsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        VTDocumentController::shared().discardAllDocuments();
+    }
+
+    // A saved gallery of many photos, so its jobs take a while.
+    VTAppDocument *openBigGallery(const QString &name, int count = 40)
+    {
+        QStringList titles;
+        for (int i = 0; i < count; ++i)
+            titles.append(QStringLiteral("Photo %1").arg(i));
+        const QUrl url = makeGalleryFile(folder.filePath(name), photos, titles);
+        return VTDocumentController::shared().openDocument(url);
+    }
+
+    // What the destination's folder holds, hidden entries too.
+    static QStringList entriesOf(const QString &path)
+    {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // An earlier export a new one would replace.
+    static QUrl oldSite(const QTemporaryDir &parent)
+    {
+        QDir(parent.path()).mkpath(QStringLiteral("Site"));
+        QFile marker(parent.filePath(QStringLiteral("Site/old.txt")));
+        marker.open(QIODevice::WriteOnly);
+        marker.write("the earlier export");
+        return QUrl::fromLocalFile(parent.filePath(QStringLiteral("Site")));
+    }
+
+    QTemporaryDir folder;
+    PhotoFolder photos;
+};
+
+TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadOnly)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"));
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    QTemporaryDir destinations;
+    QList<bool> onGUIThread;
+    QObject::connect(document, &VTAppDocument::exportingChanged, [&] {
+        onGUIThread.append(QThread::currentThread() == qApp->thread());
+    });
+    EXPECT_TRUE(window->commandAction(VTCommandExportToHTML)->isEnabled());
+    EXPECT_TRUE(window->exportButton()->isEnabled());
+    const int stepsBefore = document->undoManager()->canUndo();
+
+    ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("One")), VTExportTargetWebSite));
+    EXPECT_TRUE(document->isExporting()) << "exporting from the moment the job is made";
+    EXPECT_FALSE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Two")), VTExportTargetWebSite))
+        << "no second export while one runs";
+    EXPECT_FALSE(window->commandAction(VTCommandExportToHTML)->isEnabled());
+    EXPECT_TRUE(window->commandAction(VTCommandCancelExport)->isEnabled());
+    EXPECT_TRUE(window->exportButtonShowsStop());
+    EXPECT_EQ(document->undoManager()->canUndo(), stepsBefore) << "making the job leaves no undo step";
+
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
+    EXPECT_EQ(document->lastExportLocation(), QUrl::fromLocalFile(destinations.filePath("One")));
+    EXPECT_FALSE(document->lastExportWasToPackage());
+    EXPECT_FALSE(QFileInfo::exists(destinations.filePath("Two")));
+    EXPECT_TRUE(window->commandAction(VTCommandShowLastExport)->isEnabled());
+    EXPECT_FALSE(window->commandAction(VTCommandCancelExport)->isEnabled());
+    EXPECT_FALSE(window->exportButtonShowsStop());
+    EXPECT_EQ(onGUIThread, (QList<bool>{true, true}));
+}
+
+TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"));
+    ASSERT_TRUE(document);
+    QTemporaryDir destinations;
+    ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("First")), VTExportTargetWebSite));
+    const std::shared_ptr<VTExportHandler> first = document->currentExportHandler();
+    // Cancel without asking, from the menu: the job winds down; its end is still on its way.
+    document->window()->commandAction(VTCommandCancelExport)->trigger();
+    first->waitUntilFinished();
+    document->cancelExportAndWait();
+    EXPECT_FALSE(document->isExporting());
+
+    ASSERT_TRUE(
+        document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Second")), VTExportTargetBrimlock));
+    const std::shared_ptr<VTExportHandler> second = document->currentExportHandler();
+    ASSERT_NE(first, second);
+    // The first job's failure arrives now and must leave the second alone.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(document->isExporting());
+    EXPECT_EQ(document->currentExportHandler(), second);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
+    EXPECT_EQ(document->lastExportLocation(), QUrl::fromLocalFile(destinations.filePath("Second")));
+    EXPECT_TRUE(document->lastExportWasToPackage());
+    EXPECT_FALSE(QFileInfo::exists(destinations.filePath("First")));
+}
+
+TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPackagesTheirType)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Small.vistrel"), 2);
+    ASSERT_TRUE(document);
+    QTemporaryDir parent;
+    const QUrl site = oldSite(parent);
+    VTUserDefaults::standardUserDefaults().setObject(parent.path(), VTExportPathKey);
+
+    QString message;
+    answerNextFileDialog([&](QFileDialog *dialog) {
+        message = dialog->findChild<QLabel *>(QStringLiteral("savePanelMessage"))->text();
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export"));
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(parent.path()).absolutePath());
+        dialog->selectFile(QStringLiteral("Site"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    document->window()->commandAction(VTCommandExportToHTML)->trigger();
+    EXPECT_EQ(message, QStringLiteral("Enter a name for the directory that will contain the exported files:"));
+    ASSERT_TRUE(document->isExporting()) << "naming the existing folder chose it instead of opening it";
+    EXPECT_EQ(document->currentExportHandler()->exportURL(), site);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
+    EXPECT_TRUE(QFileInfo::exists(parent.filePath("Site/index.html")));
+
+    // A package: only its own type, its extension added to the name typed.
+    QStringList filters;
+    answerNextFileDialog([&](QFileDialog *dialog) {
+        filters = dialog->nameFilters();
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("vtExport"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        // An empty name never chooses the folder the dialog shows.
+        name->clear();
+        static_cast<QDialog *>(dialog)->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        name->setText(QStringLiteral("Trip"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    document->exportTo(VTExportTargetBrimlock);
+    EXPECT_EQ(filters, QStringList{QStringLiteral("vtExport (*.vtExport)")});
+    ASSERT_TRUE(document->isExporting());
+    EXPECT_EQ(document->currentExportHandler()->exportURL().fileName(), QStringLiteral("Trip.vtExport"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
+
+    // Cancel leaves everything as it was.
+    answerNextFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    document->exportTo(VTExportTargetKestrix);
+    EXPECT_FALSE(document->isExporting());
+}
+
+struct CloseCase {
+    const char *situation;
+    bool exporting;
+    bool archiving;
+    QList<int> answers;
+    QStringList questions;
+    bool closes;
+};
+
+TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJob)
+{
+    const QString exportQuestion = QStringLiteral("Export in progress: Would you like to cancel the current export?");
+    const QString archiveQuestion =
+        QStringLiteral("Archive in progress: Would you like to cancel the current archive?");
+    const QList<CloseCase> cases{
+        {"export, No", true, false, {QMessageBox::No}, {exportQuestion}, false},
+        {"export, Yes", true, false, {QMessageBox::Yes}, {exportQuestion}, true},
+        {"archive, No", false, true, {QMessageBox::No}, {archiveQuestion}, false},
+        {"archive, Yes", false, true, {QMessageBox::Yes}, {archiveQuestion}, true},
+        {"both, Yes then No", true, true, {QMessageBox::Yes, QMessageBox::No}, {exportQuestion, archiveQuestion},
+         false},
+        {"both, Yes twice", true, true, {QMessageBox::Yes, QMessageBox::Yes}, {exportQuestion, archiveQuestion}, true},
+    };
+    int number = 0;
+    for (const CloseCase &each : cases) {
+        VTAppDocument *document = openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number));
+        ASSERT_TRUE(document) << each.situation;
+        QTemporaryDir destinations;
+        if (each.exporting) {
+            ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Site")), 0));
+        }
+        if (each.archiving) {
+            ASSERT_TRUE(document->saveArchiveToURL(QUrl::fromLocalFile(destinations.filePath("Archive"))));
+        }
+        bool closed = false;
+        QObject::connect(document, &VTAppDocument::closed, [&] { closed = true; });
+        {
+            ScriptedMessageBoxes answers(each.answers);
+            document->window()->close();
+            EXPECT_EQ(answers.seen(), each.questions) << each.situation;
+        }
+        EXPECT_EQ(closed, each.closes) << each.situation;
+        if (each.closes) {
+            for (const QString &entry : entriesOf(destinations.path()))
+                EXPECT_FALSE(entry.startsWith(QLatin1Char('.'))) << each.situation << ": hidden " << entry.toStdString();
+        } else {
+            EXPECT_TRUE(document->window()->isVisible()) << each.situation;
+            ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); },
+                                          60000));
+            EXPECT_FALSE(document->lastExportLocation().isEmpty() && document->lastArchiveLocation().isEmpty())
+                << each.situation << ": the job went on to its end";
+        }
+        VTDocumentController::shared().discardAllDocuments();
+    }
+}
+
+TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffersToSave)
+{
+    VTAppDocument *exporting = openBigGallery(QStringLiteral("Exporting.vistrel"));
+    VTAppDocument *archiving = openBigGallery(QStringLiteral("Archiving.vistrel"));
+    ASSERT_TRUE(exporting && archiving);
+    exporting->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(exporting->isDocumentEdited());
+    QTemporaryDir parent;
+    const QUrl site = oldSite(parent);
+    ASSERT_TRUE(exporting->exportToURL(site, VTExportTargetWebSite));
+    ASSERT_TRUE(archiving->saveArchiveToURL(QUrl::fromLocalFile(parent.filePath("Archive"))));
+
+    // "No": nothing closes, the jobs go on.
+    {
+        ScriptedMessageBoxes answers({QMessageBox::No});
+        EXPECT_FALSE(VTApplication::terminate());
+        EXPECT_EQ(answers.seen(), QStringList{QStringLiteral("Exports or archives in progress: Would you like to "
+                                                             "cancel all ongoing export and archive operations?")});
+    }
+    EXPECT_EQ(VTDocumentController::shared().documents().size(), 2);
+    EXPECT_TRUE(exporting->isExporting());
+    EXPECT_FALSE(exporting->currentExportHandler()->waitUntilFinished(QDeadlineTimer(0))) << "still running";
+
+    // "Yes": one question for both jobs, none per document, then the unsaved changes.
+    {
+        ScriptedMessageBoxes answers({QMessageBox::Yes, QMessageBox::Discard});
+        EXPECT_TRUE(VTApplication::terminate());
+        ASSERT_EQ(answers.seen().size(), 2) << answers.seen().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(answers.seen().at(0).startsWith(QStringLiteral("Exports or archives in progress")));
+        EXPECT_TRUE(answers.seen().at(1).contains(QStringLiteral("Do you want to save the changes")));
+    }
+    EXPECT_EQ(entriesOf(parent.path()), QStringList{QStringLiteral("Site")})
+        << "no hidden folder, no archive, nothing set aside";
+    EXPECT_EQ(entriesOf(site.toLocalFile()), QStringList{QStringLiteral("old.txt")}) << "the old export is kept";
+}
+
+TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Archive.vistrel"), 3);
+    ASSERT_TRUE(document);
+    QTemporaryDir parent;
+    answerNextFileDialog([&](QFileDialog *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Archive"));
+        dialog->selectFile(parent.filePath("Archive"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    document->window()->commandAction(VTCommandSaveArchive)->trigger();
+    EXPECT_TRUE(document->isArchiving());
+    EXPECT_FALSE(document->window()->commandAction(VTCommandSaveArchive)->isEnabled());
+    QPointer<VTSaveArchiveWindowController> window = document->currentArchiveWindowController();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->documentDisplayName(), QStringLiteral("Archive"));
+    EXPECT_EQ(window->archiveHandler(), document->currentArchiveHandler());
+    QList<double> progress;
+    QObject::connect(window->progressBar(), &QProgressBar::valueChanged, [&] { progress.append(window->progress()); });
+
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isArchiving(); }, 60000));
+    EXPECT_TRUE(VTTest::waitUntil([&] { return window.isNull(); })) << "the window goes with the job";
+    ASSERT_FALSE(progress.isEmpty()) << "the window heard the job's progress";
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_EQ(document->lastArchiveLocation(), QUrl::fromLocalFile(parent.filePath("Archive")));
+    EXPECT_TRUE(QFileInfo::exists(parent.filePath("Archive/Archive.vistrel")));
+    EXPECT_EQ(VTUserDefaults::standardUserDefaults().stringForKey(VTSaveArchivePathKey), parent.path());
+}
+
+} // namespace
