@@ -3,6 +3,7 @@
 #include "model/VTFileUtilities.h"
 
 #include <QImageReader>
+#include <QMetaMethod>
 
 namespace {
 
@@ -53,6 +54,8 @@ void VTGridViewItem::store(T &member, const T &value, void (VTGridViewItem::*cha
         return;
     member = value;
     emit(this->*changed)();
+    if (m_linkChanged)
+        m_linkChanged(QMetaMethod::fromSignal(changed).methodIndex());
 }
 
 void VTGridViewItem::setBookmark(std::shared_ptr<VTSecurityBookmark> bookmark)

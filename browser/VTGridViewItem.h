@@ -7,6 +7,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCache.h"
 #include "model/VTImageGeometricProperties.h"
+#include "model/VTItemImageLink.h"
 #include "model/VTSecurityBookmark.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@
 // item takes the source size that decode measured, without reading the file again. An item whose
 // file is missing shows the cache's missingThumb(). Changing the bookmark or refreshing the file
 // drops the proxy, so the next thumb() asks the cache again.
-class VTGridViewItem : public QObject, public VTImageGeometricProperties
+class VTGridViewItem : public QObject, public VTImageGeometricProperties, public VTLinkableItem
 {
     Q_OBJECT
     Q_PROPERTY(std::shared_ptr<VTSecurityBookmark> bookmark READ bookmark WRITE setBookmark NOTIFY bookmarkChanged)
@@ -108,6 +109,9 @@ public:
     QSizeF largeCrop() const override { return m_large.crop; }
     void setLargeCrop(QSizeF crop) override;
 
+    // The item array controller's link to the image hears of every change by this call.
+    void setLinkChangeHandler(ChangeHandler handler) override { m_linkChanged = std::move(handler); }
+
     QSizeF sourceSize() const { return m_sourceSize; }
     void setSourceSize(QSizeF size);
     // The source size, measured from the file when still zero, and 100 x 100 when the file has
@@ -169,4 +173,5 @@ private:
     Framing m_large;
     QSizeF m_sourceSize{0, 0};
     std::unique_ptr<VTCachedImage> m_cachedThumb;
+    ChangeHandler m_linkChanged;
 };

@@ -94,8 +94,10 @@ void VTItemViewContents::insertItems(const VTFileReferences &references, const Q
         m_items.insert(index, makeItem(references.at(k), usedProperties.isEmpty() ? nullptr : &usedProperties.at(k)));
         ++k;
     }
-    if (!indexes.isEmpty())
+    if (!indexes.isEmpty()) {
+        emit contentItemsInserted(indexes);
         emit contentItemsChanged();
+    }
     if (notify && m_arrayController)
         m_arrayController->viewDidAdd(references, indexes, usedProperties);
 }
@@ -123,8 +125,10 @@ void VTItemViewContents::removeItems(const VTIndexSet &indexes, bool notify)
         m_arrayController->viewWillRemove(indexes);
     for (auto it = indexes.toList().crbegin(); it != indexes.toList().crend(); ++it)
         m_items.removeAt(*it);
-    if (!indexes.isEmpty())
+    if (!indexes.isEmpty()) {
+        emit contentItemsRemoved(indexes);
         emit contentItemsChanged();
+    }
     if (notify && m_arrayController)
         m_arrayController->viewDidRemove(indexes);
     // Whatever started the removal, one item stays selected while any remain.
@@ -143,7 +147,9 @@ void VTItemViewContents::removeAllItems()
     selectNone();
     if (m_items.isEmpty())
         return;
+    const VTIndexSet all = VTIndexSet::range(0, m_items.size());
     m_items.clear();
+    emit contentItemsRemoved(all);
     emit contentItemsChanged();
 }
 
@@ -194,8 +200,11 @@ void VTItemViewContents::moveItems(const VTIndexSet &indexes, qsizetype toIndex,
         m_items.removeAt(*it);
     for (const std::shared_ptr<VTGridViewItem> &item : std::as_const(moving))
         m_items.insert(target, item);
-    if (!indexes.isEmpty())
+    if (!indexes.isEmpty()) {
+        emit contentItemsRemoved(indexes);
+        emit contentItemsInserted(VTIndexSet::range(target, indexes.count()));
         emit contentItemsChanged();
+    }
 
     if (notify && m_arrayController)
         m_arrayController->viewDidMove(indexes, toIndex);
@@ -215,8 +224,11 @@ void VTItemViewContents::moveItems(qsizetype startIndex, const VTIndexSet &toInd
     qsizetype k = 0;
     for (qsizetype index : toIndexes)
         m_items.insert(index, moving.at(k++));
-    if (count > 0)
+    if (count > 0) {
+        emit contentItemsRemoved(VTIndexSet::range(startIndex, count));
+        emit contentItemsInserted(toIndexes);
         emit contentItemsChanged();
+    }
 
     if (notify && m_arrayController)
         m_arrayController->viewDidMove(startIndex, toIndexes);

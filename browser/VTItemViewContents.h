@@ -103,6 +103,11 @@ public:
     void setArrayController(std::shared_ptr<VTItemArrayController> controller) override;
 
 signals:
+    // Which items came and went, before contentItemsChanged: a move is a removal of the moved
+    // indexes, then an insertion at their new ones. Views that keep one object per item follow
+    // these; contentItemsChanged alone says only that the list is different.
+    void contentItemsInserted(const VTIndexSet &indexes);
+    void contentItemsRemoved(const VTIndexSet &indexes);
     void contentItemsChanged();
     void selectedContentItemsChanged();
     void lastSelectedItemIndexChanged();

@@ -4,13 +4,12 @@
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "model/VTItemImageLink.h"
 #include "model/VTItemList.h"
-#include "platform/VTBinding.h"
 #include "platform/VTError.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTPlugInDocument.h"
 
-#include <QDebug>
 
 std::shared_ptr<VTItemArrayController> VTItemArrayController::create()
 {
@@ -188,23 +187,19 @@ void VTItemArrayController::prepareBindingsAndObservation(const VTIndexSet &inde
 {
     if (!m_viewContents || !m_imageCollection)
         return;
+    // The bound keys as links: both ways, except the source size, which only the image
+    // measures, so the item only follows it.
+    static const QList<VTItemImageLink::Key> linkKeys = [] {
+        QList<VTItemImageLink::Key> keys;
+        for (const BoundKey &key : boundKeys())
+            keys.append({key.itemKey, key.imageKey, qstrcmp(key.imageKey, "sourceSize") != 0});
+        return keys;
+    }();
     for (qsizetype index : indexes) {
         QObject *item = m_viewContents->itemAtIndex(index);
         const std::shared_ptr<VTImage> image = m_imageCollection->imageAtIndex(index);
-        if (!item || !image)
-            continue;
-        // One two-way binding per key keeps both sides in step without echoes; the item takes
-        // the image's values first. The image's source size is measured by the image alone, so
-        // the item only follows it.
-        for (const BoundKey &key : boundKeys()) {
-            VTBindingOptions options;
-            options.direction = qstrcmp(key.imageKey, "sourceSize") == 0 ? VTBindingOptions::OneWay
-                                                                          : VTBindingOptions::TwoWay;
-            VTError error;
-            if (!VTBinding::bind(item, QString::fromLatin1(key.itemKey), image.get(),
-                                 QString::fromLatin1(key.imageKey), options, &error))
-                qWarning() << "Cannot bind item key" << key.itemKey << ":" << error.localizedDescription();
-        }
+        if (item && image)
+            VTItemImageLink::link(item, image.get(), linkKeys);
     }
 }
 
@@ -212,14 +207,9 @@ void VTItemArrayController::removeBindingsAndObservation(const VTIndexSet &index
 {
     if (!m_viewContents)
         return;
-    // The bindings belong to the items; the images hold none of their own.
-    for (qsizetype index : indexes) {
-        QObject *item = m_viewContents->itemAtIndex(index);
-        if (!item)
-            continue;
-        for (const BoundKey &key : boundKeys())
-            VTBinding::unbind(item, QString::fromLatin1(key.itemKey));
-    }
+    // The links belong to the items; the images hold none of their own.
+    for (qsizetype index : indexes)
+        VTItemImageLink::unlink(m_viewContents->itemAtIndex(index));
 }
 
 // The theme.

@@ -49,16 +49,6 @@ public:
     WriteScope &operator=(const WriteScope &) = delete;
 };
 
-void writeProperty(QObject *object, const QMetaProperty &property, QVariant value)
-{
-    // The null object stands for "no value"; a property of a concrete type takes its default.
-    if (VTValue::isNull(value) && property.metaType() != QMetaType::fromType<QVariant>())
-        value = QVariant();
-    if (!property.write(object, value)) {
-        qWarning("Binding could not set %s.%s to a value of type %s", object->metaObject()->className(),
-                 property.name(), value.typeName() ? value.typeName() : "(none)");
-    }
-}
 
 QMetaProperty propertyForKey(const QObject *object, const QString &key, bool mustNotify, bool mustWrite,
                              VTError *error)
@@ -214,4 +204,15 @@ void VTBinding::boundValueChanged(const QVariant &value)
     const QMetaProperty property = m_observedProperty;
     WriteScope scope({m_object, m_boundProperty.propertyIndex()}, observed);
     writeProperty(toObject, property, stored);
+}
+
+void VTBinding::writeProperty(QObject *object, const QMetaProperty &property, QVariant value)
+{
+    // The null object stands for "no value"; a property of a concrete type takes its default.
+    if (VTValue::isNull(value) && property.metaType() != QMetaType::fromType<QVariant>())
+        value = QVariant();
+    if (!property.write(object, value)) {
+        qWarning("Could not set %s.%s to a value of type %s", object->metaObject()->className(),
+                 property.name(), value.typeName() ? value.typeName() : "(none)");
+    }
 }

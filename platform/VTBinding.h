@@ -57,6 +57,9 @@ public:
                      const Options &options = {}, VTError *error = nullptr);
     static void unbind(QObject *object, const QString &binding);
     static bool isBound(const QObject *object, const QString &binding);
+    // Sets a property as bindings do: the null object gives a property of a concrete type its
+    // default value; a write the property refuses is logged.
+    static void writeProperty(QObject *object, const QMetaProperty &property, QVariant value);
 
     ~VTBinding() override;
 

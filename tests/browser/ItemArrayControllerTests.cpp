@@ -245,6 +245,24 @@ TEST(ItemArrayController, TitleEditCrossesOnceWithOneUndoStep)
     EXPECT_TRUE(window.theme.calls.empty());
 }
 
+TEST(ItemArrayController, AnEditTheItemNormalisesCrossesAsStoredOnce)
+{
+    Window window(1);
+    VTGridViewItem *item = window.contents->itemAtIndex(0);
+    const std::shared_ptr<VTImage> image = window.collection->imageAtIndex(0);
+    int imageSets = 0, itemSets = 0;
+    QObject::connect(image.get(), &VTImage::thumbRotationChanged, [&] { ++imageSets; });
+    QObject::connect(item, &VTGridViewItem::thumbRotationChanged, [&] { ++itemSets; });
+
+    item->setThumbRotation(-90); // the item keeps 270
+    EXPECT_EQ(image->thumbRotation(), 270);
+    EXPECT_EQ(imageSets, 1);
+    EXPECT_EQ(itemSets, 1);
+    window.doc.undo.undo();
+    EXPECT_EQ(item->thumbRotation(), 0);
+    EXPECT_FALSE(window.doc.undo.canUndo());
+}
+
 TEST(ItemArrayController, ImageChangesReachTheItemOnce)
 {
     Window window(1);

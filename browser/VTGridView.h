@@ -1,0 +1,193 @@
+#pragma once
+
+#include "browser/VTItemView.h"
+#include "model/VTImageCollectionController.h"
+#include "platform/VTIndexSet.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QTimer>
+#include <QHash>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <memory>
+
+class QAbstractScrollArea;
+class QMenu;
+class QPainter;
+class VTGridViewDelegate;
+class VTGridViewLayoutItem;
+class VTImage;
+
+// Where a drop would go: before (position 0) or after (1) the item, or nowhere (item -1).
+struct VTGridViewInsertionPoint
+{
+    qint64 position = 0;
+    qint64 item = -1;
+};
+
+// The document's items as a grid of cells, the widget of a QScrollArea (whose viewport is the
+// grid's clip view). One layout item per content item, matched by identity as the contents
+// change; the delegate decides the measures and draws. Clicks, modifier clicks, the arrow keys and
+// a rubber band change the shared selection, and the selection is scrolled into view.
+//
+// Ctrl stands for the command modifier and is tested before Shift.
+class VTGridView : public VTItemView
+{
+    Q_OBJECT
+
+public:
+    using EmptyClickBlock = std::function<void(VTGridView *)>;
+    static constexpr qint64 SelectionScrollMargin = 4;
+    static constexpr int DragSelectionInterval = 50; // ms
+
+    explicit VTGridView(VTItemViewContents *contents, QWidget *parent = nullptr);
+    ~VTGridView() override;
+
+    VTGridViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(VTGridViewDelegate *delegate);
+    EmptyClickBlock emptyClickBlock() const { return m_emptyClickBlock; }
+    void setEmptyClickBlock(EmptyClickBlock block) { m_emptyClickBlock = std::move(block); }
+    void setReadOnly(bool readOnly) override;
+
+    const QList<VTGridViewLayoutItem *> &layoutItems() const { return m_layoutItems; }
+    VTGridViewLayoutItem *layoutItemForItem(const VTGridViewItem *item) const;
+    qint64 itemsPerRow() const { return m_itemsPerRow; }
+    QSizeF superSize() const { return m_superSize; }
+    QSizeF contentSize() const { return m_contentSize; }
+    bool importing() const { return m_importing; }
+    bool inDragSelection() const { return m_inDragSelection; }
+    QPointF dragSelectionOrigin() const { return m_dragSelectionOrigin; }
+    QPointF currentDragSelectionPoint() const { return m_currentDragSelectionPoint; }
+    QList<qsizetype> dragSelectionSelected() const { return m_dragSelectionSelected; }
+    bool dragSelectionTimerActive() const { return m_dragSelectionTimer.isActive(); }
+
+    // Drop state; the drag and drop code sets it. While a drag hovers, the items are painted
+    // unselected from pictures, and one clock (a quarter second, easing in and out) carries every
+    // item to its new cell and fades the pictures in, and out again when the drag ends.
+    static constexpr int DragAnimationDuration = 250; // ms
+    bool inDrag() const { return m_inDrag; }
+    void setInDrag(bool inDrag);
+    bool dragAnimationRunning() const { return m_dragClock.state() == QAbstractAnimation::Running; }
+    // Where the item's picture is painted now during a drag (grid coordinates, top-left).
+    QPointF dragPictureOrigin(const VTGridViewLayoutItem *item) const;
+    double dragPictureOpacity() const;
+    VTGridViewInsertionPoint insertionPoint() const { return m_insertionPt; }
+    void setInsertionPoint(VTGridViewInsertionPoint point) { m_insertionPt = point; }
+
+    // Layout.
+    void setCellLayoutNeedsRecalculating() { m_cellLayoutCalculated = false; }
+    bool cellLayoutCalculated() const { return m_cellLayoutCalculated; }
+    virtual void setImageLayoutsNeedRecalculating() {}
+    void calculateImagePositions();
+    QSizeF positionItemsInGrid();
+    void invalidateInternalLayoutRectForLayoutItem(VTGridViewLayoutItem *item);
+    // The picture's rectangle inside the item's cell, in cell coordinates; the plain grid fills
+    // the cell and ignores the rotation.
+    virtual QRectF internalLayoutRectForLayoutItem(const VTGridViewLayoutItem *item, qint64 rotation) const;
+
+    void refreshItems(const QList<qsizetype> &indexes, bool recalculate);
+    void refreshItems();
+    void resetToNew();
+    virtual void fileStatusChangedForImage(VTImage *) {}
+    // Inserts the files at `index` (the end when past it) and selects them alone, scrolling to
+    // the last one.
+    void import(const VTFileReferences &references, qsizetype index);
+
+    // The first included item whose selection rectangle holds the point (grid coordinates).
+    bool gvHitTest(QPointF point, qsizetype *index) const;
+
+    // Selection commands.
+    void moveLeft(bool modify = false);
+    void moveRight(bool modify = false);
+    void moveUp(bool modify = false);
+    void moveDown(bool modify = false);
+    void moveSelectionToIndex(qsizetype target, bool modifySelection);
+    void selectAll();
+
+    void scrollToItem(qsizetype index) override;
+    QRectF scrollRectForItem(qsizetype index) const;
+    // The part of the grid the scroll area shows, in grid coordinates.
+    QRectF documentVisibleRect() const;
+
+    // The contextual menu for a point, null off the items; the caller owns it.
+    QMenu *contextMenuForPoint(QPointF point);
+
+    // A layout item's picture changed: redraws its cell.
+    void layoutItemNeedsDisplay(VTGridViewLayoutItem *item);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void attachToViewport(QWidget *viewport);
+    void superViewFrameChanged();
+    QAbstractScrollArea *scrollArea() const;
+    void contentItemsInserted(const VTIndexSet &indexes);
+    void contentItemsRemoved(const VTIndexSet &indexes);
+    void selectionChanged();
+    void relayout();
+
+    void leftMouseDown(QPointF point, Qt::KeyboardModifiers modifiers);
+    void rightMouseDown(QPointF point);
+    void startDragSelection(QPointF origin);
+    void updateDragSelection();
+    bool dragItemIsSelected(qsizetype index) const;
+    void endDragSelection(QPointF point, Qt::KeyboardModifiers modifiers);
+    void autoscroll(QPoint viewportPoint);
+    void moveLastSelectedAlongRun(qsizetype target, bool movingBack);
+    void restartDragClock();
+    void paintItems(QPainter &painter, const QRectF &dirty);
+    void paintDragPictures(QPainter &painter, const QRectF &dirty);
+    void runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom);
+
+    QPointer<QWidget> m_viewport;
+    VTGridViewDelegate *m_delegate = nullptr;
+    EmptyClickBlock m_emptyClickBlock;
+    QList<VTGridViewLayoutItem *> m_layoutItems;
+    qint64 m_itemsPerRow = 0;
+    QSizeF m_superSize{0, 0};
+    QSizeF m_contentSize{0, 0};
+    bool m_cellLayoutCalculated = false;
+    bool m_importing = false;
+
+    // Mouse.
+    QPointF m_pressPoint;
+    bool m_leftPressed = false;
+    bool m_pressStartsBand = false;
+
+    // Rubber band. The last drag is kept in global coordinates: while the grid scrolls under a
+    // resting pointer, the same screen point lies over another part of the grid.
+    bool m_inDragSelection = false;
+    QPointF m_dragSelectionOrigin;
+    QPointF m_currentDragSelectionPoint;
+    QList<qsizetype> m_dragSelectionSelected;
+    QTimer m_dragSelectionTimer;
+    bool m_hasLastDragEvent = false;
+    QPointF m_lastDragGlobalPos;
+    Qt::KeyboardModifiers m_lastDragModifiers;
+
+    // Drop.
+    bool m_inDrag = false;
+    bool m_dragFadingOut = false;
+    QVariantAnimation m_dragClock;
+    QHash<const VTGridViewLayoutItem *, QPointF> m_dragAnimationFrom;
+    double m_dragOpacityFrom = 0;
+    double m_dragOpacityTo = 0;
+    VTGridViewInsertionPoint m_insertionPt;
+};

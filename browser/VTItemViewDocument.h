@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+class QAction;
+class VTGridViewItem;
+class VTItemView;
+class VTUndoManager;
+
+// What the browser views need of their document, so that they never reach into the application.
+// The application's document implements it; tests use a double.
+class VTItemViewDocument
+{
+public:
+    virtual ~VTItemViewDocument() = default;
+
+    virtual VTUndoManager *undoManager() = 0;
+    // Continuous edits (a drag of an offset, a crop handle or a slider) turn preview updates off
+    // for the whole gesture and on again at its end.
+    virtual void setPreviewUpdatesEnabled(bool enabled) = 0;
+    // Whether the panel with this tag is the one shown.
+    virtual bool panelIsVisible(int panelTag) const = 0;
+    // The item view the user sees (the grid or the list), null when neither is shown.
+    virtual VTItemView *visibleItemView() const = 0;
+    // The main menu's action with this tag, null when the menu has none. Contextual menus show
+    // these actions themselves, so their titles, state and shortcuts stay the menu's.
+    virtual QAction *actionForTag(int tag) const = 0;
+    // Tells the user when the current theme passes some of these files through unchanged and
+    // they are of a type a browser cannot show.
+    virtual void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) = 0;
+    // The items' properties as stored in the gallery, for copying and dragging items.
+    virtual QList<QVariantMap> itemPropertyDictionaries(const QList<VTGridViewItem *> &items) = 0;
+    // The alert that lists files which cannot be found; true when the user chose to go on.
+    virtual bool showMissingFilesAlert(const QString &message, const QStringList &missingPaths, bool canShow) = 0;
+    // Whether the thumbnail and large-image framings are edited together.
+    virtual bool linkedFraming() const = 0;
+    // The aspect ratio the theme trims thumbnails and large images to under scale-and-trim.
+    virtual double thumbnailTrimRatio() const = 0;
+    virtual double largeImageTrimRatio() const = 0;
+};
