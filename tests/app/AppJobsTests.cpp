@@ -149,8 +149,7 @@ TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPacka
         message = dialog->findChild<QLabel *>(QStringLiteral("savePanelMessage"))->text();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export"));
         EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(parent.path()).absolutePath());
-        dialog->selectFile(QStringLiteral("Site"));
-        static_cast<QDialog *>(dialog)->accept();
+        typeNameAndSave(dialog, QStringLiteral("Site"));
     });
     document->window()->commandAction(VTCommandExportToHTML)->trigger();
     EXPECT_EQ(message, QStringLiteral("Enter a name for the directory that will contain the exported files:"));
@@ -286,8 +285,7 @@ TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
     QTemporaryDir parent;
     answerNextFileDialog([&](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Archive"));
-        dialog->selectFile(parent.filePath("Archive"));
-        static_cast<QDialog *>(dialog)->accept();
+        typeNameAndSave(dialog, parent.filePath("Archive"));
     });
     document->window()->commandAction(VTCommandSaveArchive)->trigger();
     EXPECT_TRUE(document->isArchiving());

@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QImage>
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -126,6 +129,21 @@ void answerNextFileDialog(std::function<void(QFileDialog *)> answer)
         answer(dialog);
     });
     timer->start();
+}
+
+void typeNameAndSave(QFileDialog *dialog, const QString &name)
+{
+    const QFileInfo path(name);
+    if (!QDir::isRelativePath(name))
+        dialog->setDirectory(path.absolutePath());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field) << "the save dialog has no name field";
+    field->setText(path.fileName());
+    static_cast<QDialog *>(dialog)->accept();
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "the save dialog refused " << name.toStdString();
+        dialog->reject();
+    }
 }
 
 QVariant evaluateInPreview(VTAppDocument &document, const QString &script)

@@ -49,6 +49,11 @@ private:
 
 // Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
+// Types `name` into a save dialog's name field (after opening its folder, when `name` is a path)
+// and presses Save, as a user would. QFileDialog::selectFile leaves the field alone while it has
+// the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and
+// the test fails, rather than waiting for ever.
+void typeNameAndSave(QFileDialog *dialog, const QString &name);
 
 // Evaluates script in a document's preview page and waits for the answer.
 QVariant evaluateInPreview(VTAppDocument &document, const QString &script);
