@@ -57,9 +57,6 @@ describe('Marquel exported as a web site', () => {
     const files = referencedFiles(index);
     assert.ok(files.some((file) => file.endsWith('jquery-3.7.1.min.js')), files.join(', '));
     assert.ok(files.some((file) => file.endsWith('marquel.js')), files.join(', '));
-    for (const file of files) {
-      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
-    }
     const styles = (await readdir(path.join(exports[0], 'css'))).find((name) => name.endsWith('marquel-styles.css'));
     const sheet = await readFile(path.join(exports[0], 'css', styles), 'utf8');
     assert.ok(existsSync(path.join(exports[0], 'css', '../theme/clear.gif')), 'the spacer the style sheet names');

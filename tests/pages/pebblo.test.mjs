@@ -5,7 +5,6 @@
 // are followed; with the large images off the thumbnails are the links.
 
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -46,9 +45,6 @@ describe('Pebblo exported as a web site', () => {
     const index = await readFile(path.join(exports[0], 'index.html'), 'utf8');
     const files = referencedFiles(index);
     assert.ok(files.some((file) => file.endsWith('jquery-3.7.1.min.js')), files.join(', '));
-    for (const file of files) {
-      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
-    }
     assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
   });
 

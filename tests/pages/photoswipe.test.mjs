@@ -49,9 +49,6 @@ describe('PhotoSwipe exported as a web site', () => {
     for (const suffix of ['photoswipe.js', 'photoswipe-ui-default.js', 'photoswipe-styles.css', 'default-skin.css']) {
       assert.ok(files.some((file) => file.endsWith(suffix)), `${suffix} in ${files.join(', ')}`);
     }
-    for (const file of files) {
-      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
-    }
     const css = await readFile(path.join(exports[0], files.find((file) => file.endsWith('default-skin.css'))), 'utf8');
     for (const match of css.matchAll(/url\(["']?([^"')]+)["']?\)/g)) {
       if (match[1].startsWith('data:')) continue;

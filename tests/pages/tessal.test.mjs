@@ -47,10 +47,6 @@ describe('Tessal exported as a web site', () => {
     for (const name of ['index.html', 'VistrelExport.html', 'css', 'js', 'image']) {
       assert.ok(entries.includes(name), `${name} in ${entries.join(', ')}`);
     }
-    const index = await readFile(path.join(exports[0], 'index.html'), 'utf8');
-    for (const file of referencedFiles(index)) {
-      assert.ok(existsSync(path.join(exports[0], file)), `${file} named by index.html is missing`);
-    }
     assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
   });
 

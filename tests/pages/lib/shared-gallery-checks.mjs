@@ -99,6 +99,13 @@ export function describeSharedGalleryChecks(theme) {
       assert.deepEqual(await htmlErrors(pages), []);
     });
 
+    test('writes every file index.html names', async () => {
+      const folder = gallery.folder();
+      const files = referencedFiles(await readFile(path.join(folder, 'index.html'), 'utf8'));
+      assert.ok(files.some((file) => file.endsWith('.js')), files.join(', '));
+      for (const file of files) assert.ok(existsSync(path.join(folder, file)), `${file} named by index.html is missing`);
+    });
+
     test('loads every image with no request leaving the machine', async () => {
       await onFreshPage(async (page) => {
         await page.expectImagesLoaded();
@@ -178,7 +185,10 @@ export function describeSharedGalleryChecks(theme) {
         }
         const files = referencedFiles(markup);
         assert.ok(files.filter((file) => file.endsWith('.jpg')).length >= IMAGES.length, files.join(', '));
-        for (const file of files) assert.ok(existsSync(path.join(folder, file)), `${file} is missing`);
+        for (const file of files) {
+          assert.ok(file.startsWith('Resources/'), `${file} lies outside the resource folder`);
+          assert.ok(existsSync(path.join(folder, file)), `${file} is missing`);
+        }
         assert.ok(!markup.includes('<img src="x"'), 'the hostile title became markup');
       });
     }
