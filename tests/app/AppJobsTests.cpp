@@ -208,7 +208,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
     };
     int number = 0;
     for (const CloseCase &each : cases) {
-        VTAppDocument *document = openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number));
+        // Copying is quick: an archive needs many more images than an export to be still running
+        // when the window closes.
+        VTAppDocument *document =
+            openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number), each.archiving ? 1000 : 40);
         ASSERT_TRUE(document) << each.situation;
         QTemporaryDir destinations;
         if (each.exporting) {
