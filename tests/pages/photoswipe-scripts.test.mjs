@@ -53,8 +53,8 @@ describe('PhotoSwipe page scripts', () => {
       path.join(theme, 'templates'), folder]);
     const resource = (name) => readFileSync(path.join(theme, 'Resources', name), 'utf8');
     const prepared = (name) => readFileSync(path.join(folder, name), 'utf8');
-    const core = prepared('photoswipe.js').replace('/*__PS_JS_PLACEHOLDER__*/', resource('photoswipe-insert.js'));
-    const ui = prepared('photoswipe-ui-default.js').replace('/*__PS_UI_JS_PLACEHOLDER__*/', resource('photoswipe-ui-insert.js'));
+    const core = prepared('photoswipe.js').replace('/*__PS_JS_PLACEHOLDER__*/', resource('ps-gallery-additions.js'));
+    const ui = prepared('photoswipe-ui-default.js').replace('/*__PS_UI_JS_PLACEHOLDER__*/', resource('ps-ui-additions.js'));
     writeFileSync(path.join(folder, 'core.js'), core);
     writeFileSync(path.join(folder, 'ui.js'), ui);
     writeFileSync(path.join(folder, 'base.css'), prepared('photoswipe-styles.css').split('__ps_div_identifier__').join('gallery'));
@@ -77,7 +77,7 @@ window.vt_photoswipe(el.id, galleryOptions);</script></div></body></html>`);
     }
     // The preview: everything inline, the page object set by the launch script.
     const preview = [core, ui, readFileSync(path.join(root, 'themes', 'common', 'Resources', 'vt-theme-preview.js'), 'utf8'),
-      resource('photoswipe-preview.js')].join('\n').replace(/<\/script/gi, '<\\/script');
+      resource('ps-live-edits.js')].join('\n').replace(/<\/script/gi, '<\\/script');
     writeFileSync(path.join(folder, 'preview.html'), `${head}<script>${preview}</script></head><body>
 <div id="gallery" class="vt_photoswipe">${list}<script>${OPTIONS}
 var el = document.scripts[document.scripts.length-1].parentNode;

@@ -1,6 +1,6 @@
 #include "PSDocument.h"
 
-#include "PSAspectRatioControl.h"
+#include "PSRatioControl.h"
 #include "PSGalleryEntry.h"
 #include "PSGalleryOptions.h"
 #include "PSImageSize.h"
@@ -163,7 +163,7 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> PSDocument::createViews()
     auto *view = qobject_cast<QWidget *>(sections.at(PSThumbsAndImagesPanel)->contentView());
     if (auto *form = view ? qobject_cast<QFormLayout *>(view->layout()) : nullptr) {
         const std::shared_ptr<VTBundle> bundle = plugInBundle();
-        auto *control = new PSAspectRatioControl(bundle.get());
+        auto *control = new PSRatioControl(bundle.get());
         control->setObjectName(QStringLiteral("aspectRatio"));
         const VTThemeSetting &row = settingsTable().at(PSAspectRatio);
         form->addRow(bundle ? bundle->localizedStringForKey(row.actionNameKey, row.actionName) : row.actionName, control);
@@ -231,11 +231,11 @@ QString PSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
         m_outputOriginalSize = first.value(VTImageInfoWillOutputOriginalSizeKey).toBool();
     }
     const QString scripts =
-        libraryScript(QStringLiteral("photoswipe"), CorePlaceholder, bundleText(QStringLiteral("photoswipe-insert"), QStringLiteral("js")))
+        libraryScript(QStringLiteral("photoswipe"), CorePlaceholder, bundleText(QStringLiteral("ps-gallery-additions"), QStringLiteral("js")))
         + u'\n'
         + libraryScript(QStringLiteral("photoswipe-ui-default"), InterfacePlaceholder,
-                        bundleText(QStringLiteral("photoswipe-ui-insert"), QStringLiteral("js")))
-        + u'\n' + previewInsertScript(QStringLiteral("photoswipe-preview"));
+                        bundleText(QStringLiteral("ps-ui-additions"), QStringLiteral("js")))
+        + u'\n' + previewInsertScript(QStringLiteral("ps-live-edits"));
 
     QString page = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\" /><title>PhotoSwipe</title>");
     page += QStringLiteral("<style>%1</style><style>%2</style><script>%3</script>")
@@ -290,9 +290,9 @@ QList<std::shared_ptr<VTPlugInResource>> PSDocument::javaScriptFiles()
     // The exported page needs the theme's additions as much as the preview does: the loader's
     // queue is drained, and the grid and overlay wired, by them.
     const QString core = libraryScript(QStringLiteral("photoswipe"), CorePlaceholder,
-                                       bundleText(QStringLiteral("photoswipe-insert"), QStringLiteral("js")));
+                                       bundleText(QStringLiteral("ps-gallery-additions"), QStringLiteral("js")));
     const QString ui = libraryScript(QStringLiteral("photoswipe-ui-default"), InterfacePlaceholder,
-                                     bundleText(QStringLiteral("photoswipe-ui-insert"), QStringLiteral("js")));
+                                     bundleText(QStringLiteral("ps-ui-additions"), QStringLiteral("js")));
     return {createdOrBundleResource(QStringLiteral("photoswipe"), QStringLiteral("js"), core, false),
             createdOrBundleResource(QStringLiteral("photoswipe-ui-default"), QStringLiteral("js"), ui, false)};
 }

@@ -1,7 +1,7 @@
 // Builds the PhotoSwipe bundle's library resources from the npm package at build time:
 //   node prepare-photoswipe.mjs <package dist folder> <templates folder> <output folder>
 // - photoswipe.js and photoswipe-ui-default.js with the theme's placeholder comment inside each
-//   library's closure, where the page fills in the theme's insert scripts;
+//   library's closure, where the page fills in the theme's own additions (Resources/ps-*-additions.js);
 // - photoswipe-styles.css and default-skin.css: the package's rules followed by the theme's
 //   templates (marker blocks, placeholders and special selectors);
 // - default-skin-black.png and default-skin-black.svg, the package's skin with black icons.

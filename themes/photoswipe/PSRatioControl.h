@@ -11,7 +11,7 @@ class VTNumberField;
 // "Other", and two fields for the ratio's sides, whole numbers 1 to 30. The pop-up always shows
 // the entry of the ratio in force, however it changed (pop-up, fields, undo, a file read).
 // Its "aspectRatio" property is what the panel binds to the document.
-class PSAspectRatioControl : public QWidget
+class PSRatioControl : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QSizeF aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged USER true)
@@ -20,7 +20,7 @@ public:
     // The pop-up's tags, in menu order.
     enum Tag : qint64 { Square = 0, FourByThree = 1, SixByFour = 2, SixteenByNine = 3, Other = 4 };
 
-    explicit PSAspectRatioControl(const VTBundle *bundle, QWidget *parent = nullptr);
+    explicit PSRatioControl(const VTBundle *bundle, QWidget *parent = nullptr);
 
     QSizeF aspectRatio() const { return m_aspectRatio; }
     // Shows `ratio`; announces only a real change.

@@ -1,4 +1,4 @@
-#include "PSAspectRatioControl.h"
+#include "PSRatioControl.h"
 
 #include "platform/VTBundle.h"
 #include "themes/common/VTChoicePopUp.h"
@@ -14,7 +14,7 @@ namespace {
 
 struct TagRatio
 {
-    PSAspectRatioControl::Tag tag;
+    PSRatioControl::Tag tag;
     qint64 horizontal;
     qint64 vertical;
     const char *titleKey;
@@ -22,11 +22,11 @@ struct TagRatio
 };
 
 const TagRatio Ratios[] = {
-    {PSAspectRatioControl::Square, 1, 1, "psPlugIn.SquareAspectRatioMenuItemTitle", "Square"},
-    {PSAspectRatioControl::FourByThree, 4, 3, "psPlugIn.4x3AspectRatioMenuItemTitle", "4 x 3"},
-    {PSAspectRatioControl::SixByFour, 6, 4, "psPlugIn.6x4AspectRatioMenuItemTitle", "6 x 4"},
-    {PSAspectRatioControl::SixteenByNine, 16, 9, "psPlugIn.16x9AspectRatioMenuItemTitle", "16 x 9"},
-    {PSAspectRatioControl::Other, 0, 0, "psPlugIn.OtherAspectRatioMenuItemTitle", "Other"},
+    {PSRatioControl::Square, 1, 1, "psPlugIn.SquareAspectRatioMenuItemTitle", "Square"},
+    {PSRatioControl::FourByThree, 4, 3, "psPlugIn.4x3AspectRatioMenuItemTitle", "4 x 3"},
+    {PSRatioControl::SixByFour, 6, 4, "psPlugIn.6x4AspectRatioMenuItemTitle", "6 x 4"},
+    {PSRatioControl::SixteenByNine, 16, 9, "psPlugIn.16x9AspectRatioMenuItemTitle", "16 x 9"},
+    {PSRatioControl::Other, 0, 0, "psPlugIn.OtherAspectRatioMenuItemTitle", "Other"},
 };
 
 VTNumberField *componentField(const QString &name)
@@ -48,7 +48,7 @@ qint64 whole(double side)
 
 } // namespace
 
-PSAspectRatioControl::PSAspectRatioControl(const VTBundle *bundle, QWidget *parent)
+PSRatioControl::PSRatioControl(const VTBundle *bundle, QWidget *parent)
     : QWidget(parent), m_popUp(new VTChoicePopUp), m_horizontal(componentField(QStringLiteral("horizontalAspectRatioComponent"))),
       m_vertical(componentField(QStringLiteral("verticalAspectRatioComponent")))
 {
@@ -66,7 +66,7 @@ PSAspectRatioControl::PSAspectRatioControl(const VTBundle *bundle, QWidget *pare
     layout->addWidget(m_popUp);
     layout->addLayout(fields);
 
-    connect(m_popUp, &VTChoicePopUp::valueChanged, this, &PSAspectRatioControl::chooseTag);
+    connect(m_popUp, &VTChoicePopUp::valueChanged, this, &PSRatioControl::chooseTag);
     connect(m_horizontal, &VTNumberField::valueChanged, this, [this](double value) {
         if (!m_showing)
             setAspectRatio(QSizeF(value, m_aspectRatio.height()));
@@ -78,7 +78,7 @@ PSAspectRatioControl::PSAspectRatioControl(const VTBundle *bundle, QWidget *pare
     show();
 }
 
-PSAspectRatioControl::Tag PSAspectRatioControl::tagForComponents(qint64 horizontal, qint64 vertical)
+PSRatioControl::Tag PSRatioControl::tagForComponents(qint64 horizontal, qint64 vertical)
 {
     if (horizontal == vertical)
         return Square;
@@ -89,7 +89,7 @@ PSAspectRatioControl::Tag PSAspectRatioControl::tagForComponents(qint64 horizont
     return Other;
 }
 
-QString PSAspectRatioControl::titleForTag(const VTBundle *bundle, Tag tag)
+QString PSRatioControl::titleForTag(const VTBundle *bundle, Tag tag)
 {
     for (const TagRatio &ratio : Ratios) {
         if (ratio.tag == tag) {
@@ -100,7 +100,7 @@ QString PSAspectRatioControl::titleForTag(const VTBundle *bundle, Tag tag)
     return QString();
 }
 
-void PSAspectRatioControl::setAspectRatio(const QSizeF &ratio)
+void PSRatioControl::setAspectRatio(const QSizeF &ratio)
 {
     if (ratio == m_aspectRatio)
         return;
@@ -109,7 +109,7 @@ void PSAspectRatioControl::setAspectRatio(const QSizeF &ratio)
     emit aspectRatioChanged(ratio);
 }
 
-void PSAspectRatioControl::chooseTag(qint64 tag)
+void PSRatioControl::chooseTag(qint64 tag)
 {
     if (m_showing)
         return;
@@ -122,7 +122,7 @@ void PSAspectRatioControl::chooseTag(qint64 tag)
     }
 }
 
-void PSAspectRatioControl::show()
+void PSRatioControl::show()
 {
     m_showing = true;
     const qint64 horizontal = whole(m_aspectRatio.width());
