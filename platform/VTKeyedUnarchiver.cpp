@@ -159,16 +159,7 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         failWithReason(QStringLiteral("The archive's object table is empty or too large."));
         return;
     }
-    m_objects.reserve(m_objectCount);
-    plist_array_iter iter = nullptr;
-    plist_array_new_iter(objects, &iter);
-    for (plist_t item = nullptr; iter;) {
-        plist_array_next_item(objects, iter, &item);
-        if (!item)
-            break;
-        m_objects.push_back(item);
-    }
-    free(iter);
+    m_objects = VTPlist::arrayItems(objects);
     if (m_objects.size() != m_objectCount) {
         m_objects.clear();
         failWithReason(QStringLiteral("Not a keyed archive: the archive header is missing or damaged."));
@@ -532,21 +523,14 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
         return true;
     if (plist_get_node_type(array) != PLIST_ARRAY)
         return false;
-    out.reserve(plist_array_get_size(array));
-    // Walked in one pass: finding each item by its position walks the list from the start.
-    plist_array_iter iter = nullptr;
-    plist_array_new_iter(array, &iter);
-    bool ok = iter != nullptr;
-    for (plist_t item = nullptr; ok;) {
-        plist_array_next_item(array, iter, &item);
-        if (!item)
-            break;
-        ok = plist_get_node_type(item) == PLIST_UID;
-        if (ok)
-            out.push_back(uidOf(item));
+    const std::vector<plist_t> items = VTPlist::arrayItems(array);
+    out.reserve(qsizetype(items.size()));
+    for (plist_t item : items) {
+        if (plist_get_node_type(item) != PLIST_UID)
+            return false;
+        out.push_back(uidOf(item));
     }
-    free(iter);
-    return ok;
+    return true;
 }
 
 } // namespace

@@ -195,18 +195,14 @@ private:
             at = m_objects.size();
             m_objects.push_back(object);
             std::vector<quint64> children;
-            plist_array_iter iter = nullptr;
-            plist_array_new_iter(node, &iter);
             bool ok = true;
-            for (plist_t item = nullptr; ok && iter;) {
-                plist_array_next_item(node, iter, &item);
-                if (!item)
-                    break;
+            for (plist_t item : arrayItems(node)) {
                 quint64 child = 0;
                 ok = visit(item, &child);
                 children.push_back(child);
+                if (!ok)
+                    break;
             }
-            free(iter);
             m_objects[at].children = std::move(children);
             return ok;
         }
