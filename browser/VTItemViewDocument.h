@@ -7,8 +7,8 @@
 #include <QVariantMap>
 
 class QAction;
-class VTGridViewItem;
 class VTItemView;
+class VTScaleAndTrimCalculator;
 class VTUndoManager;
 
 // What the browser views need of their document, so that they never reach into the application.
@@ -18,7 +18,7 @@ class VTItemViewDocument
 public:
     virtual ~VTItemViewDocument() = default;
 
-    virtual VTUndoManager *undoManager() = 0;
+    virtual VTUndoManager *undoManager() const = 0;
     // Continuous edits (a drag of an offset, a crop handle or a slider) turn preview updates off
     // for the whole gesture and on again at its end.
     virtual void setPreviewUpdatesEnabled(bool enabled) = 0;
@@ -32,13 +32,18 @@ public:
     // Tells the user when the current theme passes some of these files through unchanged and
     // they are of a type a browser cannot show.
     virtual void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) = 0;
-    // The items' properties as stored in the gallery, for copying and dragging items.
-    virtual QList<QVariantMap> itemPropertyDictionaries(const QList<VTGridViewItem *> &items) = 0;
-    // The alert that lists files which cannot be found; true when the user chose to go on.
-    virtual bool showMissingFilesAlert(const QString &message, const QStringList &missingPaths, bool canShow) = 0;
+    // An item's properties in the form they are stored and copied in (a property list), and back.
+    virtual QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const = 0;
+    virtual QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const = 0;
+    // The alert that lists files which cannot be found, with OK (and Cancel when `canCancel`);
+    // true when the user chose OK.
+    virtual bool showMissingFilesAlert(const QString &message, const QString &informativeText,
+                                       const QStringList &missingPaths, bool canCancel) = 0;
     // Whether the thumbnail and large-image framings are edited together.
-    virtual bool linkedFraming() const = 0;
-    // The aspect ratio the theme trims thumbnails and large images to under scale-and-trim.
-    virtual double thumbnailTrimRatio() const = 0;
-    virtual double largeImageTrimRatio() const = 0;
+    virtual bool thumbAndImagePropertiesLinked() const = 0;
+    // The shape the current theme trims each item's thumbnail and large image to; null before the
+    // document has a theme.
+    virtual VTScaleAndTrimCalculator *scaleAndTrimCalculator() = 0;
+    // The window the views' dialogs are modal to.
+    virtual QWidget *windowForSheets() const = 0;
 };

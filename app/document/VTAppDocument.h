@@ -3,6 +3,7 @@
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTPreviewChangeForwarder.h"
 #include "app/window/VTSaveArchiveWindowController.h"
+#include "browser/VTItemViewDocument.h"
 #include "model/VTDocument.h"
 #include "platform/VTKeyValueObservation.h"
 #include "platform/VTObserverToken.h"
@@ -10,6 +11,7 @@
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/notifications/VTNotificationClickHandler.h"
 
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 #include <vector>
@@ -25,6 +27,7 @@ class VTError;
 class VTExportHandler;
 class VTNotification;
 class VTItemArrayController;
+class VTItemView;
 class VTItemViewContents;
 class VTPlugIn;
 class VTPlugInDocument;
@@ -71,6 +74,7 @@ inline const QString VTSaveArchivePathKey = QStringLiteral("VTSaveArchivePath");
 //
 // GUI thread only.
 class VTAppDocument : public VTDocument,
+                      public VTItemViewDocument,
                       public VTPreviewResourceProvider,
                       public VTScaleAndTrimCalculator,
                       public VTNotificationClickHandler,
@@ -157,6 +161,21 @@ public:
     QUrl lastExportLocation() const { return m_lastExportLocation; }
     bool lastExportWasToPackage() const { return m_lastExportWasToPackage; }
     QUrl lastArchiveLocation() const { return m_lastArchiveLocation; }
+
+    // ---- The browser views' document ----
+    VTUndoManager *undoManager() const override { return VTDocument::undoManager(); }
+    void setPreviewUpdatesEnabled(bool enabled) override;
+    bool panelIsVisible(int panelTag) const override { return m_visibleDocumentPanel == panelTag; }
+    // The list and the thumbnail grid register themselves for their panel tags.
+    void setItemViewForPanel(qint32 panelTag, VTItemView *view);
+    VTItemView *itemViewForPanel(qint32 panelTag) const;
+    VTItemView *visibleItemView() const override { return itemViewForPanel(m_visibleDocumentPanel); }
+    QAction *actionForTag(int tag) const override;
+    bool showMissingFilesAlert(const QString &message, const QString &informativeText, const QStringList &missingPaths,
+                               bool canCancel) override;
+    bool thumbAndImagePropertiesLinked() const override { return VTDocument::thumbAndImagePropertiesLinked(); }
+    VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return this; }
+    QWidget *windowForSheets() const override;
 
     // ---- Item properties ----
     QVariantMap propertiesForItemAtIndex(qsizetype index) const override;
@@ -383,6 +402,7 @@ private:
     std::unique_ptr<VTPreviewRequestBuilder> m_requestBuilder;
 
     QPointer<VTDocumentWindow> m_window;
+    QHash<qint32, QPointer<VTItemView>> m_itemViews;
     QPointer<VTThemeSelectorView> m_themeSelectorView;
     QPointer<VTSettingsView> m_settingsView;
     std::unique_ptr<VTWebEngineView> m_previewView;

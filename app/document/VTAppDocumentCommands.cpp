@@ -220,14 +220,12 @@ void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
     if (files.size() > 5)
         reasons.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
                            .arg(files.size() - 5));
-    const std::unique_ptr<VTMissingFilesAlertController> alert = VTMissingFilesAlertController::create(
+    showMissingFilesAlert(
         VTLocalizedString(QStringLiteral("document.unreadableTitle"), QStringLiteral("Some files could not be imported")),
         VTLocalizedString(QStringLiteral("document.unreadableMessage"),
                           QStringLiteral("These files are not images Vistrel can read; the others were imported."))
             + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')),
         paths, false);
-    if (alert)
-        alert->runModal();
 }
 
 void VTAppDocument::warnUserIfInvalidForPassthrough()

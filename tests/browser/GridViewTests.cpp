@@ -3,7 +3,7 @@
 #include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
-#include "browser/VTItemViewDocument.h"
+#include "browser/ItemViewDocumentDouble.h"
 #include "platform/VTArrayAdditions.h"
 
 #include "support/TestSupport.h"
@@ -49,26 +49,7 @@ public:
     }
 };
 
-class DocumentDouble : public VTItemViewDocument
-{
-public:
-    std::map<int, QAction *> actions;
-    VTUndoManager *undoManager() override { return nullptr; }
-    void setPreviewUpdatesEnabled(bool) override {}
-    bool panelIsVisible(int) const override { return true; }
-    VTItemView *visibleItemView() const override { return nullptr; }
-    QAction *actionForTag(int tag) const override
-    {
-        auto it = actions.find(tag);
-        return it == actions.end() ? nullptr : it->second;
-    }
-    void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &) override {}
-    QList<QVariantMap> itemPropertyDictionaries(const QList<VTGridViewItem *> &) override { return {}; }
-    bool showMissingFilesAlert(const QString &, const QStringList &, bool) override { return false; }
-    bool linkedFraming() const override { return false; }
-    double thumbnailTrimRatio() const override { return 1.0; }
-    double largeImageTrimRatio() const override { return 1.0; }
-};
+using DocumentDouble = ItemViewDocumentDouble;
 
 // Counts its paints and the relocations it is asked for.
 class RecordingGridView : public VTGridView

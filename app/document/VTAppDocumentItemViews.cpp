@@ -1,0 +1,45 @@
+// VTAppDocument as the document of its browser views (the list and the thumbnail grid).
+
+#include "app/document/VTAppDocument.h"
+
+#include "app/window/VTDocumentWindow.h"
+#include "app/window/VTMissingFilesAlertController.h"
+#include "browser/VTItemView.h"
+
+void VTAppDocument::setPreviewUpdatesEnabled(bool enabled)
+{
+    if (enabled)
+        enableVistrelPreviewUpdates();
+    else
+        disableVistrelPreviewUpdates();
+}
+
+void VTAppDocument::setItemViewForPanel(qint32 panelTag, VTItemView *view)
+{
+    m_itemViews.insert(panelTag, view);
+    if (view)
+        view->setDocument(this);
+}
+
+VTItemView *VTAppDocument::itemViewForPanel(qint32 panelTag) const
+{
+    return m_itemViews.value(panelTag);
+}
+
+QAction *VTAppDocument::actionForTag(int tag) const
+{
+    return m_window ? m_window->commandAction(tag) : nullptr;
+}
+
+bool VTAppDocument::showMissingFilesAlert(const QString &message, const QString &informativeText,
+                                          const QStringList &missingPaths, bool canCancel)
+{
+    const std::unique_ptr<VTMissingFilesAlertController> alert =
+        VTMissingFilesAlertController::create(message, informativeText, missingPaths, canCancel);
+    return alert && alert->runModal() == VTMissingFilesAlertController::FirstButtonReturn;
+}
+
+QWidget *VTAppDocument::windowForSheets() const
+{
+    return m_window;
+}

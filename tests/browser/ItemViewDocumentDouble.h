@@ -1,0 +1,61 @@
+#pragma once
+
+#include "browser/VTItemViewDocument.h"
+
+#include <QAction>
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+
+// The browser views' document for tests: it records what the views ask of it and answers what a
+// test sets. Properties are kept per index as a test stores them.
+class ItemViewDocumentDouble : public VTItemViewDocument
+{
+public:
+    struct Alert {
+        QString message;
+        QString informativeText;
+        QStringList paths;
+        bool canCancel = false;
+    };
+
+    VTUndoManager *undo = nullptr;
+    std::map<int, QAction *> actions;
+    std::map<qsizetype, QVariantMap> propertyLists;
+    QList<QList<QUrl>> passthroughWarnings;
+    QList<bool> previewUpdateSwitches;
+    QList<Alert> alerts;
+    bool alertAnswer = true;
+    int visiblePanel = 405;
+    VTItemView *visibleView = nullptr;
+    bool linked = false;
+    VTScaleAndTrimCalculator *calculator = nullptr;
+    QWidget *sheetWindow = nullptr;
+
+    VTUndoManager *undoManager() const override { return undo; }
+    void setPreviewUpdatesEnabled(bool enabled) override { previewUpdateSwitches.append(enabled); }
+    bool panelIsVisible(int panelTag) const override { return panelTag == visiblePanel; }
+    VTItemView *visibleItemView() const override { return visibleView; }
+    QAction *actionForTag(int tag) const override
+    {
+        auto it = actions.find(tag);
+        return it == actions.end() ? nullptr : it->second;
+    }
+    void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override { passthroughWarnings.append(urls); }
+    QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
+    {
+        auto it = propertyLists.find(index);
+        return it == propertyLists.end() ? QVariantMap() : it->second;
+    }
+    QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const override { return propertyList; }
+    bool showMissingFilesAlert(const QString &message, const QString &informativeText, const QStringList &paths,
+                               bool canCancel) override
+    {
+        alerts.append({message, informativeText, paths, canCancel});
+        return alertAnswer;
+    }
+    bool thumbAndImagePropertiesLinked() const override { return linked; }
+    VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return calculator; }
+    QWidget *windowForSheets() const override { return sheetWindow; }
+};
