@@ -64,13 +64,19 @@ namespace VTBookmarkData {
 
 QByteArray create(const QString &path, VTError *error)
 {
+    return createBeforeMove(path, path, error);
+}
+
+QByteArray createBeforeMove(const QString &currentPath, const QString &path, VTError *error)
+{
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QByteArray encodedPath = QFile::encodeName(absolute);
     FileIdentity identity;
-    if (path.isEmpty() || !identityOf(encodedPath, &identity)) {
+    if (path.isEmpty() || currentPath.isEmpty()
+        || !identityOf(QFile::encodeName(QDir::cleanPath(QFileInfo(currentPath).absoluteFilePath())), &identity)) {
         VTError::assign(error, VTError::withDescription(
                                    VTCocoaErrorDomain, VTFileNoSuchFileError,
-                                   QStringLiteral("The file “%1” could not be found.").arg(path)));
+                                   QStringLiteral("The file “%1” could not be found.").arg(currentPath)));
         return {};
     }
     QByteArray data;

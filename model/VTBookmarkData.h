@@ -34,6 +34,10 @@ struct Resolution
 
 // Bookmark data for the file at `path`; empty when the file's attributes cannot be read.
 QByteArray create(const QString &path, VTError *error = nullptr);
+// Bookmark data for the file now at `currentPath` that names `path`, where a rename (of the
+// file or of a folder holding it) is about to put it: a rename keeps what identifies the file,
+// so the data resolves there as if made after the move. Empty when `currentPath` cannot be read.
+QByteArray createBeforeMove(const QString &currentPath, const QString &path, VTError *error = nullptr);
 
 bool isOwnFormat(const QByteArray &data);
 

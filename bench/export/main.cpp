@@ -1,8 +1,12 @@
 // Exports a gallery with the real export job and reports images per second and peak memory.
-// Also the tool the browser checks use to export fixture galleries.
+// Also the tool the browser checks use to export fixture galleries, and the one the crash tests
+// kill part-way through an export or a Save Archive.
 //
 //   vistrel-bench-export (--images DIR | --document FILE) --theme ID --target 0|1|2 --out DIR
 //                        [--retina] [--save FILE] [--plugins DIR] [--workers N]
+//   vistrel-bench-export (--images DIR | --document FILE) --theme ID --archive --out DIR
+//
+// --archive runs Save Archive into DIR instead of an export (images missing: archived without them).
 //
 // --images makes a document of every image file directly in DIR (sorted by name); --document
 // opens a saved gallery. --save writes the document used (before the export) as a gallery file.
@@ -22,6 +26,7 @@
 #include "platform/VTIndexSet.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/export/VTExportHandler.h"
+#include "themehost/export/VTSaveArchiveHandler.h"
 #include "themehost/notifications/VTNotificationBackend.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -47,7 +52,7 @@ public:
     bool isServerAvailable() override { return true; }
     void post(const VTNotificationRequest &request) override
     {
-        if (request.title == VTNotificationTitleExportFailed)
+        if (request.title == VTNotificationTitleExportFailed || request.title == VTNotificationTitleSaveArchiveFailed)
             std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.informativeText));
     }
 };
@@ -57,6 +62,8 @@ class BenchDocument : public VTDocument
 public:
     void exportCompleteToURL(const QUrl &, qint32, const QList<VTError> &) override { finish(true); }
     void exportFailedToURL(const QUrl &, qint32) override { finish(false); }
+    void archiveCompleteToURL(const QUrl &) override { finish(true); }
+    void archiveFailedToURL(const QUrl &) override { finish(false); }
     std::atomic<bool> succeeded{false};
 
 private:
@@ -71,7 +78,8 @@ private:
 int usage()
 {
     std::fprintf(stderr, "usage: vistrel-bench-export (--images DIR | --document FILE) --theme ID --target 0|1|2 "
-                         "--out DIR [--retina] [--save FILE] [--plugins DIR] [--workers N]\n");
+                         "--out DIR [--retina] [--save FILE] [--plugins DIR] [--workers N]\n"
+                         "       vistrel-bench-export (--images DIR | --document FILE) --theme ID --archive --out DIR\n");
     return 2;
 }
 
@@ -98,7 +106,7 @@ int main(int argc, char **argv)
 
     QString imagesDir, documentPath, themeId, outDir, savePath, pluginsDir;
     int target = -1, workers = 0;
-    bool retina = false;
+    bool retina = false, archive = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -121,10 +129,12 @@ int main(int argc, char **argv)
             workers = value().toInt();
         else if (arg == "--retina")
             retina = true;
+        else if (arg == "--archive")
+            archive = true;
         else
             return usage();
     }
-    if (imagesDir.isEmpty() == documentPath.isEmpty() || outDir.isEmpty() || target < 0 || target > 2
+    if (imagesDir.isEmpty() == documentPath.isEmpty() || outDir.isEmpty() || (!archive && (target < 0 || target > 2))
         || (imagesDir.size() && themeId.isEmpty()))
         return usage();
 
@@ -171,6 +181,22 @@ int main(int argc, char **argv)
 
     VTNotificationController notifications(std::make_unique<PrintingBackend>());
     notifications.setIsAuthorizationGranted(true);
+    if (archive) {
+        auto job = VTSaveArchiveHandler::create(&document, *document.documentData(),
+                                                QUrl::fromLocalFile(QFileInfo(outDir).absoluteFilePath()));
+        job->setNotificationController(&notifications);
+        job->setQuestion([](const QString &) { return true; });
+        QElapsedTimer timer;
+        timer.start();
+        job->archive();
+        app.exec();
+        if (!document.succeeded)
+            return 1;
+        std::printf("archived %lld images to %s in %.2f s\n",
+                    (long long)job->documentData()->imageCollection()->imageCount(), qPrintable(outDir),
+                    timer.nsecsElapsed() / 1e9);
+        return 0;
+    }
     auto job = VTExportHandler::create(&document, *document.documentData(),
                                        QUrl::fromLocalFile(QFileInfo(outDir).absoluteFilePath()),
                                        VTExportTarget(target));

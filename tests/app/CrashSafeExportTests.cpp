@@ -1,6 +1,6 @@
-// An export killed at any moment leaves the folder the user had, or the complete new one, and
-// what it left hidden goes with the next export that completes. The export runs as the real
-// command-line exporter in a child process, killed with SIGKILL.
+// An export or a Save Archive killed at any moment leaves the folder the user had, or the complete
+// new one, and what it left hidden goes with the next job to that folder that completes. The job
+// runs as the real command-line tool in a child process, killed with SIGKILL.
 
 #include <gtest/gtest.h>
 
@@ -20,86 +20,191 @@ using namespace VTTest;
 
 namespace {
 
-const QString Exporter = QStringLiteral(VISTREL_BUILD_DIR "/bin/vistrel-bench-export");
+const QString Tool = QStringLiteral(VISTREL_BUILD_DIR "/bin/vistrel-bench-export");
 
-QStringList hiddenWorkFolders(const QString &folder)
+QByteArray contents(const QString &path)
 {
-    return QDir(folder).entryList({QStringLiteral(".site.export-*")}, QDir::Dirs | QDir::Hidden);
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
+
+// The tool run on a folder of photos into <dir>/out/site, and what a kill may leave there.
+class KilledJob
+{
+public:
+    KilledJob(const QTemporaryDir &dir, const QString &workSuffix, const QString &asideWord)
+        : images(dir.filePath(QStringLiteral("images"))), out(dir.filePath(QStringLiteral("out"))),
+          site(out + QStringLiteral("/site")), m_workPrefix(QStringLiteral(".site.") + workSuffix + QLatin1Char('-')),
+          m_asidePrefix(QStringLiteral("site (replaced by ") + asideWord)
+    {
+        QDir().mkpath(images);
+        QDir().mkpath(out);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data"))); // its trash
+        process.setProcessEnvironment(environment);
+        process.setProgram(Tool);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
+
+    // `count` photos; with `distinct` each is drawn on its own (an export renders them), else they
+    // are copies of one small file (an archive copies bytes).
+    void makePhotos(int count, bool distinct)
+    {
+        QByteArray shared;
+        for (int k = 0; k < count; ++k) {
+            const QString path = QStringLiteral("%1/photo%2.jpg").arg(images).arg(k, 4, 10, QLatin1Char('0'));
+            if (distinct || shared.isEmpty()) {
+                QImage image(320, 240, QImage::Format_RGB32);
+                image.fill(QColor::fromHsv(k * 15 % 360, 160, 200));
+                ASSERT_TRUE(image.save(path, "JPEG"));
+                shared = contents(path);
+            } else {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(shared);
+            }
+        }
+    }
+
+    // Runs the job to its end; false when it failed. Remembers how long it took.
+    bool runToEnd()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        process.start();
+        const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+                        && process.exitCode() == 0;
+        milliseconds = std::max<qint64>(timer.elapsed(), 50);
+        return ok;
+    }
+
+    // The user's earlier folder at the destination, then the job, killed at a random moment past
+    // the start-up, mostly while files are written and the folder is put in place.
+    void runAndKill()
+    {
+        QDir(out).removeRecursively();
+        QDir().mkpath(site);
+        QFile old(site + QStringLiteral("/old.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's earlier folder");
+        old.close();
+        process.start();
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(quint64(milliseconds / 3 + QRandomGenerator::global()->bounded(milliseconds * 4 / 5)));
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // Whether the old folder is whole: at the destination or, when the kill fell between the two
+    // renames that swap the folders, still aside under its recognisable name. Entries beside the
+    // destination are only what a killed job may leave: its hidden folder, the old folder on its
+    // way to the trash.
+    bool oldFolderIsWhole() const
+    {
+        const QStringList old{QStringLiteral("old.txt")};
+        bool asideIsOld = false;
+        for (const QString &entry : QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(entry == QStringLiteral("site") || entry.startsWith(m_workPrefix) || entry.startsWith(m_asidePrefix))
+                << entry.toStdString();
+            asideIsOld = asideIsOld || (entry.startsWith(m_asidePrefix) && fileListing(out + QLatin1Char('/') + entry) == old);
+        }
+        return fileListing(site) == old || (!QFileInfo::exists(site) && asideIsOld);
+    }
+
+    QStringList workFolders() const
+    {
+        return QDir(out).entryList({m_workPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+    }
+
+    const QString images;
+    const QString out;
+    const QString site;
+    QProcess process;
+    qint64 milliseconds = 0;
+
+private:
+    const QString m_workPrefix;
+    const QString m_asidePrefix;
+};
 
 } // namespace
 
 TEST(CrashSafeExport, AKilledExportLeavesTheOldFolderOrTheNewOneAndItsLeftoversGoWithTheNextExport)
 {
-    if (!QFileInfo(Exporter).isExecutable())
+    if (!QFileInfo(Tool).isExecutable())
         GTEST_SKIP() << "the command-line exporter is not built";
     QTemporaryDir dir;
-    const QString images = dir.filePath(QStringLiteral("images"));
-    QDir().mkpath(images);
-    for (int k = 0; k < 24; ++k) {
-        QImage image(320, 240, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(k * 15, 160, 200));
-        ASSERT_TRUE(image.save(QStringLiteral("%1/photo%2.jpg").arg(images).arg(k, 2, 10, QLatin1Char('0')), "JPEG"));
-    }
-    const QString out = dir.filePath(QStringLiteral("out"));
-    const QString site = out + QStringLiteral("/site");
-    QDir().mkpath(out);
-    QProcess exporter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data"))); // its trash
-    exporter.setProcessEnvironment(environment);
-    exporter.setProgram(Exporter);
-    exporter.setArguments({"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out", site});
-    exporter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    exporter.setStandardOutputFile(QProcess::nullDevice());
+    KilledJob job(dir, QStringLiteral("export"), QStringLiteral("export"));
+    job.makePhotos(24, true);
+    job.process.setArguments({"--images", job.images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
+                              job.site});
 
-    // The complete export, and how long one takes.
-    QElapsedTimer timer;
-    timer.start();
-    exporter.start();
-    ASSERT_TRUE(exporter.waitForFinished(120000));
-    ASSERT_EQ(exporter.exitCode(), 0);
-    const qint64 exportMilliseconds = std::max<qint64>(timer.elapsed(), 50);
-    const QStringList complete = fileListing(site);
+    ASSERT_TRUE(job.runToEnd());
+    const QStringList complete = fileListing(job.site);
     ASSERT_TRUE(complete.contains(QStringLiteral("index.html")));
 
     int oldSeen = 0, newSeen = 0;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
-        QDir(out).removeRecursively();
-        QDir().mkpath(site);
-        QFile old(site + QStringLiteral("/old.txt"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the user's earlier export");
-        old.close();
-
-        exporter.start();
-        ASSERT_TRUE(exporter.waitForStarted());
-        // Past the start-up, mostly while images are written and the folder is put in place.
-        QThread::msleep(quint64(exportMilliseconds / 3 + QRandomGenerator::global()->bounded(exportMilliseconds * 4 / 5)));
-        exporter.kill();
-        exporter.waitForFinished();
-
-        const QStringList now = fileListing(site);
-        const bool isOld = now == QStringList{QStringLiteral("old.txt")};
-        ASSERT_TRUE(isOld || now == complete) << now.join(QLatin1Char(' ')).toStdString();
+        job.runAndKill();
+        const bool isOld = job.oldFolderIsWhole();
+        ASSERT_TRUE(isOld || fileListing(job.site) == complete) << fileListing(job.site).join(' ').toStdString();
         (isOld ? oldSeen : newSeen)++;
-        // Beside it only what a killed job may leave: its hidden folder, or the old folder put
-        // aside on its way to the trash (never deleted).
-        for (const QString &entry : QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            EXPECT_TRUE(entry == QStringLiteral("site") || entry.startsWith(QStringLiteral(".site.export-"))
-                        || entry.startsWith(QStringLiteral("site (replaced by export")))
-                << entry.toStdString();
     }
     RecordProperty("old_new", QStringLiteral("%1/%2").arg(oldSeen).arg(newSeen).toStdString());
-    RecordProperty("hidden_left", int(hiddenWorkFolders(out).size()));
+    RecordProperty("hidden_left", int(job.workFolders().size()));
 
     // Leftovers of killed exports, kept for the test, go with the next export that completes.
-    const QStringList left = hiddenWorkFolders(out);
-    exporter.start();
-    ASSERT_TRUE(exporter.waitForFinished(120000));
-    ASSERT_EQ(exporter.exitCode(), 0);
-    EXPECT_EQ(fileListing(site), complete);
-    EXPECT_EQ(hiddenWorkFolders(out), QStringList()) << "before: " << left.join(QLatin1Char(' ')).toStdString();
+    const QStringList left = job.workFolders();
+    ASSERT_TRUE(job.runToEnd());
+    EXPECT_EQ(fileListing(job.site), complete);
+    EXPECT_EQ(job.workFolders(), QStringList()) << "before: " << left.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(CrashSafeArchive, AKilledArchiveLeavesTheOldFolderOrTheWholeNewArchiveAndItsLeftoversGoWithTheNextOne)
+{
+    if (!QFileInfo(Tool).isExecutable())
+        GTEST_SKIP() << "the command-line tool is not built";
+    QTemporaryDir dir;
+    KilledJob job(dir, QStringLiteral("archive"), QStringLiteral("archive"));
+    // Enough copies for the job to take a good part of the tool's run, so kills land in it.
+    const int photoCount = 300;
+    job.makePhotos(photoCount, false);
+    job.process.setArguments({"--images", job.images, "--theme", "app.vistrel.theme.tessal", "--archive", "--out",
+                              job.site});
+
+    ASSERT_TRUE(job.runToEnd());
+    const QStringList complete = fileListing(job.site);
+    ASSERT_TRUE(complete.contains(QStringLiteral("site.vistrel")));
+    ASSERT_EQ(complete.size(), photoCount + 2); // the document, images/ and the copies
+    // A new archive is whole when every copy is there and its document names every image (a
+    // document cut short does not parse).
+    const QByteArray photo = contents(job.images + QStringLiteral("/photo0000.jpg"));
+    const auto isWholeArchive = [&] {
+        if (fileListing(job.site) != complete)
+            return false;
+        for (const QString &entry : complete)
+            if (entry.startsWith(QStringLiteral("images/photo")) && contents(job.site + '/' + entry) != photo)
+                return false;
+        return archivedImageCount(contents(job.site + QStringLiteral("/site.vistrel"))) == photoCount;
+    };
+    ASSERT_TRUE(isWholeArchive());
+
+    int oldSeen = 0, newSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        job.runAndKill();
+        const bool isOld = job.oldFolderIsWhole();
+        ASSERT_TRUE(isOld || isWholeArchive()) << fileListing(job.site).size() << " entries";
+        (isOld ? oldSeen : newSeen)++;
+    }
+    RecordProperty("old_new", QStringLiteral("%1/%2").arg(oldSeen).arg(newSeen).toStdString());
+    RecordProperty("hidden_left", int(job.workFolders().size()));
+
+    const QStringList left = job.workFolders();
+    ASSERT_TRUE(job.runToEnd());
+    EXPECT_TRUE(isWholeArchive());
+    EXPECT_EQ(job.workFolders(), QStringList()) << "before: " << left.join(QLatin1Char(' ')).toStdString();
 }

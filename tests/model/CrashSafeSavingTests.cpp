@@ -7,7 +7,6 @@
 #include "model/VTDocumentFile.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
-#include "platform/VTPlist.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +18,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,36 +57,6 @@ std::shared_ptr<VTDocumentData> galleryOf(int count, const QString &folder)
     auto collection = VTImageCollection::create();
     collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
     return VTDocumentData::create(collection, TestThemeId, nullptr, {}, nullptr, &testThemes());
-}
-
-// The images a keyed archive holds, counted in its object table without reading the gallery
-// (reading resolves every image's file); -1 when the bytes are no property list.
-int archivedImageCount(const QByteArray &bytes)
-{
-    const VTPlistPtr root = VTPlist::fromData(bytes);
-    plist_t objects = root ? plist_dict_get_item(static_cast<plist_t>(root.get()), "$objects") : nullptr;
-    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY)
-        return -1;
-    const std::vector<plist_t> table = VTPlist::arrayItems(objects);
-    std::optional<uint64_t> imageClass;
-    for (size_t k = 0; k < table.size() && !imageClass; ++k) {
-        plist_t name = plist_dict_get_item(table[k], "$classname");
-        char *text = nullptr;
-        if (name && plist_get_node_type(name) == PLIST_STRING)
-            plist_get_string_val(name, &text);
-        if (text && std::strcmp(text, "VTImage") == 0)
-            imageClass = k;
-        std::free(text);
-    }
-    int count = 0;
-    for (plist_t item : table) {
-        plist_t kind = imageClass && plist_get_node_type(item) == PLIST_DICT ? plist_dict_get_item(item, "$class") : nullptr;
-        uint64_t uid = 0;
-        if (kind && plist_get_node_type(kind) == PLIST_UID)
-            plist_get_uid_val(kind, &uid);
-        count += kind && uid == *imageClass;
-    }
-    return count;
 }
 
 // Runs `work` in a child process; `killAfterMicroseconds` >= 0 kills it with SIGKILL then.

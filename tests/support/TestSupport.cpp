@@ -1,8 +1,13 @@
 #include "support/TestSupport.h"
 
+#include "platform/VTPlist.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +96,34 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     limit.rlim_cur = rlim_t(m_savedLimit);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_savedHandler);
+}
+
+int archivedImageCount(const QByteArray &bytes)
+{
+    const VTPlistPtr root = VTPlist::fromData(bytes);
+    plist_t objects = root ? plist_dict_get_item(static_cast<plist_t>(root.get()), "$objects") : nullptr;
+    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY)
+        return -1;
+    const std::vector<plist_t> table = VTPlist::arrayItems(objects);
+    std::optional<uint64_t> imageClass;
+    for (size_t k = 0; k < table.size() && !imageClass; ++k) {
+        plist_t name = plist_dict_get_item(table[k], "$classname");
+        char *text = nullptr;
+        if (name && plist_get_node_type(name) == PLIST_STRING)
+            plist_get_string_val(name, &text);
+        if (text && std::strcmp(text, "VTImage") == 0)
+            imageClass = k;
+        std::free(text);
+    }
+    int count = 0;
+    for (plist_t item : table) {
+        plist_t kind = imageClass && plist_get_node_type(item) == PLIST_DICT ? plist_dict_get_item(item, "$class") : nullptr;
+        uint64_t uid = 0;
+        if (kind && plist_get_node_type(kind) == PLIST_UID)
+            plist_get_uid_val(kind, &uid);
+        count += kind && uid == *imageClass;
+    }
+    return count;
 }
 
 } // namespace VTTest

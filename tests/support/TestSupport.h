@@ -40,6 +40,11 @@ private:
 // carry it in their name belong to no running process.
 qint64 endedProcessId();
 
+// The images a saved gallery holds, counted in its keyed archive's object table without reading
+// the gallery (reading resolves every image's file); -1 when the bytes are no property list, as
+// for a file cut short or mixed from two writes.
+int archivedImageCount(const QByteArray &documentBytes);
+
 // A full disk for one scope: no file of this process may grow past `bytes`; a write that would
 // fails part-way with "File too large" (EFBIG) instead of raising SIGXFSZ. The limit covers
 // every thread of the process, so a job started in the scope meets it too.

@@ -584,10 +584,14 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
     const Case cases[] = {
         {"destination below a regular file", [] {}, path("plain-file/out"), path("plain-file/out")},
         {"theme style sheet", [this] { setThemeProperty("failsToWriteStyleSheet", true); }, path("existing"),
-         "testtheme.css"},
+         QDir::toNativeSeparators(path("existing/css/vistid_missing/testtheme.css"))},
         {"theme that throws", [this] { setThemeProperty("throwsDuringExport", true); }, path("existing"),
          "style sheet fault in the test theme"},
-        {"disk full", [] {}, path("existing"), "File too large", 1024},
+        // The file named is where it would have been, not in the hidden folder the export built.
+        {"disk full", [] {}, path("existing"),
+         QStringLiteral("“%1” could not be written: File too large")
+             .arg(QDir::toNativeSeparators(path("existing/image/vistid_a_thumb.jpg"))),
+         1024},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -606,6 +610,8 @@ TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoParti
         EXPECT_FALSE(document.callList().contains("complete"));
         EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
         EXPECT_TRUE(lastNotificationText().contains(testCase.named)) << lastNotificationText().toStdString();
+        // The hidden folder the export was built in is gone and means nothing to the user.
+        EXPECT_FALSE(lastNotificationText().contains(".export-")) << lastNotificationText().toStdString();
         EXPECT_EQ(fileListing(dir.path()), before);
     }
 }

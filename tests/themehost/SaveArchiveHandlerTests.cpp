@@ -1,6 +1,7 @@
 #include "themehost/export/VTSaveArchiveHandler.h"
 
 #include "model/DocumentFixtures.h"
+#include "model/VTBookmarkData.h"
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
@@ -267,6 +268,26 @@ TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStays
         live << image->fileURL().toLocalFile();
     EXPECT_EQ(live, livePaths);
 
+    // Read where it was written, each image is found by its bookmark as the very copy it names,
+    // although the copies were bookmarked before their folder was moved into place.
+    const QStringList copies{path("out/Holiday/images/a.jpg"), path("out/Holiday/images/a_1.jpg"),
+                             path("out/Holiday/images/b.jpg")};
+    {
+        RecordingDocument inPlace;
+        VTError error;
+        ASSERT_TRUE(VTDocumentFile(&testThemes()).readFromURL(
+            inPlace, QUrl::fromLocalFile(path("out/Holiday/Gallery.vistrel")), &error))
+            << error.localizedDescription().toStdString();
+        QStringList resolved;
+        for (const auto &image : inPlace.documentData()->imageCollection()->images()) {
+            const VTBookmarkData::Resolution found = VTBookmarkData::resolve(image->fileBookmark()->bookmarkData());
+            EXPECT_EQ(found.match, VTBookmarkData::Match::Unchanged);
+            resolved << found.path;
+            EXPECT_EQ(image->filePath(), found.path);
+        }
+        EXPECT_EQ(resolved, copies);
+    }
+
     // Carried somewhere else, without its originals, the archive still finds every copy.
     ASSERT_TRUE(QDir().rename(path("out/Holiday"), path("elsewhere")));
     ASSERT_TRUE(QDir().rename(path("src"), path("gone")));
@@ -346,7 +367,9 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
                                                    VTIndexSet::range(1, 1), false);
          },
          QDir::toNativeSeparators(path("src/large.jpg")), 16 * 1024},
-        {"the disk fills when the document is written", [] {}, "File too large", 600},
+        {"the disk fills when the document is written", [] {},
+         QStringLiteral("“%1” could not be written: File too large").arg(QDir::toNativeSeparators(path("out/Trip/Trip.vistrel"))),
+         600},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -369,6 +392,7 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         EXPECT_FALSE(document.archiveCalls.contains("complete"));
         EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
         EXPECT_TRUE(notifications.lastText().contains(testCase.named)) << notifications.lastText().toStdString();
+        EXPECT_FALSE(notifications.lastText().contains(".archive-")) << notifications.lastText().toStdString();
         EXPECT_EQ(fileListing(dir.path()), before);
         EXPECT_EQ(readFile(path("out/Trip/old.txt")), "kept");
     }

@@ -130,6 +130,26 @@ void VTDestinationFolder::removeWorkFolder()
     m_workPath.clear();
 }
 
+VTError VTDestinationFolder::errorNamingDestination(const VTError &error) const
+{
+    if (m_workPath.isEmpty() || error.isNull())
+        return error;
+    // The hidden folder's name ends in a random part, so it is never part of another path by chance.
+    QVariantMap info = error.userInfo();
+    for (auto it = info.begin(); it != info.end(); ++it) {
+        if (it->typeId() != QMetaType::QString)
+            continue;
+        QString text = it->toString();
+        text.replace(displayName(m_workPath), displayName(m_path));
+        text.replace(m_workPath, m_path);
+        *it = text;
+    }
+    VTError named(error.domain(), error.code(), info);
+    if (const VTError *underlying = error.underlyingError())
+        named.setUnderlyingError(errorNamingDestination(*underlying));
+    return named;
+}
+
 bool VTDestinationFolder::moveIntoPlace(VTError *error)
 {
     const JobTexts texts = textsFor(m_job);
@@ -157,7 +177,6 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
         return false;
     }
     m_workPath.clear();
-    m_inPlace = true;
     return true;
 }
 
@@ -166,7 +185,6 @@ void VTDestinationFolder::finishReplacing()
     if (!m_asidePath.isEmpty())
         moveToTrash(m_asidePath);
     m_asidePath.clear();
-    m_inPlace = false;
     removeAbandonedWorkFolders();
 }
 
@@ -191,21 +209,6 @@ void VTDestinationFolder::removeAbandonedWorkFolders() const
             continue;
         QDir(entry.absoluteFilePath()).removeRecursively();
     }
-}
-
-bool VTDestinationFolder::undoMoveIntoPlace()
-{
-    if (!m_inPlace)
-        return true;
-    m_inPlace = false;
-    // The folder at the destination is the one this job built: nothing of the user's is in it.
-    QDir(m_path).removeRecursively();
-    if (m_asidePath.isEmpty())
-        return true;
-    const bool restored = !existsOrIsLink(m_path) && QDir().rename(m_asidePath, m_path);
-    if (restored)
-        m_asidePath.clear();
-    return restored;
 }
 
 // Qt reports success even when it found no trash folder and moved the item somewhere beside the

@@ -42,16 +42,17 @@ public:
     // Removes the hidden folder, if there still is one. The destination is never touched.
     void removeWorkFolder();
 
+    // `error` as the user reads it: every path inside the hidden folder named where that file
+    // would have been at the destination. The hidden folder is gone by the time the message shows,
+    // and its name means nothing to the user.
+    VTError errorNamingDestination(const VTError &error) const;
+
     // Steps aside what is at the destination and moves the hidden folder into its place. On
     // failure everything is back where it was (the hidden folder included).
     bool moveIntoPlace(VTError *error);
     // After moveIntoPlace: the replaced folder, if any, goes to the trash (or stays aside), and
     // hidden folders that jobs killed part-way left beside the destination are removed.
     void finishReplacing();
-    // After moveIntoPlace, instead of finishReplacing: removes the new folder from the
-    // destination and steps the replaced one back. False when it could not be stepped back (it
-    // then stays aside under its recognisable name).
-    bool undoMoveIntoPlace();
 
     // Moves a file or folder to the user's trash; false when there is no usable trash.
     static bool moveToTrash(const QString &path);
@@ -67,5 +68,4 @@ private:
     QString m_path;
     QString m_workPath;
     QString m_asidePath; // where the replaced folder waits; empty when nothing was replaced
-    bool m_inPlace = false;
 };

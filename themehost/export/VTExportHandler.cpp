@@ -433,8 +433,10 @@ void VTExportHandler::exportOperation(VTOperation &)
                                                            QStringLiteral("The export could not be completed: %1."))
                                              .arg(QString::fromLocal8Bit(exception.what())));
     }
-    if (!ok)
+    if (!ok) {
+        error = m_destination->errorNamingDestination(error);
         removeWorkFolder();
+    }
     if (ok) {
         notifications->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)

@@ -1,5 +1,6 @@
 #include "themehost/export/VTSaveArchiveHandler.h"
 
+#include "model/VTBookmarkData.h"
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -7,6 +8,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTSecurityBookmark.h"
+#include "model/VTURL.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
@@ -167,8 +169,10 @@ void VTSaveArchiveHandler::doArchiveOperation()
                                                            QStringLiteral("The archive could not be completed: %1."))
                                              .arg(QString::fromLocal8Bit(exception.what())));
     }
-    if (!ok)
+    if (!ok) {
+        error = m_destination->errorNamingDestination(error);
         m_destination->removeWorkFolder();
+    }
     m_succeeded.store(ok);
     if (ok)
         notifications->notifySaveArchiveFinished(m_document.data());
@@ -216,14 +220,13 @@ bool VTSaveArchiveHandler::doArchive(VTError *error)
     if (!prepareDocumentData(imagesPath, fileNames, error) || isCancelled())
         return false;
 
-    // The archived document names the copies where they end up, so it is written once the
-    // folder is in place; a folder it replaced comes back if that fails.
+    // The document is written into the hidden folder with the copies, naming them where the
+    // folder is about to put them: the one rename that follows makes the whole archive appear,
+    // so a job killed at any moment leaves the old archive or the complete new one.
+    if (!repointBookmarks(fileNames, error) || !writeDocument(error) || isCancelled())
+        return false;
     if (!m_destination->moveIntoPlace(error))
         return false;
-    if (!repointBookmarks(fileNames, error) || !writeDocument(error)) {
-        m_destination->undoMoveIntoPlace();
-        return false;
-    }
     m_destination->finishReplacing();
     return true;
 }
@@ -302,20 +305,25 @@ bool VTSaveArchiveHandler::repointBookmarks(const QStringList &fileNames, VTErro
 {
     const VTImageCollection::Images images = m_documentData->imageCollection()->images();
     for (qsizetype k = 0; k < images.size(); ++k) {
-        const QString copy = m_destination->path() + QLatin1Char('/') + ImagesFolderName + QLatin1Char('/')
-                             + fileNames.at(k);
-        const auto bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(copy));
-        if (!bookmark) {
+        const QString name = ImagesFolderName + QLatin1Char('/') + fileNames.at(k);
+        const QString copy = m_destination->workPath() + QLatin1Char('/') + name;
+        const QString placed = m_destination->path() + QLatin1Char('/') + name;
+        const QByteArray data = VTBookmarkData::createBeforeMove(copy, placed);
+        if (data.isEmpty()) {
             VTError::assign(error, VTError::withDescriptionAndPath(
                                        VTErrorDomain, VTArchiveCopyError,
                                        VTLocalizedString(QStringLiteral("archive.error.copyNotFound"),
                                                          QStringLiteral("The copy “%1” could not be found in the "
                                                                         "archive."))
-                                           .arg(displayName(copy)),
-                                       copy));
+                                           .arg(displayName(placed)),
+                                       placed));
             return false;
         }
-        images.at(k)->setFileBookmark(bookmark);
+        // The copy is not at its place yet, so the bookmark is told where it will be found.
+        const QUrl placedURL = QUrl::fromLocalFile(placed);
+        images.at(k)->setFileBookmark(
+            VTSecurityBookmark::withSecurityBookmark(data, VTURL::withURL(placedURL), VTRelativeURL()));
+        images.at(k)->setFilePath(placedURL.path());
     }
     return true;
 }
@@ -331,7 +339,7 @@ bool VTSaveArchiveHandler::writeDocument(VTError *error)
     VTDocument writer;
     const QByteArray bytes = VTDocumentFile::archiveDocument(writer, m_documentData, QUrl::fromLocalFile(path));
     QString reason;
-    if (!VTAtomicFile::write(path, bytes, &reason)) {
+    if (!VTAtomicFile::writeNew(m_destination->workPath() + QLatin1Char('/') + name, bytes, &reason)) {
         VTError::assign(error, VTError::withDescriptionAndPath(
                                    VTErrorDomain, VTArchiveWriteError,
                                    VTLocalizedString(QStringLiteral("archive.error.documentNotWritten"),

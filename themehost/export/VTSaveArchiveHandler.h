@@ -12,9 +12,9 @@
 // The folder is built hidden beside the destination and moved into place only once every copy
 // is made (VTDestinationFolder): a folder that was there goes to the trash or is renamed aside,
 // never deleted; a destination that is or holds the document or any of its images is refused.
-// The archived document is written once the folder is in place, so its bookmarks point at the
-// copies where they end up; if that write fails the old folder steps back. Failure or cancel
-// leaves the user's files as they were.
+// The archived document is written into the hidden folder too, its bookmarks naming the copies
+// where the folder is about to put them, so the archive appears whole in one rename. Failure,
+// cancel or a killed process leaves the user's files as they were.
 //
 // Threads: created, started and cancelled on the GUI thread (cancel from any thread). Every
 // callback to the document arrives on the GUI thread, in order, and the end exactly once.
