@@ -26,10 +26,19 @@ qint64 pixelCount(QSize size)
     return size.isValid() ? qint64(size.width()) * qint64(size.height()) : 0;
 }
 
-// Where the first scan's data begins, walking the marker segments from the start; -1 when the
-// segments do not lead to a scan.
-qint64 firstScanOffset(QFile &file)
+// Whether a frame header's marker is one of the Huffman-coded frames: there every 8 x 8 block of
+// every component costs at least one bit (a code for its DC value, at least one bit long).
+bool isHuffmanFrame(quint8 code)
 {
+    return (code >= 0xC0 && code <= 0xC3) || (code >= 0xC5 && code <= 0xC7);
+}
+
+// Where the first scan's data begins, walking the marker segments from the start; -1 when the
+// segments do not lead to a scan. `*leastDataBytes` becomes the fewest bytes of compressed data
+// that can hold the pixels the frame header claims (0 where that cannot be told).
+qint64 firstScanOffset(QFile &file, qint64 *leastDataBytes)
+{
+    *leastDataBytes = 0;
     qint64 at = 2; // after SOI
     const qint64 size = file.size();
     while (at + 4 <= size) {
@@ -47,6 +56,14 @@ qint64 firstScanOffset(QFile &file)
             continue;
         }
         const qint64 length = (quint8(marker[2]) << 8) | quint8(marker[3]);
+        if (isHuffmanFrame(code) && length >= 7) {
+            const QByteArray frame = file.read(5); // precision, height, width
+            if (frame.size() == 5) {
+                const qint64 height = (quint8(frame[1]) << 8) | quint8(frame[2]);
+                const qint64 width = (quint8(frame[3]) << 8) | quint8(frame[4]);
+                *leastDataBytes = ((width + 7) / 8) * ((height + 7) / 8) / 8;
+            }
+        }
         if (code == 0xDA)
             return at + 2 + length;
         if (code == 0xD9 || length < 2)
@@ -189,8 +206,12 @@ bool VTImageSource::isCompleteJPEG(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 scan = firstScanOffset(file);
-    if (scan < 0)
+    qint64 leastDataBytes = 0;
+    const qint64 scan = firstScanOffset(file, &leastDataBytes);
+    // A header that claims far more pixels than the file could hold (60000 x 60000 pixels in a
+    // few kilobytes) is not an image: the decoder would fill every missing row with grey, at the
+    // size claimed, without saying so.
+    if (scan < 0 || file.size() - scan < leastDataBytes)
         return false;
     // Inside the compressed data a 0xFF byte is always followed by 0x00 or a restart marker, so
     // the first 0xFF 0xD9 from the end is the end marker. Most files end with it; the search

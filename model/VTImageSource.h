@@ -60,7 +60,9 @@ public:
 
     // A JPEG is complete when its end-of-image marker follows the start of its first scan;
     // a file cut short (an interrupted copy or download) has none, although every decoder reads
-    // its header and most fill the missing rows with grey without saying so.
+    // its header and most fill the missing rows with grey without saying so. Nor is a JPEG whose
+    // compressed data is too short for the pixels its header claims (at least one bit per 8 x 8
+    // block in Huffman-coded files, nearly all of them) complete.
     static bool isCompleteJPEG(const QString &path);
     // The same for a PNG: its closing IEND chunk is there.
     static bool isCompletePNG(const QString &path);

@@ -6,6 +6,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
+#include "model/VTDecodingBudget.h"
 #include "model/VTImageSource.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -743,6 +744,130 @@ TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
     EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);
     // The user's gallery keeps every image.
     EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+}
+
+// Files made to break a reader, beside one sound photo, exported with every image rendered and
+// with the originals copied and their location removed (exiv2 then rewrites their metadata):
+// each ends as its own image left out with its reason, or made from its pixels where only its
+// metadata is nonsense. No hang, no crash, and nothing decoded at the size a header claims.
+TEST_F(ExportHandlerTest, HostileFilesAreEachLeftOutWithTheirReason)
+{
+    using namespace ExportFixtures;
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QByteArray jpeg = encode(photo, "jpeg"), png = encode(photo, "png");
+    // The least a large JPEG can be: one colour, progressive, its codes made as short as they go.
+    QImage flat(4096, 4096, QImage::Format_RGB32);
+    flat.fill(Qt::darkCyan);
+    QByteArray flatJpeg;
+    {
+        QBuffer buffer(&flatJpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(10);
+        writer.setProgressiveScanWrite(true);
+        writer.setOptimizedWrite(true);
+        ASSERT_TRUE(writer.write(flat));
+    }
+    struct Case
+    {
+        const char *file;
+        QByteArray bytes;
+        const char *rendered; // the reason it is left out; null: exported
+        const char *copied;
+    };
+    const Case cases[] = {
+        {"bomb.jpg", jpegClaimingSize(jpeg, 60000, 60000), "damaged", "damaged"},
+        {"bomb.png", pngClaimingSize(png, 60000, 60000), "damaged", "damaged"},
+        {"cut.png", cutShort(png), "damaged", "damaged"},
+        {"cut-exif.jpg", cutShort(withSegment(jpeg, exifWithLoops()), 0.3), "damaged", "damaged"},
+        // Only the metadata is nonsense: the pixels are made (the readers skip what they cannot
+        // follow), and a copy has its location removed all the same.
+        {"loops.jpg", withSegment(jpeg, exifWithLoops()), nullptr, nullptr},
+        {"absurd.jpg", withSegment(jpeg, exifWithAbsurdValues()), nullptr, nullptr},
+        {"flat.jpg", flatJpeg, nullptr, nullptr},
+    };
+    QList<std::shared_ptr<VTImage>> images{VTImage::createWithFilePath(writeJpeg(path("src/sound.jpg"), {64, 48}))};
+    for (const Case &c : cases) {
+        QFile file(path("src/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        images << VTImage::createWithFilePath(file.fileName());
+    }
+    makeGallery(images);
+
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied" : "rendered");
+        data->setImagePassthrough(copied);
+        data->setRemoveGeolocation(copied);
+        document.calls.clear();
+        auto job = runExport(VTExportTargetWebSite, path(copied ? "copied" : "rendered"));
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+
+        QStringList expected{"sound"}, reasons;
+        for (const Case &c : cases) {
+            const char *reason = copied ? c.copied : c.rendered;
+            if (reason)
+                expected << QStringLiteral("%1: %2").arg(c.file, reason);
+            else
+                expected << QFileInfo(c.file).completeBaseName();
+        }
+        for (const VTError &image : job->leftOutImages())
+            reasons << image.localizedDescription();
+        for (qsizetype i = 0; i < job->exportInformation()->imageCount(); ++i)
+            reasons << job->exportInformation()->imageAtIndex(i)->filename().section('.', 0, 0).mid(7);
+        expected.sort();
+        reasons.sort();
+        EXPECT_EQ(reasons.join(" | ").toStdString(), expected.join(" | ").toStdString());
+        EXPECT_EQ(VTDecodingBudget::shared().bytesInUse(), 0);
+        EXPECT_LT(VTDecodingBudget::shared().peakBytesInUse(), VTDecodingBudget::shared().capacity());
+    }
+}
+
+// A file that goes, or is replaced or cut short, after the export has looked at it and before
+// its turn comes: it is left out with its reason, and every list the theme was given leaves it
+// out too.
+TEST_F(ExportHandlerTest, AFileThatChangesOrGoesDuringTheExportIsLeftOutWithItsReason)
+{
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QStringList names{"first", "gone", "text", "cut", "last"};
+    QList<std::shared_ptr<VTImage>> images;
+    for (const QString &name : names)
+        images << VTImage::createWithFilePath(writeJpeg(path("src/" + name + ".jpg"), {400, 300}), name);
+    makeGallery(images);
+    // Once the first image is done (one at a time, so the others have not been opened yet).
+    document.onProgress = [this] {
+        if (document.callList().count("progress") != 1)
+            return;
+        QFile::remove(path("src/gone.jpg"));
+        QFile text(path("src/text.jpg"));
+        text.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        text.write("no longer a photo");
+        QFile cut(path("src/cut.jpg"));
+        cut.resize(cut.size() / 2);
+    };
+    auto job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
+    job->setNotificationController(controller.get());
+    job->setMaximumConcurrentRenders(1);
+    job->startExport();
+    ASSERT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
+    spinEventLoopOnce();
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+
+    QStringList reasons;
+    for (const VTError &image : job->leftOutImages())
+        reasons << image.localizedDescription();
+    EXPECT_EQ(reasons.join(" | ").toStdString(), "gone.jpg: unreadable | text.jpg: not an image | cut.jpg: damaged");
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->imageCount(), 2);
+    ASSERT_EQ(info->thumbCount(), 2);
+    EXPECT_EQ(info->imageAtIndex(1)->title(), "last");
+    EXPECT_EQ(info->thumbAtIndex(1)->title(), "last");
+    EXPECT_EQ(fileListing(path("out/image")), (QStringList{"vistid_first.jpg", "vistid_first_thumb.jpg",
+                                                           "vistid_last.jpg", "vistid_last_thumb.jpg"}));
+    // The user's gallery keeps every image.
+    EXPECT_EQ(data->imageCollection()->imageCount(), 5u);
 }
 
 // A folder of the files people have, exported through Tessal: every readable image comes out

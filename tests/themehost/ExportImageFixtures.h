@@ -35,6 +35,92 @@ inline QByteArray exifOrientationSegment(int orientation)
     return QByteArray::fromHex("ffe1") + bigEndian16(payload.size() + 2) + payload;
 }
 
+inline QByteArray bigEndian32(quint32 value)
+{
+    return bigEndian16(int(value >> 16)) + bigEndian16(int(value & 0xFFFF));
+}
+
+// An APP1 segment holding `tiff` (a big-endian TIFF structure, its offsets counted from its "MM").
+inline QByteArray exifSegment(const QByteArray &tiff)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    return QByteArray::fromHex("ffe1") + bigEndian16(int(payload.size()) + 2) + payload;
+}
+
+// One 12-byte IFD entry: tag, type, count, value or offset.
+inline QByteArray ifdEntry(int tag, int type, quint32 count, quint32 value)
+{
+    return bigEndian16(tag) + bigEndian16(type) + bigEndian32(count) + bigEndian32(value);
+}
+
+// EXIF whose directories lead in circles: the first directory's "next" is itself, and its EXIF
+// and GPS sub-directories point back at it.
+inline QByteArray exifWithLoops()
+{
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008") + bigEndian16(3);
+    tiff += ifdEntry(0x0112, 3, 1, 0x00010000); // orientation 1
+    tiff += ifdEntry(0x8769, 4, 1, 8);          // EXIF directory: the first one again
+    tiff += ifdEntry(0x8825, 4, 1, 8);          // GPS directory: the same
+    tiff += bigEndian32(8);                     // next directory: itself
+    return exifSegment(tiff);
+}
+
+// EXIF with values no camera writes: an orientation of 65535, counts of two thousand million
+// items, offsets far past the end, a resolution of 1/0, a directory claiming 65535 entries.
+inline QByteArray exifWithAbsurdValues()
+{
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008") + bigEndian16(6);
+    tiff += ifdEntry(0x0112, 3, 1, 0xFFFF0000);          // orientation 65535
+    tiff += ifdEntry(0x010e, 2, 0x7FFFFFFF, 0x7FFFFFF0); // description: 2 GB of text, far away
+    const quint32 rational = 8 + 2 + 6 * 12 + 4, subDirectory = rational + 8;
+    tiff += ifdEntry(0x011a, 5, 1, rational);            // x resolution: 1/0, below
+    tiff += ifdEntry(0x0110, 2, 0xFFFFFFFF, 0xFFFFFFF0); // camera model: count and offset at the top
+    tiff += ifdEntry(0x8769, 4, 1, subDirectory);        // EXIF directory, below
+    tiff += ifdEntry(0x0100, 4, 1, 0xFFFFFFFF);          // width: 4294967295
+    tiff += bigEndian32(0xFFFFFF00);                     // next directory: past the end
+    tiff += bigEndian32(1) + bigEndian32(0);
+    tiff += bigEndian16(0xFFFF);                         // 65535 entries, of which one is here
+    tiff += ifdEntry(0x9003, 2, 0x40000000, 0x10);
+    return exifSegment(tiff);
+}
+
+// A JPEG with `segment` (an APPn segment) right after its start marker.
+inline QByteArray withSegment(QByteArray jpeg, const QByteArray &segment)
+{
+    jpeg.insert(2, segment);
+    return jpeg;
+}
+
+// The same JPEG with its frame header claiming `width` x `height` pixels.
+inline QByteArray jpegClaimingSize(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype at = 2; at + 9 < jpeg.size();) {
+        const quint8 marker = quint8(jpeg[at + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg.replace(at + 5, 4, bigEndian16(height) + bigEndian16(width));
+            return jpeg;
+        }
+        at += 2 + ((quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]));
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// The same PNG with its header claiming `width` x `height` pixels, its checksum made right so
+// that only the size is a lie.
+inline QByteArray pngClaimingSize(QByteArray png, quint32 width, quint32 height)
+{
+    png.replace(16, 8, bigEndian32(width) + bigEndian32(height));
+    quint32 crc = 0xFFFFFFFF;
+    for (qsizetype i = 12; i < 29; ++i) { // "IHDR" and its 13 bytes
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    png.replace(29, 4, bigEndian32(~crc));
+    return png;
+}
+
 inline QByteArray encode(const QImage &image, const char *format, int quality = 95, bool progressive = false)
 {
     QByteArray data;

@@ -170,6 +170,7 @@ struct VTExportHandler::ImagePlan
     std::shared_ptr<VTImage> image;
     std::optional<VTImageExportHandler> renderer;
     QString sourcePath;
+    VTError leftOut; // found before any rendering: the file has gone since the export looked
 
     bool thumb = false;
     QString thumbName;
@@ -593,8 +594,12 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
                                 const QVariantMap &largeInfo, ImagePlan &plan)
 {
     const QUrl url = image.fileURL();
-    if (image.fileStatus() != VTImageFileStatusFound || url.isEmpty())
+    if (image.fileStatus() != VTImageFileStatusFound || url.isEmpty()) {
+        // Every image here was read before the theme heard of it: this file has gone since. It
+        // is left out with its reason, as a file that cannot be read is, not silently.
+        plan.leftOut = VTImageSource::unreadable(image.filePath());
         return false;
+    }
     const QString sourcePath = url.toLocalFile();
     const bool passthrough = m_documentData->imagePassthrough();
     if (large && passthrough && !QLSFileConformsToTypes(QLSBrowserImageTypes(), sourcePath))
@@ -742,6 +747,8 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
 
     auto collect = [&]() {
         auto [plan, result] = pipeline.takeFirst();
+        if (!plan->leftOut.isNull())
+            result.leftOut = plan->leftOut;
         if (!result.ok) {
             VTError::assign(error, result.error);
             return false;
