@@ -2,8 +2,8 @@
 # Sanitizer builds, each in a build folder of its own (never ./build):
 #   scripts/sanitize.sh thread    ThreadSanitizer: the tests of the threaded paths (operation queue,
 #                                 main-thread hand-over, notifications, decoding budget, export,
-#                                 rendering, Save Archive, the preview scheme's request logic,
-#                                 saving) in build-tsan/
+#                                 rendering of exported images and thumbnails, Save Archive, the
+#                                 preview scheme's request logic, saving) in build-tsan/
 #   scripts/sanitize.sh address   AddressSanitizer and UBSan: the whole CTest suite in build-asan/
 # Extra arguments go to ctest (for example -R ExportHandler). VISTREL_JOBS sets the build's jobs
 # (default 2). Exits non-zero when a test fails or a sanitizer reports.
@@ -19,7 +19,7 @@ case "$kind" in
     flags="-fsanitize=thread -fno-omit-frame-pointer"
     targets=(platform_tests themehost_tests model_tests)
     # The suites whose code runs on more than one thread.
-    select='^(VTOperationQueue|VTOperation|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
+    select='^(VTOperationQueue|VTOperation|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageCache|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
     # Qt itself is not built with ThreadSanitizer: what happens inside it is ignored, and its
     # hand-overs between threads are suppressed (see scripts/tsan.supp for what that hides).
     export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ignore_noninstrumented_modules=1 report_mutex_bugs=0 second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"

@@ -96,11 +96,15 @@ void VTSaveArchiveHandler::archive()
             job->doArchiveOperation();
     });
     m_currentOperation->setCompletionHandler([self](bool) { self->operationCompleted(); });
+    // A cancel that came before the job was queued still holds: it ends without running.
+    if (m_cancelRequested.load())
+        m_currentOperation->cancel();
     m_archiveQueue->addOperation(m_currentOperation);
 }
 
 void VTSaveArchiveHandler::cancelArchive()
 {
+    m_cancelRequested.store(true);
     m_archiveQueue->cancelAllOperations();
 }
 

@@ -54,8 +54,9 @@ public:
 
     // Queues the job (once). It keeps itself alive until the document has heard how it ended.
     void archive();
-    // Any thread. A queued job never runs and the document hears archiveFailedToURL; a running one
-    // stops at its next check (after a question, before each copy). Nothing is posted.
+    // Any thread. A job not yet queued or still queued never runs and the document hears
+    // archiveFailedToURL; a running one stops at its next check (after a question, before each
+    // copy). Nothing is posted.
     void cancelArchive();
     // The job whose callback to the document is running now (GUI thread), else null: a document
     // tells an old job's late callbacks from the current job's.
@@ -105,6 +106,7 @@ private:
     std::shared_ptr<VTOperation> m_currentOperation;
     Question m_question;
     VTNotificationController *m_notificationController = nullptr;
+    std::atomic<bool> m_cancelRequested{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_succeeded{false};
 };
