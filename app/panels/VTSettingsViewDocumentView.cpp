@@ -23,7 +23,7 @@ constexpr int PanelInset = 5;
 } // namespace
 
 VTSettingsViewDocumentView::VTSettingsViewDocumentView(const QRect &frame, VTSettingsView *settingsView)
-    : QWidget(nullptr), m_parentScrollView(settingsView)
+    : QWidget(nullptr), m_parentScrollView(settingsView), m_watchedView(settingsView)
 {
     setObjectName(QStringLiteral("settingsDocumentView"));
     setGeometry(frame);
@@ -34,8 +34,8 @@ VTSettingsViewDocumentView::VTSettingsViewDocumentView(const QRect &frame, VTSet
 
 VTSettingsViewDocumentView::~VTSettingsViewDocumentView()
 {
-    if (m_parentScrollView)
-        m_parentScrollView->removeEventFilter(this);
+    if (m_watchedView)
+        m_watchedView->removeEventFilter(this);
     removeSections();
 }
 
@@ -54,7 +54,7 @@ bool VTSettingsViewDocumentView::visible() const
 
 bool VTSettingsViewDocumentView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_parentScrollView && event->type() == QEvent::Resize)
+    if (watched == m_watchedView.data() && event->type() == QEvent::Resize)
         updateSize();
     return QWidget::eventFilter(watched, event);
 }

@@ -67,6 +67,10 @@ private:
     void removeSections();
 
     QPointer<VTSettingsView> m_parentScrollView;
+    // The same view as the object it watches. The settings view deletes this one as its child,
+    // from its QWidget destructor, when it is no longer a VTSettingsView: reaching it through
+    // m_parentScrollView then would treat it as what it no longer is.
+    QPointer<QObject> m_watchedView;
     QPointer<VTAppDocument> m_document;
     std::shared_ptr<VTPlugInDocument> m_themeDocument;
     QList<std::shared_ptr<VTSettingsSection>> m_settingSections;
