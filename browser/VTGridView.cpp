@@ -247,6 +247,7 @@ void VTGridView::calculateImagePositions()
                                                                                  superSize.height()))
                .toSize());
     m_cellLayoutCalculated = true;
+    didCalculateImagePositions();
 }
 
 QSizeF VTGridView::positionItemsInGrid()
