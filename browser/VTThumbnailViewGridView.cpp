@@ -86,12 +86,10 @@ QImage VTThumbnailViewGridView::dropHereImage(bool active)
     return active ? activeImage : inactiveImage;
 }
 
-VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::plugInManagerThemeLookup()
+VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::themeLookupFor(const VTPlugInManager &manager)
 {
-    return [](const QString &identifier) -> std::optional<VTThumbnailGridTheme> {
-        if (identifier.isEmpty())
-            return std::nullopt;
-        const VTPlugInManager::PlugInPtr plugIn = VTPlugInManager::sharedPlugInManager().themeForIdentifier(identifier);
+    return [&manager](const QString &identifier) -> std::optional<VTThumbnailGridTheme> {
+        const VTPlugInManager::PlugInPtr plugIn = identifier.isEmpty() ? nullptr : manager.themeForIdentifier(identifier);
         if (!plugIn)
             return std::nullopt;
         VTThumbnailGridTheme theme;
@@ -102,6 +100,12 @@ VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::plugInManagerTheme
         theme.padImages = plugIn->padImages();
         return theme;
     };
+}
+
+VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::plugInManagerThemeLookup()
+{
+    // The process's manager loads every bundle when first asked: not before a theme is looked up.
+    return [](const QString &identifier) { return themeLookupFor(VTPlugInManager::sharedPlugInManager())(identifier); };
 }
 
 void VTThumbnailViewGridView::setThemeLookup(ThemeLookup lookup)

@@ -17,6 +17,7 @@
 class QMenu;
 class QPainter;
 #include "browser/VTLargeImageCroppingDrawView.h"
+class VTPlugInManager;
 class VTScaleAndTrimCalculator;
 class VTSliderCell;
 
@@ -72,7 +73,8 @@ public:
     QColor croppingOverlayColor() const;
     // The empty grid's prompt; the active one while usable files are dragged over the grid.
     static QImage dropHereImage(bool active);
-    // The theme facts of the plug-in manager; tests give their own.
+    // The theme facts of a plug-in manager (by default the process's); tests give their own.
+    static ThemeLookup themeLookupFor(const VTPlugInManager &manager);
     static ThemeLookup plugInManagerThemeLookup();
     void setThemeLookup(ThemeLookup lookup);
 

@@ -9,7 +9,6 @@
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "platform/VTBinding.h"
-#include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
 #include <QVBoxLayout>
@@ -30,18 +29,8 @@ void VTAppDocument::installThumbnailView()
     layout->addWidget(m_thumbnailView);
     VTThumbnailViewGridView *grid = m_thumbnailView->gridView();
     // The themes this document chooses from, not every theme of the process.
-    grid->setThemeLookup([this](const QString &identifier) -> std::optional<VTThumbnailGridTheme> {
-        const VTPlugInManager::PlugInPtr plugIn = plugInManager().themeForIdentifier(identifier);
-        if (!plugIn)
-            return std::nullopt;
-        VTThumbnailGridTheme theme;
-        theme.requiresThumbnails = plugIn->requiresThumbnails();
-        theme.requiresImages = plugIn->requiresImages();
-        theme.thumbnailDisplaySize = plugIn->thumbnailDisplaySize();
-        theme.imageSize = plugIn->imageSize();
-        theme.padImages = plugIn->padImages();
-        return theme;
-    });
+    grid->setThemeLookup(
+        [this](const QString &identifier) { return VTThumbnailViewGridView::themeLookupFor(plugInManager())(identifier); });
     grid->setScaleAndTrimCalculator(this);
     setItemViewForPanel(VTDocumentPanelThumbnails, grid);
     grid->setReadOnly(readOnly());
