@@ -164,8 +164,12 @@ void VTGridView::startItemDrag(qsizetype index, QPointF point)
     drag->setHotSpot((point - pixmapTopLeft).toPoint());
     // Copy only: a file manager told Move would delete the files once it has them.
     activeItemDragSource() = this;
+    const QPointer<VTGridView> self(this);
     execItemDrag(drag, Qt::CopyAction);
     activeItemDragSource() = nullptr;
+    // The window (and the grid with it) may have closed while the drag ran.
+    if (!self)
+        return;
     // Qt tells the source nothing between the start and the end of the drag, and a drop here has
     // already done its work: the drag state goes now.
     resetDragState(true);
