@@ -187,7 +187,7 @@ TEST_F(GridClipboardTest, CutTakesOutOnlyWhatItPutOnTheClipboardAndNeverMarksFil
     EXPECT_EQ(g.selection(), (QList<qsizetype>{4, 5}));
 }
 
-TEST_F(GridClipboardTest, ClipboardDataThatInsertsNothingChangesNothing)
+TEST_F(GridClipboardTest, PasteReadsTheClipboardAsUntrustedAndInsertsOnlyWhatReads)
 {
     FileFolder files;
     const QUrl text1 = files.text(QStringLiteral("t1.txt"));
