@@ -69,7 +69,7 @@ QRectF VTThumbnailViewGridView::selectionRectForItem(VTGridViewLayoutItem *layou
 
 void VTThumbnailViewGridView::drawEmptyGridView(VTGridView *gridView, QPainter &painter, const QRectF &)
 {
-    const bool active = inFileImportDrag();
+    const bool active = dragHasValidFiles();
     const QImage picture = dropHereImage(active);
     if (picture.isNull())
         return;

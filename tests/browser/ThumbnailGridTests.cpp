@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -534,9 +536,18 @@ TEST_F(ThumbnailGridTest, TheEmptyGridShowsItsPromptFadedUntilFilesHover)
         return alpha;
     };
     EXPECT_NEAR(strongestAlpha(), 0.85 * 255, 2);
-    grid->setInFileImportDrag(true);
+
+    // A photograph dragged over the grid.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(photos().first())});
+    const QPoint at = grid->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    ASSERT_TRUE(grid->dragHasValidFiles());
     EXPECT_EQ(strongestAlpha(), 255);
-    grid->setInFileImportDrag(false);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(grid, &leave);
+    EXPECT_NEAR(strongestAlpha(), 0.85 * 255, 2);
 }
 
 TEST_F(ThumbnailGridTest, SelectionRectanglesFollowThePictureFoundOrMissing)
