@@ -11,6 +11,7 @@
 #include "model/VTGeometryFunctions.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
+#include "platform/VTNotificationCenter.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -36,6 +37,18 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
     // Strips follow the pointer without a button held.
     setMouseTracking(true);
     setDelegate(this);
+    // A theme that changes how it trims changes every trimmed cell; the cached ones go. Only the
+    // GUI thread posts these, where the grid lives.
+    VTNotificationCenter::defaultCenter().addObserver(
+        VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification, {}, this, [this](const VTNotification &) {
+            invalidateTrimCache();
+            update();
+        });
+    VTNotificationCenter::defaultCenter().addObserver(
+        VTScaleAndTrimCalculatorDidChangeImageCalculationNotification, {}, this, [this](const VTNotification &) {
+            if (m_largeImageCroppingDrawView)
+                m_largeImageCroppingDrawView->update();
+        });
     if (contents) {
         connect(contents, &VTItemViewContents::lastSelectedItemIndexChanged, this, [this] {
             // The picture of the large-image crop mode belongs to the item under edit.
@@ -487,6 +500,33 @@ void VTThumbnailViewGridView::didCalculateImagePositions()
         }
     }
     updateControlGeometry();
+}
+
+void VTThumbnailViewGridView::didAddItem(VTGridViewItem *item, qsizetype)
+{
+    VTGridViewLayoutItem *layoutItem = item ? layoutItemForItem(item) : nullptr;
+    if (!layoutItem)
+        return;
+    // A framing changed anywhere (a command, undo, another view) shows at once; the strips'
+    // sliders follow the zoom. The layout item lives as long as the item is in the grid.
+    const auto redraw = [this] {
+        update();
+        if (m_largeImageCroppingDrawView)
+            m_largeImageCroppingDrawView->update();
+    };
+    for (auto changed : {&VTGridViewItem::thumbOffsetChanged, &VTGridViewItem::thumbRotationChanged,
+                         &VTGridViewItem::thumbCropChanged, &VTGridViewItem::largeOffsetChanged,
+                         &VTGridViewItem::largeRotationChanged, &VTGridViewItem::largeCropChanged})
+        connect(item, changed, layoutItem, redraw);
+    for (auto changed : {&VTGridViewItem::thumbZoomChanged, &VTGridViewItem::largeZoomChanged}) {
+        connect(item, changed, layoutItem, [this, redraw] {
+            redraw();
+            for (VTItemControlView *strip : {m_thumbControlView.data(), m_largeImageControlView.data()}) {
+                if (strip && !(strip->zoomSlider() && strip->zoomSlider()->isSliderDown()))
+                    strip->refreshControls();
+            }
+        });
+    }
 }
 
 void VTThumbnailViewGridView::didRemoveItemAtIndex(qsizetype index)

@@ -148,6 +148,7 @@ public:
     QRectF selectionRectForItem(VTGridViewLayoutItem *item) override;
     void drawEmptyGridView(VTGridView *gridView, QPainter &painter, const QRectF &dirty) override;
     void drawItem(VTGridViewLayoutItem *item, QPainter &painter, bool selected, QSizeF size) override;
+    void didAddItem(VTGridViewItem *item, qsizetype index) override;
     void didRemoveItemAtIndex(qsizetype index) override;
     // Draws an item's thumbnail (or the large picture) into (0, 0, size) of a y-up painter; with
     // `cropping`, unclipped and with the crop furniture.

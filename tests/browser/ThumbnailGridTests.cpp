@@ -11,6 +11,7 @@
 #include "model/VTCellPainting.h"
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
+#include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 
@@ -300,6 +301,28 @@ TEST_F(ThumbnailGridTest, StripsFollowTheGridsStateAndFitUnderTheLastRow)
     EXPECT_TRUE(QRectF(grid->rect()).contains(frame));
 }
 
+TEST_F(ThumbnailGridTest, TrimmedCellsTakeTheCalculatorsShapeAndFollowItsChanges)
+{
+    // A calculator whose shape the test changes, as a theme setting would.
+    struct Adjustable : VTScaleAndTrimCalculator {
+        QSizeF ratio{3, 2};
+        QSizeF thumbnailTrimAspectRatioForThumbnailWithSourceSize(const QSizeF &, qint64) const override
+        {
+            return ratio;
+        }
+    } adjustable;
+    document.calculator = &adjustable;
+    addPhotos(1);
+    grid->setThemeThumbScaling(VTScalingModeScaleAndTrim);
+    show();
+    VTGridViewLayoutItem *item = grid->layoutItems().at(0);
+    EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(250, 167));
+    adjustable.ratio = QSizeF(1, 2);
+    VTNotificationCenter::defaultCenter().post(VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification);
+    EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(125, 250));
+    EXPECT_DOUBLE_EQ(item->internalLayoutRect().center().x(), 125) << "centred in the cell";
+}
+
 TEST_F(ThumbnailGridTest, PointsFindTheCellOrTheStripPlaceOfAnItem)
 {
     EXPECT_EQ(grid->itemIndexForPoint(QPointF(100, 100)), -1) << "no items";
@@ -457,6 +480,10 @@ TEST_F(ThumbnailGridTest, AKeyOnTheSliderScalesAndFinishesOnce)
     QApplication::processEvents();
     EXPECT_EQ(grid->finished, 1);
     EXPECT_TRUE(document.previewUpdateSwitches.isEmpty()) << "no drag, no switch";
+
+    // A zoom changed elsewhere (an undo) moves the knob.
+    contents.itemAtIndex(0)->setThumbZoom(2.5);
+    EXPECT_DOUBLE_EQ(slider->floatValue(), 2.5);
 }
 
 TEST_F(ThumbnailGridTest, TheAspectRatioMenuOffersTheMainMenusItemsOpeningUpwards)
