@@ -79,6 +79,8 @@ public:
             undo->registerUndo(item, [item, before] { item->setThumbZoom(before); });
     }
     void thumbScaleFinishedChanging(VTSliderCell *) override { ++finished; }
+    QList<bool> rotations; // clockwise or not
+    void rotateThumbWithIndex(qsizetype, bool clockwise) override { rotations.append(clockwise); }
 };
 
 // A calculator that trims every thumbnail to 3:2 landscape.
@@ -484,6 +486,25 @@ TEST_F(ThumbnailGridTest, AKeyOnTheSliderScalesAndFinishesOnce)
     // A zoom changed elsewhere (an undo) moves the knob.
     contents.itemAtIndex(0)->setThumbZoom(2.5);
     EXPECT_DOUBLE_EQ(slider->floatValue(), 2.5);
+}
+
+TEST_F(ThumbnailGridTest, OptionClicksOnAFlippedRotateButtonTurnAnticlockwiseAndKeepItFlipped)
+{
+    addPhotos(1);
+    show();
+    moveTo(cell(0).center());
+    VTItemControlView *strip = grid->thumbControlView();
+    ASSERT_NE(strip, nullptr);
+    strip->setFlippableControlsFlipped(true);
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(grid->rotations, QList<bool>{false});
+    EXPECT_TRUE(strip->flippableControlsFlipped());
+    // Without Option the anticlockwise turn is the last: the button turns clockwise again.
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(grid->rotations, (QList<bool>{false, false}));
+    EXPECT_FALSE(strip->flippableControlsFlipped());
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(grid->rotations, (QList<bool>{false, false, true}));
 }
 
 TEST_F(ThumbnailGridTest, TheAspectRatioMenuOffersTheMainMenusItemsOpeningUpwards)
