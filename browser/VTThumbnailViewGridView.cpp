@@ -360,8 +360,9 @@ void VTThumbnailViewGridView::watchStrip(VTItemControlView *strip)
 VTItemControlView *VTThumbnailViewGridView::largeImageControlViewForItemIndex(qsizetype index)
 {
     if (!m_largeImageControlView) {
-        QWidget *host = m_largeImageCroppingDrawView ? static_cast<QWidget *>(m_largeImageCroppingDrawView)
-                                                     : static_cast<QWidget *>(this);
+        // Over the crop view, beside it: the crop view lets the pointer through to the grid,
+        // and would let it through its children too.
+        QWidget *host = m_largeImageCroppingDrawView && viewport() ? viewport() : static_cast<QWidget *>(this);
         m_largeImageControlView = makeControlView(index, host);
     } else if (m_largeImageControlView->itemIndex() != index) {
         m_largeImageControlView->setItemIndex(index);

@@ -273,6 +273,10 @@ TEST_F(ThumbnailGridTest, TheLayoutTakesTheThemesCellsAndTheLargeCropCellItsStri
     const QRect strip = grid->largeImageControlView()->geometry();
     EXPECT_EQ(strip.bottom() + 1, 600 - 7);
     EXPECT_EQ(grid->controlViewTypeForItemIndex(0), 7);
+    // The pointer reaches the grid through the crop view, and the strip above it.
+    EXPECT_EQ(area.viewport()->childAt(area.viewport()->rect().center()), grid);
+    EXPECT_EQ(area.viewport()->childAt(strip.center()), grid->largeImageControlView()->childAt(
+                                                            grid->largeImageControlView()->mapFrom(area.viewport(), strip.center())));
 }
 
 TEST_F(ThumbnailGridTest, StripsFollowTheGridsStateAndFitUnderTheLastRow)
@@ -634,7 +638,10 @@ TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereT
     // No thumbnail yet: the dashed placeholder, inset by 10.
     if (contents.itemAtIndex(0)->thumb().isNull()) {
         const QImage placeholder = drawnItem(0, false, false);
-        EXPECT_GT(qAlpha(placeholder.pixel(12, 125)), 0) << "the placeholder's left edge";
+        int edge = 0;
+        for (int y = 115; y < 135; ++y)
+            edge = std::max(edge, qAlpha(placeholder.pixel(10, y)));
+        EXPECT_GT(edge, 0) << "the placeholder's left edge";
         EXPECT_EQ(qAlpha(placeholder.pixel(125, 125)), 0);
     }
     waitForThumbs();
