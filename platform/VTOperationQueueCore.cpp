@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -24,6 +25,30 @@ QThreadPool &operationThreadPool()
         return instance;
     }();
     return pool;
+}
+
+// The pool hands a job to its thread under its own lock, inside Qt, where ThreadSanitizer cannot
+// see it (Qt is not built for it); without saying so here, everything the job's closure carries
+// would look written on one thread and read on another unordered. Like the pool's lock, one
+// point orders every hand-over. Nothing in other builds.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *address);
+extern "C" void __tsan_release(void *address);
+char handOverPoint;
+#endif
+
+void handingOver()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&handOverPoint);
+#endif
+}
+
+void takenOver()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&handOverPoint);
+#endif
 }
 
 } // namespace
@@ -115,10 +140,13 @@ VTOperationQueueCore::Operations VTOperationQueueCore::takeStartable()
 void VTOperationQueueCore::dispatch(const Operations &operations)
 {
     for (const std::shared_ptr<VTOperation> &operation : operations) {
-        operationThreadPool().start([queue = shared_from_this(), operation] {
+        std::function<void()> job = [queue = shared_from_this(), operation] {
+            takenOver();
             operation->run();
             queue->operationEnded(operation);
-        });
+        };
+        handingOver();
+        operationThreadPool().start(std::move(job));
     }
 }
 

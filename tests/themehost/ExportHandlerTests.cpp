@@ -73,10 +73,16 @@ public:
     void archiveCompleteToURL(const QUrl &) override { note(QStringLiteral("archive complete")); }
     void archiveFailedToURL(const QUrl &) override { note(QStringLiteral("archive failed")); }
 
+    // A list of its own, not a shared copy: the job thread appends to `calls` while the caller
+    // reads, and the shared list's detach is decided by a relaxed load no sanitizer can order.
     QStringList callList() const
     {
         QMutexLocker lock(&mutex);
-        return calls;
+        QStringList copy;
+        copy.reserve(calls.size());
+        for (const QString &call : calls)
+            copy << call;
+        return copy;
     }
     bool ended() const
     {

@@ -511,9 +511,11 @@ TEST_F(NotificationsOnAPrivateBus, ABodyReachesAMarkupReadingServiceAsWritten)
         }
         services->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
         services->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        server->deleteLater();
+        // Deleted once its thread has ended: the join orders everything the service did before
+        // the delete (a deleteLater would hand it over where ThreadSanitizer cannot see).
         serviceThread.quit();
         serviceThread.wait();
+        delete server;
     }
 }
 
