@@ -29,10 +29,20 @@ struct BoundItems {
     QMap<QString, int> writes;
 
     explicit BoundItems(int count, QSizeF sourceSize = QSizeF(400, 300))
+        : BoundItems(QStringList(count, QString()), sourceSize)
+    {
+    }
+
+    // One image per path; an empty path gives an image without a file.
+    explicit BoundItems(const QStringList &paths, QSizeF sourceSize = QSizeF(400, 300))
     {
         VTImageCollection::Images images;
-        for (int i = 0; i < count; ++i)
-            images.append(VTImage::create(nullptr, QStringLiteral("image %1").arg(i)));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QString title = QStringLiteral("image %1").arg(i);
+            images.append(paths.at(i).isEmpty() ? VTImage::create(nullptr, title)
+                                                : VTImage::createWithFilePath(paths.at(i), title));
+        }
+        const qsizetype count = paths.size();
         collection->setDocument(&doc.document);
         collection->insertImages(images, VTIndexSet::range(0, count), false);
         controller->setThumbnailInfoArrayBuilder(
