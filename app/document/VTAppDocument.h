@@ -176,6 +176,7 @@ public:
     bool thumbAndImagePropertiesLinked() const override { return VTDocument::thumbAndImagePropertiesLinked(); }
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return this; }
     QWidget *windowForSheets() const override;
+    VTNotificationSender themeChangeSender() const override;
 
     // ---- Item properties ----
     QVariantMap propertiesForItemAtIndex(qsizetype index) const override;

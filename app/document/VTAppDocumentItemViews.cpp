@@ -5,6 +5,7 @@
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTMissingFilesAlertController.h"
 #include "browser/VTItemView.h"
+#include "model/VTUndoableOperationTracker.h"
 
 void VTAppDocument::setPreviewUpdatesEnabled(bool enabled)
 {
@@ -42,4 +43,9 @@ bool VTAppDocument::showMissingFilesAlert(const QString &message, const QString 
 QWidget *VTAppDocument::windowForSheets() const
 {
     return m_window;
+}
+
+VTNotificationSender VTAppDocument::themeChangeSender() const
+{
+    return m_themeChangeTracker;
 }

@@ -64,6 +64,7 @@ struct BoundItems {
         }
         doc.undo.removeAllActions();
         views.undo = &doc.undo;
+        views.document = &doc.document;
         theme.calls.clear();
     }
 

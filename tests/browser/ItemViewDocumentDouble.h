@@ -32,6 +32,9 @@ public:
     bool linked = false;
     VTScaleAndTrimCalculator *calculator = nullptr;
     QWidget *sheetWindow = nullptr;
+    // The model document and theme tracker the views follow; unset: this double itself.
+    VTNotificationSender document;
+    VTNotificationSender themeTracker;
 
     VTUndoManager *undoManager() const override { return undo; }
     void setPreviewUpdatesEnabled(bool enabled) override { previewUpdateSwitches.append(enabled); }
@@ -58,4 +61,9 @@ public:
     bool thumbAndImagePropertiesLinked() const override { return linked; }
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return calculator; }
     QWidget *windowForSheets() const override { return sheetWindow; }
+    VTNotificationSender modelDocument() const override
+    {
+        return document.isNull() ? VTItemViewDocument::modelDocument() : document;
+    }
+    VTNotificationSender themeChangeSender() const override { return themeTracker; }
 };
