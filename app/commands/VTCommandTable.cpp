@@ -27,6 +27,12 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::File, VTCommandQuit, "menu.quit", "Quit", QKeySequence(QStringLiteral("Ctrl+Q")), true},
         {VTMenu::Edit, VTCommandUndo, "menu.undo", "Undo", QKeySequence::Undo},
         {VTMenu::Edit, VTCommandRedo, "menu.redo", "Redo", QKeySequence::Redo},
+        {VTMenu::Edit, VTCommandCut, "menu.cut", "Cut", QKeySequence::Cut, true},
+        {VTMenu::Edit, VTCommandCopy, "menu.copy", "Copy", QKeySequence::Copy},
+        {VTMenu::Edit, VTCommandPaste, "menu.paste", "Paste", QKeySequence::Paste},
+        // No shortcut: the Delete keys belong to whatever has the focus (the grid takes them itself).
+        {VTMenu::Edit, VTCommandDelete, "menu.delete", "Delete", {}},
+        {VTMenu::Edit, VTCommandSelectAll, "menu.selectAll", "Select All", QKeySequence::SelectAll},
         {VTMenu::Edit, VTCommandCheckSpellingWhileTyping, "menu.checkSpellingWhileTyping",
          "Check Spelling While Typing", {}, true, true},
         {VTMenu::View, VTCommandShowThumbnails, "menu.showThumbnails", "Thumbnails",
@@ -37,7 +43,49 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::View, VTCommandShowNextView, "menu.showNextView", "Next View", {}},
         {VTMenu::View, VTCommandShowThemes, "menu.showThemes", "Show Themes", {}, true},
         {VTMenu::View, VTCommandShowSettings, "menu.showSettings", "Show Settings", {}},
-        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}},
+        {VTMenu::Image, VTCommandThumbnailAspectMenu, "menu.thumbnailAspect", "Thumbnail Aspect Ratio", {}},
+        {VTMenu::Image, VTCommandThumbAspectNone, "menu.aspectNone", "No Crop", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectOriginal, "menu.aspectOriginal", "Original Crop", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectSquare, "menu.aspectSquare", "Square", {}, true, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect4x3, "menu.aspect4x3", "4 : 3", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect3x4, "menu.aspect3x4", "3 : 4", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect6x4, "menu.aspect6x4", "6 : 4", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect4x6, "menu.aspect4x6", "4 : 6", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect16x9, "menu.aspect16x9", "16 : 9", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect9x16, "menu.aspect9x16", "9 : 16", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectMatchAll, "menu.aspectMatchAll", "Use for All Thumbnails", {}, true,
+         false, VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandLargeImageAspectMenu, "menu.largeImageAspect", "Large Image Aspect Ratio", {}},
+        {VTMenu::Image, VTCommandLargeAspectNone, "menu.aspectNone", "No Crop", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectOriginal, "menu.aspectOriginal", "Original Crop", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectThemeCell, "menu.aspectThemeCell", "Theme Image Size", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectSquare, "menu.aspectSquare", "Square", {}, true, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect4x3, "menu.aspect4x3", "4 : 3", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect3x4, "menu.aspect3x4", "3 : 4", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect6x4, "menu.aspect6x4", "6 : 4", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect4x6, "menu.aspect4x6", "4 : 6", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect16x9, "menu.aspect16x9", "16 : 9", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect9x16, "menu.aspect9x16", "9 : 16", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}, true},
         {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
         {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
          {}},
@@ -55,7 +103,8 @@ const QList<VTCommand> &VTCommandTable()
 
 bool VTCommandHasSubmenu(int tag)
 {
-    return tag == VTCommandOpenRecent || tag == VTCommandExportMenu;
+    return tag == VTCommandOpenRecent || tag == VTCommandExportMenu || tag == VTCommandThumbnailAspectMenu
+           || tag == VTCommandLargeImageAspectMenu;
 }
 
 QString VTMenuTitle(VTMenu menu)
@@ -121,6 +170,26 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && hasImages;
     case VTCommandItemSelectionCommand:
         return state.hasDocument && itemCommand;
+    case VTCommandThumbAspectNone:
+    case VTCommandThumbAspectSquare:
+    case VTCommandThumbAspect4x3:
+    case VTCommandThumbAspect3x4:
+    case VTCommandThumbAspect6x4:
+    case VTCommandThumbAspect4x6:
+    case VTCommandThumbAspect16x9:
+    case VTCommandThumbAspect9x16:
+    case VTCommandThumbAspectMatchAll:
+    case VTCommandThumbAspectOriginal:
+    case VTCommandLargeAspectNone:
+    case VTCommandLargeAspectThemeCell:
+    case VTCommandLargeAspectSquare:
+    case VTCommandLargeAspect4x3:
+    case VTCommandLargeAspect3x4:
+    case VTCommandLargeAspect6x4:
+    case VTCommandLargeAspect4x6:
+    case VTCommandLargeAspect16x9:
+    case VTCommandLargeAspect9x16:
+    case VTCommandLargeAspectOriginal:
     case VTCommandTitleFromFileName:
     case VTCommandTitleFromMetadata:
     case VTCommandDescriptionFromMetadata:
@@ -138,6 +207,16 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && state.canUndo;
     case VTCommandRedo:
         return state.hasDocument && state.canRedo;
+    case VTCommandCut:
+        return state.hasDocument && state.canCut;
+    case VTCommandCopy:
+        return state.hasDocument && state.canCopy;
+    case VTCommandPaste:
+        return state.hasDocument && state.canPaste;
+    case VTCommandDelete:
+        return state.hasDocument && state.canDelete;
+    case VTCommandSelectAll:
+        return state.hasDocument && state.canSelectAll;
     default:
         return true;
     }

@@ -234,6 +234,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window->setThemeSelectorVisible(m_themeSelectorVisible);
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
+    installThumbnailView();
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
@@ -276,6 +277,7 @@ void VTAppDocument::prepareDocument()
 
     observeNotifications(false, m_modelObservers);
     bindSidePanels();
+    bindThumbnailView();
     m_prepared = true;
 }
 

@@ -36,6 +36,7 @@ class VTPreviewRequestBuilder;
 class VTPlugInManager;
 class VTSettingsView;
 class VTThemeSelectorView;
+class VTThumbnailView;
 class VTUndoableOperationTracker;
 class VTWebChannelWindowObject;
 class VTWebEngineView;
@@ -368,6 +369,9 @@ private:
 
     void installSidePanels();
     void bindSidePanels();
+    // The thumbnails panel (VTAppDocumentThumbnails.cpp).
+    void installThumbnailView();
+    void bindThumbnailView();
 
     std::shared_ptr<VTPlugIn> currentTheme() const;
     std::shared_ptr<VTPlugIn> themeForIdentifier(const QString &themeId) const;
@@ -405,6 +409,7 @@ private:
     QPointer<VTDocumentWindow> m_window;
     QHash<qint32, QPointer<VTItemView>> m_itemViews;
     QPointer<VTThemeSelectorView> m_themeSelectorView;
+    QPointer<VTThumbnailView> m_thumbnailView;
     QPointer<VTSettingsView> m_settingsView;
     std::unique_ptr<VTWebEngineView> m_previewView;
     VTWebChannelWindowObject *m_windowObject = nullptr;
