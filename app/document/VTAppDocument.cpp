@@ -234,6 +234,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window->setThemeSelectorVisible(m_themeSelectorVisible);
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
+    installListPanelAndOverlay();
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
@@ -276,6 +277,7 @@ void VTAppDocument::prepareDocument()
 
     observeNotifications(false, m_modelObservers);
     bindSidePanels();
+    bindListPanelAndOverlay();
     m_prepared = true;
 }
 
@@ -286,6 +288,7 @@ void VTAppDocument::cleanupDocument()
         m_itemArrayController->setViewContents(nullptr);
     m_observations.clear();
     m_modelObservers.clear();
+    unbindListPanelAndOverlay();
     m_forwarder->discardPendingChanges();
     setThumbAndImagePropertiesLinked(false);
     m_prepared = false;

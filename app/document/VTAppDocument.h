@@ -23,12 +23,14 @@
 #include <optional>
 
 class VTDocumentWindow;
+class VTDragOverlayView;
 class VTError;
 class VTExportHandler;
 class VTNotification;
 class VTItemArrayController;
 class VTItemView;
 class VTItemViewContents;
+class VTListView;
 class VTPlugIn;
 class VTPlugInDocument;
 class VTSaveArchiveHandler;
@@ -125,6 +127,9 @@ public:
     bool inFileImportDrag() const { return m_inFileImportDrag; }
     void setInFileImportDrag(bool dragging);
     bool shouldHandleFileImportDrags() const { return m_shouldHandleFileImportDrags; }
+    // The list panel's view and the drop overlay over the panels (VTAppDocumentDropViews.cpp).
+    VTListView *listView() const;
+    VTDragOverlayView *dragOverlayView() const;
     // Animation lengths in milliseconds (350 and 150); tests set 0.
     static void setPanelAnimationDurations(int slide, int toggle);
     static int panelSlideDuration();
@@ -367,6 +372,10 @@ private:
 
     void installSidePanels();
     void bindSidePanels();
+    void installListPanelAndOverlay();
+    void bindListPanelAndOverlay();
+    void unbindListPanelAndOverlay();
+    void updateDragOverlay();
 
     std::shared_ptr<VTPlugIn> currentTheme() const;
     std::shared_ptr<VTPlugIn> themeForIdentifier(const QString &themeId) const;
@@ -405,6 +414,8 @@ private:
     QHash<qint32, QPointer<VTItemView>> m_itemViews;
     QPointer<VTThemeSelectorView> m_themeSelectorView;
     QPointer<VTSettingsView> m_settingsView;
+    QPointer<VTListView> m_listView;
+    QPointer<VTDragOverlayView> m_dragOverlayView;
     std::unique_ptr<VTWebEngineView> m_previewView;
     VTWebChannelWindowObject *m_windowObject = nullptr;
     QString m_previewDocumentId;
