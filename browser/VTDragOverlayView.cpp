@@ -98,8 +98,12 @@ void VTDragOverlayView::endDrag()
 
 void VTDragOverlayView::coverWidget(QWidget *widget)
 {
-    if (widget)
-        watch(widget);
+    if (!widget)
+        return;
+    // Drag events pass up from widgets that take no drops to the nearest one that does, and
+    // only that one's filters hear them: the covered widget itself must take drops.
+    widget->setAcceptDrops(true);
+    watch(widget);
 }
 
 void VTDragOverlayView::watch(QWidget *widget)

@@ -49,7 +49,8 @@ public:
     void setShouldHandleFileImportDrags(bool handle);
     bool inFileImportDrag() const { return m_inFileImportDrag; }
 
-    // Watches `widget` and everything inside it, now and later, for file drags.
+    // Watches `widget` and everything inside it, now and later, for file drags. The widget is
+    // made to take drops, so that drags over its parts that do not still reach the watch.
     void coverWidget(QWidget *widget);
 
 signals:

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace VTTest {
 
 // Runs the GUI event loop until `done` answers true or `timeoutMs` passes; returns `done()`.
@@ -14,6 +16,10 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // Runs one turn of the event loop, delivering posted events and zero-interval timers.
 void spinEventLoopOnce();
+
+// Runs `answer` once on the next modal widget (application- or window-modal) for which it answers
+// true; `answer` closes it as a user would. Polls every 20 ms; gives up after `timeoutMs`.
+void answerNextModalWidget(const std::function<bool(QWidget *)> &answer, int timeoutMs = 10000);
 
 // Every file and folder below `folder`, relative, folders with a trailing "/", sorted.
 QStringList fileListing(const QString &folder);
