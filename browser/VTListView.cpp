@@ -55,6 +55,7 @@ VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
 
     const qsizetype count = contents ? contents->itemCount() : 0;
     m_table->setVisible(count > 0);
+    setFocusProxy(count > 0 ? m_table : nullptr);
     m_table->setRowCount(count);
     contentSelectionChanged();
 }
@@ -78,6 +79,9 @@ void VTListView::contentItemsChanged()
     m_table->setRowCount(count);
     contentSelectionChanged();
     const bool inVisiblePanel = document() && document()->visibleItemView() == this;
+    // The window gives the focus to the list when it switches to it: the rows take it while
+    // there are any.
+    setFocusProxy(count > 0 ? m_table : nullptr);
     if (count > 0 && m_table->isHidden()) {
         m_table->show();
         update();

@@ -5,6 +5,7 @@
 #include "app/document/VTAppDocument.h"
 
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTPreviewContainerView.h"
 #include "browser/VTDragOverlayView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
@@ -40,7 +41,9 @@ void VTAppDocument::installListPanelAndOverlay()
     // Over every panel; it shows itself only while it takes a file drag.
     m_dragOverlayView = new VTDragOverlayView(contents, m_window->centralWidget());
     m_dragOverlayView->setDocument(this);
-    m_dragOverlayView->coverWidget(m_window->previewWidget());
+    // The preview itself takes no drops (the page would open the file): its container is
+    // covered, which drags over the preview reach.
+    m_dragOverlayView->coverWidget(m_window->previewContainer());
     m_dragOverlayView->coverWidget(m_listView->tableView()->viewport());
     connect(m_dragOverlayView, &VTDragOverlayView::inFileImportDragChanged, this, &VTAppDocument::setInFileImportDrag);
 
