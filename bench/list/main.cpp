@@ -6,69 +6,24 @@
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
 
+#include "bench/common/BenchFrames.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+
+using namespace VTBench;
 
 namespace {
 
 constexpr int ItemCount = 5000;
 constexpr int FileCount = 500;
 const QSize WindowSize(1100, 700);
-
-class PlainWidget : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-    }
-};
-
-struct Stats {
-    double median = 0, p95 = 0, worst = 0;
-};
-
-Stats statsOf(std::vector<double> ms)
-{
-    Stats s;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    s.median = ms[ms.size() / 2];
-    s.p95 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
-    s.worst = ms.back();
-    return s;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-std::vector<double> scrollFrames(QAbstractScrollArea &area, int step)
-{
-    std::vector<double> frames;
-    QScrollBar *bar = area.verticalScrollBar();
-    for (int y = 0; y <= bar->maximum(); y += step) {
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(y);
-        area.viewport()->repaint();
-        frames.push_back(msSince(timer));
-    }
-    return frames;
-}
 
 } // namespace
 

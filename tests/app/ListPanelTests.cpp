@@ -32,9 +32,7 @@ namespace {
 
 void saveWidgetCheck(QWidget *widget, const QString &name)
 {
-    const QString folder = QStringLiteral(VISTREL_BUILD_DIR) + QStringLiteral("/widget-checks");
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name);
+    widget->grab().save(VTTest::widgetChecksPath(name));
 }
 
 class ListPanelTest : public ::testing::Test

@@ -25,12 +25,7 @@
 
 namespace {
 
-QString widgetChecksPath(const QString &name)
-{
-    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
-    dir.mkpath(QStringLiteral("."));
-    return dir.filePath(name);
-}
+using VTTest::widgetChecksPath;
 
 class ListViewTest : public ::testing::Test
 {

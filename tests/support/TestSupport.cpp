@@ -37,6 +37,13 @@ void spinEventLoopOnce()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+QString widgetChecksPath(const QString &name)
+{
+    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
+}
+
 void answerNextModalWidget(const std::function<bool(QWidget *)> &answer, int timeoutMs)
 {
     auto *timer = new QTimer(QCoreApplication::instance());

@@ -27,6 +27,10 @@ QStringList fileListing(const QString &folder);
 // Path of a file below tests/fixtures.
 QString fixturePath(const QString &relativePath);
 
+// Where a widget test saves a screenshot named `name` for people to look at: build/widget-checks,
+// made when missing.
+QString widgetChecksPath(const QString &name);
+
 // Sets an environment variable for one scope and restores it (or its absence) at the end, also
 // when an assertion leaves the test early.
 class ScopedEnvironmentVariable
