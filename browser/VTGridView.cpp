@@ -99,9 +99,8 @@ void VTGridView::setDelegate(VTGridViewDelegate *delegate)
 
 void VTGridView::setReadOnly(bool readOnly)
 {
-    // Read-only grids take no drops; leaving read-only does not take them back.
-    if (readOnly)
-        setAcceptDrops(false);
+    // Read-only grids take no drops; a grid that is writable again takes them again.
+    setAcceptDrops(!readOnly);
     VTItemView::setReadOnly(readOnly);
 }
 
@@ -543,9 +542,17 @@ void VTGridView::mouseMoveEvent(QMouseEvent *event)
     if (!m_leftPressed || !(event->buttons() & Qt::LeftButton))
         return;
     if (!m_inDragSelection) {
-        if (!m_pressStartsBand || m_layoutItems.isEmpty()
+        if (m_layoutItems.isEmpty()
             || (event->position() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
             return;
+        if (!m_pressStartsBand) {
+            // Pressed on an item whose file is found: the items are dragged, not banded.
+            m_leftPressed = false;
+            qsizetype pressed = 0;
+            if (gvHitTest(m_pressPoint, &pressed))
+                startItemDrag(pressed, event->position());
+            return;
+        }
         startDragSelection(m_pressPoint);
     }
     m_hasLastDragEvent = true;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "browser/VTGridViewPasteboard.h"
 #include "browser/VTItemView.h"
 #include "model/VTImageCollectionController.h"
 #include "platform/VTIndexSet.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -18,7 +20,9 @@
 #include <memory>
 
 class QAbstractScrollArea;
+class QDrag;
 class QMenu;
+class QMimeData;
 class QPainter;
 class VTGridViewDelegate;
 class VTGridViewLayoutItem;
@@ -30,6 +34,10 @@ struct VTGridViewInsertionPoint
     qint64 position = 0;
     qint64 item = -1;
 };
+
+// The edit commands a grid answers (the Edit menu's items, routed to the grid that has the focus
+// or else to the visible one).
+enum class VTEditCommand { Cut, Copy, Paste, Delete, SelectAll };
 
 // The document's items as a grid of cells, the widget of a QScrollArea (whose viewport is the
 // grid's clip view). One layout item per content item, matched by identity as the contents
@@ -121,7 +129,47 @@ public:
     // A layout item's picture changed: redraws its cell.
     void layoutItemNeedsDisplay(VTGridViewLayoutItem *item);
 
+    // ---- Drag and drop, and the clipboard (VTGridViewDragDrop.cpp, VTGridViewClipboard.cpp)
+    //
+    // A drag out of the grid offers Copy only, so that no other program moves or deletes the
+    // files; a drop back onto the same grid reorders (Move) unless Ctrl is held (Copy). Drops from
+    // another grid and from other programs copy. Whatever a drop decides, it answers Copy.
+    enum class DragOperation { None, Copy, Move };
+    bool dragHasValidFiles() const { return m_dragHasValidFiles; }
+    // The layout items dragged out of this grid; empty for a drag from elsewhere.
+    bool hasDraggedItemsTempStore() const { return m_hasDraggedItemsTempStore; }
+    QList<VTGridViewLayoutItem *> draggedItemsTempStore() const;
+    DragOperation determineDragOperation(const QObject *source, Qt::KeyboardModifiers modifiers,
+                                         Qt::DropActions offered) const;
+    // Where a drop at the point would insert: before or after a cell of the layout that holds
+    // the items still in it (and the gap, while one is open).
+    VTGridViewInsertionPoint gvHitTestInsertion(QPointF point) const;
+    // Where the count badge sits on the drag picture, from its lower-left corner.
+    virtual QPointF badgeOffsetForItem(const VTGridViewItem *item) const;
+    // The picture an item drag of `count` items starting on the item shows.
+    QPixmap dragPixmapForItem(qsizetype index, qsizetype count) const;
+
+    // What copying or dragging these items writes: the document's property list of each (with
+    // its bookmark data) and its file. Items with neither are left out.
+    VTGridViewPasteboard::WrittenItems writtenItemsForIndexes(const QList<qsizetype> &indexes) const;
+    // The same for the selection, in selection order; nothing without a selection.
+    VTGridViewPasteboard::WrittenItems writtenItemsForSelection() const;
+    virtual bool validateEditCommand(VTEditCommand command) const;
+    // Runs the command when it is enabled; false when it is not.
+    virtual bool performEditCommand(VTEditCommand command);
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelectedItems();
+
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Runs an item drag the grid started, offering `offered`, and answers the action taken.
+    virtual Qt::DropAction execItemDrag(QDrag *drag, Qt::DropActions offered);
+
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -155,6 +203,16 @@ private:
     void paintItems(QPainter &painter, const QRectF &dirty);
     void paintDragPictures(QPainter &painter, const QRectF &dirty);
     void runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom);
+
+    // Drag and drop.
+    void startItemDrag(qsizetype index, QPointF point);
+    void resetDragState(bool dropStore);
+    void includeEveryItemInLayout();
+    qsizetype contentIndexForInsertion(VTGridViewInsertionPoint point) const;
+    // Inserts what the data holds at `at` and selects it alone; `firstIsLastSelected` makes the
+    // first new item the last selected one (a drop), else the last new item is (a paste, so
+    // that the next paste follows it). False when nothing was inserted.
+    bool insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected);
 
     QPointer<QWidget> m_viewport;
     VTGridViewDelegate *m_delegate = nullptr;
@@ -190,4 +248,9 @@ private:
     double m_dragOpacityFrom = 0;
     double m_dragOpacityTo = 0;
     VTGridViewInsertionPoint m_insertionPt;
+
+    // Drag and drop: the layout items go away with their items while a drag runs.
+    bool m_dragHasValidFiles = false;
+    bool m_hasDraggedItemsTempStore = false;
+    QList<QPointer<VTGridViewLayoutItem>> m_draggedItemsTempStore;
 };

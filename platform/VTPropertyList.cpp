@@ -123,9 +123,77 @@ bool convert(plist_t node, int depth, QVariant &out, QString &failure)
     }
 }
 
+plist_t nodeFor(const QVariant &value, int depth)
+{
+    if (depth > MaximumDepth)
+        return nullptr;
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        plist_t dict = plist_new_dict();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            plist_t item = nodeFor(it.value(), depth + 1);
+            if (!item) {
+                plist_free(dict);
+                return nullptr;
+            }
+            plist_dict_set_item(dict, it.key().toUtf8().constData(), item);
+        }
+        return dict;
+    }
+    case QMetaType::QVariantList: {
+        plist_t array = plist_new_array();
+        for (const QVariant &element : value.toList()) {
+            plist_t item = nodeFor(element, depth + 1);
+            if (!item) {
+                plist_free(array);
+                return nullptr;
+            }
+            plist_array_append_item(array, item);
+        }
+        return array;
+    }
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        // Negative integers travel in two's complement, as fromNode() reads them back.
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return plist_new_uint(uint64_t(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 namespace VTPropertyList {
+
+VTPlistPtr toNode(const QVariant &value)
+{
+    return VTPlistPtr(nodeFor(value, 0));
+}
+
+QByteArray toBinaryData(const QVariant &value)
+{
+    VTPlistPtr node = toNode(value);
+    return node ? VTPlist::toBinary(static_cast<plist_t>(node.get())) : QByteArray();
+}
 
 QVariant fromNode(plist_t node, VTError *error)
 {

@@ -5,6 +5,7 @@
 // reals double. XML and binary property lists read the same.
 
 #include "platform/VTError.h"
+#include "platform/VTPlist.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,5 +25,13 @@ QVariant fromFile(const QString &path, VTError *error = nullptr);
 // Converts an already parsed node; invalid on an unsupported value or nesting deeper than a
 // property list written by a program would ever go.
 QVariant fromNode(plist_t node, VTError *error = nullptr);
+
+// The other way: a value of the kinds above (a QVariantMap, QVariantList, QString, QByteArray,
+// bool, integer or real) as a node the caller owns; null when the value or anything inside it is
+// of another kind, so that nothing is silently left out.
+VTPlistPtr toNode(const QVariant &value);
+
+// The value as binary property-list bytes; empty when toNode() cannot convert it.
+QByteArray toBinaryData(const QVariant &value);
 
 } // namespace VTPropertyList

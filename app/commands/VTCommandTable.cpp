@@ -27,6 +27,12 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::File, VTCommandQuit, "menu.quit", "Quit", QKeySequence(QStringLiteral("Ctrl+Q")), true},
         {VTMenu::Edit, VTCommandUndo, "menu.undo", "Undo", QKeySequence::Undo},
         {VTMenu::Edit, VTCommandRedo, "menu.redo", "Redo", QKeySequence::Redo},
+        {VTMenu::Edit, VTCommandCut, "menu.cut", "Cut", QKeySequence::Cut, true},
+        {VTMenu::Edit, VTCommandCopy, "menu.copy", "Copy", QKeySequence::Copy},
+        {VTMenu::Edit, VTCommandPaste, "menu.paste", "Paste", QKeySequence::Paste},
+        // No shortcut: the Delete keys belong to whatever has the focus (the grid takes them itself).
+        {VTMenu::Edit, VTCommandDelete, "menu.delete", "Delete", {}},
+        {VTMenu::Edit, VTCommandSelectAll, "menu.selectAll", "Select All", QKeySequence::SelectAll},
         {VTMenu::Edit, VTCommandCheckSpellingWhileTyping, "menu.checkSpellingWhileTyping",
          "Check Spelling While Typing", {}, true, true},
         {VTMenu::View, VTCommandShowThumbnails, "menu.showThumbnails", "Thumbnails",
@@ -138,6 +144,16 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && state.canUndo;
     case VTCommandRedo:
         return state.hasDocument && state.canRedo;
+    case VTCommandCut:
+        return state.hasDocument && state.canCut;
+    case VTCommandCopy:
+        return state.hasDocument && state.canCopy;
+    case VTCommandPaste:
+        return state.hasDocument && state.canPaste;
+    case VTCommandDelete:
+        return state.hasDocument && state.canDelete;
+    case VTCommandSelectAll:
+        return state.hasDocument && state.canSelectAll;
     default:
         return true;
     }

@@ -44,6 +44,11 @@ enum VTCommandTag : int {
     VTCommandUndo = 3101,
     VTCommandRedo = 3102,
     VTCommandCheckSpellingWhileTyping = 3103,
+    VTCommandCut = 3104,
+    VTCommandCopy = 3105,
+    VTCommandPaste = 3106,
+    VTCommandDelete = 3107,
+    VTCommandSelectAll = 3108,
     VTCommandShowNextView = 3201,
 };
 
@@ -94,6 +99,12 @@ struct VTCommandState {
     bool themeSelectorVisible = false;
     bool inFileImportDrag = false;
     bool continuousSpellChecking = false;
+    // The Edit menu's item commands, as the view they go to answers them (VTEditCommandRouting).
+    bool canCut = false;
+    bool canCopy = false;
+    bool canPaste = false;
+    bool canDelete = false;
+    bool canSelectAll = false;
 };
 
 // Whether a command can run in that state: one table for menu items, toolbar items and

@@ -3,6 +3,7 @@
 #include "app/VTAppDelegate.h"
 #include "app/VTApplication.h"
 #include "app/commands/VTCommandTable.h"
+#include "app/commands/VTEditCommandRouting.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -11,6 +12,7 @@
 #include "themehost/contract/VTExportInformation.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -36,7 +38,11 @@ VTCommandState applicationState()
 
 VTCommandState commandState(VTAppDocument *document)
 {
-    return document ? document->commandState() : applicationState();
+    if (!document)
+        return applicationState();
+    VTCommandState state = document->commandState();
+    VTEditCommandRouting::fillCommandState(state, document);
+    return state;
 }
 
 // A window's items and the commands they stand for.
@@ -143,6 +149,10 @@ void VTMenuBar::install(QMainWindow *window)
         QObject::connect(menu, &QMenu::aboutToShow, window, onShow);
     for (QMenu *menu : std::as_const(submenus))
         QObject::connect(menu, &QMenu::aboutToShow, window, onShow);
+    // The Edit commands follow the clipboard and the focus, which the document does not see; a
+    // shortcut of a disabled item goes to the focused widget instead.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window, onShow);
+    QObject::connect(qApp, &QApplication::focusChanged, window, onShow);
     validate(window);
 }
 
@@ -230,6 +240,10 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
     }
     if (!document)
         return;
+    if (VTEditCommandRouting::isEditCommand(tag)) {
+        VTEditCommandRouting::perform(tag, document);
+        return;
+    }
     switch (tag) {
     case VTCommandClose:
         if (document->window())

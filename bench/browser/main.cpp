@@ -5,13 +5,19 @@
 #include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
+#include "browser/VTItemViewDocument.h"
+#include "model/VTImageInfoKeys.h"
 #include "model/VTCellPainting.h"
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
+#include "themehost/export/VTImageInformation.h"
 
 #include "bench/common/BenchFrames.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -57,6 +63,36 @@ public:
                              fitted);
         VTDrawImageInYUpRect(painter, thumb, picture);
     }
+};
+
+// What copying asks of the document: each item's file and title as the application's property list.
+class CopyingDocument : public VTItemViewDocument
+{
+public:
+    explicit CopyingDocument(VTItemViewContents &contents) : m_contents(contents) {}
+    VTUndoManager *undoManager() const override { return nullptr; }
+    void setPreviewUpdatesEnabled(bool) override {}
+    bool panelIsVisible(int) const override { return true; }
+    VTItemView *visibleItemView() const override { return nullptr; }
+    QAction *actionForTag(int) const override { return nullptr; }
+    void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &) override {}
+    QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
+    {
+        VTGridViewItem *item = m_contents.itemAtIndex(index);
+        QVariantMap properties{{VTImageInfoTitleKey, item->title()}, {VTImageInfoThumbOffsetKey, item->thumbOffset()},
+                               {VTImageInfoLargeCropKey, item->largeCrop()}};
+        if (const QUrl url = item->cachedImageURL(); !url.isEmpty())
+            properties.insert(VTImageInfoURLKey, url);
+        return VTImageInformation::propertyListFromProperties(properties);
+    }
+    QVariantMap propertiesFromPropertyList(const QVariantMap &list) const override { return list; }
+    bool showMissingFilesAlert(const QString &, const QString &, const QStringList &, bool) override { return false; }
+    bool thumbAndImagePropertiesLinked() const override { return false; }
+    VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return nullptr; }
+    QWidget *windowForSheets() const override { return nullptr; }
+
+private:
+    VTItemViewContents &m_contents;
 };
 
 VTFileReferences filesFor(const QStringList &paths, int count)
@@ -173,6 +209,72 @@ int main(int argc, char **argv)
         std::printf("band update over 5000 items (%lld touched at the end): median %.3f, 95th %.3f, worst %.3f ms (baseline: the median frame "
                     "of the plain widget %.2f ms); target < 16 ms\n",
                     (long long)touched, band.median, band.p95, band.worst, plainStats.median);
+    }
+
+    // 4. A file drag moving over the 5,000-item grid: each step hit-tests the insertion point,
+    //    positions every item around the new gap and repaints; then the frames of the reflow.
+    {
+        area.verticalScrollBar()->setValue(0);
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(paths.at(0)), QUrl::fromLocalFile(paths.at(1))});
+        const QPointF start = grid->layoutItems().at(0)->externalLayoutRect().center();
+        QDragEnterEvent enter(start.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &enter);
+        std::vector<double> steps;
+        std::vector<double> reflow;
+        for (int i = 0; i < 24; ++i) {
+            const QPointF at = grid->layoutItems().at(i % 12)->externalLayoutRect().center();
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QElapsedTimer timer;
+            timer.start();
+            QApplication::sendEvent(grid, &move);
+            grid->repaint(grid->documentVisibleRect().toAlignedRect());
+            steps.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // The reflow runs for a quarter second; its frames come about every 16 ms.
+            for (int frame = 0; frame < 4 && grid->dragAnimationRunning(); ++frame) {
+                QElapsedTimer wait;
+                wait.start();
+                while (wait.elapsed() < 16)
+                    QApplication::processEvents(QEventLoop::AllEvents, 4);
+                timer.restart();
+                grid->repaint(grid->documentVisibleRect().toAlignedRect());
+                reflow.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(grid, &leave);
+        const Stats step = statsOf(steps), frames = statsOf(reflow);
+        std::printf("drag-move step over 5000 items (hit test, positioning, repaint): median %.2f, 95th %.2f, worst "
+                    "%.2f ms; reflow frames: median %.2f, worst %.2f ms (baseline plain widget frame %.2f ms; step "
+                    "ratio %.1f); target < 16 ms\n",
+                    step.median, step.p95, step.worst, frames.median, frames.worst, plainStats.median,
+                    plainStats.median > 0 ? step.median / plainStats.median : 0.0);
+    }
+
+    // 5. Copying 5,000 selected items to the clipboard, against encoding the same property lists.
+    {
+        CopyingDocument document(contents);
+        grid->setDocument(&document);
+        contents.selectAllItems();
+        std::vector<double> copies, encodings;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            grid->performEditCommand(VTEditCommand::Copy);
+            copies.push_back(double(timer.nsecsElapsed()) / 1e6);
+            const VTGridViewPasteboard::WrittenItems written = grid->writtenItemsForSelection();
+            timer.restart();
+            const QByteArray encoded = VTGridViewPasteboard::encodeItemProperties(written.propertyLists);
+            encodings.push_back(double(timer.nsecsElapsed()) / 1e6 + 0 * encoded.size());
+        }
+        const qsizetype written =
+            VTGridViewPasteboard::itemPropertiesFromMimeData(QApplication::clipboard()->mimeData()).value_or(QList<QVariantMap>()).size();
+        const Stats copy = statsOf(copies), encoding = statsOf(encodings);
+        std::printf("copying 5000 selected items (%lld written): median %.1f ms (baseline: encoding their property "
+                    "lists %.1f ms, ratio %.1f); target < 1000 ms\n",
+                    (long long)written, copy.median, encoding.median,
+                    encoding.median > 0 ? copy.median / encoding.median : 0.0);
+        grid->setDocument(nullptr);
     }
     return 0;
 }

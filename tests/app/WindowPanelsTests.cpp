@@ -13,6 +13,8 @@
 #include "app/window/VTPreviewContainerView.h"
 #include "app/window/VTToolbar.h"
 #include "app/window/VTViewAdditions.h"
+#include "browser/VTItemView.h"
+#include "browser/VTItemViewContents.h"
 #include "model/VTTildePaths.h"
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUserDefaults.h"
@@ -440,3 +442,34 @@ TEST_F(WindowPanelsTest, PreviewContainerMarginsAndTransformers)
 }
 
 } // namespace
+
+TEST_F(WindowPanelsTest, TheBrowserViewsReachTheDocumentThroughItsWindowAndPanels)
+{
+    VTItemViewDocument *views = document;
+    EXPECT_TRUE(views->panelIsVisible(VTDocumentPanelThumbnails));
+    EXPECT_FALSE(views->panelIsVisible(VTDocumentPanelList));
+    EXPECT_EQ(views->actionForTag(VTCommandShowList), window->commandAction(VTCommandShowList));
+    EXPECT_EQ(views->actionForTag(-12345), nullptr);
+    EXPECT_EQ(views->windowForSheets(), window);
+    EXPECT_EQ(views->scaleAndTrimCalculator(), static_cast<VTScaleAndTrimCalculator *>(document));
+    EXPECT_EQ(views->undoManager(), document->VTDocument::undoManager());
+
+    // The view registered for the visible panel is the visible one, and it gets the document.
+    VTItemViewContents contents;
+    VTItemView grid(&contents), list(&contents);
+    document->setItemViewForPanel(VTDocumentPanelThumbnails, &grid);
+    document->setItemViewForPanel(VTDocumentPanelList, &list);
+    EXPECT_EQ(grid.document(), views);
+    EXPECT_EQ(views->visibleItemView(), &grid);
+    window->panelControl()->button(VTDocumentPanelList)->click();
+    ASSERT_TRUE(waitForSwitchToEnd());
+    EXPECT_EQ(views->visibleItemView(), &list);
+    document->setItemViewForPanel(VTDocumentPanelThumbnails, nullptr);
+    document->setItemViewForPanel(VTDocumentPanelList, nullptr);
+
+    // A gesture turns the preview's updates off and on again.
+    views->setPreviewUpdatesEnabled(false);
+    EXPECT_FALSE(document->areVistrelPreviewUpdatesEnabled());
+    views->setPreviewUpdatesEnabled(true);
+    EXPECT_TRUE(document->areVistrelPreviewUpdatesEnabled());
+}

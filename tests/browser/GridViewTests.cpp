@@ -3,6 +3,7 @@
 #include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
+#include "browser/GridTestSupport.h"
 #include "browser/ItemViewDocumentDouble.h"
 #include "platform/VTArrayAdditions.h"
 
@@ -24,30 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Plain cells of 100 points with the thumbnail grid's spacing; an item is its cell.
-class CellDelegate : public VTGridViewDelegate
-{
-public:
-    VTGridViewLayout layoutForGridView(VTGridView *gridView, qint64 cellCount) override
-    {
-        return VTGridViewLayout(100, 10, 15, 50, 32, qint64(gridView->superSize().width()), 0, cellCount);
-    }
-    QRectF selectionRectForItem(VTGridViewLayoutItem *item) override { return item->externalLayoutRect(); }
-    void drawEmptyGridView(VTGridView *, QPainter &painter, const QRectF &dirty) override
-    {
-        painter.fillRect(dirty, QColor(240, 240, 240));
-    }
-    void drawItem(VTGridViewLayoutItem *item, QPainter &painter, bool selected, QSizeF size) override
-    {
-        const QRectF picture(QPointF(0, 0), size);
-        if (selected)
-            painter.fillRect(picture.adjusted(-3, -3, 3, 3), QColor(30, 110, 200));
-        painter.fillRect(picture.adjusted(6, 6, -6, -6),
-                         item->gridViewItem()->fileStatus() == VTImageFileStatusMissing ? QColor(190, 190, 190)
-                                                                                        : QColor(120, 160, 90));
-    }
-};
 
 using DocumentDouble = ItemViewDocumentDouble;
 
@@ -71,13 +48,6 @@ protected:
 VTFileReferences missingFiles(qsizetype count)
 {
     return VTFileReferences(count, nullptr);
-}
-
-QString widgetChecksPath(const QString &name)
-{
-    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
-    dir.mkpath(QStringLiteral("."));
-    return dir.filePath(name);
 }
 
 class GridViewTest : public ::testing::Test

@@ -32,6 +32,10 @@ public:
     bool linked = false;
     VTScaleAndTrimCalculator *calculator = nullptr;
     QWidget *sheetWindow = nullptr;
+    // When set, these answer the two property-list calls instead of the stored lists and the
+    // identity (a test hands in the application's own conversions).
+    std::function<QVariantMap(qsizetype)> propertyListProvider;
+    std::function<QVariantMap(const QVariantMap &)> propertyListReader;
 
     VTUndoManager *undoManager() const override { return undo; }
     void setPreviewUpdatesEnabled(bool enabled) override { previewUpdateSwitches.append(enabled); }
@@ -45,10 +49,15 @@ public:
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override { passthroughWarnings.append(urls); }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
     {
+        if (propertyListProvider)
+            return propertyListProvider(index);
         auto it = propertyLists.find(index);
         return it == propertyLists.end() ? QVariantMap() : it->second;
     }
-    QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const override { return propertyList; }
+    QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const override
+    {
+        return propertyListReader ? propertyListReader(propertyList) : propertyList;
+    }
     bool showMissingFilesAlert(const QString &message, const QString &informativeText, const QStringList &paths,
                                bool canCancel) override
     {

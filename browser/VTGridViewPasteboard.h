@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/VTImageCollectionController.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <optional>
+
+class QMimeData;
+class VTItemViewDocument;
+
+// The grid's two clipboard and drag formats, and the file URLs beside them.
+//
+// - Item indexes (drags only): a binary property list, an array of integers in ascending order,
+//   naming the dragged items that carry a file reference. Only the grid the drag came from reads it.
+// - Item properties (copy, cut and drags): a binary property list, an array of dictionaries, one
+//   per item that has bookmark data, each the document's property-list form of the item plus its
+//   bookmark data under VTImageInfoSecurityBookmarkKey.
+// - The items' files as text/uri-list; copy and cut also write GNOME's copied-files form, always
+//   as "copy", so that a file manager pasting them copies and never moves the user's files.
+//
+// Both formats may come from any program, so they are read as hostile input: binary property
+// lists only, within the limits the document reader uses, and a payload of the wrong shape reads
+// as if the format were absent.
+inline const QString VTGridViewIndexesMimeType = QStringLiteral("application/x-app.vistrel.vtgvPBoardType");
+inline const QString VTItemPropertiesMimeType = QStringLiteral("application/x-app.vistrel.vtItemPropertiesPBoardType");
+inline const QString VTImageInfoSecurityBookmarkKey = QStringLiteral("VTImageInfoSecurityBookmarkKey");
+
+namespace VTGridViewPasteboard {
+
+// What is written for some items: the property lists (with bookmark data), the file URLs, and
+// the indexes of the items that gave either.
+struct WrittenItems
+{
+    QList<QVariantMap> propertyLists;
+    QList<QUrl> urls;
+    QList<qsizetype> indexes;
+    bool isEmpty() const { return propertyLists.isEmpty() && urls.isEmpty(); }
+};
+
+QByteArray encodeIndexes(const QList<qsizetype> &indexes);
+// Null unless the data is a binary list of non-negative integers.
+std::optional<QList<qsizetype>> decodeIndexes(const QByteArray &data);
+QByteArray encodeItemProperties(const QList<QVariantMap> &propertyLists);
+// Null unless the data is a binary list of dictionaries.
+std::optional<QList<QVariantMap>> decodeItemProperties(const QByteArray &data);
+
+std::optional<QList<qsizetype>> indexesFromMimeData(const QMimeData *data);
+std::optional<QList<QVariantMap>> itemPropertiesFromMimeData(const QMimeData *data);
+
+// The file an item's property list names: its URL entry, an archive read back allowing a URL
+// only. Empty when there is none, it does not read, or it is not a local file.
+QUrl fileURLFromPropertyList(const QVariantMap &propertyList);
+
+// Clipboard data for copy and cut: item properties when there are any, and the files.
+QMimeData *mimeDataForItems(const WrittenItems &items);
+// Drag data: the indexes, then as for copy, without the copied-files form.
+QMimeData *mimeDataForDrag(const WrittenItems &items);
+
+// What dropped or pasted data inserts: the item properties when present (each with the bookmark
+// its data makes, or a null entry), else a bookmark for every importable image among the files,
+// folders walked. `fromFiles` says which, and `urls` holds the files read.
+struct Insertion
+{
+    VTFileReferences bookmarks;
+    QList<QVariantMap> properties;
+    QList<QUrl> urls;
+    bool fromFiles = false;
+};
+Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document);
+
+// Whether pasting the data would insert anything worth offering: item properties that read, or
+// files that pass the entry test (none fails; one must be an importable image or a folder).
+bool canPasteMimeData(const QMimeData *data);
+
+} // namespace VTGridViewPasteboard

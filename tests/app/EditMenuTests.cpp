@@ -1,0 +1,144 @@
+// The Edit menu's item commands in a document window: where they go and when they are enabled.
+
+#include "AppTestSupport.h"
+
+#include "app/commands/VTCommandTable.h"
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridView.h"
+#include "browser/VTGridViewPasteboard.h"
+#include "browser/VTItemViewContents.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTUndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace VTAppTest;
+
+namespace {
+
+class EditMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->clear();
+        VTAppDocument::setPanelAnimationDurations(0, 0);
+        const QUrl url = makeGalleryFile(folder.filePath(QStringLiteral("Gallery.vistrel")), photos,
+                                         {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+        document = VTDocumentController::shared().openDocument(url);
+        ASSERT_TRUE(document);
+        contents = document->itemViewContents();
+        window = document->window();
+        // The thumbnails panel's grid, as the window will show it.
+        grid = new VTGridView(contents.get(), window->panel(VTDocumentPanelThumbnails));
+        document->setItemViewForPanel(VTDocumentPanelThumbnails, grid);
+        document->showDocumentPanel(VTDocumentPanelThumbnails);
+        window->show();
+        grid->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+    }
+    void TearDown() override
+    {
+        VTAppDocument::setPanelAnimationDurations(350, 150);
+        VTDocumentController::shared().discardAllDocuments();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    QAction *action(int tag) const { return window->commandAction(tag); }
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const std::shared_ptr<VTImage> &image : document->documentData()->imageCollection()->images())
+            list.append(image->title());
+        return list;
+    }
+
+    QTemporaryDir folder;
+    PhotoFolder photos;
+    VTAppDocument *document = nullptr;
+    VTDocumentWindow *window = nullptr;
+    std::shared_ptr<VTItemViewContents> contents;
+    VTGridView *grid = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditMenuTest, CopyAndPasteGoToTheVisibleGridAndPasteIsOneUndoStep)
+{
+    for (int tag : {VTCommandCut, VTCommandCopy, VTCommandPaste, VTCommandDelete, VTCommandSelectAll})
+        ASSERT_TRUE(action(tag)) << tag;
+    contents->addItemsToSelection(VTIndexSet{1}, false);
+    window->validateCommands();
+    EXPECT_TRUE(action(VTCommandCopy)->isEnabled());
+    EXPECT_TRUE(action(VTCommandCut)->isEnabled());
+    EXPECT_TRUE(action(VTCommandDelete)->isEnabled());
+    EXPECT_TRUE(action(VTCommandSelectAll)->isEnabled());
+    EXPECT_FALSE(action(VTCommandPaste)->isEnabled()) << "nothing on the clipboard";
+
+    action(VTCommandCopy)->trigger();
+    ASSERT_TRUE(VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData()));
+    EXPECT_TRUE(action(VTCommandPaste)->isEnabled()) << "the clipboard's change revalidates";
+    action(VTCommandPaste)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
+    EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
+    document->undoManager()->undo();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
+
+    // Nothing selected: the item commands but select all and paste go grey.
+    contents->selectNone();
+    window->validateCommands();
+    EXPECT_FALSE(action(VTCommandCopy)->isEnabled());
+    EXPECT_FALSE(action(VTCommandDelete)->isEnabled());
+    EXPECT_TRUE(action(VTCommandSelectAll)->isEnabled());
+    action(VTCommandSelectAll)->trigger();
+    EXPECT_EQ(contents->selectedContentItems().size(), 3);
+}
+
+TEST_F(EditMenuTest, ATextFieldBeingEditedTakesTheCommandsInsteadOfTheItems)
+{
+    contents->addItemsToSelection(VTIndexSet{0}, false);
+    auto *field = new QLineEdit(QStringLiteral("caption"), window->panel(VTDocumentPanelThumbnails));
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    window->validateCommands();
+    action(VTCommandCopy)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("caption"));
+    action(VTCommandDelete)->trigger();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"})) << "no item was deleted";
+
+    // Back in the grid, Delete removes the selected item.
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    window->validateCommands();
+    ASSERT_TRUE(action(VTCommandDelete)->isEnabled());
+    action(VTCommandDelete)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"Two", "Three"}));
+}
+
+TEST_F(EditMenuTest, WithoutAGridToActOnTheCommandsAreDisabled)
+{
+    contents->addItemsToSelection(VTIndexSet{0}, false);
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+    window->validateCommands();
+    for (int tag : {VTCommandCut, VTCommandCopy, VTCommandPaste, VTCommandDelete, VTCommandSelectAll})
+        EXPECT_FALSE(action(tag)->isEnabled()) << tag;
+}
