@@ -235,6 +235,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
     installThumbnailView();
+    installListPanelAndOverlay();
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
@@ -278,6 +279,7 @@ void VTAppDocument::prepareDocument()
     observeNotifications(false, m_modelObservers);
     bindSidePanels();
     bindThumbnailView();
+    bindListPanelAndOverlay();
     m_prepared = true;
 }
 
@@ -288,6 +290,7 @@ void VTAppDocument::cleanupDocument()
         m_itemArrayController->setViewContents(nullptr);
     m_observations.clear();
     m_modelObservers.clear();
+    unbindListPanelAndOverlay();
     m_forwarder->discardPendingChanges();
     setThumbAndImagePropertiesLinked(false);
     m_prepared = false;

@@ -1,8 +1,12 @@
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +35,30 @@ void spinEventLoopOnce()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString widgetChecksPath(const QString &name)
+{
+    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
+}
+
+void answerNextModalWidget(const std::function<bool(QWidget *)> &answer, int timeoutMs)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(20);
+    auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, deadline] {
+        // Stopped while `answer` runs: answering may open the next modal widget in a loop of its own.
+        timer->stop();
+        QWidget *modal = QApplication::activeModalWidget();
+        if ((modal && answer(modal)) || deadline->hasExpired())
+            timer->deleteLater();
+        else
+            timer->start();
+    });
+    timer->start();
 }
 
 QStringList fileListing(const QString &folder)
