@@ -36,6 +36,7 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
     // Strips follow the pointer without a button held.
     setMouseTracking(true);
     setDelegate(this);
+    setUpCropEditing();
     if (contents) {
         connect(contents, &VTItemViewContents::lastSelectedItemIndexChanged, this, [this] {
             // The picture of the large-image crop mode belongs to the item under edit.
@@ -273,6 +274,7 @@ QRectF VTThumbnailViewGridView::internalLayoutRectForLayoutItem(const VTGridView
 
 void VTThumbnailViewGridView::setInThumbCropping(bool cropping)
 {
+    cropModeWillChange();
     removeControlViews();
     m_inThumbCropping = cropping;
     if (!cropping && !itemViewContents()->hasSelection())
@@ -289,6 +291,7 @@ void VTThumbnailViewGridView::setScrollBarShown(bool shown)
 
 void VTThumbnailViewGridView::setInImageCropping(bool cropping)
 {
+    cropModeWillChange();
     removeControlViews();
     if (m_inImageCropping == cropping)
         return;
@@ -548,7 +551,13 @@ void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton) {
         if (!m_inThumbCropping && !m_inImageCropping && isInVisiblePanel())
             browsingMouseMoved(event->position());
+        else if (m_inThumbCropping || m_inImageCropping)
+            croppingMouseMoved(event->position());
         VTGridView::mouseMoveEvent(event);
+        return;
+    }
+    if (m_inThumbCropping || m_inImageCropping) {
+        croppingMouseDragged(event);
         return;
     }
     if (!m_inThumbCropping && !m_inImageCropping) {
@@ -565,7 +574,7 @@ void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
 void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 {
     if (m_inThumbCropping || m_inImageCropping) {
-        event->accept();
+        croppingMouseDown(event);
         return;
     }
     VTGridView::mousePressEvent(event);
@@ -574,7 +583,7 @@ void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 void VTThumbnailViewGridView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_inThumbCropping || m_inImageCropping) {
-        event->accept();
+        croppingMouseUp(event);
         return;
     }
     if (event->button() == Qt::LeftButton && !inDragSelection() && isInVisiblePanel()) {

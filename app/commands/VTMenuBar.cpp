@@ -305,6 +305,8 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
         document->importItemSettings(tag);
         break;
     default:
+        if (VTCommandIsThumbnailGridCommand(tag))
+            document->performThumbnailGridCommand(tag);
         break;
     }
 }

@@ -183,6 +183,9 @@ public:
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return this; }
     QWidget *windowForSheets() const override;
     VTNotificationSender themeChangeSender() const override;
+    // The thumbnail grid's commands, answered and run by the grid while it is shown.
+    std::optional<bool> thumbnailGridCommandEnabled(int tag) const;
+    void performThumbnailGridCommand(int tag);
 
     // ---- Item properties ----
     QVariantMap propertiesForItemAtIndex(qsizetype index) const override;
