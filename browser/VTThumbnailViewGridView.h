@@ -259,6 +259,7 @@ private:
     QList<qsizetype> targetItemIndexes() const;
     VTThumbnailGridCommandState commandState(bool fromThumbStrip, bool fromLargeStrip) const;
     void selectionOrItemsChanged(bool itemsChanged);
+    void imagePropertyChanged(qsizetype index, bool rotation);
     void lastSelectedItemChanged();
     void endPinch();
 

@@ -9,6 +9,7 @@
 #include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
 #include "browser/VTLargeImageCroppingDrawView.h"
+#include "browser/VTThumbnailGridObserver.h"
 #include "model/VTGeometryFunctions.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
@@ -128,6 +129,28 @@ void VTThumbnailViewGridView::setUpCropEditing()
     m_croppingDrag.setDocument(nullptr);
     grabGesture(Qt::PinchGesture);
     setFocusPolicy(Qt::StrongFocus);
+    VTThumbnailGridObserver::Handlers handlers;
+    handlers.imagePropertyChanged = [this](qsizetype index, bool rotation) { imagePropertyChanged(index, rotation); };
+    handlers.themeChanged = [this] {
+        update();
+        if (m_inImageCropping) {
+            if (m_largeImageControlView)
+                m_largeImageControlView->refreshControls();
+            if (m_largeImageCroppingDrawView)
+                m_largeImageCroppingDrawView->update();
+        }
+    };
+    handlers.thumbnailCalculationChanged = [this] {
+        invalidateTrimCache();
+        update();
+    };
+    handlers.imageCalculationChanged = [this] {
+        if (m_inImageCropping && m_largeImageCroppingDrawView)
+            m_largeImageCroppingDrawView->update();
+    };
+    new VTThumbnailGridObserver([this] { return document(); }, [this] { return scaleAndTrimCalculator(); },
+                                handlers, this);
+
     VTItemViewContents *contents = itemViewContents();
     if (!contents)
         return;
@@ -136,6 +159,23 @@ void VTThumbnailViewGridView::setUpCropEditing()
     connect(contents, &VTItemViewContents::contentItemsChanged, this, [this] { selectionOrItemsChanged(true); });
     connect(contents, &VTItemViewContents::selectedContentItemsChanged, this,
             [this] { selectionOrItemsChanged(false); });
+}
+
+void VTThumbnailViewGridView::imagePropertyChanged(qsizetype index, bool rotation)
+{
+    // A turned thumbnail may take another shape in a trimmed grid.
+    if (rotation && index >= 0 && index < layoutItems().size())
+        invalidateInternalLayoutRectForLayoutItem(layoutItems().at(index));
+    update();
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
+    // During a zoom change the strip's slider is the one changing the image.
+    if (m_zoomChange.inScale())
+        return;
+    if (m_thumbControlView)
+        m_thumbControlView->refreshControls();
+    if (m_largeImageControlView)
+        m_largeImageControlView->refreshControls();
 }
 
 // ---- Geometry of the picture under edit

@@ -1,13 +1,18 @@
 // The thumbnail grid's crop editing, commands and tracking, driven through real widgets.
 
 #include "browser/VTGridViewGeometry.h"
+#include "browser/VTImageButton.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemControlView.h"
 #include "browser/VTLargeImageCroppingDrawView.h"
+#include "browser/VTSliderCell.h"
 #include "browser/VTThumbnailGridCommands.h"
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTImageCache.h"
+#include "model/VTUndoableOperationTracker.h"
+#include "platform/VTNotificationCenter.h"
 
 #include "BoundItemsFixture.h"
 #include "support/TestSupport.h"
@@ -20,19 +25,13 @@
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QThreadPool>
 
 using VTTest::BoundItems;
 
 namespace {
-
-QString widgetChecksPath(const QString &name)
-{
-    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
-    dir.mkpath(QStringLiteral("."));
-    return dir.filePath(name);
-}
 
 // Photographs of 800 x 600 the application carries.
 QStringList photos(int count)
@@ -407,4 +406,89 @@ TEST_F(ThumbnailGridEditingTest, ShowingMetadataOfNoItemOpensNothing)
     grid->showMetadataForItems({});
     grid->showMetadataForItems({17});
     EXPECT_FALSE(grid->thumbControlView());
+}
+
+TEST_F(ThumbnailGridEditingTest, MetadataCommandOpensThePopoverAndTwiceClosesIt)
+{
+    grid->presentControlViewForItemIndex(1);
+    VTItemControlView *strip = grid->thumbControlView();
+    ASSERT_TRUE(strip && strip->showMetadataButton());
+    strip->showMetadataButton()->click();
+    QWidget *popover = grid->metadataPopover();
+    ASSERT_TRUE(popover);
+    auto *view = popover->findChild<VTItemMetadataView *>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->objectValue(), items.item(1));
+    EXPECT_EQ(view->width(), VTThumbnailViewGridView::MetadataPopoverWidth);
+    EXPECT_GE(view->height(), VTThumbnailViewGridView::MetadataPopoverHeight);
+    // Below the button.
+    EXPECT_GE(popover->y(), strip->showMetadataButton()->mapTo(area.window(), QPoint(0, 0)).y());
+    area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("metadata-popover.png")));
+
+    // A click elsewhere leaves it open; the command again closes it.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(grid->metadataPopover());
+    grid->showHideMetadataPopoverPositionedAtSender(strip->showMetadataButton(), 1);
+    EXPECT_FALSE(grid->metadataPopover());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(area.window()->findChild<VTItemMetadataView *>()) << "the popover went";
+
+    // The document's request opens it for the last item asked for; asking again for it changes nothing.
+    grid->showMetadataForItems({0, 2});
+    ASSERT_TRUE(grid->metadataPopover());
+    EXPECT_EQ(grid->metadataPopover()->findChild<VTItemMetadataView *>()->objectValue(), items.item(2));
+    QWidget *open = grid->metadataPopover();
+    grid->showMetadataForItems({2});
+    EXPECT_EQ(grid->metadataPopover(), open);
+}
+
+TEST_F(ThumbnailGridEditingTest, LocksShowOnTheCropFrame)
+{
+    cropThumbnail(1);
+    VTGridViewItem *item = items.item(1);
+    const QSizeF cell = grid->croppingPictureRect().size();
+    item->setThumbZoom(1.6);
+    item->setThumbCrop(QSizeF(cell.width() * 0.7, cell.height() * 0.6), cell);
+    QTest::keyPress(grid, Qt::Key_Alt, Qt::ShiftModifier);
+    EXPECT_TRUE(grid->croppingDragLockCropAspectRatio());
+    QApplication::processEvents();
+    area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("crop-aspect-lock.png")));
+    QTest::keyRelease(grid, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyPress(grid, Qt::Key_Control, Qt::ShiftModifier);
+    EXPECT_TRUE(grid->croppingDragLockCropSize());
+    EXPECT_FALSE(grid->croppingDragLockCropAspectRatio());
+    QApplication::processEvents();
+    area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("crop-size-lock.png")));
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(grid->croppingDragLockCropSize());
+}
+
+TEST_F(ThumbnailGridEditingTest, ThemeChangeAndItsUndoRefreshTheLargeImageStrip)
+{
+    VTUndoableOperationTracker tracker(VTThemeChangedNotification, &items.doc.undo);
+    items.views.themeTracker = &tracker;
+    select(0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->inImageCropping());
+    VTItemControlView *strip = grid->largeImageControlView();
+    ASSERT_TRUE(strip && strip->zoomSlider());
+    const int before = strip->zoomSlider()->value();
+    // A change the strip has not heard of, as the re-fit of a theme change makes it.
+    items.collection->setShouldPostNotifications(false);
+    {
+        const QSignalBlocker quiet(items.item(0));
+        items.item(0)->setLargeZoom(2.5);
+    }
+    EXPECT_EQ(strip->zoomSlider()->value(), before);
+    VTNotificationCenter::defaultCenter().post(VTThemeChangedNotification, &tracker);
+    EXPECT_NE(strip->zoomSlider()->value(), before);
+    // Another document's theme change is not this grid's.
+    {
+        const QSignalBlocker quiet(items.item(0));
+        items.item(0)->setLargeZoom(1.0);
+    }
+    const int now = strip->zoomSlider()->value();
+    VTUndoableOperationTracker otherTracker(VTThemeChangedNotification, &items.doc.undo);
+    VTNotificationCenter::defaultCenter().post(VTThemeChangedNotification, &otherTracker);
+    EXPECT_EQ(strip->zoomSlider()->value(), now);
 }
