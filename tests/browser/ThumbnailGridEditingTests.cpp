@@ -26,6 +26,8 @@
 #include <QNativeGestureEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThreadPool>
 
@@ -491,4 +493,47 @@ TEST_F(ThumbnailGridEditingTest, ThemeChangeAndItsUndoRefreshTheLargeImageStrip)
     VTUndoableOperationTracker otherTracker(VTThemeChangedNotification, &items.doc.undo);
     VTNotificationCenter::defaultCenter().post(VTThemeChangedNotification, &otherTracker);
     EXPECT_EQ(strip->zoomSlider()->value(), now);
+}
+
+TEST_F(ThumbnailGridEditingTest, SliderDragIsOneUndoStepAndAZoomUnderTheMinimumMovesTheSlider)
+{
+    VTGridViewItem *item = items.item(0);
+    grid->presentControlViewForItemIndex(0);
+    VTItemControlView *strip = grid->thumbControlView();
+    ASSERT_TRUE(strip && strip->zoomSlider());
+    VTSliderCell *slider = strip->zoomSlider();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.orientation = Qt::Horizontal;
+    const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob.center());
+    for (int x = knob.center().x(); slider->floatValue() < 3.0 && x < slider->width(); ++x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, knob.center().y()),
+                         QPointF(slider->mapToGlobal(QPoint(x, knob.center().y()))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() - 1, knob.center().y()));
+    QApplication::processEvents();
+    EXPECT_GE(item->thumbZoom(), 3.0);
+    EXPECT_FALSE(grid->inScale()) << "the release finished the zoom change";
+    EXPECT_EQ(items.views.previewUpdateSwitches, QList<bool>({false, true}));
+    EXPECT_EQ(items.undoSteps(), 1);
+    items.doc.undo.undo();
+    EXPECT_EQ(item->thumbZoom(), 1.0);
+
+    // Below the smallest zoom: the zoom taken is the smallest, and the slider shows it although
+    // the zoom change is still going on.
+    item->setThumbZoom(2.0);
+    strip->refreshControls();
+    grid->scaleThumbAtIndex(0, 0.5);
+    ASSERT_TRUE(grid->inScale());
+    EXPECT_EQ(item->thumbZoom(), 1.0);
+    EXPECT_DOUBLE_EQ(slider->floatValue(), 1.0);
+    grid->thumbScaleFinishedChanging(nullptr);
 }
