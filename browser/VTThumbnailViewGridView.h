@@ -258,6 +258,7 @@ private:
     QWidget *croppingCursorWidget();
     QList<qsizetype> targetItemIndexes() const;
     VTThumbnailGridCommandState commandState(bool fromThumbStrip, bool fromLargeStrip) const;
+    void toggleCropMode(qsizetype index, bool thumbnail);
     void selectionOrItemsChanged(bool itemsChanged);
     void imagePropertyChanged(qsizetype index, bool rotation);
     void lastSelectedItemChanged();

@@ -51,30 +51,17 @@ static void makeCurrent(VTItemViewContents *contents, qsizetype index)
 
 void VTThumbnailViewGridView::cropThumbWithIndex(qsizetype index)
 {
-    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
-    if (!item || readOnly())
-        return;
-    if (item->imageURL().isEmpty()) {
-        redisplayControlViewAtIndex(index);
-        return;
-    }
-    if (!m_inThumbCropping) {
-        // The two crop modes never run together.
-        if (m_inImageCropping)
-            setInImageCropping(false);
-        setInThumbCropping(true);
-        presentControlViewForItemIndex(index);
-    } else {
-        setInThumbCropping(false);
-    }
-    makeCurrent(itemViewContents(), index);
-    update();
+    toggleCropMode(index, true);
 }
 
 void VTThumbnailViewGridView::cropImageWithIndex(qsizetype index)
 {
-    if (!largeImageCroppingAvailable())
-        return;
+    if (largeImageCroppingAvailable())
+        toggleCropMode(index, false);
+}
+
+void VTThumbnailViewGridView::toggleCropMode(qsizetype index, bool thumbnail)
+{
     VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
     if (!item || readOnly())
         return;
@@ -82,15 +69,17 @@ void VTThumbnailViewGridView::cropImageWithIndex(qsizetype index)
         redisplayControlViewAtIndex(index);
         return;
     }
-    if (!m_inImageCropping) {
-        if (m_inThumbCropping)
-            setInThumbCropping(false);
-        setInImageCropping(true);
+    const auto setMode = [this](bool thumb, bool on) { thumb ? setInThumbCropping(on) : setInImageCropping(on); };
+    if (!(thumbnail ? m_inThumbCropping : m_inImageCropping)) {
+        // The two crop modes never run together.
+        if (thumbnail ? m_inImageCropping : m_inThumbCropping)
+            setMode(!thumbnail, false);
+        setMode(thumbnail, true);
         if (m_largeImageCroppingDrawView && !m_drawViewForwarder)
             m_drawViewForwarder = forwardDrawViewMouseEvents(m_largeImageCroppingDrawView);
         presentControlViewForItemIndex(index);
     } else {
-        setInImageCropping(false);
+        setMode(thumbnail, false);
     }
     makeCurrent(itemViewContents(), index);
     update();
