@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QScrollArea>
@@ -182,9 +183,12 @@ TEST_F(ThumbnailGridEditingTest, HandleDragIsOneUndoStep)
     EXPECT_NEAR(item->thumbCropForCellSize(cell).width(), cell.width() / 2, 1e-6);
 }
 
-TEST_F(ThumbnailGridEditingTest, DragEndedByLostFocusOrAnotherPressIsOneUndoStep)
+TEST_F(ThumbnailGridEditingTest, DragWhoseReleaseIsLostIsEndedAsOneUndoStep)
 {
-    for (bool byFocus : {true, false}) {
+    enum Loss { FocusOut, AnotherPress, Escape, Hidden };
+    for (Loss loss : {FocusOut, AnotherPress, Escape, Hidden}) {
+        SCOPED_TRACE(int(loss));
+        area.show();
         cropThumbnail(2);
         VTGridViewItem *item = items.item(2);
         item->setThumbZoom(2.0);
@@ -193,19 +197,29 @@ TEST_F(ThumbnailGridEditingTest, DragEndedByLostFocusOrAnotherPressIsOneUndoStep
         const QPoint start = pictureCentre();
         drag(start, {start + QPoint(6, 0)}, Qt::NoModifier, false);
         ASSERT_TRUE(grid->inCroppingDrag());
-        if (byFocus) {
+        switch (loss) {
+        case FocusOut: {
             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
             QApplication::sendEvent(grid, &out);
-        } else {
+            break;
+        }
+        case AnotherPress:
             QTest::mousePress(grid, Qt::LeftButton, {}, start);
             QTest::mouseRelease(grid, Qt::LeftButton, {}, start);
+            break;
+        case Escape:
+            QTest::keyClick(grid, Qt::Key_Escape);
+            break;
+        case Hidden:
+            area.hide();
+            break;
         }
-        EXPECT_FALSE(grid->inCroppingDrag()) << byFocus;
-        EXPECT_TRUE(items.doc.undo.isUndoRegistrationEnabled()) << byFocus;
-        EXPECT_EQ(items.views.previewUpdateSwitches, QList<bool>({false, true})) << byFocus;
-        EXPECT_EQ(items.undoSteps(), 1) << byFocus;
+        EXPECT_FALSE(grid->inCroppingDrag());
+        EXPECT_TRUE(items.doc.undo.isUndoRegistrationEnabled());
+        EXPECT_EQ(items.views.previewUpdateSwitches, QList<bool>({false, true}));
+        EXPECT_EQ(items.undoSteps(), 1);
         items.doc.undo.undo();
-        EXPECT_EQ(item->thumbOffset(), QPointF(0, 0)) << byFocus;
+        EXPECT_EQ(item->thumbOffset(), QPointF(0, 0));
         grid->exitCrop();
     }
 }
@@ -536,4 +550,45 @@ TEST_F(ThumbnailGridEditingTest, SliderDragIsOneUndoStepAndAZoomUnderTheMinimumM
     EXPECT_EQ(item->thumbZoom(), 1.0);
     EXPECT_DOUBLE_EQ(slider->floatValue(), 1.0);
     grid->thumbScaleFinishedChanging(nullptr);
+}
+
+TEST_F(ThumbnailGridEditingTest, ContextualMenusFollowTheModeAndWhatIsUnderThePointer)
+{
+    // The main menu's actions by tag, the cropping submenus with a menu each.
+    std::vector<std::unique_ptr<QAction>> owned;
+    QMenu thumbCropping, imageCropping;
+    for (int tag : {301, 302, 303, 306, 307, 308, 309}) {
+        owned.push_back(std::make_unique<QAction>(QString::number(tag)));
+        owned.back()->setData(tag);
+        items.views.actions[tag] = owned.back().get();
+    }
+    items.views.actions[1000] = thumbCropping.menuAction();
+    items.views.actions[1001] = imageCropping.menuAction();
+    const auto tagsOf = [](QMenu *menu) {
+        QList<int> tags;
+        if (!menu)
+            return tags;
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                tags << (action->menu()->objectName() == "image" ? 1001 : 1000);
+            else if (!action->isSeparator())
+                tags << action->data().toInt();
+        }
+        delete menu;
+        return tags;
+    };
+    imageCropping.setObjectName("image");
+
+    const QPointF onItem = grid->layoutItems().at(1)->pictureRectInView().center();
+    EXPECT_EQ(tagsOf(grid->menuForPoint(onItem)), QList<int>({301, 302, 306, 303, 1000, 307, 309}));
+    EXPECT_EQ(tagsOf(grid->menuForPoint(QPointF(2, 2))), QList<int>()) << "no item, no menu";
+
+    select(1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->inImageCropping());
+    EXPECT_EQ(tagsOf(grid->menuForPoint(grid->croppingPictureRect().center())),
+              QList<int>({301, 302, 306, 303, 1001, 308, 309}));
+    // The grid's own enabling shows: large-image crop is on, so thumbnail crop is off.
+    EXPECT_FALSE(items.views.actions[306]->isEnabled());
+    EXPECT_TRUE(items.views.actions[303]->isEnabled());
 }
