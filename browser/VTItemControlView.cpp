@@ -117,8 +117,8 @@ const VTItemControlView::Artwork &VTItemControlView::artwork()
         a.largeImageClicked = load("LargeImage (clicked)");
         a.rotate = load("Rotate");
         a.rotateClicked = load("Rotate (clicked)");
-        a.showAspectRatios = load("ShowAspectRatios");
-        a.showAspectRatiosClicked = load("ShowAspectRatios (clicked)");
+        a.showAspectRatios = load("ShowRatios");
+        a.showAspectRatiosClicked = load("ShowRatios (clicked)");
         return a;
     }();
     return pictures;

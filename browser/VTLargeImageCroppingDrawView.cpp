@@ -10,7 +10,8 @@ VTLargeImageCroppingDrawView::VTLargeImageCroppingDrawView(VTThumbnailViewGridVi
     , m_gridView(gridView)
 {
     setObjectName(QStringLiteral("largeImageCroppingDrawView"));
-    setMouseTracking(true);
+    // The grid handles the pointer in the crop mode; this view only draws.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void VTLargeImageCroppingDrawView::paintEvent(QPaintEvent *event)

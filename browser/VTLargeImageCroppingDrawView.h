@@ -7,7 +7,8 @@ class VTThumbnailViewGridView;
 
 // The view laid over the visible part of the thumbnail grid while the large image is cropped: it
 // dims the grid and draws the large picture in its crop cell, which stays put while nothing
-// scrolls below. A child of the grid's viewport; the grid keeps it as large as the viewport.
+// scrolls below. A child of the grid's viewport; the grid keeps it as large as the viewport. The
+// pointer passes through it to the grid.
 class VTLargeImageCroppingDrawView : public QWidget
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "model/VTGeometryFunctions.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
+#include "platform/VTNotificationCenter.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -350,8 +351,9 @@ void VTThumbnailViewGridView::watchStrip(VTItemControlView *strip)
 VTItemControlView *VTThumbnailViewGridView::largeImageControlViewForItemIndex(qsizetype index)
 {
     if (!m_largeImageControlView) {
-        QWidget *host = m_largeImageCroppingDrawView ? static_cast<QWidget *>(m_largeImageCroppingDrawView)
-                                                     : static_cast<QWidget *>(this);
+        // Over the crop view, beside it: the crop view lets the pointer through to the grid,
+        // and would let it through its children too.
+        QWidget *host = m_largeImageCroppingDrawView && viewport() ? viewport() : static_cast<QWidget *>(this);
         m_largeImageControlView = makeControlView(index, host);
     } else if (m_largeImageControlView->itemIndex() != index) {
         m_largeImageControlView->setItemIndex(index);
@@ -490,6 +492,33 @@ void VTThumbnailViewGridView::didCalculateImagePositions()
         }
     }
     updateControlGeometry();
+}
+
+void VTThumbnailViewGridView::didAddItem(VTGridViewItem *item, qsizetype)
+{
+    VTGridViewLayoutItem *layoutItem = item ? layoutItemForItem(item) : nullptr;
+    if (!layoutItem)
+        return;
+    // A framing changed anywhere (a command, undo, another view) shows at once; the strips'
+    // sliders follow the zoom. The layout item lives as long as the item is in the grid.
+    const auto redraw = [this] {
+        update();
+        if (m_largeImageCroppingDrawView)
+            m_largeImageCroppingDrawView->update();
+    };
+    for (auto changed : {&VTGridViewItem::thumbOffsetChanged, &VTGridViewItem::thumbRotationChanged,
+                         &VTGridViewItem::thumbCropChanged, &VTGridViewItem::largeOffsetChanged,
+                         &VTGridViewItem::largeRotationChanged, &VTGridViewItem::largeCropChanged})
+        connect(item, changed, layoutItem, redraw);
+    for (auto changed : {&VTGridViewItem::thumbZoomChanged, &VTGridViewItem::largeZoomChanged}) {
+        connect(item, changed, layoutItem, [this, redraw] {
+            redraw();
+            for (VTItemControlView *strip : {m_thumbControlView.data(), m_largeImageControlView.data()}) {
+                if (strip && !(strip->zoomSlider() && strip->zoomSlider()->isSliderDown()))
+                    strip->refreshControls();
+            }
+        });
+    }
 }
 
 void VTThumbnailViewGridView::didRemoveItemAtIndex(qsizetype index)

@@ -150,6 +150,7 @@ public:
     QRectF selectionRectForItem(VTGridViewLayoutItem *item) override;
     void drawEmptyGridView(VTGridView *gridView, QPainter &painter, const QRectF &dirty) override;
     void drawItem(VTGridViewLayoutItem *item, QPainter &painter, bool selected, QSizeF size) override;
+    void didAddItem(VTGridViewItem *item, qsizetype index) override;
     void didRemoveItemAtIndex(qsizetype index) override;
     // Draws an item's thumbnail (or the large picture) into (0, 0, size) of a y-up painter; with
     // `cropping`, unclipped and with the crop furniture.
@@ -255,7 +256,6 @@ private:
     VTItemFraming croppingFraming() const;
     bool croppingScaleAndTrim() const;
     QSizeF croppingPictureSize() const;
-    QWidget *croppingCursorWidget();
     QList<qsizetype> targetItemIndexes() const;
     VTThumbnailGridCommandState commandState(bool fromThumbStrip, bool fromLargeStrip) const;
     void toggleCropMode(qsizetype index, bool thumbnail);
@@ -268,13 +268,11 @@ private:
     VTZoomChange m_zoomChange;
     VTPinchZoomTracker m_pinch;
     bool m_pinchZoomsLargeImage = false;
-    QPointer<QObject> m_drawViewForwarder;
     // Where the button went down on the picture: a drag takes what lies there.
     bool m_croppingPressed = false;
     QPointF m_croppingPressPoint;
     QPointF m_croppingPressWindowLocation;
     QPointer<QWidget> m_popover;
-    QObject *forwardDrawViewMouseEvents(QWidget *drawView);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

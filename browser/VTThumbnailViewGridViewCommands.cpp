@@ -75,8 +75,6 @@ void VTThumbnailViewGridView::toggleCropMode(qsizetype index, bool thumbnail)
         if (thumbnail ? m_inImageCropping : m_inThumbCropping)
             setMode(!thumbnail, false);
         setMode(thumbnail, true);
-        if (m_largeImageCroppingDrawView && !m_drawViewForwarder)
-            m_drawViewForwarder = forwardDrawViewMouseEvents(m_largeImageCroppingDrawView);
         presentControlViewForItemIndex(index);
     } else {
         setMode(thumbnail, false);

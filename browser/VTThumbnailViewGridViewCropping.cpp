@@ -70,63 +70,10 @@ Qt::KeyboardModifier modifierOfKey(int key)
     }
 }
 
-// Mouse events on the large-image crop view belong to the grid below it.
-class DrawViewMouseForwarder : public QObject
-{
-public:
-    DrawViewMouseForwarder(VTThumbnailViewGridView *grid, QWidget *drawView) : QObject(drawView), m_grid(grid)
-    {
-        drawView->installEventFilter(this);
-        drawView->setMouseTracking(true);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!m_grid)
-                return false;
-            if (event->type() == QEvent::MouseButtonPress)
-                m_grid->setFocus(Qt::MouseFocusReason);
-            const QPointF local = m_grid->mapFromGlobal(mouse->globalPosition());
-            QMouseEvent forwarded(mouse->type(), local, mouse->scenePosition(), mouse->globalPosition(),
-                                  mouse->button(), mouse->buttons(), mouse->modifiers());
-            QCoreApplication::sendEvent(m_grid, &forwarded);
-            return true;
-        }
-        case QEvent::ContextMenu: {
-            auto *menu = static_cast<QContextMenuEvent *>(event);
-            if (!m_grid)
-                return false;
-            QContextMenuEvent forwarded(menu->reason(), m_grid->mapFromGlobal(menu->globalPos()), menu->globalPos(),
-                                        menu->modifiers());
-            QCoreApplication::sendEvent(m_grid, &forwarded);
-            return true;
-        }
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-    }
-
-private:
-    QPointer<VTThumbnailViewGridView> m_grid;
-};
-
 } // namespace
-
-QObject *VTThumbnailViewGridView::forwardDrawViewMouseEvents(QWidget *drawView)
-{
-    return new DrawViewMouseForwarder(this, drawView);
-}
 
 void VTThumbnailViewGridView::setUpCropEditing()
 {
-    m_croppingDrag.setDocument(nullptr);
     grabGesture(Qt::PinchGesture);
     setFocusPolicy(Qt::StrongFocus);
     VTThumbnailGridObserver::Handlers handlers;
@@ -213,14 +160,6 @@ QSizeF VTThumbnailViewGridView::croppingPictureSize() const
         return m_largeCropImage.isNull() ? item->nonZeroSourceSize() : QSizeF(m_largeCropImage.size());
     const QImage thumb = item->thumb();
     return thumb.isNull() ? QSizeF() : QSizeF(thumb.size());
-}
-
-QWidget *VTThumbnailViewGridView::croppingCursorWidget()
-{
-    // The crop view lies over the grid in large-image crop mode: the pointer shows its cursor.
-    if (m_inImageCropping && m_largeImageCroppingDrawView)
-        return m_largeImageCroppingDrawView;
-    return this;
 }
 
 VTCellLayoutHitTestType VTThumbnailViewGridView::thumbnailViewHitTest(QPointF point)
@@ -363,7 +302,7 @@ bool VTThumbnailViewGridView::event(QEvent *event)
     }
     case QEvent::Leave:
         if (m_inThumbCropping || m_inImageCropping)
-            croppingCursorWidget()->unsetCursor();
+            unsetCursor();
         break;
     default:
         break;
@@ -385,7 +324,7 @@ void VTThumbnailViewGridView::croppingMouseMoved(QPointF point)
              && !(m_thumbControlView && m_thumbControlView->isVisible() && m_thumbControlView->geometry().contains(point.toPoint())))
         cursor = QCursor(Qt::OpenHandCursor);
     // Qt keeps a widget's cursor until it is changed again, so it is set on every move.
-    croppingCursorWidget()->setCursor(cursor);
+    setCursor(cursor);
 }
 
 void VTThumbnailViewGridView::croppingMouseDown(QMouseEvent *event)
@@ -440,7 +379,7 @@ void VTThumbnailViewGridView::croppingMouseDragged(QMouseEvent *event)
     }
     if (m_croppingDrag.inCroppingDrag()) {
         m_croppingDrag.offsetStep(windowLocation(event), cell, pictureSize, locks);
-        croppingCursorWidget()->setCursor(Qt::ClosedHandCursor);
+        setCursor(Qt::ClosedHandCursor);
         if (m_thumbControlView) {
             hideMetadataPopover();
             m_thumbControlView->hide();
@@ -482,7 +421,6 @@ void VTThumbnailViewGridView::endContinuousEdits()
 void VTThumbnailViewGridView::cropModeWillChange()
 {
     endContinuousEdits();
-    croppingCursorWidget()->unsetCursor();
     unsetCursor();
 }
 

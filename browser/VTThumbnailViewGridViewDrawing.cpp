@@ -112,6 +112,7 @@ void VTThumbnailViewGridView::drawItem(VTGridViewLayoutItem *layoutItem, QPainte
         QPen dashed(palette().color(QPalette::Mid), 5);
         dashed.setDashPattern({6.0 / 5.0, 3.0 / 5.0});
         dashed.setDashOffset(0);
+        dashed.setCapStyle(Qt::FlatCap);
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
         painter.setRenderHint(QPainter::Antialiasing);

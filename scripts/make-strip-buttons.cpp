@@ -99,7 +99,7 @@ int main(int argc, char **argv)
         p.drawLine(tip, tip + QPointF(-8, -1));
         p.drawLine(tip, tip + QPointF(1, -8));
     });
-    button(folder, QStringLiteral("ShowAspectRatios"), [](QPainter &p) {
+    button(folder, QStringLiteral("ShowRatios"), [](QPainter &p) {
         p.drawRect(QRectF(15, 22, 20, 15));
         p.drawRect(QRectF(31, 16, 14, 26));
     });

@@ -11,7 +11,9 @@
 #include "model/VTDocumentData.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -68,6 +70,19 @@ TEST_F(ThumbnailGridPanelTest, TheWindowShowsTheGalleryAsThumbnailsWithTheirStri
     EXPECT_EQ(grid->thumbControlView()->itemIndex(), 1);
     document->itemViewContents()->addItemToSelection(2, false);
     QTest::qWait(50);
+
+    // The strip's aspect-ratio menu is the main menu's submenu for thumbnails.
+    QAction *aspects = document->actionForTag(1000);
+    ASSERT_TRUE(aspects && aspects->menu());
+    QList<int> tags;
+    for (QAction *item : aspects->menu()->actions()) {
+        if (!item->isSeparator())
+            tags.append(item->data().toInt());
+    }
+    EXPECT_EQ(tags, (QList<int>{320, 351, 321, 322, 323, 324, 325, 326, 327, 328}));
+    EXPECT_EQ(grid->itemCroppingMenuForThumbnails(true), aspects->menu());
+    ASSERT_TRUE(document->actionForTag(1001) && document->actionForTag(1001)->menu());
+    EXPECT_EQ(grid->itemCroppingMenuForThumbnails(false), document->actionForTag(1001)->menu());
 
     const QString checks = QStringLiteral(VISTREL_BUILD_DIR "/widget-checks");
     QDir().mkpath(checks);

@@ -48,7 +48,7 @@ TEST(ItemControlViewTest, EachTypeHasItsControlsAtTheirPlacesInAStripOfItsWidth)
     }
 }
 
-TEST(ItemControlViewTest, TipsNameWhatEachControlEditsAndAreTheAccessibleNames)
+TEST(ItemControlViewTest, TipsNameWhatEachControlEditsAndEveryButtonHasItsPictures)
 {
     struct Case {
         int type;
@@ -68,6 +68,11 @@ TEST(ItemControlViewTest, TipsNameWhatEachControlEditsAndAreTheAccessibleNames)
         for (QWidget *control : strip.controls()) {
             tips.append(control->toolTip());
             EXPECT_EQ(control->accessibleName(), control->toolTip());
+            // Every button has both its pictures from the application's resources.
+            if (auto *button = qobject_cast<VTImageButton *>(control)) {
+                EXPECT_FALSE(button->image().isNull()) << control->toolTip().toStdString();
+                EXPECT_FALSE(button->alternateImage().isNull()) << control->toolTip().toStdString();
+            }
         }
         EXPECT_EQ(tips, c.tips);
     }

@@ -11,6 +11,7 @@
 #include "model/VTCellPainting.h"
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
+#include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 
@@ -78,6 +79,8 @@ public:
             undo->registerUndo(item, [item, before] { item->setThumbZoom(before); });
     }
     void thumbScaleFinishedChanging(VTSliderCell *) override { ++finished; }
+    QList<bool> rotations; // clockwise or not
+    void rotateThumbWithIndex(qsizetype, bool clockwise) override { rotations.append(clockwise); }
 };
 
 // A calculator that trims every thumbnail to 3:2 landscape.
@@ -270,6 +273,10 @@ TEST_F(ThumbnailGridTest, TheLayoutTakesTheThemesCellsAndTheLargeCropCellItsStri
     const QRect strip = grid->largeImageControlView()->geometry();
     EXPECT_EQ(strip.bottom() + 1, 600 - 7);
     EXPECT_EQ(grid->controlViewTypeForItemIndex(0), 7);
+    // The pointer reaches the grid through the crop view, and the strip above it.
+    EXPECT_EQ(area.viewport()->childAt(area.viewport()->rect().center()), grid);
+    EXPECT_EQ(area.viewport()->childAt(strip.center()), grid->largeImageControlView()->childAt(
+                                                            grid->largeImageControlView()->mapFrom(area.viewport(), strip.center())));
 }
 
 TEST_F(ThumbnailGridTest, StripsFollowTheGridsStateAndFitUnderTheLastRow)
@@ -298,6 +305,29 @@ TEST_F(ThumbnailGridTest, StripsFollowTheGridsStateAndFitUnderTheLastRow)
     EXPECT_DOUBLE_EQ(frame.top(), cell(2).bottom() + 7);
     EXPECT_DOUBLE_EQ(frame.center().x(), cell(2).center().x());
     EXPECT_TRUE(QRectF(grid->rect()).contains(frame));
+}
+
+TEST_F(ThumbnailGridTest, TrimmedCellsTakeTheCalculatorsShapeAndFollowItsChanges)
+{
+    // A calculator whose shape the test changes, as a theme setting would.
+    struct Adjustable : VTScaleAndTrimCalculator {
+        QSizeF ratio{3, 2};
+        QSizeF thumbnailTrimAspectRatioForThumbnailWithSourceSize(const QSizeF &, qint64) const override
+        {
+            return ratio;
+        }
+    } adjustable;
+    document.calculator = &adjustable;
+    addPhotos(1);
+    grid->setThemeThumbScaling(VTScalingModeScaleAndTrim);
+    show();
+    VTGridViewLayoutItem *item = grid->layoutItems().at(0);
+    EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(250, 167));
+    adjustable.ratio = QSizeF(1, 2);
+    VTNotificationCenter::defaultCenter().post(VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification,
+                                               &adjustable);
+    EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(125, 250));
+    EXPECT_DOUBLE_EQ(item->internalLayoutRect().center().x(), 125) << "centred in the cell";
 }
 
 TEST_F(ThumbnailGridTest, PointsFindTheCellOrTheStripPlaceOfAnItem)
@@ -457,6 +487,29 @@ TEST_F(ThumbnailGridTest, AKeyOnTheSliderScalesAndFinishesOnce)
     QApplication::processEvents();
     EXPECT_EQ(grid->finished, 1);
     EXPECT_TRUE(document.previewUpdateSwitches.isEmpty()) << "no drag, no switch";
+
+    // A zoom changed elsewhere (an undo) moves the knob.
+    contents.itemAtIndex(0)->setThumbZoom(2.5);
+    EXPECT_DOUBLE_EQ(slider->floatValue(), 2.5);
+}
+
+TEST_F(ThumbnailGridTest, OptionClicksOnAFlippedRotateButtonTurnAnticlockwiseAndKeepItFlipped)
+{
+    addPhotos(1);
+    show();
+    moveTo(cell(0).center());
+    VTItemControlView *strip = grid->thumbControlView();
+    ASSERT_NE(strip, nullptr);
+    strip->setFlippableControlsFlipped(true);
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(grid->rotations, QList<bool>{false});
+    EXPECT_TRUE(strip->flippableControlsFlipped());
+    // Without Option the anticlockwise turn is the last: the button turns clockwise again.
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(grid->rotations, (QList<bool>{false, false}));
+    EXPECT_FALSE(strip->flippableControlsFlipped());
+    QTest::mouseClick(strip->rotateButton(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(grid->rotations, (QList<bool>{false, false, true}));
 }
 
 TEST_F(ThumbnailGridTest, TheAspectRatioMenuOffersTheMainMenusItemsOpeningUpwards)
@@ -586,7 +639,10 @@ TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereT
     // No thumbnail yet: the dashed placeholder, inset by 10.
     if (contents.itemAtIndex(0)->thumb().isNull()) {
         const QImage placeholder = drawnItem(0, false, false);
-        EXPECT_GT(qAlpha(placeholder.pixel(12, 125)), 0) << "the placeholder's left edge";
+        int edge = 0;
+        for (int y = 115; y < 135; ++y)
+            edge = std::max(edge, qAlpha(placeholder.pixel(10, y)));
+        EXPECT_GT(edge, 0) << "the placeholder's left edge";
         EXPECT_EQ(qAlpha(placeholder.pixel(125, 125)), 0);
     }
     waitForThumbs();
