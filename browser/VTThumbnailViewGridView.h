@@ -227,6 +227,11 @@ public:
     void deleteItems();
     void showInFileManager();
     bool inScale() const { return m_zoomChange.inScale(); }
+    // The drag badge sits on the visible picture, not on the cell's corner.
+    QPointF badgeOffsetForItem(const VTGridViewItem *item) const override;
+    // The thumbnails panel is about to go out of sight, or to come into it.
+    void documentPanelWillBecomeHidden();
+    void documentPanelWillBecomeVisible();
     // In the crop modes cut, copy and paste are off and delete removes the edited item.
     bool validateEditCommand(VTEditCommand command) const override;
     bool performEditCommand(VTEditCommand command) override;

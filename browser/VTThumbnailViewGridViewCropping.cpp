@@ -621,7 +621,33 @@ void VTThumbnailViewGridView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-// ---- Drops, scrolling, metadata
+// ---- Drops, scrolling, metadata, panel switches
+
+QPointF VTThumbnailViewGridView::badgeOffsetForItem(const VTGridViewItem *item) const
+{
+    const QPointF offset = VTGridView::badgeOffsetForItem(item);
+    VTGridViewLayoutItem *layoutItem = item ? layoutItemForItem(item) : nullptr;
+    VTGridViewItem *gridItem = layoutItem ? layoutItem->gridViewItem() : nullptr;
+    if (!gridItem)
+        return offset;
+    const QSizeF cell = layoutItem->internalLayoutRect().size();
+    const QSizeF visible = gridItem->cellLayoutForThumb(cell, themeThumbScaling() == VTScalingModeScaleAndTrim)
+                               .activeContentRect()
+                               .size();
+    return offset + QPointF((cell.width() - visible.width()) / 2, (cell.height() - visible.height()) / 2);
+}
+
+void VTThumbnailViewGridView::documentPanelWillBecomeHidden()
+{
+    endContinuousEdits();
+    removeControlViews();
+}
+
+void VTThumbnailViewGridView::documentPanelWillBecomeVisible()
+{
+    if (m_inThumbCropping || m_inImageCropping)
+        presentControlViewForItemIndex(itemViewContents()->lastSelectedItemIndex());
+}
 
 void VTThumbnailViewGridView::dragEnterEvent(QDragEnterEvent *event)
 {

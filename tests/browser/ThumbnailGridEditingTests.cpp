@@ -592,3 +592,14 @@ TEST_F(ThumbnailGridEditingTest, ContextualMenusFollowTheModeAndWhatIsUnderThePo
     EXPECT_FALSE(items.views.actions[306]->isEnabled());
     EXPECT_TRUE(items.views.actions[303]->isEnabled());
 }
+
+TEST_F(ThumbnailGridEditingTest, DragBadgeSitsOnTheVisiblePicture)
+{
+    // A 4 : 3 picture padded in a square cell shows a band above and below it.
+    VTGridViewItem *item = items.item(0);
+    const QSizeF cell = grid->layoutItems().at(0)->internalLayoutRect().size();
+    ASSERT_EQ(cell.width(), cell.height());
+    const QPointF offset = grid->badgeOffsetForItem(item) - grid->VTGridView::badgeOffsetForItem(item);
+    EXPECT_DOUBLE_EQ(offset.x(), 0);
+    EXPECT_NEAR(offset.y(), (cell.height() - cell.width() * 3 / 4) / 2, 0.5) << "the picture is whole points";
+}
