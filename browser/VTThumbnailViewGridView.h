@@ -264,6 +264,8 @@ private:
     QList<qsizetype> targetItemIndexes() const;
     VTThumbnailGridCommandState commandState(bool fromThumbStrip, bool fromLargeStrip) const;
     void toggleCropMode(qsizetype index, bool thumbnail);
+    // The item a zoom step changes; null (after redisplaying its strip) for a missing file.
+    VTGridViewItem *itemToZoom(qsizetype index);
     void selectionOrItemsChanged(bool itemsChanged);
     void imagePropertyChanged(qsizetype index, bool rotation);
     void lastSelectedItemChanged();

@@ -164,16 +164,23 @@ void VTThumbnailViewGridView::rotateAnticlockwise()
 
 // ---- Zoom
 
-void VTThumbnailViewGridView::scaleThumbAtIndex(qsizetype index, double value)
+VTGridViewItem *VTThumbnailViewGridView::itemToZoom(qsizetype index)
 {
+    // The locks follow the keys held while the slider or the pinch moves.
     modifiersChanged(QGuiApplication::keyboardModifiers());
     VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (item && !m_zoomChange.inScale() && item->imageURL().isEmpty()) {
+        redisplayControlViewAtIndex(index);
+        return nullptr;
+    }
+    return item;
+}
+
+void VTThumbnailViewGridView::scaleThumbAtIndex(qsizetype index, double value)
+{
+    VTGridViewItem *item = itemToZoom(index);
     if (!item)
         return;
-    if (!m_zoomChange.inScale() && item->imageURL().isEmpty()) {
-        redisplayControlViewAtIndex(index);
-        return;
-    }
     VTGridViewLayoutItem *layoutItem = index < layoutItems().size() ? layoutItems().at(index) : nullptr;
     const QSizeF cell = layoutItem ? layoutItem->internalLayoutRect().size() : QSizeF(0, 0);
     const bool raised = m_zoomChange.scale(VTItemFraming::thumb(item), value, cell,
@@ -187,14 +194,9 @@ void VTThumbnailViewGridView::scaleThumbAtIndex(qsizetype index, double value)
 
 void VTThumbnailViewGridView::scaleImageAtIndex(qsizetype index, double value)
 {
-    modifiersChanged(QGuiApplication::keyboardModifiers());
-    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    VTGridViewItem *item = itemToZoom(index);
     if (!item)
         return;
-    if (!m_zoomChange.inScale() && item->imageURL().isEmpty()) {
-        redisplayControlViewAtIndex(index);
-        return;
-    }
     const bool raised = m_zoomChange.scale(VTItemFraming::large(item), value, largeCropCellRect().size(),
                                            themeImageScaling() == VTScalingModeScaleAndTrim,
                                            {m_croppingDragLockCropSize, m_croppingDragLockCropAspectRatio});

@@ -468,7 +468,7 @@ TEST_F(ThumbnailGridEditingTest, LocksShowOnTheCropFrame)
     QTest::keyPress(grid, Qt::Key_Alt, Qt::ShiftModifier);
     EXPECT_TRUE(grid->croppingDragLockCropAspectRatio());
     QApplication::processEvents();
-    area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("crop-aspect-lock.png")));
+    area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("crop-ratio-lock.png")));
     QTest::keyRelease(grid, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
     QTest::keyPress(grid, Qt::Key_Control, Qt::ShiftModifier);
     EXPECT_TRUE(grid->croppingDragLockCropSize());
