@@ -603,3 +603,27 @@ TEST_F(ThumbnailGridEditingTest, DragBadgeSitsOnTheVisiblePicture)
     EXPECT_DOUBLE_EQ(offset.x(), 0);
     EXPECT_NEAR(offset.y(), (cell.height() - cell.width() * 3 / 4) / 2, 0.5) << "the picture is whole points";
 }
+
+TEST_F(ThumbnailGridEditingTest, StripPresetsApplyToItsItemWithoutASelection)
+{
+    QMenu presets;
+    for (int tag : {320, 322, 351}) {
+        QAction *action = presets.addAction(QString::number(tag));
+        action->setData(tag);
+        action->setEnabled(false); // as the main menu shows them with nothing selected
+    }
+    items.views.actions[1000] = presets.menuAction();
+    items.contents->selectNone();
+    grid->presentControlViewForItemIndex(2);
+    VTItemControlView *strip = grid->thumbControlView();
+    ASSERT_TRUE(strip);
+    strip->showAspectRatios();
+    ASSERT_TRUE(strip->aspectRatioMenu());
+    QList<QAction *> shown = strip->aspectRatioMenu()->actions();
+    ASSERT_EQ(shown.size(), 3);
+    for (QAction *action : shown)
+        EXPECT_TRUE(action->isEnabled()) << action->data().toInt();
+    shown.at(1)->trigger();
+    EXPECT_NEAR(items.item(2)->thumbCrop().height() / items.item(2)->thumbCrop().width(), 0.75, 0.02);
+    strip->aspectRatioMenu()->close();
+}
