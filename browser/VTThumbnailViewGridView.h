@@ -236,6 +236,11 @@ public:
     bool validateEditCommand(VTEditCommand command) const override;
     bool performEditCommand(VTEditCommand command) override;
 
+signals:
+    // A crop mode went on or off (told on the next turn of the event loop): the commands'
+    // enabling changes with it.
+    void cropModeChanged();
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

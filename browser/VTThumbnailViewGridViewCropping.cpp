@@ -422,6 +422,7 @@ void VTThumbnailViewGridView::cropModeWillChange()
 {
     endContinuousEdits();
     unsetCursor();
+    QMetaObject::invokeMethod(this, &VTThumbnailViewGridView::cropModeChanged, Qt::QueuedConnection);
 }
 
 void VTThumbnailViewGridView::focusOutEvent(QFocusEvent *event)

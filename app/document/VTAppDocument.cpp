@@ -196,6 +196,8 @@ std::shared_ptr<VTItemViewContents> VTAppDocument::itemViewContents()
                 &VTAppDocument::commandStateChanged);
         connect(m_itemViewContents.get(), &VTItemViewContents::contentItemsChanged, this,
                 &VTAppDocument::commandStateChanged);
+        connect(m_itemViewContents.get(), &VTItemViewContents::lastSelectedItemIndexChanged, this,
+                &VTAppDocument::commandStateChanged);
     }
     return m_itemViewContents;
 }

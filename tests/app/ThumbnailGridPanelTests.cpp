@@ -111,6 +111,10 @@ TEST_F(ThumbnailGridPanelTest, TheImageMenuRunsTheGridsCommandsWhileTheGridShows
     VTMenuBar::perform(306, document);
     EXPECT_TRUE(grid->inThumbCropping());
     EXPECT_FALSE(document->validateItemWithTag(303)) << "no large-image crop in thumbnail crop mode";
+    // The menu follows the mode by itself, so that a shortcut of a disabled item does not fire.
+    QApplication::processEvents();
+    EXPECT_FALSE(document->actionForTag(303)->isEnabled());
+    EXPECT_TRUE(document->actionForTag(306)->isEnabled());
     VTMenuBar::perform(307, document);
     EXPECT_EQ(item->thumbRotation(), 0);
     grid->exitCrop();
