@@ -225,7 +225,7 @@ public:
     void resetThumbnailSettings();
     void resetImageSettings();
     void deleteItems();
-    void showInFileManager();
+    void showSelectedItemsInFileManager() override;
     bool inScale() const { return m_zoomChange.inScale(); }
     // The drag badge sits on the visible picture, not on the cell's corner.
     QPointF badgeOffsetForItem(const VTGridViewItem *item) const override;

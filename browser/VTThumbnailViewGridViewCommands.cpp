@@ -307,14 +307,15 @@ void VTThumbnailViewGridView::deleteItems()
     deleteSelectedItems();
 }
 
-void VTThumbnailViewGridView::showInFileManager()
+void VTThumbnailViewGridView::showSelectedItemsInFileManager()
 {
+    // In a crop mode the item under edit is the one meant, whatever else is selected.
     if (m_inThumbCropping || m_inImageCropping) {
         if (VTGridViewItem *item = itemViewContents()->lastSelectedItem())
             showItemsInFileManager({item});
         return;
     }
-    showSelectedItemsInFileManager();
+    VTGridView::showSelectedItemsInFileManager();
 }
 
 // ---- Menu commands
@@ -370,7 +371,7 @@ bool VTThumbnailViewGridView::performMenuCommand(int tag)
         resetImageSettings();
         break;
     case VTThumbnailGridShowInFileManager:
-        showInFileManager();
+        showSelectedItemsInFileManager();
         break;
     default:
         if ((tag >= VTThumbnailCroppingNone && tag <= VTThumbnailCroppingApplyToOthers)
