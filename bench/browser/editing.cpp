@@ -221,6 +221,22 @@ void widgetSteps()
     }
     gesture(Qt::EndNativeGesture, 0);
     print("grid pinch step, 5000 items (100 steps)", VTBench::statsOf(pinch));
+
+    // Applying a crop size to every thumbnail through the grid, which hears every change.
+    grid->exitCrop();
+    gallery.undo.removeAllActions();
+    QElapsedTimer timer;
+    timer.start();
+    grid->matchThumbCropSizesToIndex(edited);
+    view.scrollView()->viewport()->repaint();
+    const double match = VTBench::msSince(timer);
+    int undoSteps = 0;
+    while (gallery.undo.canUndo()) {
+        gallery.undo.undo();
+        ++undoSteps;
+    }
+    std::printf("grid apply crop size to 5000 others: %.1f ms, %d undo step(s); target < 1000 ms, 1 step\n", match,
+                undoSteps);
 }
 
 } // namespace
@@ -289,10 +305,10 @@ int main(int argc, char **argv)
         const double match = msOf([&] {
             VTMatchThumbCropSizes(items, ItemCount / 2, Cell, false, &gallery.undo);
         });
-        int steps = 0;
+        int undoSteps = 0;
         while (gallery.undo.canUndo()) {
             gallery.undo.undo();
-            ++steps;
+            ++undoSteps;
         }
         const double plain = msOf([&] {
             gallery.undo.beginUndoGrouping();
@@ -301,7 +317,7 @@ int main(int argc, char **argv)
             gallery.undo.endUndoGrouping();
         });
         report("apply crop size to 5000 others", match, plain, "< 1000 ms");
-        std::printf("apply crop size to 5000 others: %d undo step(s); expected 1\n", steps);
+        std::printf("apply crop size to 5000 others: %d undo step(s); expected 1\n", undoSteps);
     }
     widgetSteps();
     return 0;
