@@ -627,3 +627,24 @@ TEST_F(ThumbnailGridEditingTest, StripPresetsApplyToItsItemWithoutASelection)
     EXPECT_NEAR(items.item(2)->thumbCrop().height() / items.item(2)->thumbCrop().width(), 0.75, 0.02);
     strip->aspectRatioMenu()->close();
 }
+
+TEST_F(ThumbnailGridEditingTest, LargeImageDragMovesTheLargeFramingOnly)
+{
+    select(3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->inImageCropping());
+    VTGridViewItem *item = items.item(3);
+    item->setLargeZoom(2.0);
+    items.doc.undo.removeAllActions();
+    items.writes.clear();
+    const QPoint start = pictureCentre();
+    ASSERT_EQ(grid->thumbnailViewHitTest(start), VTCellLayoutHitTestActiveContent);
+    drag(start, {start + QPoint(3, 1), start + QPoint(10, 5)});
+
+    EXPECT_EQ(item->largeOffsetForCellSize(grid->croppingPictureRect().size()), QPointF(10, -5));
+    EXPECT_EQ(item->thumbOffset(), QPointF(0, 0));
+    EXPECT_EQ(items.writes.value("thumbOffset"), 0);
+    EXPECT_EQ(items.undoSteps(), 1);
+    items.doc.undo.undo();
+    EXPECT_EQ(item->largeOffset(), QPointF(0, 0));
+}
