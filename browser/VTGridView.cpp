@@ -246,6 +246,7 @@ void VTGridView::calculateImagePositions()
                                                                                  superSize.height()))
                .toSize());
     m_cellLayoutCalculated = true;
+    didCalculateImagePositions();
 }
 
 QSizeF VTGridView::positionItemsInGrid()

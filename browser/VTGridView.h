@@ -182,6 +182,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+    // ---- Subclass hooks ----
+    // After each re-layout of the cells (the grid's size may have changed with it).
+    virtual void didCalculateImagePositions() {}
+
 private:
     void attachToViewport(QWidget *viewport);
     void superViewFrameChanged();

@@ -200,6 +200,16 @@ void VTUndoManager::closeAutomaticGroup()
         endUndoGrouping();
 }
 
+void VTUndoManager::closeAllGroups()
+{
+    if (m_replay != Replay::None)
+        return;
+    while (m_groupingLevel > 1)
+        endUndoGrouping();
+    if (m_groupingLevel == 1)
+        closeOutermostGroup();
+}
+
 void VTUndoManager::closeOutermostGroup()
 {
     m_automaticGroupPending = false;

@@ -53,6 +53,10 @@ public:
     void endUndoGrouping();
     // Open groups, the automatic one of the current turn included.
     int groupingLevel() const { return m_groupingLevel; }
+    // Ends every open group now, this turn's automatic one included (which then is not closed
+    // again at the turn's end), so that what follows is a step of its own: an edit that spans
+    // many turns (a slider drag) opens its own group right after. Nothing during undo or redo.
+    void closeAllGroups();
 
     // Counted: registration is on again only after as many enables as there were disables.
     void disableUndoRegistration();

@@ -43,7 +43,49 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::View, VTCommandShowNextView, "menu.showNextView", "Next View", {}},
         {VTMenu::View, VTCommandShowThemes, "menu.showThemes", "Show Themes", {}, true},
         {VTMenu::View, VTCommandShowSettings, "menu.showSettings", "Show Settings", {}},
-        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}},
+        {VTMenu::Image, VTCommandThumbnailAspectMenu, "menu.thumbnailAspect", "Thumbnail Aspect Ratio", {}},
+        {VTMenu::Image, VTCommandThumbAspectNone, "menu.aspectNone", "No Crop", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectOriginal, "menu.aspectOriginal", "Original Crop", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectSquare, "menu.aspectSquare", "Square", {}, true, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect4x3, "menu.aspect4x3", "4 : 3", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect3x4, "menu.aspect3x4", "3 : 4", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect6x4, "menu.aspect6x4", "6 : 4", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect4x6, "menu.aspect4x6", "4 : 6", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect16x9, "menu.aspect16x9", "16 : 9", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspect9x16, "menu.aspect9x16", "9 : 16", {}, false, false,
+         VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandThumbAspectMatchAll, "menu.aspectMatchAll", "Use for All Thumbnails", {}, true,
+         false, VTCommandThumbnailAspectMenu},
+        {VTMenu::Image, VTCommandLargeImageAspectMenu, "menu.largeImageAspect", "Large Image Aspect Ratio", {}},
+        {VTMenu::Image, VTCommandLargeAspectNone, "menu.aspectNone", "No Crop", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectOriginal, "menu.aspectOriginal", "Original Crop", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectThemeCell, "menu.aspectThemeCell", "Theme Image Size", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspectSquare, "menu.aspectSquare", "Square", {}, true, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect4x3, "menu.aspect4x3", "4 : 3", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect3x4, "menu.aspect3x4", "3 : 4", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect6x4, "menu.aspect6x4", "6 : 4", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect4x6, "menu.aspect4x6", "4 : 6", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect16x9, "menu.aspect16x9", "16 : 9", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandLargeAspect9x16, "menu.aspect9x16", "9 : 16", {}, false, false,
+         VTCommandLargeImageAspectMenu},
+        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}, true},
         {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
         {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
          {}},
@@ -62,7 +104,8 @@ const QList<VTCommand> &VTCommandTable()
 
 bool VTCommandHasSubmenu(int tag)
 {
-    return tag == VTCommandOpenRecent || tag == VTCommandExportMenu;
+    return tag == VTCommandOpenRecent || tag == VTCommandExportMenu || tag == VTCommandThumbnailAspectMenu
+           || tag == VTCommandLargeImageAspectMenu;
 }
 
 QString VTMenuTitle(VTMenu menu)
@@ -128,6 +171,26 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && hasImages;
     case VTCommandItemSelectionCommand:
         return state.hasDocument && itemCommand;
+    case VTCommandThumbAspectNone:
+    case VTCommandThumbAspectSquare:
+    case VTCommandThumbAspect4x3:
+    case VTCommandThumbAspect3x4:
+    case VTCommandThumbAspect6x4:
+    case VTCommandThumbAspect4x6:
+    case VTCommandThumbAspect16x9:
+    case VTCommandThumbAspect9x16:
+    case VTCommandThumbAspectMatchAll:
+    case VTCommandThumbAspectOriginal:
+    case VTCommandLargeAspectNone:
+    case VTCommandLargeAspectThemeCell:
+    case VTCommandLargeAspectSquare:
+    case VTCommandLargeAspect4x3:
+    case VTCommandLargeAspect3x4:
+    case VTCommandLargeAspect6x4:
+    case VTCommandLargeAspect4x6:
+    case VTCommandLargeAspect16x9:
+    case VTCommandLargeAspect9x16:
+    case VTCommandLargeAspectOriginal:
     case VTCommandTitleFromFileName:
     case VTCommandTitleFromMetadata:
     case VTCommandDescriptionFromMetadata:

@@ -50,6 +50,31 @@ enum VTCommandTag : int {
     VTCommandDelete = 3107,
     VTCommandSelectAll = 3108,
     VTCommandShowNextView = 3201,
+    // The aspect-ratio submenus of the thumbnail (1000) and the large image (1001), and their
+    // items. The two families mirror each other; 341 is the theme's padded cell and has no
+    // thumbnail twin, 328 matches the other thumbnails and has no large-image twin.
+    VTCommandThumbnailAspectMenu = 1000,
+    VTCommandLargeImageAspectMenu = 1001,
+    VTCommandThumbAspectNone = 320,
+    VTCommandThumbAspectSquare = 321,
+    VTCommandThumbAspect4x3 = 322,
+    VTCommandThumbAspect3x4 = 323,
+    VTCommandThumbAspect6x4 = 324,
+    VTCommandThumbAspect4x6 = 325,
+    VTCommandThumbAspect16x9 = 326,
+    VTCommandThumbAspect9x16 = 327,
+    VTCommandThumbAspectMatchAll = 328,
+    VTCommandThumbAspectOriginal = 351,
+    VTCommandLargeAspectNone = 340,
+    VTCommandLargeAspectThemeCell = 341,
+    VTCommandLargeAspectSquare = 342,
+    VTCommandLargeAspect4x3 = 343,
+    VTCommandLargeAspect3x4 = 344,
+    VTCommandLargeAspect6x4 = 345,
+    VTCommandLargeAspect4x6 = 346,
+    VTCommandLargeAspect16x9 = 347,
+    VTCommandLargeAspect9x16 = 348,
+    VTCommandLargeAspectOriginal = 352,
 };
 
 enum class VTMenu { File, Edit, View, Image, Help };

@@ -234,6 +234,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window->setThemeSelectorVisible(m_themeSelectorVisible);
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
+    installThumbnailView();
     installListPanelAndOverlay();
     prepareDocument();
     updatePreviewFromCurrentTheme();
@@ -277,6 +278,7 @@ void VTAppDocument::prepareDocument()
 
     observeNotifications(false, m_modelObservers);
     bindSidePanels();
+    bindThumbnailView();
     bindListPanelAndOverlay();
     m_prepared = true;
 }

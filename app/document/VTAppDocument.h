@@ -38,6 +38,7 @@ class VTPreviewRequestBuilder;
 class VTPlugInManager;
 class VTSettingsView;
 class VTThemeSelectorView;
+class VTThumbnailView;
 class VTUndoableOperationTracker;
 class VTWebChannelWindowObject;
 class VTWebEngineView;
@@ -372,6 +373,9 @@ private:
 
     void installSidePanels();
     void bindSidePanels();
+    // The thumbnails panel (VTAppDocumentThumbnails.cpp).
+    void installThumbnailView();
+    void bindThumbnailView();
     void installListPanelAndOverlay();
     void bindListPanelAndOverlay();
     void unbindListPanelAndOverlay();
@@ -413,6 +417,7 @@ private:
     QPointer<VTDocumentWindow> m_window;
     QHash<qint32, QPointer<VTItemView>> m_itemViews;
     QPointer<VTThemeSelectorView> m_themeSelectorView;
+    QPointer<VTThumbnailView> m_thumbnailView;
     QPointer<VTSettingsView> m_settingsView;
     QPointer<VTListView> m_listView;
     QPointer<VTDragOverlayView> m_dragOverlayView;

@@ -6,7 +6,11 @@
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
+#include "browser/VTLargeImageCroppingDrawView.h"
+#include "browser/VTThumbnailView.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTImageInfoKeys.h"
+#include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "model/VTCellPainting.h"
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
@@ -16,8 +20,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragMoveEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -114,6 +121,142 @@ VTGridView *showGrid(QScrollArea &area, VTItemViewContents &contents, VTGridView
     area.show();
     QApplication::processEvents();
     return grid;
+}
+
+// Trims every thumbnail to 3:2, as a trimming theme's document would.
+class ThreeByTwo : public VTScaleAndTrimCalculator
+{
+public:
+    Operations scaleAndTrimOperations() const override { return ThumbnailTrimAspectRatio | ImageTrimAspectRatio; }
+    QSizeF thumbnailTrimAspectRatioForThumbnailWithSourceSize(const QSizeF &, qint64) const override
+    {
+        return QSizeF(3, 2);
+    }
+    QSizeF imageTrimAspectRatioForImageWithSourceSize(const QSizeF &, qint64) const override { return QSizeF(3, 2); }
+};
+
+// The thumbnail grid itself (padded, then trimmed) over the same files with every tenth file
+// missing and a selection, scrolled as above; then a hover moving the strip from cell to cell.
+void benchThumbnailGrid(const QStringList &paths, const Stats &plainStats)
+{
+    VTItemViewContents contents;
+    VTFileReferences references = filesFor(paths, 5000);
+    for (qsizetype i = 0; i < references.size(); i += 10)
+        references[i] = nullptr;
+    contents.insertItems(references, 0, false);
+    for (qsizetype i = 1; i < 5000; i += 7)
+        contents.addItemToSelection(i, true);
+    ThreeByTwo calculator;
+    VTThumbnailView view(&contents);
+    VTThumbnailViewGridView *grid = view.gridView();
+    grid->setThemeLookup([](const QString &) {
+        return std::optional<VTThumbnailGridTheme>(VTThumbnailGridTheme{true, true, QSizeF(250, 250), QSizeF(800, 800), false});
+    });
+    grid->setThemeId(QStringLiteral("bench"));
+    grid->setScaleAndTrimCalculator(&calculator);
+    view.resize(1600, 1000);
+    view.show();
+    QApplication::processEvents();
+    QScrollArea &area = *view.scrollView();
+    for (int scaling : {0, 1}) {
+        grid->setThemeThumbScaling(scaling);
+        area.verticalScrollBar()->setValue(0);
+        scrollFrames(area, 400);
+        VTImageCache::sharedImageCache().waitForThumbnailJobs();
+        QApplication::processEvents();
+        const Stats frames = statsOf(scrollFrames(area, 100));
+        std::printf("thumbnail grid, %s, 5000 items (10%% missing, %lld selected): median %.2f, 95th %.2f, worst %.2f ms"
+                    " (baseline plain widget median %.2f ms, ratio %.1f); target < 16 ms\n",
+                    scaling ? "trimmed" : "padded", (long long)contents.selectedItemIndexes().size(), frames.median,
+                    frames.p95, frames.worst, plainStats.median,
+                    plainStats.median > 0 ? frames.median / plainStats.median : 0.0);
+    }
+
+    // Hovering: the pointer crosses the visible cells; each move brings, swaps or moves a strip,
+    // repainted at once.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    const QRectF visible = grid->documentVisibleRect();
+    std::vector<double> moves;
+    int withStrip = 0;
+    for (int step = 0; step < 200; ++step) {
+        const QPointF at(visible.left() + 20 + (step * 37) % int(visible.width() - 40),
+                         visible.top() + 20 + (step * 53) % int(visible.height() - 40));
+        QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(grid, &move);
+        view.repaint();
+        moves.push_back(double(timer.nsecsElapsed()) / 1e6);
+        withStrip += grid->thumbControlView() != nullptr;
+    }
+    const Stats hover = statsOf(moves);
+    std::printf("hover moving the strip over 5000 items (a strip after %d of 200 moves): median %.2f, 95th %.2f, worst "
+                "%.2f ms (baseline plain widget frame %.2f ms); target < 16 ms\n",
+                withStrip, hover.median, hover.p95, hover.worst, plainStats.median);
+}
+
+// Entering large-image crop mode on a 24-megapixel JPEG: every GUI-thread step (the mode switch,
+// each repaint while the picture is decoded) and the time until the picture shows.
+void benchLargeImageCropping(const QString &photo)
+{
+    VTItemViewContents contents;
+    contents.insertItems(filesFor({photo}, 1), 0, false);
+    VTThumbnailView view(&contents);
+    VTThumbnailViewGridView *grid = view.gridView();
+    grid->setThemeLookup([](const QString &) {
+        return std::optional<VTThumbnailGridTheme>(VTThumbnailGridTheme{true, true, QSizeF(250, 250), QSizeF(800, 800), false});
+    });
+    grid->setThemeId(QStringLiteral("bench"));
+    view.resize(1600, 1000);
+    view.show();
+    QApplication::processEvents();
+    QElapsedTimer total;
+    total.start();
+    std::vector<double> steps;
+    QElapsedTimer step;
+    step.start();
+    grid->cropImageWithIndex(0);
+    grid->largeImageCroppingDrawView()->repaint();
+    steps.push_back(double(step.nsecsElapsed()) / 1e6);
+    while (grid->largeCropImage().isNull() && total.elapsed() < 30000) {
+        step.restart();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        grid->largeImageCroppingDrawView()->repaint();
+        steps.push_back(double(step.nsecsElapsed()) / 1e6);
+    }
+    const double toPicture = double(total.nsecsElapsed()) / 1e6;
+    step.restart();
+    grid->largeImageCroppingDrawView()->repaint();
+    steps.push_back(double(step.nsecsElapsed()) / 1e6);
+    const Stats s = statsOf(steps);
+    std::printf("large-image crop mode on %s (%dx%d decoded): picture after %.0f ms; GUI-thread steps (%zu): median "
+                "%.2f, worst %.2f ms (baseline: the first repaint with the picture, %.2f ms); target steps < 16 ms\n",
+                qPrintable(QFileInfo(photo).fileName()), grid->largeCropImage().width(),
+                grid->largeCropImage().height(), toPicture, steps.size(), s.median, s.worst, steps.back());
+    grid->exitCrop();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// A 24-megapixel photograph of bench/render's corpus, or one made here like it.
+QString largePhoto(const QTemporaryDir &dir)
+{
+    const QDir corpus(QDir::homePath() + QStringLiteral("/.cache/vistrel-bench-render"));
+    const QStringList found = corpus.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    if (!found.isEmpty())
+        return corpus.filePath(found.first());
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, QColor(30, 80, 160));
+    gradient.setColorAt(1, QColor(230, 190, 90));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 200; ++i)
+        painter.fillRect(QRect((i * 997) % 6000, (i * 613) % 4000, 150, 90), QColor::fromHsv((i * 29) % 360, 180, 200));
+    painter.end();
+    const QString path = dir.filePath(QStringLiteral("large-24mp.jpg"));
+    image.save(path, "JPEG", 92);
+    return path;
 }
 
 } // namespace
@@ -276,5 +419,13 @@ int main(int argc, char **argv)
                     encoding.median > 0 ? copy.median / encoding.median : 0.0);
         grid->setDocument(nullptr);
     }
+
+    // 6 and 7. The thumbnail grid itself, and the strip following the pointer.
+    area.hide();
+    plainArea.hide();
+    benchThumbnailGrid(paths, plainStats);
+
+    // 8. Large-image crop mode on a 24-megapixel JPEG.
+    benchLargeImageCropping(largePhoto(dir));
     return 0;
 }

@@ -74,6 +74,7 @@ Step name(const char *value)
 const Step turn{"turn", [](Fixture &) { VTTest::spinEventLoopOnce(); }};
 const Step begin{"begin", [](Fixture &f) { f.undo.beginUndoGrouping(); }};
 const Step end{"end", [](Fixture &f) { f.undo.endUndoGrouping(); }};
+const Step closeAll{"close all", [](Fixture &f) { f.undo.closeAllGroups(); }};
 const Step undo{"undo", [](Fixture &f) { f.undo.undo(); }};
 const Step redo{"redo", [](Fixture &f) { f.undo.redo(); }};
 const Step disable{"disable", [](Fixture &f) { f.undo.disableUndoRegistration(); }};
@@ -135,6 +136,10 @@ TEST(VTUndoManager, Sequences)
          {title("edited"), end, begin, width(4), turn, expectLevel(0), undo,
           expect(0, "Undo", "Redo Width", "edited"), can(true, true), undo, expect(0, "Undo", "Redo", ""),
           can(false, true)}},
+        {"closing every group ends the turn's group for good: a group begun after it spans turns",
+         {title("edited"), begin, closeAll, expectLevel(0), begin, width(4), turn, expectLevel(1), width(5), turn,
+          end, expectLevel(0), undo, expect(0, "Undo", "Redo Width", "edited"), undo,
+          expect(0, "Undo", "Redo", "")}},
         {"an empty group is not kept",
          {width(1), turn, begin, name("Nothing"), end, turn, expect(1, "Undo Width", "Redo"),
           undo, expect(0, "Undo", "Redo Width")}},

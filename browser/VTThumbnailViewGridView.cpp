@@ -1,0 +1,653 @@
+// The thumbnail grid's state: theme, crop modes, the control strips and the browsing halves of
+// the mouse handlers.
+
+#include "browser/VTThumbnailViewGridView.h"
+
+#include "browser/VTGridViewItem.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTItemViewContents.h"
+#include "browser/VTItemViewDocument.h"
+#include "browser/VTLargeImageCroppingDrawView.h"
+#include "model/VTGeometryFunctions.h"
+#include "platform/VTArrayAdditions.h"
+#include "platform/VTBundle.h"
+#include "platform/VTNotificationCenter.h"
+#include "themehost/contract/VTScaleAndTrimCalculator.h"
+#include "themehost/plugins/VTPlugIn.h"
+#include "themehost/plugins/VTPlugInManager.h"
+
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+bool containsPoint(const QRectF &rect, QPointF p)
+{
+    return p.x() >= rect.left() && p.x() < rect.right() && p.y() >= rect.top() && p.y() < rect.bottom();
+}
+
+} // namespace
+
+VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, QWidget *parent)
+    : VTGridView(contents, parent)
+    , m_themeLookup(plugInManagerThemeLookup())
+{
+    setObjectName(QStringLiteral("thumbnailGridView"));
+    // Strips follow the pointer without a button held.
+    setMouseTracking(true);
+    setDelegate(this);
+    // A theme that changes how it trims changes every trimmed cell; the cached ones go. Only the
+    // GUI thread posts these, where the grid lives.
+    VTNotificationCenter::defaultCenter().addObserver(
+        VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification, {}, this, [this](const VTNotification &) {
+            invalidateTrimCache();
+            update();
+        });
+    VTNotificationCenter::defaultCenter().addObserver(
+        VTScaleAndTrimCalculatorDidChangeImageCalculationNotification, {}, this, [this](const VTNotification &) {
+            if (m_largeImageCroppingDrawView)
+                m_largeImageCroppingDrawView->update();
+        });
+    if (contents) {
+        connect(contents, &VTItemViewContents::lastSelectedItemIndexChanged, this, [this] {
+            // The picture of the large-image crop mode belongs to the item under edit.
+            if (m_inThumbCropping || m_inImageCropping) {
+                ++m_largeCropGeneration;
+                m_largeCropImage = QImage();
+                m_largeCropImageRequested = false;
+            }
+        });
+    }
+}
+
+VTThumbnailViewGridView::~VTThumbnailViewGridView()
+{
+    // Strips ask the grid for their item while they go; they go first.
+    ++m_largeCropGeneration;
+    delete m_thumbControlView;
+    delete m_largeImageControlView;
+    delete m_largeImageCroppingDrawView;
+}
+
+// ---- Class-wide pieces
+
+QColor VTThumbnailViewGridView::croppingOverlayColor(bool dark)
+{
+    return dark ? QColor::fromRgbF(0x11 / 255.0f, 0x11 / 255.0f, 0x11 / 255.0f, 0.9f)
+                : QColor::fromRgbF(0xEA / 255.0f, 0xEA / 255.0f, 0xEA / 255.0f, 0.9f);
+}
+
+QColor VTThumbnailViewGridView::croppingOverlayColor() const
+{
+    // A dark palette is one whose window colour is darker than its text.
+    const QPalette &colours = palette();
+    return croppingOverlayColor(colours.color(QPalette::Window).lightness()
+                                < colours.color(QPalette::WindowText).lightness());
+}
+
+QImage VTThumbnailViewGridView::dropHereImage(bool active)
+{
+    static const QImage activeImage = [] {
+        const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
+        return bundle ? bundle->imageForResource(QStringLiteral("drop-images-active")) : QImage();
+    }();
+    static const QImage inactiveImage = [] {
+        const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
+        return bundle ? bundle->imageForResource(QStringLiteral("drop-images-inactive")) : QImage();
+    }();
+    return active ? activeImage : inactiveImage;
+}
+
+VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::themeLookupFor(const VTPlugInManager &manager)
+{
+    return [&manager](const QString &identifier) -> std::optional<VTThumbnailGridTheme> {
+        const VTPlugInManager::PlugInPtr plugIn = identifier.isEmpty() ? nullptr : manager.themeForIdentifier(identifier);
+        if (!plugIn)
+            return std::nullopt;
+        VTThumbnailGridTheme theme;
+        theme.requiresThumbnails = plugIn->requiresThumbnails();
+        theme.requiresImages = plugIn->requiresImages();
+        theme.thumbnailDisplaySize = plugIn->thumbnailDisplaySize();
+        theme.imageSize = plugIn->imageSize();
+        theme.padImages = plugIn->padImages();
+        return theme;
+    };
+}
+
+VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::plugInManagerThemeLookup()
+{
+    // The process's manager loads every bundle when first asked: not before a theme is looked up.
+    return [](const QString &identifier) { return themeLookupFor(VTPlugInManager::sharedPlugInManager())(identifier); };
+}
+
+void VTThumbnailViewGridView::setThemeLookup(ThemeLookup lookup)
+{
+    m_themeLookup = std::move(lookup);
+    m_theme.reset();
+    setThemeId(m_themeId);
+}
+
+const std::optional<VTThumbnailGridTheme> &VTThumbnailViewGridView::theme() const
+{
+    if (!m_theme)
+        m_theme = m_themeLookup ? m_themeLookup(m_themeId) : std::nullopt;
+    return *m_theme;
+}
+
+VTItemControlViewType VTThumbnailViewGridView::controlViewType(bool inThumbCropping, bool inImageCropping,
+                                                               int thumbScaling, int imageScaling, bool readOnly,
+                                                               bool fileMissing, bool requiresThumbnails,
+                                                               bool largeImageCroppingAvailable)
+{
+    if (inThumbCropping)
+        return thumbScaling == VTScalingModeScaleAndTrim ? 8 : 6;
+    if (inImageCropping)
+        return imageScaling == VTScalingModeScaleAndTrim ? 9 : 7;
+    if (readOnly || fileMissing)
+        return 0;
+    if (!requiresThumbnails)
+        return 5;
+    const int type = largeImageCroppingAvailable ? 2 : 4;
+    return thumbScaling == VTScalingModeScaleAndTrim ? type : type - 1;
+}
+
+QRectF VTThumbnailViewGridView::thumbnailControlViewFrame(QSizeF stripSize, const QRectF &cell, const QRectF &bounds)
+{
+    QRectF frame(QPointF(cell.x() + cell.width() / 2 - stripSize.width() / 2, cell.y() + cell.height() + ControlViewGap),
+                 stripSize);
+    if (!bounds.contains(frame))
+        frame.moveTop(cell.y() - stripSize.height() - ControlViewGap);
+    return frame;
+}
+
+QRectF VTThumbnailViewGridView::largeCropCellRect(const QRectF &visible, double stripHeight,
+                                                  const QSizeF &trimAspectRatio)
+{
+    const double gap = ControlViewGap;
+    const QRectF container(visible.x() + gap, visible.y() + gap, visible.width() - 2 * gap,
+                           visible.height() - 3 * gap - stripHeight);
+    QRectF source;
+    if (trimAspectRatio.isEmpty()) {
+        const double side = container.width() > container.height() ? container.height() : container.width();
+        source = QRectF(0, 0, side, side);
+    } else {
+        source = QRectF(QPointF(0, 0), trimAspectRatio);
+    }
+    return QLSAspectFitRectInRect(QLSRectPlacementCentered, container, source);
+}
+
+QSizeF VTThumbnailViewGridView::cellSizeForTheme(const std::optional<VTThumbnailGridTheme> &theme)
+{
+    if (theme && theme->requiresThumbnails) {
+        const QSizeF display = theme->thumbnailDisplaySize;
+        if (display.width() >= MinimumCellSide && display.height() >= MinimumCellSide)
+            return display;
+    }
+    return QSizeF(MinimumCellSide, MinimumCellSide);
+}
+
+// ---- Theme state
+
+void VTThumbnailViewGridView::setThemeId(const QString &themeId)
+{
+    m_themeId = themeId;
+    m_theme.reset();
+    m_thumbnailExternalLayoutSize = cellSizeForTheme(theme());
+    m_themeImageSize = theme() ? theme()->imageSize : QSizeF();
+    invalidateTrimCache();
+    setCellLayoutNeedsRecalculating();
+    calculateImagePositions();
+    update();
+}
+
+void VTThumbnailViewGridView::setThemeThumbScaling(int scaling)
+{
+    m_themeThumbScaling = scaling;
+    invalidateTrimCache();
+    update();
+}
+
+void VTThumbnailViewGridView::setThemeImageScaling(int scaling)
+{
+    m_themeImageScaling = scaling;
+    if (m_inImageCropping) {
+        update();
+        if (m_largeImageCroppingDrawView)
+            m_largeImageCroppingDrawView->update();
+        if (m_largeImageControlView)
+            m_largeImageControlView->refreshControls();
+    }
+}
+
+VTScaleAndTrimCalculator *VTThumbnailViewGridView::scaleAndTrimCalculator() const
+{
+    if (m_calculatorSet)
+        return m_scaleAndTrimCalculator;
+    return document() ? document()->scaleAndTrimCalculator() : nullptr;
+}
+
+void VTThumbnailViewGridView::setScaleAndTrimCalculator(VTScaleAndTrimCalculator *calculator)
+{
+    m_scaleAndTrimCalculator = calculator;
+    m_calculatorSet = true;
+    invalidateTrimCache();
+    update();
+}
+
+bool VTThumbnailViewGridView::largeImageCroppingAvailable() const
+{
+    return theme() && theme()->requiresImages;
+}
+
+bool VTThumbnailViewGridView::themeRequiresThumbnails() const
+{
+    // Without a theme the grid still shows thumbnails; that is what a new document looks like.
+    return !theme() || theme()->requiresThumbnails;
+}
+
+bool VTThumbnailViewGridView::padImages() const
+{
+    return m_themeImageScaling == VTScalingModeScaleAndPad && theme() && theme()->padImages;
+}
+
+void VTThumbnailViewGridView::invalidateTrimCache()
+{
+    m_trimCache.clear();
+    for (VTGridViewLayoutItem *item : layoutItems())
+        item->invalidateInternalLayoutRect();
+}
+
+QRectF VTThumbnailViewGridView::internalLayoutRectForLayoutItem(const VTGridViewLayoutItem *item,
+                                                                qint64 rotation) const
+{
+    if (!item || m_themeThumbScaling != VTScalingModeScaleAndTrim)
+        return VTGridView::internalLayoutRectForLayoutItem(item, rotation);
+    const QRectF cell = item->externalLayoutRect();
+    VTGridViewItem *gridItem = item->gridViewItem();
+    const QSizeF source = gridItem ? gridItem->nonZeroSourceSize() : QSizeF(100, 100);
+    auto found = m_trimCache.constFind(item);
+    if (found != m_trimCache.cend() && found->cell == cell.size() && found->source == source
+        && found->rotation == rotation)
+        return found->rect;
+    VTScaleAndTrimCalculator *calculator = scaleAndTrimCalculator();
+    // A trimming theme always comes with its document's calculator; a grid shown before it has
+    // one fills its cells rather than failing.
+    if (!calculator)
+        return VTGridView::internalLayoutRectForLayoutItem(item, rotation);
+    const QSizeF ratio = calculator->thumbnailTrimAspectRatioForThumbnailWithSourceSize(source, rotation);
+    const QSizeF size = VTCellLayout::trimSizeForAspectRatio(ratio, cell);
+    const QRectF rect = QLSCenterRectInRect(QLSRectPlacementCenteredAtZero, cell, QRectF(QPointF(0, 0), size));
+    m_trimCache.insert(item, TrimEntry{cell.size(), source, rotation, rect});
+    return rect;
+}
+
+// ---- Modes
+
+void VTThumbnailViewGridView::setInThumbCropping(bool cropping)
+{
+    removeControlViews();
+    m_inThumbCropping = cropping;
+    if (!cropping && !itemViewContents()->hasSelection())
+        itemViewContents()->setLastSelectedItemIndex(VTNotFound);
+}
+
+void VTThumbnailViewGridView::setScrollBarShown(bool shown)
+{
+    QWidget *port = viewport();
+    auto *area = port ? qobject_cast<QAbstractScrollArea *>(port->parentWidget()) : nullptr;
+    if (area)
+        area->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void VTThumbnailViewGridView::setInImageCropping(bool cropping)
+{
+    removeControlViews();
+    if (m_inImageCropping == cropping)
+        return;
+    m_inImageCropping = cropping;
+    if (cropping) {
+        setScrollBarShown(false);
+        if (QWidget *port = viewport()) {
+            m_largeImageCroppingDrawView = new VTLargeImageCroppingDrawView(this, port);
+            m_largeImageCroppingDrawView->setGeometry(port->rect());
+            m_largeImageCroppingDrawView->show();
+            m_largeImageCroppingDrawView->raise();
+        }
+    } else {
+        delete m_largeImageCroppingDrawView;
+        setScrollBarShown(true);
+        // A decode still on its way is for a stay that has ended.
+        ++m_largeCropGeneration;
+        m_largeCropImage = QImage();
+        m_largeCropImageRequested = false;
+        if (!itemViewContents()->hasSelection())
+            itemViewContents()->setLastSelectedItemIndex(VTNotFound);
+    }
+    // The grid is narrower by the scroll bar in this mode; re-lay it out for the other.
+    setCellLayoutNeedsRecalculating();
+    calculateImagePositions();
+    updateControlGeometry();
+    update();
+}
+
+// ---- Strips
+
+VTItemControlViewType VTThumbnailViewGridView::controlViewTypeForItemIndex(qsizetype index) const
+{
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    const bool missing = item && item->fileStatus() == VTImageFileStatusMissing;
+    return controlViewType(m_inThumbCropping, m_inImageCropping, m_themeThumbScaling, m_themeImageScaling, readOnly(),
+                           missing, themeRequiresThumbnails(), largeImageCroppingAvailable());
+}
+
+VTItemControlView *VTThumbnailViewGridView::makeControlView(qsizetype index, QWidget *parent)
+{
+    auto *strip = new VTItemControlView(this, index, VTItemControlView::optionsForType(controlViewTypeForItemIndex(index)),
+                                        parent);
+    watchStrip(strip);
+    return strip;
+}
+
+void VTThumbnailViewGridView::watchStrip(VTItemControlView *strip)
+{
+    // Qt gives a move over the strip to the strip; the grid follows the pointer there too.
+    strip->installEventFilter(this);
+    for (QWidget *control : strip->controls())
+        control->installEventFilter(this);
+}
+
+VTItemControlView *VTThumbnailViewGridView::largeImageControlViewForItemIndex(qsizetype index)
+{
+    if (!m_largeImageControlView) {
+        // Over the crop view, beside it: the crop view lets the pointer through to the grid,
+        // and would let it through its children too.
+        QWidget *host = m_largeImageCroppingDrawView && viewport() ? viewport() : static_cast<QWidget *>(this);
+        m_largeImageControlView = makeControlView(index, host);
+    } else if (m_largeImageControlView->itemIndex() != index) {
+        m_largeImageControlView->setItemIndex(index);
+        m_largeImageControlView->refreshControls();
+    }
+    return m_largeImageControlView;
+}
+
+QRectF VTThumbnailViewGridView::thumbnailControlViewFrameForItemIndex(qsizetype index) const
+{
+    if (index < 0 || index >= layoutItems().size())
+        return QRectF();
+    const QSize size = VTItemControlView::viewSizeForOptions(
+        VTItemControlView::optionsForType(controlViewTypeForItemIndex(index)));
+    return thumbnailControlViewFrame(QSizeF(size), layoutItems().at(index)->externalLayoutRect(), QRectF(rect()));
+}
+
+qsizetype VTThumbnailViewGridView::itemIndexForPoint(QPointF point) const
+{
+    const QList<VTGridViewLayoutItem *> &items = layoutItems();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QRectF cell = items.at(i)->externalLayoutRect();
+        // A strip is at most as wide as the widest layout and lies within 37 points of its cell.
+        const double reach = ControlViewGap + VTItemControlView::ButtonSide;
+        const double halfWidth = std::max(cell.width(), 260.0) / 2 + 1;
+        const QRectF near(cell.center().x() - halfWidth, cell.top() - reach, 2 * halfWidth, cell.height() + 2 * reach);
+        if (!containsPoint(near, point))
+            continue;
+        if (containsPoint(cell, point) || containsPoint(thumbnailControlViewFrameForItemIndex(i), point))
+            return i;
+    }
+    return -1;
+}
+
+bool VTThumbnailViewGridView::presentControlViewForPoint(QPointF point)
+{
+    if (!containsPoint(documentVisibleRect(), point))
+        return false;
+    const qsizetype index = itemIndexForPoint(point);
+    if (index < 0)
+        return false;
+    presentControlViewForItemIndex(index);
+    return true;
+}
+
+void VTThumbnailViewGridView::presentControlViewForItemIndex(qsizetype index)
+{
+    if (index < 0 || index >= layoutItems().size())
+        return;
+    if (m_inThumbCropping) {
+        removeControlViews();
+        m_thumbControlView = makeControlView(index, this);
+        m_thumbControlView->show();
+    } else if (m_inImageCropping) {
+        VTItemControlView *strip = largeImageControlViewForItemIndex(index);
+        strip->show();
+        strip->raise();
+    } else if (m_thumbControlView) {
+        if (m_thumbControlView->itemIndex() != index) {
+            // The next move presents the strip of the new cell.
+            removeControlViews();
+            return;
+        }
+        m_stripsHiddenByDrag = false;
+        m_thumbControlView->show();
+        return;
+    } else {
+        m_thumbControlView = makeControlView(index, this);
+        m_thumbControlView->show();
+    }
+    updateControlGeometry();
+}
+
+void VTThumbnailViewGridView::redisplayControlViewAtIndex(qsizetype index)
+{
+    removeControlViews();
+    presentControlViewForItemIndex(index);
+}
+
+void VTThumbnailViewGridView::discardStrip(QPointer<VTItemControlView> &strip)
+{
+    if (!strip)
+        return;
+    // A strip may be removed by its own button's command; it goes once that command returns.
+    strip->hide();
+    strip->removeEventFilter(this);
+    strip->deleteLater();
+    strip = nullptr;
+}
+
+void VTThumbnailViewGridView::removeControlViews()
+{
+    m_stripsHiddenByDrag = false;
+    discardStrip(m_thumbControlView);
+    if (m_inImageCropping)
+        discardStrip(m_largeImageControlView);
+}
+
+void VTThumbnailViewGridView::updateControlGeometry()
+{
+    if (m_thumbControlView) {
+        const QRectF frame = thumbnailControlViewFrameForItemIndex(m_thumbControlView->itemIndex());
+        m_thumbControlView->move(frame.topLeft().toPoint());
+        m_thumbControlView->raise();
+    }
+    QWidget *port = viewport();
+    if (m_largeImageCroppingDrawView && port && m_largeImageCroppingDrawView->geometry() != port->rect())
+        m_largeImageCroppingDrawView->setGeometry(port->rect());
+    if (m_largeImageControlView && m_inImageCropping) {
+        const QWidget *host = m_largeImageControlView->parentWidget();
+        const QSize area = host == this ? documentVisibleRect().size().toSize() : (host ? host->size() : QSize());
+        const QPoint origin = host == this ? documentVisibleRect().topLeft().toPoint() : QPoint(0, 0);
+        const QSize strip = m_largeImageControlView->size();
+        m_largeImageControlView->move(origin.x() + (area.width() - strip.width()) / 2,
+                                      origin.y() + area.height() - ControlViewGap - strip.height());
+        m_largeImageControlView->raise();
+    }
+}
+
+void VTThumbnailViewGridView::didCalculateImagePositions()
+{
+    m_trimCache.clear();
+    // The strip stays with the item under the pointer as the cells move.
+    if (!inDrag() && !m_inImageCropping && isVisible()) {
+        const QPointF pointer = mapFromGlobal(QCursor::pos());
+        qsizetype index = 0;
+        if (rect().contains(pointer.toPoint()) && gvHitTest(pointer, &index)) {
+            if (m_thumbControlView) {
+                if (!m_inThumbCropping)
+                    m_thumbControlView->setItemIndex(index);
+            } else if (!m_inThumbCropping) {
+                presentControlViewForItemIndex(index);
+            }
+        } else if (m_thumbControlView && !m_inThumbCropping) {
+            removeControlViews();
+        }
+    }
+    updateControlGeometry();
+}
+
+void VTThumbnailViewGridView::didAddItem(VTGridViewItem *item, qsizetype)
+{
+    VTGridViewLayoutItem *layoutItem = item ? layoutItemForItem(item) : nullptr;
+    if (!layoutItem)
+        return;
+    // A framing changed anywhere (a command, undo, another view) shows at once; the strips'
+    // sliders follow the zoom. The layout item lives as long as the item is in the grid.
+    const auto redraw = [this] {
+        update();
+        if (m_largeImageCroppingDrawView)
+            m_largeImageCroppingDrawView->update();
+    };
+    for (auto changed : {&VTGridViewItem::thumbOffsetChanged, &VTGridViewItem::thumbRotationChanged,
+                         &VTGridViewItem::thumbCropChanged, &VTGridViewItem::largeOffsetChanged,
+                         &VTGridViewItem::largeRotationChanged, &VTGridViewItem::largeCropChanged})
+        connect(item, changed, layoutItem, redraw);
+    for (auto changed : {&VTGridViewItem::thumbZoomChanged, &VTGridViewItem::largeZoomChanged}) {
+        connect(item, changed, layoutItem, [this, redraw] {
+            redraw();
+            for (VTItemControlView *strip : {m_thumbControlView.data(), m_largeImageControlView.data()}) {
+                if (strip && !(strip->zoomSlider() && strip->zoomSlider()->isSliderDown()))
+                    strip->refreshControls();
+            }
+        });
+    }
+}
+
+void VTThumbnailViewGridView::didRemoveItemAtIndex(qsizetype index)
+{
+    if (index == layoutItems().size() && m_thumbControlView && m_thumbControlView->itemIndex() == index)
+        removeControlViews();
+}
+
+QWidget *VTThumbnailViewGridView::viewport() const
+{
+    return parentWidget();
+}
+
+bool VTThumbnailViewGridView::isInVisiblePanel() const
+{
+    // Without a document (a grid on its own) the grid is always the one shown.
+    return !document() || document()->visibleItemView() == this;
+}
+
+// ---- Events
+
+void VTThumbnailViewGridView::moveEvent(QMoveEvent *event)
+{
+    // The scroll area moves the grid to scroll it; the large-image strip stays on screen.
+    VTGridView::moveEvent(event);
+    updateControlGeometry();
+}
+
+void VTThumbnailViewGridView::resizeEvent(QResizeEvent *event)
+{
+    VTGridView::resizeEvent(event);
+    updateControlGeometry();
+}
+
+bool VTThumbnailViewGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (widget && widget != viewport() && move->buttons() == Qt::NoButton && !m_inThumbCropping
+            && !m_inImageCropping && isInVisiblePanel())
+            browsingMouseMoved(mapFromGlobal(move->globalPosition()));
+    }
+    const bool handled = VTGridView::eventFilter(watched, event);
+    if (watched == viewport() && event->type() == QEvent::Resize)
+        updateControlGeometry();
+    return handled;
+}
+
+void VTThumbnailViewGridView::browsingMouseMoved(QPointF point)
+{
+    if (containsPoint(documentVisibleRect(), point) && presentControlViewForPoint(point))
+        return;
+    removeControlViews();
+}
+
+void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton) {
+        if (!m_inThumbCropping && !m_inImageCropping && isInVisiblePanel())
+            browsingMouseMoved(event->position());
+        VTGridView::mouseMoveEvent(event);
+        return;
+    }
+    if (!m_inThumbCropping && !m_inImageCropping) {
+        // Items being dragged take the strip out of the way.
+        if (m_thumbControlView && (event->buttons() & Qt::LeftButton)) {
+            hideMetadataPopover();
+            m_thumbControlView->hide();
+            m_stripsHiddenByDrag = true;
+        }
+        VTGridView::mouseMoveEvent(event);
+    }
+}
+
+void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_inThumbCropping || m_inImageCropping) {
+        event->accept();
+        return;
+    }
+    VTGridView::mousePressEvent(event);
+}
+
+void VTThumbnailViewGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_inThumbCropping || m_inImageCropping) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && !inDragSelection() && isInVisiblePanel()) {
+        const qsizetype index = itemIndexForPoint(event->position());
+        if (index < 0)
+            removeControlViews();
+        else if (m_thumbControlView && m_thumbControlView->itemIndex() == index && !m_stripsHiddenByDrag)
+            hideMetadataPopover();
+        else
+            redisplayControlViewAtIndex(index);
+    }
+    VTGridView::mouseReleaseEvent(event);
+}
+
+void VTThumbnailViewGridView::leaveEvent(QEvent *event)
+{
+    if (!m_inThumbCropping && !m_inImageCropping) {
+        // Leaving for one of its own strips is no leaving.
+        const QPoint pointer = mapFromGlobal(QCursor::pos());
+        const bool overStrip = m_thumbControlView && m_thumbControlView->geometry().contains(pointer);
+        if (!overStrip)
+            removeControlViews();
+    }
+    VTGridView::leaveEvent(event);
+}
+
+void VTThumbnailViewGridView::wheelEvent(QWheelEvent *event)
+{
+    // The crop cell fills the visible area and does not scroll; nor does a grid out of sight.
+    if (m_inImageCropping || !isInVisiblePanel()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}

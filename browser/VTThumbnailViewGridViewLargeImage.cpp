@@ -1,0 +1,94 @@
+// The large picture of the large-image crop mode: decoded once per stay, away from the GUI thread,
+// upright as its EXIF orientation says and no larger than the crop cell's pixels. The cell shows
+// its placeholder until the picture arrives; a picture that arrives after the stay ended, or for
+// another item, is dropped.
+
+#include "browser/VTThumbnailViewGridView.h"
+
+#include "browser/VTGridViewItem.h"
+#include "browser/VTLargeImageCroppingDrawView.h"
+#include "model/VTDecodingBudget.h"
+#include "model/VTImageDecoder.h"
+#include "model/VTImageSource.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// No large picture is kept above this many pixels, whatever the screen (256 MiB at 4 bytes).
+constexpr qint64 MaximumPixels = qint64(1) << 26;
+
+QSize fittedPixels(QSize source, QSize bound)
+{
+    if (source.isEmpty() || bound.isEmpty())
+        return QSize();
+    const double scale = std::min({1.0, double(bound.width()) / source.width(), double(bound.height()) / source.height(),
+                                   std::sqrt(double(MaximumPixels) / (double(source.width()) * source.height()))});
+    return QSize(std::max(1, int(std::lround(source.width() * scale))),
+                 std::max(1, int(std::lround(source.height() * scale))));
+}
+
+} // namespace
+
+QImage VTThumbnailViewGridView::decodeLargeCropImage(const QString &path, QSize devicePixels)
+{
+    VTDecodingBudget &budget = VTDecodingBudget::shared();
+    const VTImageSource source = VTImageSource::read(path, budget.capacity());
+    if (!source.isUsable())
+        return QImage();
+    const QSize shown = source.orientedSize();
+    const QSize wanted = fittedPixels(shown, devicePixels);
+    if (wanted.isEmpty())
+        return QImage();
+    const double resolution = std::max(double(wanted.width()) / shown.width(), double(wanted.height()) / shown.height());
+    VTDecodingBudget::Reservation reservation;
+    const QImage decoded = VTImageDecoder::decode(
+        source, VTImageDecoder::decodeSizeFor(source, resolution, budget.capacity()), budget, reservation);
+    if (decoded.isNull())
+        return QImage();
+    QImage result = decoded.size() == wanted ? decoded.copy()
+                                             : decoded.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reservation.release();
+    return result;
+}
+
+void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize)
+{
+    if (m_largeCropImageRequested || !item || !m_inImageCropping)
+        return;
+    const QString path = item->imageURL().toLocalFile();
+    if (path.isEmpty())
+        return;
+    m_largeCropImageRequested = true;
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (cellSize * ratio).toSize().expandedTo(QSize(1, 1));
+    m_largeCropRequestedPixels = pixels;
+    const quint64 generation = m_largeCropGeneration;
+    // The worker only carries the guard; it is read on the GUI thread, where the grid lives.
+    const auto grid = std::make_shared<QPointer<VTThumbnailViewGridView>>(this);
+    QThreadPool::globalInstance()->start([grid, generation, path, pixels] {
+        QImage image = decodeLargeCropImage(path, pixels);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [grid, generation, image = std::move(image)] {
+                if (*grid)
+                    (*grid)->largeCropImageArrived(generation, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void VTThumbnailViewGridView::largeCropImageArrived(quint64 generation, const QImage &image)
+{
+    if (generation != m_largeCropGeneration || !m_inImageCropping)
+        return;
+    m_largeCropImage = image;
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
+}
