@@ -275,6 +275,7 @@ void VTItemView::showItemsInFileManager(const QList<VTGridViewItem *> &items)
     for (const QUrl &url : std::as_const(missing)) {
         const QFileInfo folder(QFileInfo(url.toLocalFile()).absolutePath());
         if (folder.isDir()) {
+            // Two missing files of one folder open it once.
             const QUrl folderURL = QUrl::fromLocalFile(folder.absoluteFilePath());
             if (!folders.contains(folderURL))
                 folders.append(folderURL);
@@ -283,7 +284,8 @@ void VTItemView::showItemsInFileManager(const QList<VTGridViewItem *> &items)
         }
     }
 
-    const qsizetype unaccounted = missing.size() - folders.size();
+    // The missing files whose folder is gone too: those the alert lists.
+    const qsizetype unaccounted = reported.size();
     if (withoutPath > 0)
         reported.append(VTLocalizedString(QStringLiteral("gridview.missingPathInformation"),
                                           QStringLiteral("Some missing items do not have any path information available.")));

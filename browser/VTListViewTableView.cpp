@@ -3,6 +3,8 @@
 #include "browser/VTItemMetadataView.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -155,6 +157,38 @@ void VTListViewTableView::layOutRows(bool rebind)
         view->setGeometry(rectOfRow(first + i));
         view->show();
     }
+}
+
+bool VTListViewTableView::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const qsizetype row = focus ? rowOfWidget(focus) : -1;
+    VTItemMetadataView *view = viewForRow(row);
+    if (!view)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    const QList<QWidget *> fields{view->titleField(), view->descriptionField(), view->linkField()};
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i) == focus || fields.at(i)->isAncestorOf(focus))
+            at = i;
+    }
+    if (at < 0)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    const qsizetype step = next ? at + 1 : at - 1;
+    if (step >= 0 && step < fields.size()) {
+        fields.at(step)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const qsizetype target = next ? row + 1 : row - 1;
+    if (target < 0 || target >= m_rowCount)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    scrollRowToVisible(target);
+    VTItemMetadataView *targetView = viewForRow(target);
+    if (!targetView)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    QWidget *field = next ? static_cast<QWidget *>(targetView->titleField()) : targetView->linkField();
+    field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool VTListViewTableView::viewportEvent(QEvent *event)

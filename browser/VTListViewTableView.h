@@ -60,6 +60,10 @@ signals:
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
 
 protected:
+    // Tab from a row's last field goes on in the next row's first field, Shift-Tab from its first
+    // field to the previous row's last one, scrolling that row into sight: rows are reused as
+    // they scroll, so the widgets' own order says nothing about the rows'.
+    bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

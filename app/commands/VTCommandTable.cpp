@@ -97,6 +97,7 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
         {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
          {}},
+        {VTMenu::Image, VTCommandItemSelectionCommand, "menu.showInFileManager", "Show in File Manager", {}, true},
         {VTMenu::Help, VTCommandAbout, "application.aboutTitle", "About Vistrel", {}},
         {VTMenu::Help, VTCommandCheckForUpdates, "application.checkForUpdatesTitle", "Check for Updates...", {}},
         {VTMenu::Help, VTCommandAutomaticallyCheckForUpdates, "application.automaticallyCheckForUpdatesTitle",

@@ -37,11 +37,7 @@ void VTAppDocument::installThumbnailView()
     connect(grid, &VTThumbnailViewGridView::cropModeChanged, this, &VTAppDocument::commandStateChanged);
     grid->setReadOnly(readOnly());
     connect(this, &VTAppDocument::readOnlyChanged, grid, [this, grid] { grid->setReadOnly(readOnly()); });
-    // The selection is brought into view in whichever item view is shown.
-    itemViewContents()->setScrollRequest([this](qsizetype index) {
-        if (VTItemView *view = visibleItemView())
-            view->scrollToItem(index);
-    });
+    // Scroll requests reach every item view (VTAppDocumentDropViews.cpp).
 }
 
 void VTAppDocument::bindThumbnailView()

@@ -1,8 +1,10 @@
 // Revealing images in the file manager from a browser view, with the application's own missing-
 // files alert and a file manager on a private bus.
 
+#include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
 #include "browser/VTGridViewItem.h"
 #include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
@@ -144,6 +147,9 @@ TEST_F(ItemViewReveal, WhatIsShownAndWhatTheAlertSays)
         {"two missing, their folders there",
          [&] { return QList<VTGridViewItem *>{item(photo("c/5.jpg"), true), item(photo("d/6.jpg"), true)}; },
          {}, {}, {}, {}, {"c", "d"}},
+        {"two missing of one folder that is there",
+         [&] { return QList<VTGridViewItem *>{item(photo("g/11.jpg"), true), item(photo("g/12.jpg"), true)}; },
+         {}, {}, {}, {}, {"g"}},
         {"one without a path",
          [&] { return QList<VTGridViewItem *>{item(QString())}; },
          "OK", plural + cannotShow, {"OK"}, {}, {}},
@@ -188,6 +194,26 @@ TEST_F(ItemViewReveal, WhatIsShownAndWhatTheAlertSays)
         }
         EXPECT_EQ(folders, c.folders);
     }
+}
+
+TEST_F(ItemViewReveal, TheMenuCommandShowsWhatIsSelectedInTheVisibleView)
+{
+    const QString first = photo(QStringLiteral("menu/1.jpg"));
+    const QString second = photo(QStringLiteral("menu/2.jpg"));
+    document->importURLs({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, -1);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->panelSwitchingInProgress(); }));
+    VTAppDocument::setPanelAnimationDurations(350, 150);
+    document->itemViewContents()->setSelectedContentItems({1});
+
+    QAction *command = document->actionForTag(VTCommandItemSelectionCommand);
+    ASSERT_NE(command, nullptr);
+    document->window()->validateCommands();
+    EXPECT_TRUE(command->isEnabled());
+    command->trigger();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown, QList<QStringList>{{QUrl::fromLocalFile(second).toString(QUrl::FullyEncoded)}});
 }
 
 } // namespace

@@ -35,33 +35,23 @@ void saveWidgetCheck(QWidget *widget, const QString &name)
     widget->grab().save(VTTest::widgetChecksPath(name));
 }
 
-class ListPanelTest : public ::testing::Test
+class ListPanelTest : public DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        VTAppDocument::setPanelAnimationDurations(0, 0);
-        document = VTDocumentController::shared().newDocument();
-        ASSERT_TRUE(document);
-        window = document->window();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        DocumentWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         list = document->listView();
         overlay = document->dragOverlayView();
         ASSERT_TRUE(list);
         ASSERT_TRUE(overlay);
     }
-    void TearDown() override
-    {
-        VTAppDocument::setPanelAnimationDurations(350, 150);
-        VTDocumentController::shared().discardAllDocuments();
-    }
-
     void showPanel(qint32 tag)
     {
         document->showDocumentPanel(tag);
-        ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+        ASSERT_TRUE(waitForSwitchToEnd());
     }
     quint64 imageCount() const { return document->documentData()->imageCollection()->imageCount(); }
 
@@ -89,8 +79,6 @@ protected:
         return urls;
     }
 
-    VTAppDocument *document = nullptr;
-    VTDocumentWindow *window = nullptr;
     VTListView *list = nullptr;
     VTDragOverlayView *overlay = nullptr;
     PhotoFolder photos;

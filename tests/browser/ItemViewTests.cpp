@@ -48,6 +48,18 @@ TEST(ItemViewFileDrags, WhichDragsTheViewsTake)
     }
 }
 
+// Types the file's name into the dialog's name field in its folder and presses Open, as a user
+// would (also for a file the filter hides). selectFile() leaves the field alone while it has the
+// focus, so it cannot stand in for typing.
+void typeAndAccept(QFileDialog *dialog, const QString &path)
+{
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setText(QFileInfo(path).fileName());
+    static_cast<QDialog *>(dialog)->accept();
+}
+
 class ItemViewTest : public ::testing::Test
 {
 protected:
@@ -107,8 +119,7 @@ TEST_F(ItemViewTest, AChosenFileGivesTheItemANewReferenceAndRemembersItsFolder)
         if (!dialog)
             return false;
         startFolder = dialog->directory().absolutePath();
-        dialog->selectFile(chosen.toLocalFile());
-        static_cast<QDialog *>(dialog)->accept();
+        typeAndAccept(dialog, chosen.toLocalFile());
         return true;
     });
     view.relocateImageAtIndex(0);
@@ -136,13 +147,7 @@ TEST_F(ItemViewTest, AFileThatIsNoReadableImageKeepsTheOldReferenceAndSaysSo)
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (!dialog)
                 return false;
-            // Typed into the name field, as a user would name a file the filter hides.
-            dialog->setDirectory(QFileInfo(chosen).absolutePath());
-            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            EXPECT_NE(field, nullptr);
-            if (field)
-                field->setText(QFileInfo(chosen).fileName());
-            static_cast<QDialog *>(dialog)->accept();
+            typeAndAccept(dialog, chosen);
             return true;
         });
         VTTest::answerNextModalWidget([&](QWidget *modal) {

@@ -178,6 +178,27 @@ TEST_F(ListViewTest, ClickingIntoARowsTitleSelectsThatRowAloneAndScrollsItIntoVi
     EXPECT_TRUE(list->tableView()->isRowVisible(3));
 }
 
+TEST_F(ListViewTest, TabGoesThroughTheFieldsRowAfterRowAsTheListScrolls)
+{
+    addMissingItems(10);
+    row(0)->titleField()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(row(0)->descriptionField()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(row(0)->linkField()->hasFocus());
+    // From the last field of the last row in sight on into a row that had no view yet.
+    list->scrollToItem(3);
+    row(3)->linkField()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(row(4), nullptr);
+    EXPECT_TRUE(row(4)->titleField()->hasFocus());
+    EXPECT_TRUE(list->tableView()->isRowVisible(4));
+    EXPECT_EQ(contents.selectedContentItems(), QList<qsizetype>{4});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(row(3)->linkField()->hasFocus());
+    EXPECT_EQ(contents.selectedContentItems(), QList<qsizetype>{3});
+}
+
 TEST_F(ListViewTest, RowsAreMadeOnlyForWhatShowsAndFollowTheirItemsAsTheyScroll)
 {
     addMissingItems(500);
