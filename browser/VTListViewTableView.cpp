@@ -93,10 +93,13 @@ void VTListViewTableView::scrollRowToVisible(qsizetype row)
     QScrollBar *bar = verticalScrollBar();
     const qint64 top = row * RowHeight;
     const qint64 bottom = top + RowHeight;
-    if (top < bar->value())
+    // A viewport lower than a row (a panel not laid out yet, a short window) shows the row's top:
+    // aligning its bottom would leave the row scrolled half away once the panel gets its height.
+    const int height = viewport()->height();
+    if (top < bar->value() || bottom - top > height)
         bar->setValue(int(top));
-    else if (bottom > bar->value() + viewport()->height())
-        bar->setValue(int(bottom - viewport()->height()));
+    else if (bottom > bar->value() + height)
+        bar->setValue(int(bottom - height));
 }
 
 void VTListViewTableView::updateScrollRange()

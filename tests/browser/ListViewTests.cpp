@@ -248,3 +248,18 @@ TEST_F(ListViewTest, ARowSwapsToTheMissingPictureWhenItsFileGoes)
 }
 
 } // namespace
+
+TEST_F(ListViewTest, AListLowerThanARowScrollsToTheRowsTop)
+{
+    addMissingItems(10);
+    list->resize(700, 40);
+    QApplication::processEvents();
+    list->scrollToItem(0);
+    EXPECT_EQ(list->tableView()->verticalScrollBar()->value(), 0) << "the first row is not scrolled half away";
+    list->scrollToItem(5);
+    const int fifth = list->tableView()->verticalScrollBar()->value();
+    list->resize(700, 400);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->tableView()->isRowVisible(5));
+    EXPECT_GT(fifth, 0);
+}
