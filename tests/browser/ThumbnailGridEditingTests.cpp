@@ -28,7 +28,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThreadPool>
 
@@ -516,14 +515,7 @@ TEST_F(ThumbnailGridEditingTest, SliderDragIsOneUndoStepAndAZoomUnderTheMinimumM
     VTItemControlView *strip = grid->thumbControlView();
     ASSERT_TRUE(strip && strip->zoomSlider());
     VTSliderCell *slider = strip->zoomSlider();
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.orientation = Qt::Horizontal;
-    const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect knob = VTTest::sliderKnobRect(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob.center());
     for (int x = knob.center().x(); slider->floatValue() < 3.0 && x < slider->width(); ++x) {
         QMouseEvent move(QEvent::MouseMove, QPointF(x, knob.center().y()),

@@ -30,7 +30,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -427,14 +426,7 @@ TEST_F(ThumbnailGridTest, ASliderDragIsOneUndoStepAfterTheFieldBeingEditedAndFin
     VTSliderCell *slider = strip->zoomSlider();
     ASSERT_NE(slider, nullptr);
 
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.orientation = Qt::Horizontal;
-    const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect knob = VTTest::sliderKnobRect(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob.center());
     EXPECT_FALSE(title->hasFocus()) << "the edit is committed when the drag starts";
     EXPECT_EQ(item->title(), QStringLiteral("Dunes"));

@@ -1,6 +1,9 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -119,6 +122,18 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     limit.rlim_cur = rlim_t(m_savedLimit);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_savedHandler);
+}
+
+QRect sliderKnobRect(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.orientation = slider->orientation();
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
 }
 
 } // namespace VTTest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,12 @@
 
 class QWidget;
 
+class QSlider;
+
 namespace VTTest {
+
+// Where the slider's knob is drawn, for pressing and dragging it as a user does.
+QRect sliderKnobRect(const QSlider *slider);
 
 // Runs the GUI event loop until `done` answers true or `timeoutMs` passes; returns `done()`.
 // Tests wait on events with this instead of sleeping.
