@@ -374,7 +374,9 @@ void VTItemControlView::showAspectRatios()
             QAction *own = m_aspectRatioMenu->addAction(item->text());
             const int tag = item->data().toInt();
             own->setData(tag);
-            own->setEnabled(item->isEnabled());
+            // The grid decides: from a strip its presets apply even to an item that is not selected.
+            own->setEnabled(
+                gridView()->validateMenuCommand(tag, m_options.isThumb, !m_options.isThumb).value_or(item->isEnabled()));
             connect(own, &QAction::triggered, this, [this, tag] { changeAspectRatio(tag); });
         }
     }

@@ -3,18 +3,26 @@
 #include "platform/VTIndexSet.h"
 
 #include <QList>
+#include <QUrl>
 #include <QWidget>
 
+class QMimeData;
 class VTGridViewItem;
 class VTItemViewContents;
 class VTItemViewDocument;
 
 // The base of the browser views: it holds the document's shared item list and selection and the
-// read-only flag, and it is where the views relocate missing images, reveal files, scroll and show
-// item metadata. The entry points here are the base behaviour; the views refine them.
+// read-only flag, takes image files and folders dropped from elsewhere (appending them to the
+// gallery), lets the user find the file of an image again, reveals images in the file manager,
+// scrolls and shows item metadata. The entry points here are the base behaviour; the views
+// refine them.
+//
+// GUI thread only. The relocation dialog is window-modal and returns at once; the missing-files
+// alert is modal.
 class VTItemView : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY readOnlyChanged)
 
 public:
     explicit VTItemView(VTItemViewContents *contents, QWidget *parent = nullptr);
@@ -26,14 +34,22 @@ public:
     void setDocument(VTItemViewDocument *document) { m_document = document; }
 
     bool readOnly() const { return m_readOnly; }
-    virtual void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    virtual void setReadOnly(bool readOnly);
+    // True only between an accepted file drag's entry and its exit or drop.
     bool inFileImportDrag() const { return m_inFileImportDrag; }
     void setInFileImportDrag(bool inDrag) { m_inFileImportDrag = inDrag; }
 
     // Lets the user find the file of the item at `index` again. A missing file that has come back
-    // only redraws the view.
+    // only redraws the view; otherwise a file dialog asks for the file, and choosing one hands it
+    // to relocateImageCompletionHandlerForItem.
     virtual void relocateImageAtIndex(qsizetype index);
-    // Shows the selected items, or the given ones, in the file manager.
+    // Gives the item a reference to the file at `url`. A file no reference can be made for, or
+    // one that is not an image the application reads, leaves the item's reference as it was and
+    // tells the user so, naming the file; false then.
+    bool relocateImageCompletionHandlerForItem(VTGridViewItem *item, const QUrl &url);
+
+    // Shows the selected items, or the given ones, in the file manager. Files that cannot be
+    // found are listed in an alert; the folder of a missing file is opened when it still exists.
     virtual void showSelectedItemsInFileManager();
     virtual void showItemsInFileManager(const QList<VTGridViewItem *> &items);
 
@@ -44,6 +60,31 @@ public:
 
     virtual bool canShowMetadataForItems() const { return false; }
     virtual void showMetadataForItems(const QList<qsizetype> &indexes);
+
+    // Whether a drag offering `data` is one the views take: files that pass the entry test, a
+    // copy offered, and a document that is not read-only.
+    static bool acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly);
+    // Appends the files (folders walked) to the end of the contents, selects the new items with
+    // the first as the last selected one, scrolls to the last, and has the document warn about
+    // files the theme would pass through unchanged. Clears the selection first, as every drop
+    // does. The number of items added.
+    static qsizetype appendDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
+                                        const QList<QUrl> &urls);
+
+signals:
+    void readOnlyChanged(bool readOnly);
+    void inFileImportDragChanged(bool inDrag);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    // The drag's state changes here so that views that draw it (the empty list) can follow.
+    void changeInFileImportDrag(bool inDrag);
+    // The window dialogs are modal to.
+    QWidget *windowForDialogs() const;
 
 private:
     VTItemViewContents *m_contents;

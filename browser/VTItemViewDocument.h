@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VTNotificationSender.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,4 +48,9 @@ public:
     virtual VTScaleAndTrimCalculator *scaleAndTrimCalculator() = 0;
     // The window the views' dialogs are modal to.
     virtual QWidget *windowForSheets() const = 0;
+    // The model document whose image changes the views follow: by default this very object.
+    virtual VTNotificationSender modelDocument() const { return VTNotificationSender(this); }
+    // What posts this document's theme changes (VTThemeChangedNotification) besides the model
+    // document: its undoable-operation tracker. Null when there is none.
+    virtual VTNotificationSender themeChangeSender() const { return {}; }
 };

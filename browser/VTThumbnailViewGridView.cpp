@@ -37,18 +37,7 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
     // Strips follow the pointer without a button held.
     setMouseTracking(true);
     setDelegate(this);
-    // A theme that changes how it trims changes every trimmed cell; the cached ones go. Only the
-    // GUI thread posts these, where the grid lives.
-    VTNotificationCenter::defaultCenter().addObserver(
-        VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification, {}, this, [this](const VTNotification &) {
-            invalidateTrimCache();
-            update();
-        });
-    VTNotificationCenter::defaultCenter().addObserver(
-        VTScaleAndTrimCalculatorDidChangeImageCalculationNotification, {}, this, [this](const VTNotification &) {
-            if (m_largeImageCroppingDrawView)
-                m_largeImageCroppingDrawView->update();
-        });
+    setUpCropEditing();
     if (contents) {
         connect(contents, &VTItemViewContents::lastSelectedItemIndexChanged, this, [this] {
             // The picture of the large-image crop mode belongs to the item under edit.
@@ -286,6 +275,7 @@ QRectF VTThumbnailViewGridView::internalLayoutRectForLayoutItem(const VTGridView
 
 void VTThumbnailViewGridView::setInThumbCropping(bool cropping)
 {
+    cropModeWillChange();
     removeControlViews();
     m_inThumbCropping = cropping;
     if (!cropping && !itemViewContents()->hasSelection())
@@ -302,6 +292,7 @@ void VTThumbnailViewGridView::setScrollBarShown(bool shown)
 
 void VTThumbnailViewGridView::setInImageCropping(bool cropping)
 {
+    cropModeWillChange();
     removeControlViews();
     if (m_inImageCropping == cropping)
         return;
@@ -589,7 +580,13 @@ void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::NoButton) {
         if (!m_inThumbCropping && !m_inImageCropping && isInVisiblePanel())
             browsingMouseMoved(event->position());
+        else if (m_inThumbCropping || m_inImageCropping)
+            croppingMouseMoved(event->position());
         VTGridView::mouseMoveEvent(event);
+        return;
+    }
+    if (m_inThumbCropping || m_inImageCropping) {
+        croppingMouseDragged(event);
         return;
     }
     if (!m_inThumbCropping && !m_inImageCropping) {
@@ -606,7 +603,7 @@ void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
 void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 {
     if (m_inThumbCropping || m_inImageCropping) {
-        event->accept();
+        croppingMouseDown(event);
         return;
     }
     VTGridView::mousePressEvent(event);
@@ -615,7 +612,7 @@ void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 void VTThumbnailViewGridView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_inThumbCropping || m_inImageCropping) {
-        event->accept();
+        croppingMouseUp(event);
         return;
     }
     if (event->button() == Qt::LeftButton && !inDragSelection() && isInVisiblePanel()) {

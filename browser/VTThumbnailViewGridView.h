@@ -3,6 +3,8 @@
 #include "browser/VTGridView.h"
 #include "browser/VTGridViewDelegate.h"
 #include "browser/VTItemControlView.h"
+#include "browser/VTThumbnailCropEditing.h"
+#include "browser/VTThumbnailGridCommands.h"
 
 #include <QColor>
 #include <QHash>
@@ -170,11 +172,119 @@ public:
     virtual void scaleImageAtIndex(qsizetype index, double value);
     virtual void thumbScaleFinishedChanging(VTSliderCell *slider);
     virtual void imageScaleFinishedChanging(VTSliderCell *slider);
-    virtual void hideMetadataPopover() {}
+    virtual void hideMetadataPopover();
+    QWidget *metadataPopover() const { return m_popover; }
+    static constexpr int MetadataPopoverWidth = 600;
+    static constexpr int MetadataPopoverHeight = 218;
     // The main menu's aspect-ratio submenu for thumbnails or large images; null without one.
     virtual QMenu *itemCroppingMenuForThumbnails(bool forThumbnails) const;
     // Option (Alt) without Shift turns the rotate buttons the other way.
     virtual bool shouldFlipControlsWithModifiers(Qt::KeyboardModifiers modifiers) const;
+
+    // ---- Crop editing by mouse, keys and gestures (VTThumbnailViewGridViewCropping.cpp)
+public:
+    // What the point hits of the picture under edit: 0 outside it or outside the crop modes,
+    // 1 the visible picture, 2 the picture outside the crop, 3 to 10 a crop handle.
+    VTCellLayoutHitTestType thumbnailViewHitTest(QPointF point);
+    // The grid's hit test, which in a crop mode finds the edited item wherever its picture is.
+    bool thumbnailGridHitTest(QPointF point, qsizetype *index);
+    // The picture under edit, in grid coordinates; empty outside the crop modes.
+    QRectF croppingPictureRect();
+    bool inCroppingDrag() const { return m_croppingDrag.inCroppingDrag(); }
+    bool inHandleCroppingDrag() const { return m_croppingDrag.inHandleCroppingDrag(); }
+    // Modifier keys changed (also read from every mouse event): the locks and the strip's flip.
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    // Ends a drag or a pinch as its release would: a lost grab must not leave undo and preview
+    // updates off, nor an undo group open.
+    void endContinuousEdits();
+    // The pinch, in any of its forms (touchpad gesture, touch screen).
+    void beginGestureAtPoint(QPointF point);
+    void magnifyWithMagnification(double magnification);
+    void endGesture();
+    bool canShowMetadataForItems() const override { return true; }
+    void showMetadataForItems(const QList<qsizetype> &indexes) override;
+    void scrollToItem(qsizetype index) override;
+    QMenu *thumbContextualMenu();
+    QMenu *imageContextualMenu();
+    // The contextual menu for a point, null for none; the caller owns it.
+    QMenu *menuForPoint(QPointF point);
+
+    // ---- Menu commands (VTThumbnailViewGridViewCommands.cpp)
+    // Whether the grid's command with this tag can run now; nothing for tags not the grid's.
+    std::optional<bool> validateMenuCommand(int tag, bool fromThumbStrip = false, bool fromLargeStrip = false);
+    // Runs the command (checked again first: shortcuts fire without a menu being shown).
+    bool performMenuCommand(int tag);
+    void cropThumb();
+    void showHideLargeImage();
+    void rotateClockwise();
+    void rotateAnticlockwise();
+    void setThumbnailCropping(int tag);
+    void setImageCropping(int tag);
+    void matchThumbCropSizesToIndex(qsizetype index);
+    void applyThumbCropSizeToOthers();
+    void resetThumbnailSettings();
+    void resetImageSettings();
+    void deleteItems();
+    void showSelectedItemsInFileManager() override;
+    bool inScale() const { return m_zoomChange.inScale(); }
+    // The drag badge sits on the visible picture, not on the cell's corner.
+    QPointF badgeOffsetForItem(const VTGridViewItem *item) const override;
+    // The thumbnails panel is about to go out of sight, or to come into it.
+    void documentPanelWillBecomeHidden();
+    void documentPanelWillBecomeVisible();
+    // In the crop modes cut, copy and paste are off and delete removes the edited item.
+    bool validateEditCommand(VTEditCommand command) const override;
+    bool performEditCommand(VTEditCommand command) override;
+
+signals:
+    // A crop mode went on or off (told on the next turn of the event loop): the commands'
+    // enabling changes with it.
+    void cropModeChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Hooks of the mouse handlers in crop mode.
+    void croppingMouseMoved(QPointF point);
+    void croppingMouseDown(QMouseEvent *event);
+    void croppingMouseDragged(QMouseEvent *event);
+    void croppingMouseUp(QMouseEvent *event);
+    // Called before either crop mode switches.
+    void cropModeWillChange();
+    void setUpCropEditing();
+
+private:
+    VTItemFraming croppingFraming() const;
+    bool croppingScaleAndTrim() const;
+    QSizeF croppingPictureSize() const;
+    QList<qsizetype> targetItemIndexes() const;
+    VTThumbnailGridCommandState commandState(bool fromThumbStrip, bool fromLargeStrip) const;
+    void toggleCropMode(qsizetype index, bool thumbnail);
+    // The item a zoom step changes; null (after redisplaying its strip) for a missing file.
+    VTGridViewItem *itemToZoom(qsizetype index);
+    void selectionOrItemsChanged(bool itemsChanged);
+    void imagePropertyChanged(qsizetype index, bool rotation);
+    void lastSelectedItemChanged();
+    void endPinch();
+
+    VTCroppingDrag m_croppingDrag;
+    VTZoomChange m_zoomChange;
+    VTPinchZoomTracker m_pinch;
+    bool m_pinchZoomsLargeImage = false;
+    // Where the button went down on the picture: a drag takes what lies there.
+    bool m_croppingPressed = false;
+    QPointF m_croppingPressPoint;
+    QPointF m_croppingPressWindowLocation;
+    QPointer<QWidget> m_popover;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,100 +1,418 @@
-// The editing commands the control strips send to the grid, each for one item.
+// The editing commands of the thumbnail grid: the crop modes, quarter turns, zoom, crop presets,
+// matching crop sizes and resets, from the strips, the keys, the pinch and the menus; the menus'
+// enabling; the metadata popover.
 
 #include "browser/VTThumbnailViewGridView.h"
 
 #include "browser/VTGridViewItem.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
 #include "browser/VTLargeImageCroppingDrawView.h"
+#include "browser/VTSliderCell.h"
+#include "platform/VTIndexSet.h"
+#include "themehost/contract/VTScaleAndTrimCalculator.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QVBoxLayout>
 
 namespace {
 
-// The tags of the main menu's aspect-ratio submenus.
-constexpr int ThumbnailAspectMenuTag = 1000;
-constexpr int LargeImageAspectMenuTag = 1001;
+constexpr int ThumbnailAspectMenuTag = VTThumbnailCroppingMenu;
+constexpr int LargeImageAspectMenuTag = VTImageCroppingMenu;
 
 } // namespace
+
+// ---- Crop modes
 
 void VTThumbnailViewGridView::exitCrop()
 {
     if (m_inThumbCropping)
         setInThumbCropping(false);
-    if (m_inImageCropping)
+    else if (m_inImageCropping)
         setInImageCropping(false);
+    presentControlViewForPoint(mapFromGlobal(QCursor::pos()));
     update();
+}
+
+// Makes the item the one under edit: selected alone, or the last selected of the selection.
+static void makeCurrent(VTItemViewContents *contents, qsizetype index)
+{
+    if (!contents->itemIsSelected(index))
+        contents->addItemToSelection(index, false);
+    else if (contents->lastSelectedItemIndex() != index)
+        contents->setLastSelectedItemIndex(index);
 }
 
 void VTThumbnailViewGridView::cropThumbWithIndex(qsizetype index)
 {
-    if (readOnly() || !itemViewContents()->itemAtIndex(index) || !themeRequiresThumbnails())
-        return;
-    if (m_inImageCropping)
-        setInImageCropping(false);
-    itemViewContents()->addItemToSelection(index, false, VTItemViewContents::ScrollToLastSelected);
-    setInThumbCropping(true);
-    presentControlViewForItemIndex(index);
-    update();
+    toggleCropMode(index, true);
 }
 
 void VTThumbnailViewGridView::cropImageWithIndex(qsizetype index)
 {
-    if (readOnly() || !itemViewContents()->itemAtIndex(index) || !largeImageCroppingAvailable())
+    if (largeImageCroppingAvailable())
+        toggleCropMode(index, false);
+}
+
+void VTThumbnailViewGridView::toggleCropMode(qsizetype index, bool thumbnail)
+{
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (!item || readOnly())
         return;
-    if (m_inThumbCropping)
-        setInThumbCropping(false);
-    itemViewContents()->addItemToSelection(index, false, VTItemViewContents::NoScroll);
-    setInImageCropping(true);
-    presentControlViewForItemIndex(index);
+    if (item->imageURL().isEmpty()) {
+        redisplayControlViewAtIndex(index);
+        return;
+    }
+    const auto setMode = [this](bool thumb, bool on) { thumb ? setInThumbCropping(on) : setInImageCropping(on); };
+    if (!(thumbnail ? m_inThumbCropping : m_inImageCropping)) {
+        // The two crop modes never run together.
+        if (thumbnail ? m_inImageCropping : m_inThumbCropping)
+            setMode(!thumbnail, false);
+        setMode(thumbnail, true);
+        presentControlViewForItemIndex(index);
+    } else {
+        setMode(thumbnail, false);
+    }
+    makeCurrent(itemViewContents(), index);
     update();
 }
 
+void VTThumbnailViewGridView::cropThumb()
+{
+    cropThumbWithIndex(itemViewContents()->lastSelectedItemIndex());
+}
+
+void VTThumbnailViewGridView::showHideLargeImage()
+{
+    cropImageWithIndex(itemViewContents()->lastSelectedItemIndex());
+}
+
+// ---- Quarter turns
+
 void VTThumbnailViewGridView::rotateThumbWithIndex(qsizetype index, bool clockwise)
 {
-    if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index)) {
-        // Rotations count anticlockwise.
-        item->setThumbRotation(item->thumbRotation() + (clockwise ? -90 : 90));
-        if (index < layoutItems().size())
-            invalidateInternalLayoutRectForLayoutItem(layoutItems().at(index));
-        update();
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (!item)
+        return;
+    if (item->imageURL().isEmpty()) {
+        redisplayControlViewAtIndex(index);
+        return;
     }
+    VTGridViewLayoutItem *layoutItem = index < layoutItems().size() ? layoutItems().at(index) : nullptr;
+    const QSizeF oldCell = layoutItem ? layoutItem->internalLayoutRect().size() : QSizeF(0, 0);
+    VTRotateFramingByQuarterTurn(
+        VTItemFraming::thumb(item), clockwise, oldCell,
+        [&](qint64 rotation) {
+            return layoutItem ? internalLayoutRectForLayoutItem(layoutItem, rotation).size() : QSizeF(0, 0);
+        },
+        themeThumbScaling() == VTScalingModeScaleAndTrim);
+    if (layoutItem)
+        invalidateInternalLayoutRectForLayoutItem(layoutItem);
+    update();
 }
 
 void VTThumbnailViewGridView::rotateImageWithIndex(qsizetype index, bool clockwise)
 {
-    if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index)) {
-        item->setLargeRotation(item->largeRotation() + (clockwise ? -90 : 90));
-        if (m_largeImageCroppingDrawView)
-            m_largeImageCroppingDrawView->update();
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (!item)
+        return;
+    if (item->imageURL().isEmpty()) {
+        redisplayControlViewAtIndex(index);
+        return;
     }
+    const bool trim = themeImageScaling() == VTScalingModeScaleAndTrim;
+    VTScaleAndTrimCalculator *calculator = scaleAndTrimCalculator();
+    // A trimmed large image takes the theme's shape for its rotation; a padded one the theme's size.
+    const auto cellFor = [&](qint64 rotation) {
+        if (trim && calculator)
+            return calculator->imageTrimAspectRatioForImageWithSourceSize(item->nonZeroSourceSize(), rotation);
+        return themeImageSize();
+    };
+    VTRotateFramingByQuarterTurn(VTItemFraming::large(item), clockwise, cellFor(item->largeRotation()), cellFor,
+                                 trim);
+    update();
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
 }
 
-void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget *, qsizetype) {}
+QList<qsizetype> VTThumbnailViewGridView::targetItemIndexes() const
+{
+    if (m_inThumbCropping || m_inImageCropping) {
+        const qsizetype last = itemViewContents()->lastSelectedItemIndex();
+        return last >= 0 && last < itemViewContents()->itemCount() ? QList<qsizetype>{last} : QList<qsizetype>();
+    }
+    return itemViewContents()->selectedItemIndexes();
+}
 
-void VTThumbnailViewGridView::setCroppingTag(int, qsizetype, bool) {}
+void VTThumbnailViewGridView::rotateClockwise()
+{
+    for (qsizetype index : targetItemIndexes())
+        m_inImageCropping ? rotateImageWithIndex(index, true) : rotateThumbWithIndex(index, true);
+}
+
+void VTThumbnailViewGridView::rotateAnticlockwise()
+{
+    for (qsizetype index : targetItemIndexes())
+        m_inImageCropping ? rotateImageWithIndex(index, false) : rotateThumbWithIndex(index, false);
+}
+
+// ---- Zoom
+
+VTGridViewItem *VTThumbnailViewGridView::itemToZoom(qsizetype index)
+{
+    // The locks follow the keys held while the slider or the pinch moves.
+    modifiersChanged(QGuiApplication::keyboardModifiers());
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (item && !m_zoomChange.inScale() && item->imageURL().isEmpty()) {
+        redisplayControlViewAtIndex(index);
+        return nullptr;
+    }
+    return item;
+}
 
 void VTThumbnailViewGridView::scaleThumbAtIndex(qsizetype index, double value)
 {
-    if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index)) {
-        item->setThumbZoom(value);
-        update();
-    }
+    VTGridViewItem *item = itemToZoom(index);
+    if (!item)
+        return;
+    VTGridViewLayoutItem *layoutItem = index < layoutItems().size() ? layoutItems().at(index) : nullptr;
+    const QSizeF cell = layoutItem ? layoutItem->internalLayoutRect().size() : QSizeF(0, 0);
+    const bool raised = m_zoomChange.scale(VTItemFraming::thumb(item), value, cell,
+                                           themeThumbScaling() == VTScalingModeScaleAndTrim,
+                                           {m_croppingDragLockCropSize, m_croppingDragLockCropAspectRatio});
+    // The slider shows the zoom that was taken.
+    if (raised && m_thumbControlView && m_thumbControlView->itemIndex() == index)
+        m_thumbControlView->refreshControls();
+    update();
 }
 
 void VTThumbnailViewGridView::scaleImageAtIndex(qsizetype index, double value)
 {
-    if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index)) {
-        item->setLargeZoom(value);
-        if (m_largeImageCroppingDrawView)
-            m_largeImageCroppingDrawView->update();
-    }
+    VTGridViewItem *item = itemToZoom(index);
+    if (!item)
+        return;
+    const bool raised = m_zoomChange.scale(VTItemFraming::large(item), value, largeCropCellRect().size(),
+                                           themeImageScaling() == VTScalingModeScaleAndTrim,
+                                           {m_croppingDragLockCropSize, m_croppingDragLockCropAspectRatio});
+    if (raised && m_inImageCropping)
+        largeImageControlViewForItemIndex(index)->refreshControls();
+    update();
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
 }
 
-void VTThumbnailViewGridView::thumbScaleFinishedChanging(VTSliderCell *) {}
+void VTThumbnailViewGridView::thumbScaleFinishedChanging(VTSliderCell *)
+{
+    m_zoomChange.finish();
+}
 
-void VTThumbnailViewGridView::imageScaleFinishedChanging(VTSliderCell *) {}
+void VTThumbnailViewGridView::imageScaleFinishedChanging(VTSliderCell *)
+{
+    m_zoomChange.finish();
+}
+
+// ---- Crop presets, matching, resets
+
+void VTThumbnailViewGridView::setCroppingTag(int tag, qsizetype index, bool forThumbnail)
+{
+    if (tag == VTThumbnailCroppingApplyToOthers) {
+        matchThumbCropSizesToIndex(index);
+        return;
+    }
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    if (!item)
+        return;
+    if (forThumbnail) {
+        VTGridViewLayoutItem *layoutItem = index < layoutItems().size() ? layoutItems().at(index) : nullptr;
+        const QSizeF cell = layoutItem ? layoutItem->internalLayoutRect().size() : QSizeF(0, 0);
+        VTApplyCroppingTag(VTItemFraming::thumb(item), tag, cell, themeThumbScaling() == VTScalingModeScaleAndTrim,
+                           {});
+    } else {
+        // No theme gives a padded image size to this view, so that preset removes the crop.
+        VTApplyCroppingTag(VTItemFraming::large(item), tag, themeImageSize(),
+                           themeImageScaling() == VTScalingModeScaleAndTrim, {});
+    }
+    update();
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
+}
+
+void VTThumbnailViewGridView::setThumbnailCropping(int tag)
+{
+    for (qsizetype index : targetItemIndexes())
+        setCroppingTag(tag, index, true);
+    update();
+}
+
+void VTThumbnailViewGridView::setImageCropping(int tag)
+{
+    for (qsizetype index : targetItemIndexes())
+        setCroppingTag(tag, index, false);
+}
+
+void VTThumbnailViewGridView::matchThumbCropSizesToIndex(qsizetype index)
+{
+    if (index < 0 || index >= layoutItems().size())
+        return;
+    const VTGridViewLayoutItem *source = layoutItems().at(index);
+    VTMatchThumbCropSizes(itemViewContents()->contentItems(), index, source->internalLayoutRect().size(),
+                          themeThumbScaling() == VTScalingModeScaleAndTrim,
+                          document() ? document()->undoManager() : nullptr);
+    update();
+}
+
+void VTThumbnailViewGridView::applyThumbCropSizeToOthers()
+{
+    matchThumbCropSizesToIndex(itemViewContents()->lastSelectedItemIndex());
+}
+
+void VTThumbnailViewGridView::resetThumbnailSettings()
+{
+    for (qsizetype index : targetItemIndexes()) {
+        if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index))
+            VTResetFraming(VTItemFraming::thumb(item));
+        if (index < layoutItems().size())
+            invalidateInternalLayoutRectForLayoutItem(layoutItems().at(index));
+    }
+    update();
+}
+
+void VTThumbnailViewGridView::resetImageSettings()
+{
+    for (qsizetype index : targetItemIndexes()) {
+        if (VTGridViewItem *item = itemViewContents()->itemAtIndex(index))
+            VTResetFraming(VTItemFraming::large(item));
+    }
+    update();
+    if (m_largeImageCroppingDrawView)
+        m_largeImageCroppingDrawView->update();
+}
+
+void VTThumbnailViewGridView::deleteItems()
+{
+    if (readOnly())
+        return;
+    if (m_inThumbCropping || m_inImageCropping) {
+        const qsizetype last = itemViewContents()->lastSelectedItemIndex();
+        if (last >= 0 && last < itemViewContents()->itemCount())
+            itemViewContents()->removeItems(VTIndexSet{last});
+        return;
+    }
+    deleteSelectedItems();
+}
+
+void VTThumbnailViewGridView::showSelectedItemsInFileManager()
+{
+    // In a crop mode the item under edit is the one meant, whatever else is selected.
+    if (m_inThumbCropping || m_inImageCropping) {
+        if (VTGridViewItem *item = itemViewContents()->lastSelectedItem())
+            showItemsInFileManager({item});
+        return;
+    }
+    VTGridView::showSelectedItemsInFileManager();
+}
+
+// ---- Menu commands
+
+VTThumbnailGridCommandState VTThumbnailViewGridView::commandState(bool fromThumbStrip, bool fromLargeStrip) const
+{
+    VTThumbnailGridCommandState s;
+    const qsizetype last = itemViewContents()->lastSelectedItemIndex();
+    s.readOnly = readOnly();
+    s.inThumbCropping = m_inThumbCropping;
+    s.inImageCropping = m_inImageCropping;
+    s.validLastIndex = last >= 0 && last < itemViewContents()->itemCount();
+    s.hasSelection = itemViewContents()->hasSelection();
+    s.themeRequiresThumbnails = themeRequiresThumbnails();
+    s.themeRequiresImages = largeImageCroppingAvailable();
+    s.largeImageCroppingAvailable = largeImageCroppingAvailable();
+    s.thumbScaleAndTrim = themeThumbScaling() == VTScalingModeScaleAndTrim;
+    s.imageScaleAndTrim = themeImageScaling() == VTScalingModeScaleAndTrim;
+    s.thumbAndImagePropertiesLinked = document() && document()->thumbAndImagePropertiesLinked();
+    s.padImages = padImages();
+    s.fromThumbControlStrip = fromThumbStrip;
+    s.fromLargeImageControlStrip = fromLargeStrip;
+    return s;
+}
+
+std::optional<bool> VTThumbnailViewGridView::validateMenuCommand(int tag, bool fromThumbStrip, bool fromLargeStrip)
+{
+    return VTThumbnailGridCommandEnabled(tag, commandState(fromThumbStrip, fromLargeStrip));
+}
+
+bool VTThumbnailViewGridView::performMenuCommand(int tag)
+{
+    const std::optional<bool> enabled = validateMenuCommand(tag);
+    if (!enabled || !*enabled)
+        return false;
+    switch (tag) {
+    case VTThumbnailGridRotateClockwise:
+        rotateClockwise();
+        break;
+    case VTThumbnailGridRotateAnticlockwise:
+        rotateAnticlockwise();
+        break;
+    case VTThumbnailGridShowHideLargeImage:
+        showHideLargeImage();
+        break;
+    case VTThumbnailGridCropThumb:
+        cropThumb();
+        break;
+    case VTThumbnailGridResetThumbnailSettings:
+        resetThumbnailSettings();
+        break;
+    case VTThumbnailGridResetImageSettings:
+        resetImageSettings();
+        break;
+    case VTThumbnailGridShowInFileManager:
+        showSelectedItemsInFileManager();
+        break;
+    default:
+        if ((tag >= VTThumbnailCroppingNone && tag <= VTThumbnailCroppingApplyToOthers)
+            || tag == VTThumbnailCroppingOriginal)
+            setThumbnailCropping(tag);
+        else
+            setImageCropping(tag);
+        break;
+    }
+    return true;
+}
+
+bool VTThumbnailViewGridView::validateEditCommand(VTEditCommand command) const
+{
+    const bool gridEnables = VTGridView::validateEditCommand(command);
+    const VTThumbnailGridCommandState state = commandState(false, false);
+    switch (command) {
+    case VTEditCommand::Cut:
+        return VTThumbnailGridEditActionEnabled(VTThumbnailGridEditAction::Cut, state, gridEnables);
+    case VTEditCommand::Copy:
+        return VTThumbnailGridEditActionEnabled(VTThumbnailGridEditAction::Copy, state, gridEnables);
+    case VTEditCommand::Paste:
+        return VTThumbnailGridEditActionEnabled(VTThumbnailGridEditAction::Paste, state, gridEnables);
+    case VTEditCommand::Delete:
+        return VTThumbnailGridEditActionEnabled(VTThumbnailGridEditAction::Delete, state, gridEnables);
+    case VTEditCommand::SelectAll:
+        return gridEnables;
+    }
+    return gridEnables;
+}
+
+bool VTThumbnailViewGridView::performEditCommand(VTEditCommand command)
+{
+    if (command == VTEditCommand::Delete && (m_inThumbCropping || m_inImageCropping)) {
+        if (!validateEditCommand(command))
+            return false;
+        deleteItems();
+        return true;
+    }
+    return VTGridView::performEditCommand(command);
+}
 
 QMenu *VTThumbnailViewGridView::itemCroppingMenuForThumbnails(bool forThumbnails) const
 {
@@ -105,5 +423,83 @@ QMenu *VTThumbnailViewGridView::itemCroppingMenuForThumbnails(bool forThumbnails
 
 bool VTThumbnailViewGridView::shouldFlipControlsWithModifiers(Qt::KeyboardModifiers modifiers) const
 {
-    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ShiftModifier);
+    return VTShouldFlipControlsForModifiers(modifiers);
+}
+
+// ---- Metadata popover
+
+namespace {
+
+// The popover's buttons act through the grid.
+class PopoverDelegate : public QObject, public VTItemMetadataViewDelegate
+{
+public:
+    PopoverDelegate(VTThumbnailViewGridView *grid, QObject *parent) : QObject(parent), m_grid(grid) {}
+    void relocateItemImage(VTGridViewItem *item) override
+    {
+        if (m_grid)
+            m_grid->relocateImageAtIndex(m_grid->itemViewContents()->indexOfItem(item));
+    }
+    void showItemInFileManager(VTGridViewItem *item) override
+    {
+        if (m_grid && item)
+            m_grid->showItemsInFileManager({item});
+    }
+
+private:
+    QPointer<VTThumbnailViewGridView> m_grid;
+};
+
+} // namespace
+
+void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget *sender, qsizetype index)
+{
+    if (m_popover) {
+        hideMetadataPopover();
+        return;
+    }
+    VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
+    QWidget *host = window();
+    if (!item || !sender || !host)
+        return;
+    // A child of the window rather than a window of its own: it can be placed on every desktop,
+    // and it stays open when the user clicks elsewhere, as the editing of texts wants.
+    auto *popover = new QFrame(host);
+    popover->setObjectName(QStringLiteral("metadataPopover"));
+    popover->setFrameShape(QFrame::StyledPanel);
+    popover->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto *view = new VTItemMetadataView(true, popover);
+    view->setObjectName(QStringLiteral("metadataPopoverView"));
+    view->setFixedWidth(MetadataPopoverWidth);
+    view->setMinimumHeight(MetadataPopoverHeight);
+    view->setReadOnly(readOnly());
+    view->setDelegate(new PopoverDelegate(this, popover));
+    view->setObjectValue(item);
+    layout->addWidget(view);
+    popover->adjustSize();
+    // Below the button, centred on it, kept inside the window.
+    const QPoint anchor = sender->mapTo(host, QPoint(sender->width() / 2, sender->height()));
+    int x = std::clamp(anchor.x() - popover->width() / 2, 0, std::max(0, host->width() - popover->width()));
+    int y = anchor.y() + 2;
+    if (y + popover->height() > host->height())
+        y = std::max(0, sender->mapTo(host, QPoint(0, 0)).y() - popover->height() - 2);
+    popover->move(x, y);
+    popover->show();
+    popover->raise();
+    connect(this, &QObject::destroyed, popover, &QObject::deleteLater);
+    m_popover = popover;
+}
+
+void VTThumbnailViewGridView::hideMetadataPopover()
+{
+    if (!m_popover)
+        return;
+    if (auto *view = m_popover->findChild<VTItemMetadataView *>())
+        view->commitEditing();
+    QWidget *popover = m_popover;
+    m_popover = nullptr;
+    popover->hide();
+    popover->deleteLater();
 }

@@ -2,11 +2,13 @@
 
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
+#include "platform/VTLocalizedString.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QSet>
 
 namespace {
@@ -100,6 +102,19 @@ QStringList QLSImportableImageTypes()
 QStringList QLSBrowserImageTypes()
 {
     return {QStringLiteral("public.jpeg"), QStringLiteral("public.png"), QStringLiteral("com.compuserve.gif")};
+}
+
+QString QLSImportableImagesNameFilter()
+{
+    QStringList patterns;
+    const QMimeDatabase mimeTypes;
+    for (const QString &type : QLSImportableImageTypes()) {
+        for (const QString &pattern : mimeTypes.mimeTypeForName(VTTypeIdentifiers::mimeTypeForType(type)).globPatterns())
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+    }
+    return VTLocalizedString(QStringLiteral("document.importFilter"), QStringLiteral("Images")) + QStringLiteral(" (")
+           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 bool QLSFileConformsToTypes(const QStringList &types, const QString &path)

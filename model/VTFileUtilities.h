@@ -24,6 +24,9 @@ QStringList QLSImportableImageTypes();
 // The image types a web browser shows as they are: JPEG, PNG and GIF.
 QStringList QLSBrowserImageTypes();
 
+// The file dialogs' filter for the importable image types: "Images (*.jpg *.jpeg ...)".
+QString QLSImportableImagesNameFilter();
+
 // True when the file's type conforms to one of `types`; false when the file has no known type.
 bool QLSFileConformsToTypes(const QStringList &types, const QString &path);
 

@@ -43,6 +43,14 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::View, VTCommandShowNextView, "menu.showNextView", "Next View", {}},
         {VTMenu::View, VTCommandShowThemes, "menu.showThemes", "Show Themes", {}, true},
         {VTMenu::View, VTCommandShowSettings, "menu.showSettings", "Show Settings", {}},
+        {VTMenu::Image, VTCommandRotateClockwise, "menu.rotateClockwise", "Rotate Clockwise",
+         QKeySequence(QStringLiteral("Ctrl+]"))},
+        {VTMenu::Image, VTCommandRotateAnticlockwise, "menu.rotateAnticlockwise", "Rotate Anticlockwise",
+         QKeySequence(QStringLiteral("Ctrl+["))},
+        {VTMenu::Image, VTCommandCropThumbnail, "menu.cropThumbnail", "Crop Thumbnail", {}, true},
+        {VTMenu::Image, VTCommandCropLargeImage, "menu.cropLargeImage", "Crop Large Image", {}},
+        {VTMenu::Image, VTCommandResetThumbnailSettings, "menu.resetThumbnailSettings", "Reset Thumbnail", {}, true},
+        {VTMenu::Image, VTCommandResetImageSettings, "menu.resetImageSettings", "Reset Large Image", {}},
         {VTMenu::Image, VTCommandThumbnailAspectMenu, "menu.thumbnailAspect", "Thumbnail Aspect Ratio", {}},
         {VTMenu::Image, VTCommandThumbAspectNone, "menu.aspectNone", "No Crop", {}, false, false,
          VTCommandThumbnailAspectMenu},
@@ -89,6 +97,7 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
         {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
          {}},
+        {VTMenu::Image, VTCommandItemSelectionCommand, "menu.showInFileManager", "Show in File Manager", {}, true},
         {VTMenu::Help, VTCommandAbout, "application.aboutTitle", "About Vistrel", {}},
         {VTMenu::Help, VTCommandCheckForUpdates, "application.checkForUpdatesTitle", "Check for Updates...", {}},
         {VTMenu::Help, VTCommandAutomaticallyCheckForUpdates, "application.automaticallyCheckForUpdatesTitle",
@@ -138,8 +147,22 @@ QString VTLocalizedCommandTitle(int tag)
     return QString();
 }
 
+bool VTCommandIsThumbnailGridCommand(int tag)
+{
+    return (tag >= VTCommandRotateClockwise && tag <= VTCommandCropLargeImage)
+           || (tag >= VTCommandCropThumbnail && tag <= VTCommandResetImageSettings)
+           || (tag >= VTCommandThumbAspectNone && tag <= VTCommandThumbAspectMatchAll)
+           || (tag >= VTCommandLargeAspectNone && tag <= VTCommandLargeAspect9x16) || tag == VTCommandThumbAspectOriginal
+           || tag == VTCommandLargeAspectOriginal;
+}
+
 bool VTCommandEnabled(int tag, const VTCommandState &state)
 {
+    if (VTCommandIsThumbnailGridCommand(tag)) {
+        const std::optional<bool> enabled =
+            state.thumbnailGridCommandEnabled ? state.thumbnailGridCommandEnabled(tag) : std::nullopt;
+        return state.hasDocument && enabled.value_or(false);
+    }
     const bool hasImages = state.imageCount != 0;
     const bool itemCommand = state.hasSelection && state.visiblePanel != VTCommandShowPreview;
     switch (tag) {
@@ -170,26 +193,6 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && hasImages;
     case VTCommandItemSelectionCommand:
         return state.hasDocument && itemCommand;
-    case VTCommandThumbAspectNone:
-    case VTCommandThumbAspectSquare:
-    case VTCommandThumbAspect4x3:
-    case VTCommandThumbAspect3x4:
-    case VTCommandThumbAspect6x4:
-    case VTCommandThumbAspect4x6:
-    case VTCommandThumbAspect16x9:
-    case VTCommandThumbAspect9x16:
-    case VTCommandThumbAspectMatchAll:
-    case VTCommandThumbAspectOriginal:
-    case VTCommandLargeAspectNone:
-    case VTCommandLargeAspectThemeCell:
-    case VTCommandLargeAspectSquare:
-    case VTCommandLargeAspect4x3:
-    case VTCommandLargeAspect3x4:
-    case VTCommandLargeAspect6x4:
-    case VTCommandLargeAspect4x6:
-    case VTCommandLargeAspect16x9:
-    case VTCommandLargeAspect9x16:
-    case VTCommandLargeAspectOriginal:
     case VTCommandTitleFromFileName:
     case VTCommandTitleFromMetadata:
     case VTCommandDescriptionFromMetadata:

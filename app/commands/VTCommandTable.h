@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QKeySequence>
+
+#include <functional>
+#include <optional>
 #include <QList>
 #include <QString>
 
@@ -22,6 +25,13 @@ enum VTCommandTag : int {
     VTCommandSaveArchive = 106,
     VTCommandExportToKestrix = 107,
     // An item command whose menu item comes with the item views; validated here already.
+    // The thumbnail grid's framing commands: quarter turns, the two crop modes, the resets.
+    VTCommandRotateClockwise = 301,
+    VTCommandRotateAnticlockwise = 302,
+    VTCommandCropLargeImage = 303,
+    VTCommandCropThumbnail = 306,
+    VTCommandResetThumbnailSettings = 307,
+    VTCommandResetImageSettings = 308,
     VTCommandItemSelectionCommand = 309,
     VTCommandTitleFromFileName = 360,
     VTCommandTitleFromMetadata = 361,
@@ -130,7 +140,13 @@ struct VTCommandState {
     bool canPaste = false;
     bool canDelete = false;
     bool canSelectAll = false;
+    // The thumbnail grid's answer for its own commands while it is the view shown; nothing
+    // (or no function) while it is not.
+    std::function<std::optional<bool>(int tag)> thumbnailGridCommandEnabled;
 };
+
+// The framing commands and crop presets, which the thumbnail grid enables and runs.
+bool VTCommandIsThumbnailGridCommand(int tag);
 
 // Whether a command can run in that state: one table for menu items, toolbar items and
 // shortcuts alike, applied on every change of the state, before a menu shows and again when a

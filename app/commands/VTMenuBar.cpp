@@ -1,5 +1,7 @@
 #include "app/commands/VTMenuBar.h"
 
+#include "browser/VTItemView.h"
+
 #include "app/VTAppDelegate.h"
 #include "app/VTApplication.h"
 #include "app/commands/VTCommandTable.h"
@@ -8,6 +10,7 @@
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTFieldEditorTextView.h"
+#include "browser/VTItemView.h"
 #include "platform/VTLocalizedString.h"
 #include "themehost/contract/VTExportInformation.h"
 
@@ -304,7 +307,13 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
     case VTCommandDescriptionFromMetadata:
         document->importItemSettings(tag);
         break;
+    case VTCommandItemSelectionCommand:
+        if (VTItemView *view = document->visibleItemView())
+            view->showSelectedItemsInFileManager();
+        break;
     default:
+        if (VTCommandIsThumbnailGridCommand(tag))
+            document->performThumbnailGridCommand(tag);
         break;
     }
 }

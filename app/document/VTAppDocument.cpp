@@ -196,6 +196,8 @@ std::shared_ptr<VTItemViewContents> VTAppDocument::itemViewContents()
                 &VTAppDocument::commandStateChanged);
         connect(m_itemViewContents.get(), &VTItemViewContents::contentItemsChanged, this,
                 &VTAppDocument::commandStateChanged);
+        connect(m_itemViewContents.get(), &VTItemViewContents::lastSelectedItemIndexChanged, this,
+                &VTAppDocument::commandStateChanged);
     }
     return m_itemViewContents;
 }
@@ -235,6 +237,7 @@ void VTAppDocument::makeWindowAndShow()
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
     installThumbnailView();
+    installListPanelAndOverlay();
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
@@ -278,6 +281,7 @@ void VTAppDocument::prepareDocument()
     observeNotifications(false, m_modelObservers);
     bindSidePanels();
     bindThumbnailView();
+    bindListPanelAndOverlay();
     m_prepared = true;
 }
 
@@ -288,6 +292,7 @@ void VTAppDocument::cleanupDocument()
         m_itemArrayController->setViewContents(nullptr);
     m_observations.clear();
     m_modelObservers.clear();
+    unbindListPanelAndOverlay();
     m_forwarder->discardPendingChanges();
     setThumbAndImagePropertiesLinked(false);
     m_prepared = false;

@@ -23,12 +23,14 @@
 #include <optional>
 
 class VTDocumentWindow;
+class VTDragOverlayView;
 class VTError;
 class VTExportHandler;
 class VTNotification;
 class VTItemArrayController;
 class VTItemView;
 class VTItemViewContents;
+class VTListView;
 class VTPlugIn;
 class VTPlugInDocument;
 class VTSaveArchiveHandler;
@@ -126,6 +128,9 @@ public:
     bool inFileImportDrag() const { return m_inFileImportDrag; }
     void setInFileImportDrag(bool dragging);
     bool shouldHandleFileImportDrags() const { return m_shouldHandleFileImportDrags; }
+    // The list panel's view and the drop overlay over the panels (VTAppDocumentDropViews.cpp).
+    VTListView *listView() const;
+    VTDragOverlayView *dragOverlayView() const;
     // Animation lengths in milliseconds (350 and 150); tests set 0.
     static void setPanelAnimationDurations(int slide, int toggle);
     static int panelSlideDuration();
@@ -177,6 +182,10 @@ public:
     bool thumbAndImagePropertiesLinked() const override { return VTDocument::thumbAndImagePropertiesLinked(); }
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return this; }
     QWidget *windowForSheets() const override;
+    VTNotificationSender themeChangeSender() const override;
+    // The thumbnail grid's commands, answered and run by the grid while it is shown.
+    std::optional<bool> thumbnailGridCommandEnabled(int tag) const;
+    void performThumbnailGridCommand(int tag);
 
     // ---- Item properties ----
     QVariantMap propertiesForItemAtIndex(qsizetype index) const override;
@@ -371,6 +380,10 @@ private:
     // The thumbnails panel (VTAppDocumentThumbnails.cpp).
     void installThumbnailView();
     void bindThumbnailView();
+    void installListPanelAndOverlay();
+    void bindListPanelAndOverlay();
+    void unbindListPanelAndOverlay();
+    void updateDragOverlay();
 
     std::shared_ptr<VTPlugIn> currentTheme() const;
     std::shared_ptr<VTPlugIn> themeForIdentifier(const QString &themeId) const;
@@ -410,6 +423,8 @@ private:
     QPointer<VTThemeSelectorView> m_themeSelectorView;
     QPointer<VTThumbnailView> m_thumbnailView;
     QPointer<VTSettingsView> m_settingsView;
+    QPointer<VTListView> m_listView;
+    QPointer<VTDragOverlayView> m_dragOverlayView;
     std::unique_ptr<VTWebEngineView> m_previewView;
     VTWebChannelWindowObject *m_windowObject = nullptr;
     QString m_previewDocumentId;

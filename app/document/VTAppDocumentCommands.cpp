@@ -71,6 +71,7 @@ VTCommandState VTAppDocument::commandState() const
     state.panelSwitchingInProgress = m_panelSwitchingInProgress;
     state.themeSelectorVisible = m_themeSelectorVisible;
     state.inFileImportDrag = m_inFileImportDrag;
+    state.thumbnailGridCommandEnabled = [this](int tag) { return thumbnailGridCommandEnabled(tag); };
     return state;
 }
 

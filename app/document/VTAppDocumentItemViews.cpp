@@ -5,6 +5,8 @@
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTMissingFilesAlertController.h"
 #include "browser/VTItemView.h"
+#include "browser/VTThumbnailViewGridView.h"
+#include "model/VTUndoableOperationTracker.h"
 
 void VTAppDocument::setPreviewUpdatesEnabled(bool enabled)
 {
@@ -42,4 +44,21 @@ bool VTAppDocument::showMissingFilesAlert(const QString &message, const QString 
 QWidget *VTAppDocument::windowForSheets() const
 {
     return m_window;
+}
+
+VTNotificationSender VTAppDocument::themeChangeSender() const
+{
+    return m_themeChangeTracker;
+}
+
+std::optional<bool> VTAppDocument::thumbnailGridCommandEnabled(int tag) const
+{
+    auto *grid = qobject_cast<VTThumbnailViewGridView *>(visibleItemView());
+    return grid ? grid->validateMenuCommand(tag) : std::nullopt;
+}
+
+void VTAppDocument::performThumbnailGridCommand(int tag)
+{
+    if (auto *grid = qobject_cast<VTThumbnailViewGridView *>(visibleItemView()))
+        grid->performMenuCommand(tag);
 }

@@ -4,11 +4,13 @@
 
 #include "app/document/VTAppDocument.h"
 
+#include "browser/VTThumbnailViewGridView.h"
 #include "app/panels/VTSettingsView.h"
 #include "app/panels/VTThemeSelectorView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTViewAdditions.h"
 #include "browser/VTItemViewContents.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "platform/VTBinding.h"
 #include "platform/VTNotificationCenter.h"
@@ -160,8 +162,12 @@ void VTAppDocument::postPanelNotifications(qint32 from, qint32 to, bool isPrior)
 
 void VTAppDocument::documentPanelWillShow(const VTNotification &notification)
 {
+    const qint32 tag = panelTagOf(notification);
     if (m_window)
-        vrl_documentPanelWillBecomeVisible(m_window->panel(panelTagOf(notification)));
+        vrl_documentPanelWillBecomeVisible(m_window->panel(tag));
+    // The grid is a browser view and knows nothing of the window's panels: it is told here.
+    if (auto *grid = qobject_cast<VTThumbnailViewGridView *>(itemViewForPanel(tag)))
+        grid->documentPanelWillBecomeVisible();
 }
 
 void VTAppDocument::documentPanelDidShow(const VTNotification &notification)
@@ -179,6 +185,8 @@ void VTAppDocument::documentPanelWillHide(const VTNotification &notification)
     const qint32 tag = panelTagOf(notification);
     if (m_window)
         vrl_documentPanelWillBecomeHidden(m_window->panel(tag));
+    if (auto *grid = qobject_cast<VTThumbnailViewGridView *>(itemViewForPanel(tag)))
+        grid->documentPanelWillBecomeHidden();
     VTPlugInDocument *theme = themeDocument();
     if (tag == VTDocumentPanelPreview && theme && theme->answersOptionalOperation(VTPlugInDocument::PreviewWillHide))
         theme->previewWillHide();

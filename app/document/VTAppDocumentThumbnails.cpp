@@ -33,13 +33,11 @@ void VTAppDocument::installThumbnailView()
         [this](const QString &identifier) { return VTThumbnailViewGridView::themeLookupFor(plugInManager())(identifier); });
     grid->setScaleAndTrimCalculator(this);
     setItemViewForPanel(VTDocumentPanelThumbnails, grid);
+    // The Image menu's framing commands follow the grid's crop modes.
+    connect(grid, &VTThumbnailViewGridView::cropModeChanged, this, &VTAppDocument::commandStateChanged);
     grid->setReadOnly(readOnly());
     connect(this, &VTAppDocument::readOnlyChanged, grid, [this, grid] { grid->setReadOnly(readOnly()); });
-    // The selection is brought into view in whichever item view is shown.
-    itemViewContents()->setScrollRequest([this](qsizetype index) {
-        if (VTItemView *view = visibleItemView())
-            view->scrollToItem(index);
-    });
+    // Scroll requests reach every item view (VTAppDocumentDropViews.cpp).
 }
 
 void VTAppDocument::bindThumbnailView()

@@ -10,23 +10,6 @@
 #include <QItemSelectionModel>
 #include <QMimeDatabase>
 
-namespace {
-
-QString importableImagesFilter()
-{
-    QStringList patterns;
-    const QMimeDatabase mimeTypes;
-    for (const QString &type : QLSImportableImageTypes()) {
-        for (const QString &pattern : mimeTypes.mimeTypeForName(VTTypeIdentifiers::mimeTypeForType(type)).globPatterns())
-            if (!patterns.contains(pattern))
-                patterns.append(pattern);
-    }
-    return VTLocalizedString(QStringLiteral("document.importFilter"), QStringLiteral("Images")) + QStringLiteral(" (")
-           + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-} // namespace
-
 VTImportPanel::VTImportPanel(QWidget *parent) : QFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog);
@@ -34,7 +17,7 @@ VTImportPanel::VTImportPanel(QWidget *parent) : QFileDialog(parent)
     setFileMode(QFileDialog::ExistingFiles);
     setWindowTitle(VTLocalizedString(QStringLiteral("document.importDialogTitle"), QStringLiteral("Import Images")));
     setLabelText(QFileDialog::Accept, VTLocalizedString(QStringLiteral("document.importPrompt"), QStringLiteral("Import")));
-    setNameFilter(importableImagesFilter());
+    setNameFilter(QLSImportableImagesNameFilter());
     // Several folders and files at once.
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -16,6 +16,8 @@
 #include "model/VTSecurityBookmark.h"
 #include "themehost/export/VTImageInformation.h"
 
+#include "bench/common/BenchFrames.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -34,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace VTBench;
 
 namespace {
 
@@ -68,17 +72,6 @@ public:
     }
 };
 
-// The baseline: a plain widget of the same size that fills what it is asked to draw.
-class PlainWidget : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-    }
-};
-
 // What copying asks of the document: each item's file and title as the application's property list.
 class CopyingDocument : public VTItemViewDocument
 {
@@ -108,37 +101,6 @@ public:
 private:
     VTItemViewContents &m_contents;
 };
-
-struct Stats {
-    double median = 0, p95 = 0, worst = 0;
-};
-
-Stats statsOf(std::vector<double> ms)
-{
-    Stats s;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    s.median = ms[ms.size() / 2];
-    s.p95 = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
-    s.worst = ms.back();
-    return s;
-}
-
-// Scrolls the area from top to bottom in steps of `step`, repainting at once; milliseconds per frame.
-std::vector<double> scrollFrames(QScrollArea &area, int step)
-{
-    std::vector<double> frames;
-    QScrollBar *bar = area.verticalScrollBar();
-    for (int y = 0; y <= bar->maximum(); y += step) {
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(y);
-        area.viewport()->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return frames;
-}
 
 VTFileReferences filesFor(const QStringList &paths, int count)
 {

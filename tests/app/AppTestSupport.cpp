@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 
 #include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -20,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -156,6 +159,28 @@ QVariant evaluateInPreview(VTAppDocument &document, const QString &script)
     });
     VTTest::waitUntil([&] { return done; }, 10000);
     return result;
+}
+
+void DocumentWindowTest::SetUp()
+{
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    document = VTDocumentController::shared().newDocument();
+    ASSERT_TRUE(document);
+    window = document->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void DocumentWindowTest::TearDown()
+{
+    VTAppDocument::setPanelAnimationDurations(350, 150);
+    VTDocumentController::shared().discardAllDocuments();
+}
+
+bool DocumentWindowTest::waitForSwitchToEnd()
+{
+    return VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); });
 }
 
 } // namespace VTAppTest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 class QFileDialog;
 class QTimer;
 class VTAppDocument;
+class VTDocumentWindow;
 
 namespace VTAppTest {
 
@@ -54,6 +57,20 @@ void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
 // the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and
 // the test fails, rather than waiting for ever.
 void typeNameAndSave(QFileDialog *dialog, const QString &name);
+
+// A new document's window, shown and active, with panel switches and side toggles taking no
+// time; every document is discarded afterwards.
+class DocumentWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Waits until the panel switch under way has ended.
+    bool waitForSwitchToEnd();
+
+    VTAppDocument *document = nullptr;
+    VTDocumentWindow *window = nullptr;
+};
 
 // Evaluates script in a document's preview page and waits for the answer.
 QVariant evaluateInPreview(VTAppDocument &document, const QString &script);

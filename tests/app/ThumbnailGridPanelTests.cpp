@@ -2,6 +2,7 @@
 // item view for it, follows the gallery's theme, and shows its strip under the pointer.
 #include "AppTestSupport.h"
 #include "app/document/VTAppDocument.h"
+#include "app/commands/VTMenuBar.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "browser/VTGridViewItem.h"
@@ -87,6 +88,43 @@ TEST_F(ThumbnailGridPanelTest, TheWindowShowsTheGalleryAsThumbnailsWithTheirStri
     const QString checks = QStringLiteral(VISTREL_BUILD_DIR "/widget-checks");
     QDir().mkpath(checks);
     EXPECT_TRUE(document->window()->grab().save(checks + "/main-window-thumbnails.png"));
+}
+
+TEST_F(ThumbnailGridPanelTest, TheImageMenuRunsTheGridsCommandsWhileTheGridShows)
+{
+    const QUrl url = makeGalleryFile(folder.filePath("Gallery.vistrel"), photos, {"Dunes", "Harbour", "Forest"});
+    VTAppDocument *document = VTDocumentController::shared().openDocument(url);
+    ASSERT_TRUE(document);
+    document->showDocumentPanel(VTDocumentPanelThumbnails);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(document->window()));
+    auto *grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(VTTest::waitUntil([document] { return document->visibleItemView() != nullptr; }, 5000));
+    document->itemViewContents()->addItemToSelection(1, false);
+    VTGridViewItem *item = document->itemViewContents()->itemAtIndex(1);
+
+    for (int tag : {301, 302, 303, 306, 307})
+        EXPECT_TRUE(document->validateItemWithTag(tag)) << tag;
+    ASSERT_TRUE(document->actionForTag(301));
+    VTMenuBar::perform(301, document);
+    EXPECT_EQ(item->thumbRotation(), 270) << "a quarter turn clockwise";
+    VTMenuBar::perform(306, document);
+    EXPECT_TRUE(grid->inThumbCropping());
+    EXPECT_FALSE(document->validateItemWithTag(303)) << "no large-image crop in thumbnail crop mode";
+    // The menu follows the mode by itself, so that a shortcut of a disabled item does not fire.
+    QApplication::processEvents();
+    EXPECT_FALSE(document->actionForTag(303)->isEnabled());
+    EXPECT_TRUE(document->actionForTag(306)->isEnabled());
+    VTMenuBar::perform(307, document);
+    EXPECT_EQ(item->thumbRotation(), 0);
+    grid->exitCrop();
+
+    // Another panel shows: the grid's commands are off and do nothing.
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(VTTest::waitUntil([document, grid] { return document->visibleItemView() != grid; }, 5000));
+    EXPECT_FALSE(document->validateItemWithTag(301));
+    VTMenuBar::perform(301, document);
+    EXPECT_EQ(item->thumbRotation(), 0);
 }
 
 } // namespace

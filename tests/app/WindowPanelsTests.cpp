@@ -83,30 +83,9 @@ public:
     void documentPanelDidBecomeHidden() override { heard.append(QStringLiteral("did hide")); }
 };
 
-class WindowPanelsTest : public ::testing::Test
+class WindowPanelsTest : public DocumentWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        VTAppDocument::setPanelAnimationDurations(0, 0);
-        document = VTDocumentController::shared().newDocument();
-        ASSERT_TRUE(document);
-        window = document->window();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override
-    {
-        VTAppDocument::setPanelAnimationDurations(350, 150);
-        VTDocumentController::shared().discardAllDocuments();
-    }
-
-    bool waitForSwitchToEnd()
-    {
-        return VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); });
-    }
-
     static void saveScreenshot(QWidget *widget, const QString &name)
     {
         const QString folder = QStringLiteral(VISTREL_BUILD_DIR) + QStringLiteral("/app-checks");
@@ -114,8 +93,6 @@ protected:
         widget->grab().save(folder + QLatin1Char('/') + name);
     }
 
-    VTAppDocument *document = nullptr;
-    VTDocumentWindow *window = nullptr;
 };
 
 TEST_F(WindowPanelsTest, ASwitchPostsHideBeforeShowWillBeforeDidAndEndsWithThePanelInPlace)

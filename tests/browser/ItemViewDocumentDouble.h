@@ -32,6 +32,9 @@ public:
     bool linked = false;
     VTScaleAndTrimCalculator *calculator = nullptr;
     QWidget *sheetWindow = nullptr;
+    // The model document and theme tracker the views follow; unset: this double itself.
+    VTNotificationSender document;
+    VTNotificationSender themeTracker;
     // When set, these answer the two property-list calls instead of the stored lists and the
     // identity (a test hands in the application's own conversions).
     std::function<QVariantMap(qsizetype)> propertyListProvider;
@@ -67,4 +70,9 @@ public:
     bool thumbAndImagePropertiesLinked() const override { return linked; }
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return calculator; }
     QWidget *windowForSheets() const override { return sheetWindow; }
+    VTNotificationSender modelDocument() const override
+    {
+        return document.isNull() ? VTItemViewDocument::modelDocument() : document;
+    }
+    VTNotificationSender themeChangeSender() const override { return themeTracker; }
 };

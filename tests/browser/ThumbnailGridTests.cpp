@@ -30,7 +30,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -324,7 +323,8 @@ TEST_F(ThumbnailGridTest, TrimmedCellsTakeTheCalculatorsShapeAndFollowItsChanges
     VTGridViewLayoutItem *item = grid->layoutItems().at(0);
     EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(250, 167));
     adjustable.ratio = QSizeF(1, 2);
-    VTNotificationCenter::defaultCenter().post(VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification);
+    VTNotificationCenter::defaultCenter().post(VTScaleAndTrimCalculatorDidChangeThumbnailCalculationNotification,
+                                               &adjustable);
     EXPECT_EQ(item->internalLayoutRect().size(), QSizeF(125, 250));
     EXPECT_DOUBLE_EQ(item->internalLayoutRect().center().x(), 125) << "centred in the cell";
 }
@@ -426,14 +426,7 @@ TEST_F(ThumbnailGridTest, ASliderDragIsOneUndoStepAfterTheFieldBeingEditedAndFin
     VTSliderCell *slider = strip->zoomSlider();
     ASSERT_NE(slider, nullptr);
 
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.orientation = Qt::Horizontal;
-    const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect knob = VTTest::sliderKnobRect(slider);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, knob.center());
     EXPECT_FALSE(title->hasFocus()) << "the edit is committed when the drag starts";
     EXPECT_EQ(item->title(), QStringLiteral("Dunes"));

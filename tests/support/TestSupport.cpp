@@ -2,11 +2,18 @@
 
 #include "platform/VTPlist.h"
 
+#include <QApplication>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,6 +43,30 @@ void spinEventLoopOnce()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString widgetChecksPath(const QString &name)
+{
+    QDir dir(QStringLiteral(VISTREL_TEST_BINARY_DIR "/../widget-checks"));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
+}
+
+void answerNextModalWidget(const std::function<bool(QWidget *)> &answer, int timeoutMs)
+{
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(20);
+    auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, deadline] {
+        // Stopped while `answer` runs: answering may open the next modal widget in a loop of its own.
+        timer->stop();
+        QWidget *modal = QApplication::activeModalWidget();
+        if ((modal && answer(modal)) || deadline->hasExpired())
+            timer->deleteLater();
+        else
+            timer->start();
+    });
+    timer->start();
 }
 
 QStringList fileListing(const QString &folder)
@@ -124,6 +155,18 @@ int archivedImageCount(const QByteArray &bytes)
         count += kind && uid == *imageClass;
     }
     return count;
+}
+
+QRect sliderKnobRect(const QSlider *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.orientation = slider->orientation();
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
 }
 
 } // namespace VTTest

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QWidget;
+
+class QSlider;
+
 namespace VTTest {
+
+// Where the slider's knob is drawn, for pressing and dragging it as a user does.
+QRect sliderKnobRect(const QSlider *slider);
 
 // Runs the GUI event loop until `done` answers true or `timeoutMs` passes; returns `done()`.
 // Tests wait on events with this instead of sleeping.
@@ -15,11 +23,19 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 // Runs one turn of the event loop, delivering posted events and zero-interval timers.
 void spinEventLoopOnce();
 
+// Runs `answer` once on the next modal widget (application- or window-modal) for which it answers
+// true; `answer` closes it as a user would. Polls every 20 ms; gives up after `timeoutMs`.
+void answerNextModalWidget(const std::function<bool(QWidget *)> &answer, int timeoutMs = 10000);
+
 // Every file and folder below `folder`, relative, folders with a trailing "/", sorted.
 QStringList fileListing(const QString &folder);
 
 // Path of a file below tests/fixtures.
 QString fixturePath(const QString &relativePath);
+
+// Where a widget test saves a screenshot named `name` for people to look at: build/widget-checks,
+// made when missing.
+QString widgetChecksPath(const QString &name);
 
 // Sets an environment variable for one scope and restores it (or its absence) at the end, also
 // when an assertion leaves the test early.

@@ -4,6 +4,8 @@
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/notifications/VTRevealInFileManager.h"
 
+#include "support/FakeFileManager.h"
+#include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,10 @@
 #include <thread>
 
 namespace {
+
+using VTTest::FakeFileManager;
+using VTTest::OpenedUrls;
+using VTTest::PrivateBus;
 
 QThread *guiThread()
 {
@@ -256,19 +262,6 @@ TEST(NotificationControllerShared, FirstUseFromAWorkerThreadStillLivesOnTheGuiTh
 }
 
 // Opening a URL is intercepted here instead of starting a real program.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 TEST(NotificationsWithoutABus, PostingIsSilentAndRevealOpensTheFolder)
 {
     const QString missingBus = QStringLiteral("unix:path=/nonexistent/vistrel-test-bus");
@@ -290,62 +283,6 @@ TEST(NotificationsWithoutABus, PostingIsSilentAndRevealOpensTheFolder)
     ASSERT_TRUE(VTTest::waitUntil([&] { return !opened.urls.isEmpty(); }));
     EXPECT_EQ(opened.urls, QList<QUrl>{folder});
 }
-
-// A bus of the test's own, with no services but the ones the test registers.
-class PrivateBus
-{
-public:
-    bool start()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty() || !m_dir.isValid())
-            return false;
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QStringLiteral("<busconfig>\n"
-                                  "  <type>session</type>\n"
-                                  "  <listen>unix:dir=%1</listen>\n"
-                                  "  <auth>EXTERNAL</auth>\n"
-                                  "  <policy context=\"default\">\n"
-                                  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                                  "    <allow eavesdrop=\"true\"/>\n"
-                                  "    <allow own=\"*\"/>\n"
-                                  "  </policy>\n"
-                                  "</busconfig>\n")
-                       .arg(m_dir.path())
-                       .toUtf8());
-        file.close();
-
-        m_daemon.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
-                                QStringLiteral("--nofork")});
-        if (!m_daemon.waitForStarted(5000))
-            return false;
-        while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(5000))
-                return false;
-        }
-        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        return !address.isEmpty();
-    }
-
-    ~PrivateBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(5000))
-                m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-
-    QString address;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-};
 
 // The notification service as the desktop offers it, reduced to what the backend calls.
 class FakeNotificationServer : public QObject
@@ -379,18 +316,6 @@ public slots:
 
 public:
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
-};
-
-class FakeFileManager : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QList<QStringList> shown;
-
-public slots:
-    void ShowItems(const QStringList &uris, const QString & /*startupId*/) { shown.append(uris); }
 };
 
 class NotificationsOnAPrivateBus : public ::testing::Test
@@ -543,6 +468,39 @@ TEST_F(NotificationsOnAPrivateBus, RevealAsksTheFileManagerAndFallsBackWithoutOn
     ASSERT_TRUE(VTTest::waitUntil([&] { return !fileManager.shown.isEmpty(); }));
     EXPECT_EQ(fileManager.shown[0], QStringList{folder.toString(QUrl::FullyEncoded)});
     EXPECT_EQ(opened.urls.size(), 1);
+}
+
+TEST_F(NotificationsOnAPrivateBus, SeveralFilesAreOneRequestAndFoldersOpenAsFolders)
+{
+    const QUrl first = QUrl::fromLocalFile(QStringLiteral("/tmp/Trip/a b.jpg"));
+    const QUrl second = QUrl::fromLocalFile(QStringLiteral("/tmp/Trip/c.jpg"));
+    const QUrl third = QUrl::fromLocalFile(QStringLiteral("/tmp/Home/d.jpg"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp/Trip"));
+    const QUrl otherFolder = QUrl::fromLocalFile(QStringLiteral("/tmp/Home"));
+    OpenedUrls opened;
+
+    // Without a file manager, each folder holding a file opens once, and the folders themselves.
+    VTRevealInFileManager(QList<QUrl>{first, second, third}, bus.address);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return opened.urls.size() == 2; }));
+    EXPECT_EQ(opened.urls, (QList<QUrl>{folder, otherFolder}));
+    VTOpenFoldersInFileManager({otherFolder}, bus.address);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return opened.urls.size() == 3; }));
+    EXPECT_EQ(opened.urls.last(), otherFolder);
+
+    FakeFileManager fileManager;
+    ASSERT_TRUE(registerService(QStringLiteral("org.freedesktop.FileManager1"),
+                                QStringLiteral("/org/freedesktop/FileManager1"), &fileManager));
+    // The process-wide bus stands in when a call names none.
+    VTSetFileManagerBusAddress(bus.address);
+    VTRevealInFileManager(QList<QUrl>{first, second});
+    VTOpenFoldersInFileManager({folder, otherFolder});
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !fileManager.shown.isEmpty() && !fileManager.folders.isEmpty(); }));
+    VTSetFileManagerBusAddress(QString());
+    const QStringList files{first.toString(QUrl::FullyEncoded), second.toString(QUrl::FullyEncoded)};
+    const QStringList folders{folder.toString(QUrl::FullyEncoded), otherFolder.toString(QUrl::FullyEncoded)};
+    EXPECT_EQ(fileManager.shown, QList<QStringList>{files});
+    EXPECT_EQ(fileManager.folders, QList<QStringList>{folders});
+    EXPECT_EQ(opened.urls.size(), 3);
 }
 
 } // namespace

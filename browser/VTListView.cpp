@@ -1,0 +1,229 @@
+#include "browser/VTListView.h"
+
+#include "browser/VTGridViewItem.h"
+#include "browser/VTItemViewContents.h"
+#include "browser/VTItemViewDocument.h"
+#include "browser/VTListViewTableView.h"
+#include "model/VTGeometryFunctions.h"
+#include "platform/VTBundle.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QImage &dropImage(bool active)
+{
+    // Each picture is read once for the whole application.
+    static const QImage activeImage = VTBundle::mainBundle()->imageForResource(QStringLiteral("drop-images-active"));
+    static const QImage inactiveImage =
+        VTBundle::mainBundle()->imageForResource(QStringLiteral("drop-images-inactive"));
+    return active ? activeImage : inactiveImage;
+}
+
+} // namespace
+
+VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
+    : VTItemView(contents, parent)
+    , m_table(new VTListViewTableView(this))
+{
+    setObjectName(QStringLiteral("listView"));
+    m_table->setObjectName(QStringLiteral("listTable"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Images"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    m_table->setRowFactory([this](QWidget *parentWidget) {
+        auto *row = new VTItemMetadataView(true, parentWidget);
+        row->setDelegate(this);
+        row->setReadOnlyBindee(this);
+        return row;
+    });
+    m_table->setRowBinder([this](VTItemMetadataView *view, qsizetype row) { bindRow(view, row); });
+    connect(m_table, &VTListViewTableView::rowClicked, this, &VTListView::rowClicked);
+
+    if (contents) {
+        connect(contents, &VTItemViewContents::contentItemsChanged, this, &VTListView::contentItemsChanged);
+        connect(contents, &VTItemViewContents::selectedContentItemsChanged, this,
+                &VTListView::contentSelectionChanged);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &VTListView::focusChanged);
+
+    const qsizetype count = contents ? contents->itemCount() : 0;
+    m_table->setVisible(count > 0);
+    setFocusProxy(count > 0 ? m_table : nullptr);
+    m_table->setRowCount(count);
+    contentSelectionChanged();
+}
+
+VTListView::~VTListView()
+{
+    // The rows go with the table; they must not write to the contents on their way.
+    disconnect(qApp, &QApplication::focusChanged, this, &VTListView::focusChanged);
+}
+
+// ---- Rows
+
+void VTListView::bindRow(VTItemMetadataView *view, qsizetype row)
+{
+    view->setObjectValue(row >= 0 && itemViewContents() ? itemViewContents()->itemAtIndex(row) : nullptr);
+}
+
+void VTListView::contentItemsChanged()
+{
+    const qsizetype count = itemViewContents()->itemCount();
+    m_table->setRowCount(count);
+    contentSelectionChanged();
+    const bool inVisiblePanel = document() && document()->visibleItemView() == this;
+    // The window gives the focus to the list when it switches to it: the rows take it while
+    // there are any.
+    setFocusProxy(count > 0 ? m_table : nullptr);
+    if (count > 0 && m_table->isHidden()) {
+        m_table->show();
+        update();
+        if (inVisiblePanel)
+            m_table->setFocus(Qt::OtherFocusReason);
+    } else if (count == 0) {
+        m_table->hide();
+        update();
+        if (inVisiblePanel)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---- Selection
+
+void VTListView::contentSelectionChanged()
+{
+    if (m_writingSelection || !itemViewContents())
+        return;
+    m_table->setSelectedRows(VTIndexSet(itemViewContents()->selectedContentItems()));
+}
+
+bool VTListView::shouldSelectRow(qsizetype row)
+{
+    if (VTItemMetadataView *view = m_table->viewForRow(row))
+        view->update();
+    itemViewContents()->setLastSelectedItemIndex(row);
+    return true;
+}
+
+void VTListView::selectRows(const VTIndexSet &rows, bool extend)
+{
+    VTItemViewContents *contents = itemViewContents();
+    if (!contents)
+        return;
+    VTIndexSet proposed = rows;
+    if (extend) {
+        for (qsizetype row : m_table->selectedRows())
+            proposed.add(row);
+    }
+    const VTIndexSet result = VTFilterProposedRows(proposed, [this](qsizetype row) { return shouldSelectRow(row); });
+    m_table->setSelectedRows(result);
+    // The table shows the result already; the contents' announcement must not come back to it.
+    m_writingSelection = true;
+    contents->setSelectedContentItems(result.toList());
+    m_writingSelection = false;
+}
+
+void VTListView::rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::ControlModifier) {
+        if (m_table->selectedRows().contains(row)) {
+            VTIndexSet rest;
+            for (qsizetype each : m_table->selectedRows()) {
+                if (each != row)
+                    rest.add(each);
+            }
+            selectRows(rest, false);
+        } else {
+            selectRows({row}, true);
+        }
+        return;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        const qsizetype anchor = itemViewContents()->lastSelectedItemIndex();
+        if (anchor >= 0 && anchor < m_table->rowCount()) {
+            selectRows(VTIndexSet::range(qMin(anchor, row), qAbs(row - anchor) + 1), true);
+            return;
+        }
+    }
+    selectRows({row}, false);
+}
+
+void VTListView::focusChanged(QWidget *, QWidget *now)
+{
+    if (!now || !m_table->isEnabled() || !m_table->isAncestorOf(now))
+        return;
+    const qsizetype row = m_table->rowOfWidget(now);
+    if (row < 0)
+        return;
+    m_table->scrollRowToVisible(row);
+    if (m_table->selectedRows() != VTIndexSet{row})
+        selectRows({row}, false);
+}
+
+// ---- Scrolling, metadata and the rows' buttons
+
+void VTListView::showMetadataForItems(const QList<qsizetype> &indexes)
+{
+    // Every row shows its metadata already: it only has to come into view.
+    scrollToItems(VTIndexSet(indexes));
+}
+
+void VTListView::scrollToItem(qsizetype index)
+{
+    m_table->scrollRowToVisible(index);
+}
+
+void VTListView::relocateItemImage(VTGridViewItem *item)
+{
+    if (itemViewContents())
+        relocateImageAtIndex(itemViewContents()->indexOfItem(item));
+}
+
+void VTListView::showItemInFileManager(VTGridViewItem *item)
+{
+    showItemsInFileManager({item});
+}
+
+// ---- The empty list
+
+QImage VTListView::emptyStateImage() const
+{
+    return dropImage(inFileImportDrag());
+}
+
+double VTListView::emptyStateOpacity() const
+{
+    return inFileImportDrag() ? 1.0 : 0.85;
+}
+
+void VTListView::paintEvent(QPaintEvent *)
+{
+    if (itemViewContents() && itemViewContents()->itemCount() > 0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const QImage &image = emptyStateImage();
+    if (image.isNull())
+        return;
+    const QSizeF size = QSizeF(image.size()) / image.devicePixelRatio();
+    const QRectF target = QLSCenterRectInRect(QLSRectPlacementCentered, QRectF(rect()), QRectF(QPointF(0, 0), size));
+    painter.setOpacity(emptyStateOpacity());
+    painter.drawImage(target, image);
+}
+
+void VTListView::mousePressEvent(QMouseEvent *event)
+{
+    if (itemViewContents() && itemViewContents()->itemCount() > 0) {
+        VTItemView::mousePressEvent(event);
+        return;
+    }
+    if (m_emptyClickBlock)
+        m_emptyClickBlock(this);
+}
