@@ -5,7 +5,10 @@
 #include "platform/VTOperation.h"
 
 #include <QThread>
+#include <QCoreApplication>
 #include <QThreadPool>
+
+#include <atomic>
 
 #include <algorithm>
 #include <functional>
@@ -17,11 +20,25 @@ namespace {
 // them waiting. Each queue enforces its own bound and hands the pool only what may run now; the
 // pool's thread limit is set far above what the application's few queues ever run at once, so it
 // never holds work back (past it, operations would wait for a free thread). Idle threads expire.
+//
+// The pool's threads must be idle before the application object is gone: once static destruction
+// begins, a job still loading an image format plug-in or touching another Qt global deadlocks or
+// crashes the quitting process. So when the application object goes, nothing new starts, the GUI
+// thread stops answering jobs, and the jobs running end their step first. Without an application object (command-line tools) there is
+// no such moment and the pool ends with the process.
+std::atomic<bool> applicationEnding = false;
+
 QThreadPool &operationThreadPool()
 {
     static QThreadPool &pool = []() -> QThreadPool & {
         static QThreadPool instance;
         instance.setMaxThreadCount(std::max(64, 8 * QThread::idealThreadCount()));
+        qAddPostRoutine([] {
+            applicationEnding = true;
+            // A job waiting for the GUI thread would wait for ever: the GUI thread is waiting here.
+            VTMainThread::setShuttingDown(true);
+            instance.waitForDone();
+        });
         return instance;
     }();
     return pool;
@@ -127,7 +144,7 @@ void VTOperationQueueCore::operationCancelled(VTOperation &operation)
 VTOperationQueueCore::Operations VTOperationQueueCore::takeStartable()
 {
     Operations startable;
-    while (!m_waiting.empty() && int(m_executing.size()) < m_maxConcurrentOperationCount) {
+    while (!applicationEnding && !m_waiting.empty() && int(m_executing.size()) < m_maxConcurrentOperationCount) {
         std::shared_ptr<VTOperation> operation = m_waiting.front();
         m_waiting.pop_front();
         operation->markExecuting();

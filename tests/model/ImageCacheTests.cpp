@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -225,4 +226,37 @@ TEST(VTImageCache, BookmarksShareTheEntryOfTheirPathAndOnesWithoutAPathStoreNoth
     EXPECT_EQ(cache.thumbForPath(QString()), nullptr);
     EXPECT_EQ(cache.imageForPath(QStringLiteral("/tmp/x.jpg")), nullptr);
     EXPECT_EQ(cache.entryCount(), 0);
+}
+
+// Run only as the child of the test below: asks for many thumbnails and ends the program while
+// they are being decoded.
+TEST(VTImageCacheExit, DISABLED_QuitWhileDecoding)
+{
+    static QTemporaryDir dir; // kept to the end, so the files stay readable while the program ends
+    const QByteArray jpeg = jpegWithOrientation(QSize(1200, 800), 1);
+    static std::vector<std::unique_ptr<VTCachedImage>> proxies;
+    for (int i = 0; i < 200; ++i) {
+        const QString path = writeFile(dir.filePath(QStringLiteral("%1.jpg").arg(i)), jpeg);
+        proxies.push_back(VTImageCache::sharedImageCache().thumbForPath(path));
+        proxies.back()->thumb();
+    }
+}
+
+TEST(VTImageCacheExit, AProgramQuittingWhileThumbnailsAreDecodedEndsCleanly)
+{
+    // Decoder threads that outlived the application object hung or crashed the quitting program
+    // now and then, inside Qt's image plug-in loader.
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=VTImageCacheExit.DISABLED_QuitWhileDecoding"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForStarted());
+        const bool ended = child.waitForFinished(60000);
+        if (!ended)
+            child.kill();
+        ASSERT_TRUE(ended) << "the program hung on its way out";
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    }
 }
