@@ -89,6 +89,7 @@ VTGridView::~VTGridView()
     if (m_viewport)
         m_viewport->removeEventFilter(this);
     qDeleteAll(m_layoutItems);
+    deleteRemovedLayoutItems();
 }
 
 void VTGridView::setDelegate(VTGridViewDelegate *delegate)
@@ -306,7 +307,9 @@ void VTGridView::contentItemsInserted(const VTIndexSet &indexes)
     VTItemViewContents *contents = itemViewContents();
     for (qsizetype index : indexes) {
         VTGridViewItem *item = contents->itemAtIndex(index);
-        auto *layoutItem = new VTGridViewLayoutItem(this, item);
+        VTGridViewLayoutItem *layoutItem = takeRemovedLayoutItem(item);
+        if (!layoutItem)
+            layoutItem = new VTGridViewLayoutItem(this, item);
         layoutItem->setSelected(contents->itemIsSelected(index));
         m_layoutItems.insert(std::clamp<qsizetype>(index, 0, m_layoutItems.size()), layoutItem);
         if (m_delegate)
@@ -321,12 +324,32 @@ void VTGridView::contentItemsRemoved(const VTIndexSet &indexes)
         if (*it < 0 || *it >= m_layoutItems.size())
             continue;
         VTGridViewLayoutItem *gone = m_layoutItems.takeAt(*it);
-        m_dragAnimationFrom.remove(gone);
-        delete gone;
+        m_removedLayoutItems.append({gone->gridViewItem(), gone});
         if (m_delegate)
             m_delegate->didRemoveItemAtIndex(*it);
     }
+    if (!m_removedLayoutItems.isEmpty())
+        QTimer::singleShot(0, this, &VTGridView::deleteRemovedLayoutItems);
     relayout();
+}
+
+VTGridViewLayoutItem *VTGridView::takeRemovedLayoutItem(VTGridViewItem *item)
+{
+    for (qsizetype i = 0; i < m_removedLayoutItems.size(); ++i) {
+        // A destroyed item's pointer is null here, so a new item at its address is never matched.
+        if (m_removedLayoutItems.at(i).item == item && item)
+            return m_removedLayoutItems.takeAt(i).layoutItem;
+    }
+    return nullptr;
+}
+
+void VTGridView::deleteRemovedLayoutItems()
+{
+    for (const RemovedLayoutItem &removed : std::as_const(m_removedLayoutItems)) {
+        m_dragAnimationFrom.remove(removed.layoutItem);
+        delete removed.layoutItem;
+    }
+    m_removedLayoutItems.clear();
 }
 
 void VTGridView::selectionChanged()

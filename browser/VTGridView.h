@@ -222,6 +222,16 @@ private:
     VTGridViewDelegate *m_delegate = nullptr;
     EmptyClickBlock m_emptyClickBlock;
     QList<VTGridViewLayoutItem *> m_layoutItems;
+    // Layout items of the items just removed. The contents move items as a removal followed by
+    // an insertion, so an item that comes back at once gets its own layout item again (its
+    // picture, selection and place in a running animation); the rest go on the next turn.
+    struct RemovedLayoutItem {
+        QPointer<VTGridViewItem> item;
+        VTGridViewLayoutItem *layoutItem;
+    };
+    QList<RemovedLayoutItem> m_removedLayoutItems;
+    void deleteRemovedLayoutItems();
+    VTGridViewLayoutItem *takeRemovedLayoutItem(VTGridViewItem *item);
     qint64 m_itemsPerRow = 0;
     QSizeF m_superSize{0, 0};
     QSizeF m_contentSize{0, 0};
