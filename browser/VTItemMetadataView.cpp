@@ -111,6 +111,11 @@ VTItemMetadataView::VTItemMetadataView(bool showImageView, QWidget *parent)
 
 VTItemMetadataView::~VTItemMetadataView()
 {
+    // The fields are destroyed after this body, and one losing the focus then would call back into
+    // a view that is no longer whole.
+    m_titleField->disconnect(this);
+    m_linkField->disconnect(this);
+    m_descriptionField->removeEventFilter(this);
     unbindItem();
     VTBinding::unbind(this, QStringLiteral("readOnly"));
 }
