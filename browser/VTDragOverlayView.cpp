@@ -3,25 +3,14 @@
 #include "browser/VTFileDropURLs.h"
 #include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
-#include "model/VTColorAdditions.h"
+#include "browser/VTDropPictures.h"
 #include "model/VTGeometryFunctions.h"
-#include "platform/VTBundle.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QDragEnterEvent>
 #include <QPainter>
 #include <QTimer>
-
-namespace {
-
-const QImage &activeDropImage()
-{
-    static const QImage image = VTBundle::mainBundle()->imageForResource(QStringLiteral("drop-images-active"));
-    return image;
-}
-
-} // namespace
 
 VTDragOverlayView::VTDragOverlayView(VTItemViewContents *contents, QWidget *parent)
     : QWidget(parent)
@@ -41,8 +30,7 @@ VTDragOverlayView::~VTDragOverlayView() = default;
 
 QColor VTDragOverlayView::overlayBackgroundColor(const QPalette &palette)
 {
-    const bool dark = palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-    return VTColorAdditions::colorWithDeviceHex(dark ? QStringLiteral("#111111") : QStringLiteral("#EAEAEA"), 0.9);
+    return VTOverlayTint(VTPaletteIsDark(palette));
 }
 
 // ---- Switching
@@ -245,7 +233,7 @@ void VTDragOverlayView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.fillRect(rect(), overlayBackgroundColor(palette()));
-    const QImage &image = activeDropImage();
+    const QImage &image = VTDropImagesPicture(true);
     if (image.isNull())
         return;
     const QRectF frame = QRectF(rect()).adjusted(DropImageInset, DropImageInset, -DropImageInset, -DropImageInset);

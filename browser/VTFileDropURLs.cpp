@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
-
 QList<QUrl> localFilesOnly(const QList<QUrl> &urls)
 {
     QList<QUrl> files;
@@ -20,7 +18,7 @@ QList<QUrl> localFilesOnly(const QList<QUrl> &urls)
 
 QList<QUrl> gnomeCopiedFiles(const QMimeData *data)
 {
-    const QList<QByteArray> lines = data->data(GnomeCopiedFilesType).split('\n');
+    const QList<QByteArray> lines = data->data(VTGnomeCopiedFilesMimeType).split('\n');
     QList<QUrl> urls;
     // The first line is the operation ("copy" or "cut"); each further line is one URL.
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -42,14 +40,14 @@ QList<QUrl> VTFileURLsFromMimeData(const QMimeData *data)
         if (!files.isEmpty())
             return files;
     }
-    if (data->hasFormat(GnomeCopiedFilesType))
+    if (data->hasFormat(VTGnomeCopiedFilesMimeType))
         return gnomeCopiedFiles(data);
     return {};
 }
 
 bool VTMimeDataHasFileURLs(const QMimeData *data)
 {
-    return data && (data->hasUrls() || data->hasFormat(GnomeCopiedFilesType));
+    return data && (data->hasUrls() || data->hasFormat(VTGnomeCopiedFilesMimeType));
 }
 
 bool VTFileURLsPassEntryTest(const QList<QUrl> &urls)

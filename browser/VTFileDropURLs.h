@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QUrl>
 #include <Qt>
 
 class QMimeData;
+
+// The GNOME file manager's clipboard form for copied files.
+inline const QString VTGnomeCopiedFilesMimeType = QStringLiteral("x-special/gnome-copied-files");
 
 // How the browser views read files offered by a drag or the clipboard. Shared by the grid, the list
 // and the window's drop overlay, so that all of them take and refuse the same drops.

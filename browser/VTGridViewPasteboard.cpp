@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString GnomeCopiedFilesType = QStringLiteral("x-special/gnome-copied-files");
 
 // A payload is at most as large as a document the reader would open, and as flat as the formats
 // are: an array of dictionaries of plain values.
@@ -135,7 +134,7 @@ QMimeData *mimeDataForItems(const WrittenItems &items)
     auto *data = new QMimeData;
     writeCommon(data, items);
     if (!items.urls.isEmpty())
-        data->setData(GnomeCopiedFilesType, gnomeCopiedFiles(items.urls));
+        data->setData(VTGnomeCopiedFilesMimeType, gnomeCopiedFiles(items.urls));
     return data;
 }
 

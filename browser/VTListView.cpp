@@ -5,25 +5,12 @@
 #include "browser/VTItemViewDocument.h"
 #include "browser/VTListViewTableView.h"
 #include "model/VTGeometryFunctions.h"
-#include "platform/VTBundle.h"
+#include "browser/VTDropPictures.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-const QImage &dropImage(bool active)
-{
-    // Each picture is read once for the whole application.
-    static const QImage activeImage = VTBundle::mainBundle()->imageForResource(QStringLiteral("drop-images-active"));
-    static const QImage inactiveImage =
-        VTBundle::mainBundle()->imageForResource(QStringLiteral("drop-images-inactive"));
-    return active ? activeImage : inactiveImage;
-}
-
-} // namespace
 
 VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
     : VTItemView(contents, parent)
@@ -195,7 +182,7 @@ void VTListView::showItemInFileManager(VTGridViewItem *item)
 
 QImage VTListView::emptyStateImage() const
 {
-    return dropImage(inFileImportDrag());
+    return VTDropImagesPicture(inFileImportDrag());
 }
 
 double VTListView::emptyStateOpacity() const

@@ -10,7 +10,7 @@
 #include "browser/VTLargeImageCroppingDrawView.h"
 #include "model/VTGeometryFunctions.h"
 #include "platform/VTArrayAdditions.h"
-#include "platform/VTBundle.h"
+#include "browser/VTDropPictures.h"
 #include "platform/VTNotificationCenter.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/plugins/VTPlugIn.h"
@@ -63,29 +63,17 @@ VTThumbnailViewGridView::~VTThumbnailViewGridView()
 
 QColor VTThumbnailViewGridView::croppingOverlayColor(bool dark)
 {
-    return dark ? QColor::fromRgbF(0x11 / 255.0f, 0x11 / 255.0f, 0x11 / 255.0f, 0.9f)
-                : QColor::fromRgbF(0xEA / 255.0f, 0xEA / 255.0f, 0xEA / 255.0f, 0.9f);
+    return VTOverlayTint(dark);
 }
 
 QColor VTThumbnailViewGridView::croppingOverlayColor() const
 {
-    // A dark palette is one whose window colour is darker than its text.
-    const QPalette &colours = palette();
-    return croppingOverlayColor(colours.color(QPalette::Window).lightness()
-                                < colours.color(QPalette::WindowText).lightness());
+    return croppingOverlayColor(VTPaletteIsDark(palette()));
 }
 
 QImage VTThumbnailViewGridView::dropHereImage(bool active)
 {
-    static const QImage activeImage = [] {
-        const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
-        return bundle ? bundle->imageForResource(QStringLiteral("drop-images-active")) : QImage();
-    }();
-    static const QImage inactiveImage = [] {
-        const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
-        return bundle ? bundle->imageForResource(QStringLiteral("drop-images-inactive")) : QImage();
-    }();
-    return active ? activeImage : inactiveImage;
+    return VTDropImagesPicture(active);
 }
 
 VTThumbnailViewGridView::ThemeLookup VTThumbnailViewGridView::themeLookupFor(const VTPlugInManager &manager)
