@@ -25,6 +25,7 @@ VTGridViewPasteboard::WrittenItems VTGridView::writtenItemsForIndexes(const QLis
         if (item->bookmark() && !item->bookmark()->bookmarkData().isEmpty()) {
             propertyList.insert(VTImageInfoSecurityBookmarkKey, item->bookmark()->bookmarkData());
             written.propertyLists.append(propertyList);
+            written.wholeIndexes.append(index);
             gave = true;
         }
         if (const QUrl url = VTGridViewPasteboard::fileURLFromPropertyList(propertyList); !url.isEmpty()) {
@@ -96,13 +97,15 @@ void VTGridView::cut()
 {
     if (readOnly())
         return;
-    // Only what went onto the clipboard leaves the grid: an item without a file reference could
-    // not be pasted back.
+    // Only what went onto the clipboard whole leaves the grid: an item without a file reference
+    // could not be pasted back, one with only a file URL would come back without its texts and
+    // framing (a paste reads the property lists when there are any, the URLs only otherwise).
     const VTGridViewPasteboard::WrittenItems written = writtenItemsForSelection();
     if (written.isEmpty())
         return;
     QGuiApplication::clipboard()->setMimeData(VTGridViewPasteboard::mimeDataForItems(written));
-    itemViewContents()->removeItems(VTIndexSet(written.indexes), true);
+    if (!written.wholeIndexes.isEmpty())
+        itemViewContents()->removeItems(VTIndexSet(written.wholeIndexes), true);
 }
 
 void VTGridView::paste()

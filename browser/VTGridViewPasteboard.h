@@ -38,6 +38,9 @@ struct WrittenItems
     QList<QVariantMap> propertyLists;
     QList<QUrl> urls;
     QList<qsizetype> indexes;
+    // The items whose whole property list went out: only these come back as they were (a URL
+    // alone brings back the bare file, without its texts and framing).
+    QList<qsizetype> wholeIndexes;
     bool isEmpty() const { return propertyLists.isEmpty() && urls.isEmpty(); }
 };
 

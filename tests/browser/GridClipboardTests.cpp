@@ -185,6 +185,18 @@ TEST_F(GridClipboardTest, CutTakesOutOnlyWhatItPutOnTheClipboardAndNeverMarksFil
     ASSERT_TRUE(g.grid->performEditCommand(VTEditCommand::Paste));
     EXPECT_EQ(g.names(), (QStringList{"a0", "-", "a2", "a4", "a1", "a3"}));
     EXPECT_EQ(g.selection(), (QList<qsizetype>{4, 5}));
+
+    // An item that gives its file's URL but no file reference goes out as the bare file: it stays,
+    // since pasting would bring it back without its title and framing.
+    const QVariantMap withURL = applicationPropertyList(g.contents.itemAtIndex(0));
+    g.document.propertyListProvider = [&](qsizetype index) {
+        return index == 1 ? withURL : applicationPropertyList(g.contents.itemAtIndex(index));
+    };
+    g.contents.selectNone();
+    g.contents.addItemsToSelection(VTIndexSet{1}, false);
+    ASSERT_TRUE(g.grid->performEditCommand(VTEditCommand::Cut));
+    EXPECT_EQ(clipboard()->urls().size(), 1);
+    EXPECT_EQ(g.contents.itemCount(), 6);
 }
 
 TEST_F(GridClipboardTest, PasteReadsTheClipboardAsUntrustedAndInsertsOnlyWhatReads)
