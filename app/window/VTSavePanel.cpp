@@ -1,5 +1,6 @@
 #include "app/window/VTSavePanel.h"
 
+#include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 VTSavePanel::VTSavePanel(QWidget *parent, const QString &title, const QString &message, const QString &prompt)
     : QFileDialog(parent), m_message(message)
@@ -17,8 +20,7 @@ VTSavePanel::VTSavePanel(QWidget *parent, const QString &title, const QString &m
     setWindowTitle(title);
     setLabelText(QFileDialog::Accept, prompt);
     setLabelText(QFileDialog::FileName, QStringLiteral(" "));
-    // The replace question of a plain save dialog does not apply: what a job replaces goes to the
-    // trash, never lost.
+    // Asked by accept() instead, for folders as well as files.
     setOption(QFileDialog::DontConfirmOverwrite);
     if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
         auto *label = new QLabel(message, this);
@@ -58,6 +60,23 @@ QUrl VTSavePanel::runInFolderOfDefault(const QString &key)
     return url;
 }
 
+bool VTSavePanel::confirmReplacing(const QString &path)
+{
+    QMessageBox question(QMessageBox::Warning,
+                         VTLocalizedString(QStringLiteral("savePanel.replaceTitle"), QStringLiteral("Replace")),
+                         VTLocalizedString(QStringLiteral("savePanel.replaceMessage"),
+                                           QStringLiteral("“%1” already exists. Do you want to replace it?"))
+                             .arg(QFileInfo(path).fileName()),
+                         QMessageBox::Cancel, this);
+    question.setInformativeText(VTLocalizedString(QStringLiteral("savePanel.replaceInformative"),
+                                                  QStringLiteral("Replacing it moves the existing one to the trash.")));
+    QPushButton *replace = question.addButton(
+        VTLocalizedString(QStringLiteral("savePanel.replace"), QStringLiteral("Replace")), QMessageBox::AcceptRole);
+    question.setDefaultButton(QMessageBox::Cancel);
+    question.exec();
+    return question.clickedButton() == replace;
+}
+
 void VTSavePanel::accept()
 {
     // Without a name the dialog answers the folder it shows; that folder is never the
@@ -67,6 +86,10 @@ void VTSavePanel::accept()
         return;
     const QStringList files = selectedFiles();
     if (files.isEmpty())
+        return;
+    // A job moves what it replaces to the trash; still, naming an existing folder by mistake
+    // (the Desktop, a photo folder) must not take it from its place without a question.
+    if (QFileInfo::exists(files.first()) && !confirmReplacing(files.first()))
         return;
     // An existing folder is the destination itself; the plain dialog would open it instead.
     if (QFileInfo(files.first()).isDir()) {

@@ -26,5 +26,8 @@ public:
     void accept() override;
 
 private:
+    // Asks before an existing file or folder is replaced; true when the user chose Replace.
+    bool confirmReplacing(const QString &path);
+
     QString m_message;
 };

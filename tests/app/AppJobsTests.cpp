@@ -149,6 +149,13 @@ TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPacka
         message = dialog->findChild<QLabel *>(QStringLiteral("savePanelMessage"))->text();
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export"));
         EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(parent.path()).absolutePath());
+        // An existing folder is replaced only when the user says so.
+        answerNextMessageBox(QMessageBox::Cancel);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(QStringLiteral("Site"));
+        static_cast<QDialog *>(dialog)->accept();
+        EXPECT_TRUE(dialog->isVisible()) << "cancelling the replace question keeps the dialog open";
+        answerNextMessageBox(QMessageBox::NoButton, QStringLiteral("Replace"));
         typeNameAndSave(dialog, QStringLiteral("Site"));
     });
     document->window()->commandAction(VTCommandExportToHTML)->trigger();
