@@ -213,7 +213,6 @@ bool VTCroppingDrag::beginOffsetDrag(const VTItemFraming &framing, QSizeF cellSi
     remember(framing, cellSize, scaleAndTrim);
     m_cellLayout = framing.layout(cellSize, scaleAndTrim);
     m_layoutPropertiesBeforeCroppingDrag = m_cellLayout->layoutProperties();
-    m_cropBeforeCroppingDrag = framing.cropForCellSize(cellSize);
     m_reducedCropDuringCroppingDrag = false;
     // Without a chosen crop the limits come from the picture as it is shown.
     if (VTIsZeroSize(m_referenceCropBefore))
@@ -249,8 +248,6 @@ void VTCroppingDrag::offsetStep(QPointF windowLocation, QSizeF cellSize, QSizeF 
         offset, properties, m_layoutPropertiesBeforeCroppingDrag, m_reducedCropDuringCroppingDrag, &adjusted,
         locks.cropSize, locks.cropRatio);
     if (adjusted) {
-        if (VTIsZeroSize(m_cropBeforeCroppingDrag))
-            m_cropBeforeCroppingDrag = crop;
         m_reducedCropDuringCroppingDrag = true;
         framing.setCrop(crop, cellSize);
     }
@@ -335,7 +332,6 @@ void VTCroppingDrag::clear()
     m_originalOffset = QPointF();
     m_cellLayout.reset();
     m_layoutPropertiesBeforeCroppingDrag = VTCellLayoutProperties();
-    m_cropBeforeCroppingDrag = QSizeF(0, 0);
     m_referenceOffsetBefore = QPointF();
     m_referenceCropBefore = QSizeF(0, 0);
     m_reducedCropDuringCroppingDrag = false;

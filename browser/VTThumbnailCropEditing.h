@@ -108,7 +108,6 @@ private:
     QPointF m_originalOffset;
     std::optional<VTCellLayout> m_cellLayout;
     VTCellLayoutProperties m_layoutPropertiesBeforeCroppingDrag;
-    QSizeF m_cropBeforeCroppingDrag;
     bool m_reducedCropDuringCroppingDrag = false;
 
     // Handle drag.

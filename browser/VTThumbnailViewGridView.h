@@ -336,7 +336,6 @@ private:
     QImage m_largeCropImage;
     bool m_largeCropImageRequested = false;
     quint64 m_largeCropGeneration = 0;
-    QSize m_largeCropRequestedPixels;
 
     // The trimmed picture rectangle of each item, for the inputs it was worked out from.
     struct TrimEntry {

@@ -68,7 +68,6 @@ void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF
     m_largeCropImageRequested = true;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (cellSize * ratio).toSize().expandedTo(QSize(1, 1));
-    m_largeCropRequestedPixels = pixels;
     const quint64 generation = m_largeCropGeneration;
     // The worker only carries the guard; it is read on the GUI thread, where the grid lives.
     const auto grid = std::make_shared<QPointer<VTThumbnailViewGridView>>(this);
