@@ -1,6 +1,7 @@
 #include "browser/VTItemMetadataView.h"
 
 #include "browser/VTGridViewItem.h"
+#include "browser/VTSpellCheckedField.h"
 #include "platform/VTBinding.h"
 #include "platform/VTBundle.h"
 #include "platform/VTLocalizedString.h"
@@ -85,6 +86,9 @@ VTItemMetadataView::VTItemMetadataView(bool showImageView, QWidget *parent)
     m_descriptionField->setAccessibleName(descriptionLabel.chopped(1));
     m_linkField->setAccessibleName(linkLabel.chopped(1));
     m_linkField->setPlaceholderText(QStringLiteral("https://"));
+    // Titles and descriptions are prose; a link is not.
+    VTSpellCheckedField::attach(m_titleField);
+    VTSpellCheckedField::attach(m_descriptionField);
     row->addLayout(form, 1);
 
     auto *buttons = new QVBoxLayout();

@@ -9,6 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-webengine-dev libgl1-mesa-dev qt6-image-formats-plugins
   libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev
+  libhunspell-dev hunspell-en-us
   googletest libgtest-dev libgmock-dev
   dbus
   chromium default-jre-headless

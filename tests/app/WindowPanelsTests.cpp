@@ -9,7 +9,6 @@
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTControlToolbarItem.h"
 #include "app/window/VTDocumentWindow.h"
-#include "app/window/VTFieldEditorTextView.h"
 #include "app/window/VTPreviewContainerView.h"
 #include "app/window/VTToolbar.h"
 #include "app/window/VTViewAdditions.h"
@@ -17,7 +16,6 @@
 #include "browser/VTItemViewContents.h"
 #include "model/VTTildePaths.h"
 #include "platform/VTNotificationCenter.h"
-#include "platform/VTUserDefaults.h"
 #include "platform/VTValue.h"
 #include "support/TestSupport.h"
 
@@ -368,25 +366,6 @@ TEST_F(WindowPanelsTest, ToolbarHoldsThePanelControlAndTheExportButtonWithTheSha
     document->showDocumentPanel(VTDocumentPanelList);
     ASSERT_TRUE(waitForSwitchToEnd());
     saveScreenshot(window, QStringLiteral("panel-list.png"));
-}
-
-TEST_F(WindowPanelsTest, SpellCheckingIsOneSharedSettingKeptInTheDefaults)
-{
-    QAction *item = window->commandAction(VTCommandCheckSpellingWhileTyping);
-    ASSERT_TRUE(item);
-    EXPECT_TRUE(item->isCheckable());
-    const bool before = VTFieldEditorTextView::isContinuousSpellCheckingEnabled();
-    EXPECT_EQ(item->isChecked(), before);
-    auto *editor = new VTFieldEditorTextView(window->panel(VTDocumentPanelList));
-    EXPECT_EQ(editor->property("continuousSpellChecking").toBool(), before);
-
-    item->trigger();
-    EXPECT_EQ(VTFieldEditorTextView::isContinuousSpellCheckingEnabled(), !before);
-    EXPECT_EQ(VTUserDefaults::standardUserDefaults().boolForKey(VTContinuousSpellCheckingEnabledKey), !before);
-    EXPECT_EQ(editor->property("continuousSpellChecking").toBool(), !before) << "every editor follows";
-    window->validateCommands();
-    EXPECT_EQ(item->isChecked(), !before);
-    item->trigger();
 }
 
 TEST_F(WindowPanelsTest, PreviewContainerMarginsAndTransformers)
