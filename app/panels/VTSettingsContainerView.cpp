@@ -94,6 +94,23 @@ bool VTSettingsContainerView::visible() const
     return m_settingsDocumentView && m_settingsDocumentView->visible();
 }
 
+void VTSettingsContainerView::fitPanelHeight()
+{
+    QWidget *panel = m_propertyView ? m_propertyView->view() : nullptr;
+    if (!panel)
+        return;
+    const int panelHeight = VTSettingsPropertyView::panelHeightForWidth(panel, panel->width());
+    const int opened = panelHeight + VTSettingsHeaderView::Height;
+    if (opened == m_openedHeight)
+        return;
+    // A section showing whole stays whole.
+    if (m_heightConstant == m_openedHeight)
+        m_heightConstant = opened;
+    m_openedHeight = opened;
+    panel->resize(panel->width(), panelHeight);
+    m_propertyView->resize(m_propertyView->width(), panelHeight);
+}
+
 void VTSettingsContainerView::showHideProperties()
 {
     setSectionOpen(!m_open);

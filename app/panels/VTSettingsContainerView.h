@@ -47,6 +47,10 @@ public:
     // Whether its settings view is on screen and may be toggled.
     bool visible() const;
 
+    // Gives the panel the height it needs at its present width, and the section that height
+    // when it shows whole.
+    void fitPanelHeight();
+
     void showHideProperties();
     void setSectionOpen(bool open);
     // The checkbox's action, for a click of the user: switches the controls and tells the theme.

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 VTSettingsPropertyView::VTSettingsPropertyView(QWidget *view, const QRect &frame, QWidget *parent)
     : QWidget(parent), m_view(view)
 {
@@ -11,6 +13,12 @@ VTSettingsPropertyView::VTSettingsPropertyView(QWidget *view, const QRect &frame
         view->setParent(this);
         view->show();
     }
+}
+
+int VTSettingsPropertyView::panelHeightForWidth(QWidget *panel, int width)
+{
+    const int height = panel->hasHeightForWidth() ? panel->heightForWidth(width) : panel->sizeHint().height();
+    return std::clamp(height, panel->minimumHeight(), panel->maximumHeight());
 }
 
 void VTSettingsPropertyView::paintEvent(QPaintEvent *)

@@ -13,6 +13,8 @@ public:
     VTSettingsPropertyView(QWidget *view, const QRect &frame, QWidget *parent = nullptr);
 
     QWidget *view() const { return m_view; }
+    // The height a panel needs at `width` (its rows may wrap).
+    static int panelHeightForWidth(QWidget *panel, int width);
     // The width a scroll bar covers at the right: the panel stops short of it.
     void setViewWidthReduction(double reduction);
 

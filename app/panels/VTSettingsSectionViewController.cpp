@@ -101,6 +101,9 @@ QWidget *VTSettingsSectionViewController::makeView()
     for (const OptimiseOption &option : OptimiseOptions)
         optimise->addItem(VTLocalizedString(QString::fromLatin1(option.key), QString::fromLatin1(option.title)),
                           option.option);
+    // The longest choice is wider than the settings column; its list shows every choice whole.
+    optimise->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    optimise->setMinimumContentsLength(22);
     form->addRow(new QLabel(VTLocalizedString(QStringLiteral("documentSettings.optimiseFor"),
                                               QStringLiteral("Optimise images for:")),
                             view),

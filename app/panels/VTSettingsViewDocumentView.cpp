@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -23,13 +24,13 @@ constexpr int PanelInset = 5;
 } // namespace
 
 VTSettingsViewDocumentView::VTSettingsViewDocumentView(const QRect &frame, VTSettingsView *settingsView)
-    : QWidget(nullptr), m_parentScrollView(settingsView), m_watchedView(settingsView)
+    : QWidget(nullptr), m_parentScrollView(settingsView), m_watchedView(settingsView ? settingsView->viewport() : nullptr)
 {
     setObjectName(QStringLiteral("settingsDocumentView"));
     setGeometry(frame);
-    // The stack follows the width of the scroll view.
-    if (settingsView)
-        settingsView->installEventFilter(this);
+    // The stack follows the width of the visible area, which narrows when the scroll bar shows.
+    if (m_watchedView)
+        m_watchedView->installEventFilter(this);
 }
 
 VTSettingsViewDocumentView::~VTSettingsViewDocumentView()
@@ -107,6 +108,7 @@ void VTSettingsViewDocumentView::setThemeDocument(std::shared_ptr<VTPlugInDocume
 
 void VTSettingsViewDocumentView::addViews()
 {
+    updateScrollerWidthAdjustment();
     m_yCurrent = 0;
     VTSettingsContainerView *previous = nullptr;
     for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
@@ -125,9 +127,13 @@ VTSettingsContainerView *VTSettingsViewDocumentView::addView(QWidget *view, cons
                                                              VTSettingsContainerView *after)
 {
     int panelHeight = 0;
+    const int panelWidth = width() - PanelInset - int(m_viewWidthReduction);
     if (view) {
-        view->adjustSize();
-        panelHeight = view->height();
+        // A narrow column: a row too wide for it puts its field under its label rather than
+        // squeezing the field until its arrows or its text no longer show.
+        if (auto *form = qobject_cast<QFormLayout *>(view->layout()))
+            form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        panelHeight = VTSettingsPropertyView::panelHeightForWidth(view, panelWidth);
     }
     const int openedHeight = panelHeight + VTSettingsHeaderView::Height;
     auto *container = new VTSettingsContainerView(QRect(0, m_yCurrent, width(), openedHeight), this);
@@ -144,7 +150,7 @@ VTSettingsContainerView *VTSettingsViewDocumentView::addView(QWidget *view, cons
     header->setOpen(!after);
     // The panel runs the width of the stack, a little in from the left edge.
     if (view)
-        view->setGeometry(PanelInset, 0, width() - PanelInset, panelHeight);
+        view->setGeometry(PanelInset, 0, panelWidth, panelHeight);
     auto *properties = new VTSettingsPropertyView(view, QRect(0, VTSettingsHeaderView::Height, width(), panelHeight),
                                                   container);
     container->setPropertyView(properties);
@@ -155,37 +161,47 @@ VTSettingsContainerView *VTSettingsViewDocumentView::addView(QWidget *view, cons
 
 void VTSettingsViewDocumentView::layoutContainers()
 {
+    updateScrollerWidthAdjustment();
     int y = 0;
     for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
         VTSettingsContainerView *container = section->containerView();
         if (!container)
             continue;
+        // The panel's width first, then the height it needs at that width.
+        container->resize(width(), container->height());
+        container->fitPanelHeight();
         container->setGeometry(0, y, width(), container->heightConstant());
         y += container->heightConstant();
     }
+    // The new height may bring the scroll bar in or out, which narrows or widens the visible
+    // area and brings this pass back.
     resize(width(), y);
-    // The new height may have brought the scroll bar in or out.
-    updateScrollerWidthAdjustment();
 }
 
 void VTSettingsViewDocumentView::updateSize()
 {
-    const int scrollWidth = m_parentScrollView ? m_parentScrollView->width() : width();
-    resize(scrollWidth, m_yCurrent);
+    // As wide as the visible area: never wider, or a control given the focus at the right edge
+    // would scroll the whole stack sideways.
+    const int visibleWidth = m_parentScrollView ? m_parentScrollView->viewport()->width() : width();
+    resize(visibleWidth, m_yCurrent);
     layoutContainers();
 }
 
 void VTSettingsViewDocumentView::updateScrollerWidthAdjustment()
 {
-    // A scroll bar that takes room covers the right edge of the stack; one that floats over it
-    // does not.
+    // A scroll bar that takes room keeps its width free at the right of every section whether or
+    // not it shows, so nothing runs under it and nothing moves when it appears; one that floats
+    // over the content takes nothing. What the showing bar already took from the visible area
+    // is not taken twice.
     double reduction = 0;
-    if (m_parentScrollView) {
+    if (m_parentScrollView && m_parentScrollView->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
         QScrollBar *bar = m_parentScrollView->verticalScrollBar();
         const bool transient = bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
-        if (!transient && bar->isVisibleTo(m_parentScrollView))
-            reduction = bar->sizeHint().width();
+        const int taken = m_parentScrollView->contentsRect().width() - m_parentScrollView->viewport()->width();
+        if (!transient)
+            reduction = std::max(0, bar->sizeHint().width() - taken);
     }
+    m_viewWidthReduction = reduction;
     for (const std::shared_ptr<VTSettingsSection> &section : std::as_const(m_settingSections)) {
         if (VTSettingsContainerView *container = section->containerView())
             container->setViewWidthReduction(reduction);

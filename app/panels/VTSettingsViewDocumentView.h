@@ -67,14 +67,17 @@ private:
     void removeSections();
 
     QPointer<VTSettingsView> m_parentScrollView;
-    // The same view as the object it watches. The settings view deletes this one as its child,
-    // from its QWidget destructor, when it is no longer a VTSettingsView: reaching it through
-    // m_parentScrollView then would treat it as what it no longer is.
+    // The settings view's visible area, whose size it follows. Held as an object of its own: the
+    // settings view deletes it, and this view inside it, from its QWidget destructor, when it is
+    // no longer a VTSettingsView, so reaching it through m_parentScrollView then would treat it as
+    // what it no longer is.
     QPointer<QObject> m_watchedView;
     QPointer<VTAppDocument> m_document;
     std::shared_ptr<VTPlugInDocument> m_themeDocument;
     QList<std::shared_ptr<VTSettingsSection>> m_settingSections;
     QVariantAnimation *m_scrollAnimation = nullptr;
+    // The width kept free for the scroll bar at the right of every section.
+    double m_viewWidthReduction = 0;
     int m_yCurrent = 0;
     bool m_readOnly = false;
     bool m_themeBinding = false;

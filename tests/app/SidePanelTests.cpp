@@ -138,9 +138,14 @@ TEST_F(SettingsStackTest, AnOpeningSectionIsScrolledUntilItsBottomShows)
     QTest::mouseClick(last->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
     ASSERT_TRUE(last->isOpen());
     EXPECT_EQ(view->verticalScrollBar()->value(), last->y() + last->openedHeight() - view->viewport()->height());
-    // The scroll bar now takes room, so the triangles move in by its width (not with overlay bars).
-    if (!view->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, view->verticalScrollBar()))
-        EXPECT_GT(last->headerView()->viewWidthReduction(), 0);
+    // The scroll bar now shows; the triangles stay clear of it (and did before it showed).
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRectF triangle = last->headerView()->disclosureTriangle().boundingRect();
+    EXPECT_LT(last->headerView()->mapTo(view.get(), triangle.topRight().toPoint()).x(),
+              bar->mapTo(view.get(), QPoint(0, 0)).x());
+    EXPECT_EQ(triangle.left(), container(0)->headerView()->disclosureTriangle().boundingRect().left())
+        << "every triangle at the same place";
 }
 
 TEST_F(SettingsStackTest, ASectionCheckboxClickIsOneUndoStepAndItsUndoRegistersNone)
@@ -357,12 +362,69 @@ TEST(SidePanelWindowTest, TheSelectorChangesTheThemeAndTheStackFollows)
     EXPECT_EQ(document->documentData()->themeId(), tessal);
     EXPECT_TRUE(tessalRow->isSelected());
 
-    document->window()->setThemeSelectorVisible(false);
-    VTTest::spinEventLoopOnce();
-    VTSettingsContainerView *images = settings->documentView()->settingSections().at(4)->containerView();
-    QTest::mouseClick(images->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
-    VTTest::waitUntil([] { return false; }, 1500);
-    EXPECT_TRUE(document->window()->grab().save(checks + "/settings-stack.png"));
+    VTDocumentController::shared().discardAllDocuments();
+    VTSettingsContainerView::setAnimationDuration(200);
+    VTAppDocument::setPanelAnimationDurations(350, 150);
+}
+
+// Through the window, for every theme with every section open and the scroll bar showing: no
+// control, field, pop-up, label or disclosure triangle runs under the scroll bar or out of sight,
+// and no control is squeezed below the width it needs to show its arrows and its text.
+TEST(SidePanelWindowTest, WithEverySectionOpenNothingRunsUnderTheScrollBarInAnyTheme)
+{
+    VTSettingsContainerView::setAnimationDuration(0);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    VTAppDocument *document = VTDocumentController::shared().newDocument();
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    window->show();
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    window->setThemeSelectorVisible(false);
+    VTSettingsView *settings = document->settingsView();
+    const QString checks = QStringLiteral(VISTREL_BUILD_DIR "/app-checks");
+    QDir().mkpath(checks);
+
+    const VTPlugInManager &manager = VTPlugInManager::sharedPlugInManager();
+    ASSERT_GT(manager.themeCount(), 0);
+    for (qsizetype t = 0; t < manager.themeCount(); ++t) {
+        const QString themeId = manager.themeIdentifierAtIndex(t);
+        SCOPED_TRACE(qPrintable(themeId));
+        document->documentData()->setThemeId(themeId);
+        VTTest::spinEventLoopOnce(); // the first section opens on the next turn
+        const auto &sections = settings->documentView()->settingSections();
+        for (const auto &section : sections) {
+            if (!section->containerView()->isOpen())
+                QTest::mouseClick(section->containerView()->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+        }
+        VTTest::spinEventLoopOnce();
+        QScrollBar *bar = settings->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "every section open is taller than the window";
+        const QRect barRect(bar->mapTo(settings, QPoint(0, 0)), bar->size());
+        const int visibleLeft = settings->viewport()->mapTo(settings, QPoint(0, 0)).x();
+        const auto runsUnderTheBar = [&](QWidget *widget, const QRect &rect) {
+            const QRect inView(widget->mapTo(settings, rect.topLeft()), rect.size());
+            return inView.left() < visibleLeft || inView.right() >= barRect.left();
+        };
+        for (const auto &section : sections) {
+            SCOPED_TRACE(qPrintable(section->title()));
+            VTSettingsHeaderView *header = section->containerView()->headerView();
+            EXPECT_FALSE(runsUnderTheBar(header, header->disclosureTriangle().boundingRect().toAlignedRect()));
+            QWidget *panel = section->containerView()->propertyView()->view();
+            ASSERT_TRUE(panel);
+            for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (child->isHidden())
+                    continue;
+                SCOPED_TRACE(qPrintable(child->objectName() + " " + child->metaObject()->className()));
+                EXPECT_FALSE(runsUnderTheBar(child, child->rect()));
+                if (child->focusPolicy() != Qt::NoFocus)
+                    EXPECT_GE(child->width(), child->minimumSizeHint().width()) << "squeezed";
+            }
+        }
+        if (themeId == VTThemeIdentifierTessal) {
+            VTTest::waitUntil([] { return false; }, 1000); // let the preview paint
+            EXPECT_TRUE(window->grab().save(checks + "/settings-stack.png"));
+        }
+    }
     VTDocumentController::shared().discardAllDocuments();
     VTSettingsContainerView::setAnimationDuration(200);
     VTAppDocument::setPanelAnimationDurations(350, 150);
