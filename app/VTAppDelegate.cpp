@@ -5,7 +5,6 @@
 #include "model/VTApplicationDefaults.h"
 #include "platform/VTBundle.h"
 #include "platform/VTLocalizedString.h"
-#include "platform/VTUserDefaults.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
@@ -17,21 +16,21 @@
 #include <QUrl>
 
 namespace {
-// The updater's own key for its switch; kept only as a setting here.
-const QString AutomaticChecksKey = QStringLiteral("SUEnableAutomaticChecks");
-
 QUrl supportCommunityURL()
 {
     const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
     const QString address =
         bundle ? bundle->objectForInfoDictionaryKey(QStringLiteral("VTSupportCommunityURL")).toString() : QString();
-    return address.isEmpty() ? QUrl() : QUrl(address);
+    const QUrl url(address);
+    return url.isValid() ? url : QUrl();
 }
 
+// The action bundle, when this build ships it.
 QUrl brimlockActionURL()
 {
     const std::shared_ptr<VTBundle> bundle = VTBundle::mainBundle();
-    return bundle ? bundle->urlForResource(QStringLiteral("Vistrel2"), QStringLiteral("bkactionb")) : QUrl();
+    const QUrl url = bundle ? bundle->urlForResource(QStringLiteral("Vistrel2"), QStringLiteral("bkactionb")) : QUrl();
+    return !url.isEmpty() && QFileInfo::exists(url.toLocalFile()) ? url : QUrl();
 }
 } // namespace
 
@@ -72,12 +71,29 @@ void VTAppDelegate::showFatalError(const QString &message)
 
 bool VTAppDelegate::automaticallyChecksForUpdates()
 {
-    return VTUserDefaults::standardUserDefaults().boolForKey(AutomaticChecksKey);
+    return false;
 }
 
-void VTAppDelegate::setAutomaticallyChecksForUpdates(bool checks)
+QString VTAppDelegate::helpCommandUnavailableReason(int tag)
 {
-    VTUserDefaults::standardUserDefaults().setBool(checks, AutomaticChecksKey);
+    switch (tag) {
+    case VTCommandAutomaticallyCheckForUpdates:
+        return VTLocalizedString(QStringLiteral("application.noAutomaticUpdates"),
+                                 QStringLiteral("Vistrel is updated by your system's package manager; it never "
+                                                "checks for updates itself."));
+    case VTCommandSupportAndCommunity:
+        if (supportCommunityURL().isEmpty())
+            return VTLocalizedString(QStringLiteral("application.noSupportAddress"),
+                                     QStringLiteral("This build of Vistrel names no support address."));
+        return QString();
+    case VTCommandInstallBrimlockAction:
+        if (brimlockActionURL().isEmpty())
+            return VTLocalizedString(QStringLiteral("application.noBrimlockAction"),
+                                     QStringLiteral("The Brimlock action is not included in this build of Vistrel."));
+        return QString();
+    default:
+        return QString();
+    }
 }
 
 void VTAppDelegate::performHelpCommand(int tag, QWidget *parent)
@@ -98,17 +114,12 @@ void VTAppDelegate::performHelpCommand(int tag, QWidget *parent)
                                                    QStringLiteral("Vistrel is updated by your system's package "
                                                                   "manager.")));
         break;
-    case VTCommandAutomaticallyCheckForUpdates:
-        setAutomaticallyChecksForUpdates(!automaticallyChecksForUpdates());
-        break;
     case VTCommandSupportAndCommunity:
-        // Nothing opens while no address is configured.
-        if (const QUrl url = supportCommunityURL(); url.isValid() && !url.isEmpty())
+        if (const QUrl url = supportCommunityURL(); !url.isEmpty())
             QDesktopServices::openUrl(url);
         break;
     case VTCommandInstallBrimlockAction:
-        // Nothing opens while the action bundle is not shipped.
-        if (const QUrl url = brimlockActionURL(); !url.isEmpty() && QFileInfo::exists(url.toLocalFile()))
+        if (const QUrl url = brimlockActionURL(); !url.isEmpty())
             QDesktopServices::openUrl(url);
         break;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QWidget;
@@ -20,9 +21,12 @@ QString themeProblem();
 // Tells the user on a display; on the offscreen platform the message on stderr is all there is.
 void showFatalError(const QString &message);
 
+// Vistrel is updated by the system's package manager and never checks for updates itself.
 bool automaticallyChecksForUpdates();
-void setAutomaticallyChecksForUpdates(bool checks);
 
+// Why a Help command can do nothing in this build (no updater, no support address in the
+// Info.plist, no action bundle shipped), for its greyed-out item's tool tip; empty when it can run.
+QString helpCommandUnavailableReason(int tag);
 // About, updates, support and community, the Brimlock action.
 void performHelpCommand(int tag, QWidget *parent);
 

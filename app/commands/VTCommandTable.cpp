@@ -199,6 +199,13 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && !state.readOnly && itemCommand;
     case VTCommandShowNextView:
         return state.hasDocument && !state.panelSwitchingInProgress;
+    case VTCommandAutomaticallyCheckForUpdates:
+        // Nothing here checks: the system's package manager updates Vistrel.
+        return false;
+    case VTCommandSupportAndCommunity:
+        return state.hasSupportAddress;
+    case VTCommandInstallBrimlockAction:
+        return state.hasBrimlockAction;
     case VTCommandClose:
     case VTCommandSave:
     case VTCommandSaveAs:

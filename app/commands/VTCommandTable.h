@@ -124,6 +124,9 @@ struct VTCommandState {
     QString redoTitle;
     qint32 visiblePanel = 0;
     bool automaticallyChecksForUpdates = false;
+    // What this build ships for the Help menu: a support address, the action bundle.
+    bool hasSupportAddress = false;
+    bool hasBrimlockAction = false;
     bool readOnly = false;
     qsizetype imageCount = 0;
     bool exporting = false;

@@ -30,13 +30,22 @@ VTAppDocument *documentOf(QMainWindow *window)
     return documentWindow ? documentWindow->document() : nullptr;
 }
 
+void fillHelpCommandState(VTCommandState &state);
+
 // The state of a window without a document: only the application's commands.
 VTCommandState applicationState()
 {
     VTCommandState state;
     state.automaticallyChecksForUpdates = VTAppDelegate::automaticallyChecksForUpdates();
     state.continuousSpellChecking = VTFieldEditorTextView::isContinuousSpellCheckingEnabled();
+    fillHelpCommandState(state);
     return state;
+}
+
+void fillHelpCommandState(VTCommandState &state)
+{
+    state.hasSupportAddress = VTAppDelegate::helpCommandUnavailableReason(VTCommandSupportAndCommunity).isEmpty();
+    state.hasBrimlockAction = VTAppDelegate::helpCommandUnavailableReason(VTCommandInstallBrimlockAction).isEmpty();
 }
 
 VTCommandState commandState(VTAppDocument *document)
@@ -45,6 +54,7 @@ VTCommandState commandState(VTAppDocument *document)
         return applicationState();
     VTCommandState state = document->commandState();
     VTEditCommandRouting::fillCommandState(state, document);
+    fillHelpCommandState(state);
     return state;
 }
 
@@ -133,6 +143,11 @@ void VTMenuBar::install(QMainWindow *window)
         action->setData(command.tag);
         action->setShortcut(command.shortcut);
         action->setCheckable(command.checkable);
+        // A Help item this build cannot carry out says why while it is greyed out.
+        if (command.menu == VTMenu::Help) {
+            action->setToolTip(VTAppDelegate::helpCommandUnavailableReason(command.tag));
+            into->setToolTipsVisible(true);
+        }
         if (command.tag == VTCommandAbout)
             action->setMenuRole(QAction::AboutRole);
         else if (command.tag == VTCommandQuit)

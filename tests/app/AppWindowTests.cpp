@@ -5,6 +5,7 @@
 
 #include "app/VTAppDelegate.h"
 #include "app/commands/VTCommandTable.h"
+#include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -12,9 +13,11 @@
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTBundle.h"
 #include "platform/VTError.h"
 #include "support/TestSupport.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -48,6 +51,37 @@ protected:
     PhotoFolder photos;
 };
 
+// Records the addresses the application asks the desktop to open.
+class OpenedURLs : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedURLs()
+    {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~OpenedURLs() override
+    {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+QAction *helpItem(QMenu *help, int tag)
+{
+    for (QAction *action : help->actions()) {
+        if (action->data().toInt() == tag)
+            return action;
+    }
+    return nullptr;
+}
+
 TEST_F(AppWindowTest, HelpMenuHoldsAboutTheUpdateItemsSupportAndLastTheBrimlockAction)
 {
     VTAppDocument *document = VTDocumentController::shared().newDocument();
@@ -60,17 +94,73 @@ TEST_F(AppWindowTest, HelpMenuHoldsAboutTheUpdateItemsSupportAndLastTheBrimlockA
     EXPECT_EQ(items, (QStringList{"About Vistrel", "Check for Updates...", "-", "Automatically Check for Updates",
                                   "Vistrel Support and Community", "Install Brimlock Action for Vistrel"}));
     EXPECT_EQ(help->actions().first()->data().toInt(), 1);
+    EXPECT_TRUE(help->toolTipsVisible());
 
-    QAction *automatic = help->actions().at(3);
-    EXPECT_EQ(automatic->data().toInt(), 2);
-    const bool before = VTAppDelegate::automaticallyChecksForUpdates();
+    // What this build cannot do is greyed out and says why; choosing it anyway does nothing.
+    OpenedURLs opened;
     emit help->aboutToShow();
-    EXPECT_EQ(automatic->isChecked(), before);
-    automatic->trigger();
-    emit help->aboutToShow();
-    EXPECT_EQ(automatic->isChecked(), !before);
-    EXPECT_EQ(VTAppDelegate::automaticallyChecksForUpdates(), !before);
-    automatic->trigger();
+    const struct {
+        int tag;
+        QString reason;
+    } unavailable[] = {
+        {VTCommandAutomaticallyCheckForUpdates, "package manager"},
+        {VTCommandSupportAndCommunity, "no support address"},
+        {VTCommandInstallBrimlockAction, "not included in this build"},
+    };
+    for (const auto &item : unavailable) {
+        SCOPED_TRACE(item.tag);
+        QAction *action = helpItem(help, item.tag);
+        ASSERT_TRUE(action);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_TRUE(action->toolTip().contains(item.reason)) << qPrintable(action->toolTip());
+        action->trigger();
+        VTMenuBar::perform(item.tag, document);
+    }
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_TRUE(helpItem(help, VTCommandAbout)->isEnabled());
+    EXPECT_TRUE(helpItem(help, VTCommandCheckForUpdates)->isEnabled());
+}
+
+TEST_F(AppWindowTest, ABuildWithASupportAddressAndTheActionBundleOffersAndOpensBoth)
+{
+    // This build's own resources, with an address and the action bundle added.
+    const QString previous = VTBundle::mainBundle()->bundlePath();
+    QTemporaryDir folder;
+    const QString bundle = folder.filePath("vistrel");
+    ASSERT_TRUE(QDir().mkpath(bundle + "/Resources"));
+    QFile info(previous + "/Info.plist");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    QByteArray plist = info.readAll();
+    const QByteArray emptyAddress = "<key>VTSupportCommunityURL</key>\n\t<string></string>";
+    ASSERT_TRUE(plist.contains(emptyAddress));
+    plist.replace(emptyAddress, "<key>VTSupportCommunityURL</key>\n\t<string>https://support.example.org/vistrel</string>");
+    QFile copy(bundle + "/Info.plist");
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(plist);
+    copy.close();
+    QFile action(bundle + "/Resources/Vistrel2.bkactionb");
+    ASSERT_TRUE(action.open(QIODevice::WriteOnly));
+    action.close();
+    VTBundle::setMainBundlePath(bundle);
+
+    OpenedURLs opened;
+    VTAppDocument *document = VTDocumentController::shared().newDocument();
+    QMenu *help = document ? menuTitled(document->window(), QStringLiteral("Help")) : nullptr;
+    if (help) {
+        emit help->aboutToShow();
+        for (int tag : {VTCommandSupportAndCommunity, VTCommandInstallBrimlockAction}) {
+            SCOPED_TRACE(tag);
+            EXPECT_TRUE(helpItem(help, tag)->isEnabled());
+            EXPECT_FALSE(helpItem(help, tag)->toolTip().contains("build")) << "no reason to give";
+            helpItem(help, tag)->trigger();
+        }
+        EXPECT_FALSE(helpItem(help, VTCommandAutomaticallyCheckForUpdates)->isEnabled()) << "still no updater";
+    }
+    VTBundle::setMainBundlePath(previous);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl("https://support.example.org/vistrel"),
+                                        QUrl::fromLocalFile(bundle + "/Resources/Vistrel2.bkactionb")}));
 }
 
 TEST_F(AppWindowTest, EditMenuNamesTheStepsAndFileMenuFollowsTheDocument)
@@ -234,3 +324,5 @@ TEST_F(ProgramTest, WithoutAThemeItSaysWhereItLookedAndExits)
 }
 
 } // namespace
+
+#include "AppWindowTests.moc"
