@@ -91,7 +91,13 @@ void VTSpellCheckedField::underlineLineField()
     for (const QTextLayout::FormatRange &range : VTSpellCheckHighlighter::misspeltWordFormats(m_lineField->text()))
         attributes.append({QInputMethodEvent::TextFormat, range.start - cursor, range.length, range.format});
     QInputMethodEvent event(QString(), attributes);
+    // A read-only field ignores input method events; its underlines follow the setting all the same.
+    const bool readOnly = m_lineField->isReadOnly();
+    if (readOnly)
+        m_lineField->setReadOnly(false);
     QCoreApplication::sendEvent(m_lineField, &event);
+    if (readOnly)
+        m_lineField->setReadOnly(true);
 }
 
 QString VTSpellCheckedField::textOfField() const

@@ -113,6 +113,15 @@ TEST_F(SpellCheckedFieldTest, TheSharedSettingClearsAndRestoresTheUnderlines)
     VTContinuousSpellChecking::shared().setEnabled(true);
     EXPECT_GT(VTTest::underlinePixels(view->titleField()), 0);
     EXPECT_GT(VTTest::underlinePixels(view->descriptionField()), 0);
+
+    // The fields of a read-only gallery follow the setting too.
+    view->setReadOnly(true);
+    VTContinuousSpellChecking::shared().setEnabled(false);
+    EXPECT_EQ(VTTest::underlinePixels(view->titleField()), 0);
+    EXPECT_EQ(VTTest::underlinePixels(view->descriptionField()), 0);
+    VTContinuousSpellChecking::shared().setEnabled(true);
+    EXPECT_GT(VTTest::underlinePixels(view->titleField()), 0);
+    EXPECT_TRUE(view->titleField()->isReadOnly());
 }
 
 TEST_F(SpellCheckedFieldTest, ARightClickOnAMisspeltWordOffersGuessesThatReplaceIt)
