@@ -167,17 +167,23 @@ void VTSpellChecker::readPersonalWords()
         return;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
-        const QString word = line.trimmed();
-        if (word.isEmpty() || m_personalWordSet.contains(word))
-            continue;
-        m_personalWords.append(word);
-        m_personalWordSet.insert(word);
-        for (const std::unique_ptr<Dictionary> &dictionary : m_dictionaries) {
-            std::string encoded;
-            if (dictionary->encode(word, &encoded))
-                dictionary->hunspell.add(encoded);
-        }
+        if (const QString word = line.trimmed(); !word.isEmpty())
+            addPersonalWord(word);
     }
+}
+
+bool VTSpellChecker::addPersonalWord(const QString &word)
+{
+    if (m_personalWordSet.contains(word))
+        return false;
+    m_personalWords.append(word);
+    m_personalWordSet.insert(word);
+    for (const std::unique_ptr<Dictionary> &dictionary : m_dictionaries) {
+        std::string encoded;
+        if (dictionary->encode(word, &encoded))
+            dictionary->hunspell.add(encoded);
+    }
+    return true;
 }
 
 bool VTSpellChecker::isWordCorrect(const QString &word) const
@@ -238,16 +244,8 @@ bool VTSpellChecker::learnWord(const QString &word)
     const QString normalised = normalisedWord(word).trimmed();
     if (normalised.isEmpty() || normalised.contains(QLatin1Char('\n')))
         return false;
-    if (!m_personalWordSet.contains(normalised)) {
-        m_personalWords.append(normalised);
-        m_personalWordSet.insert(normalised);
-        for (const std::unique_ptr<Dictionary> &dictionary : m_dictionaries) {
-            std::string encoded;
-            if (dictionary->encode(normalised, &encoded))
-                dictionary->hunspell.add(encoded);
-        }
+    if (addPersonalWord(normalised))
         emit learnedWordsChanged();
-    }
     if (m_personalWordsPath.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(m_personalWordsPath).absolutePath());

@@ -70,6 +70,8 @@ signals:
 private:
     struct Dictionary;
     void readPersonalWords();
+    // False when the word was known already.
+    bool addPersonalWord(const QString &word);
 
     std::vector<std::unique_ptr<Dictionary>> m_dictionaries;
     QString m_personalWordsPath;
