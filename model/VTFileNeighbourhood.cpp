@@ -27,32 +27,28 @@ bool isFolder(int fd, const char *name, unsigned char type)
 
 } // namespace
 
-VTFileNeighbourhood VTFileNeighbourhood::list(const QStringList &startFolders, const Limits &limits)
+VTFileNeighbourhood VTFileNeighbourhood::list(const QString &startFolder, const Limits &limits)
 {
     VTFileNeighbourhood neighbourhood;
     const auto deadline = std::chrono::steady_clock::now() + limits.maxDuration;
-    for (const QString &start : startFolders) {
-        if (!neighbourhood.m_complete)
-            break;
-        const QByteArray folder = QFile::encodeName(QDir::cleanPath(start));
-        // The starting folder itself may be reached through a link; the folders below it not.
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0)
-            continue;
-        if (::fstat(fd, &info) != 0) {
-            ::close(fd);
-            continue;
-        }
-        QList<Pending> pending;
-        neighbourhood.listFolder(fd, folder, 0, quint64(info.st_dev), pending, limits, deadline);
-        while (!pending.isEmpty() && neighbourhood.m_complete) {
-            const Pending next = pending.takeFirst();
-            const int subfolder = ::open(next.folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (subfolder >= 0)
-                neighbourhood.listFolder(subfolder, next.folder, next.depth, quint64(info.st_dev), pending, limits,
-                                         deadline);
-        }
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(startFolder));
+    // The starting folder itself may be reached through a link; the folders below it not.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0)
+        return neighbourhood;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return neighbourhood;
+    }
+    QList<Pending> pending;
+    neighbourhood.listFolder(fd, folder, 0, quint64(info.st_dev), pending, limits, deadline);
+    while (!pending.isEmpty() && neighbourhood.m_complete) {
+        const Pending next = pending.takeFirst();
+        const int subfolder = ::open(next.folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (subfolder >= 0)
+            neighbourhood.listFolder(subfolder, next.folder, next.depth, quint64(info.st_dev), pending, limits,
+                                     deadline);
     }
     return neighbourhood;
 }

@@ -12,8 +12,8 @@
 
 #include <chrono>
 
-// The files in a few folders and in the folders below them, listed once and within limits, so
-// that a file that left its place can be looked for there. Listing reads only names and inode
+// The files in a folder and in the folders below it, listed once and within limits, so that a
+// file that left its place can be looked for there. Listing reads only names and inode
 // numbers (one directory read per folder; no file is opened or measured), so even a large
 // neighbourhood is cheap; a candidate is measured only when it is asked about.
 class VTFileNeighbourhood
@@ -21,16 +21,15 @@ class VTFileNeighbourhood
 public:
     struct Limits
     {
-        int depth = 4;          // folder levels listed below each starting folder
-        int maxEntries = 50000; // directory entries read, all folders together
+        int depth = 4;          // folder levels listed below the starting folder
+        int maxEntries = 20000; // directory entries read
         std::chrono::milliseconds maxDuration{1000};
     };
 
-    // Lists the starting folders in the order given (nearest first), each breadth-first. A folder
-    // already listed is not listed again; hidden entries, symbolic links to folders and folders
-    // on another file system than their starting folder are left out, so a link loop, a mounted
-    // network share or /proc cannot hold the listing up.
-    static VTFileNeighbourhood list(const QStringList &startFolders, const Limits &limits);
+    // Lists the folder breadth-first, nearest files first. Hidden entries, symbolic links to
+    // folders and folders on another file system are left out, so a link loop, a mounted network
+    // share or /proc cannot hold the listing up.
+    static VTFileNeighbourhood list(const QString &startFolder, const Limits &limits);
 
     // The first file listed that is `wanted` itself: same device and inode, same size and time.
     QString findSameFile(const VTBookmarkData::FileIdentity &wanted) const;
@@ -40,6 +39,7 @@ public:
     QString findCopy(const QString &name, const VTBookmarkData::FileIdentity &wanted) const;
 
     int entriesRead() const { return m_entriesRead; }
+    qsizetype fileCount() const { return m_files.size(); }
     // False when a limit ended the listing before every folder within reach was read.
     bool isComplete() const { return m_complete; }
 

@@ -15,6 +15,7 @@ namespace VTMovedFileSearch {
 struct Limits
 {
     int parentLevels = 3; // parents of the file's last folders searched, nearest first
+    // Applied to each starting folder's listing; its time is for the whole search.
     VTFileNeighbourhood::Limits neighbourhood;
 };
 
@@ -25,8 +26,9 @@ struct Limits
 QStringList startFolders(const QString &bookmarkedPath, const QString &lastFoundPath, const QString &documentFolder,
                          int parentLevels);
 
-// The file's path now, or empty. A neighbourhood is listed once and reused for a few seconds, so
-// a document whose many images went missing together does not list it again for each.
+// The file's path now, or empty. A folder's listing is reused for a few seconds, so a document
+// whose many images went missing together, from one folder or from neighbouring ones, lists
+// their neighbourhood once.
 QString find(const VTBookmarkData::Record &bookmarked, const QString &lastFoundPath, const QString &documentFolder,
              const Limits &limits = {});
 

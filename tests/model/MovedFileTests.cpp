@@ -242,13 +242,13 @@ TEST(MovedFiles, TheSearchStaysWithinItsBounds)
     };
     const Case cases[] = {
         {"the usual bounds: four levels down, no hidden folders, no links to folders", {}, {near}, true},
-        {"five levels down", {5, 50000, std::chrono::milliseconds(1000)}, {near, deep}, true},
+        {"five levels down", {5, 20000, std::chrono::milliseconds(1000)}, {near, deep}, true},
         {"fewer entries than the first folder holds", {4, 100, std::chrono::milliseconds(1000)}, {}, false},
-        {"no time", {4, 50000, std::chrono::milliseconds(0)}, {}, false},
+        {"no time", {4, 20000, std::chrono::milliseconds(0)}, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const VTFileNeighbourhood neighbourhood = VTFileNeighbourhood::list({start}, c.limits);
+        const VTFileNeighbourhood neighbourhood = VTFileNeighbourhood::list(start, c.limits);
         QStringList found;
         for (const QString &file : {near, deep, hidden, linked}) {
             if (neighbourhood.findSameFile(identity(file)) == file)
