@@ -259,6 +259,14 @@ TEST(MovedFiles, TheSearchStaysWithinItsBounds)
         EXPECT_LE(neighbourhood.entriesRead(), c.limits.maxEntries);
         EXPECT_LT(neighbourhood.entriesRead(), 320) << "each folder is read once, the loop not followed";
     }
+
+    // One time budget holds for the whole search, however many folders it starts from.
+    move(near, start + "/moved/near.jpg");
+    const VTBookmarkData::Record bookmarked{near, identity(start + "/moved/near.jpg")};
+    VTMovedFileSearch::Limits noTime;
+    noTime.neighbourhood.maxDuration = std::chrono::milliseconds(0);
+    EXPECT_EQ(VTMovedFileSearch::find(bookmarked, near, start, noTime).toStdString(), "");
+    EXPECT_EQ(VTMovedFileSearch::find(bookmarked, near, start).toStdString(), (start + "/moved/near.jpg").toStdString());
 }
 
 TEST(MovedFiles, AGalleryFindsItsPhotosAfterTheirFolderWasRenamed)
