@@ -2,6 +2,7 @@
 // or copied to another disk with the originals gone, found again within a bounded search.
 
 #include "DocumentFixtures.h"
+#include "ImageFixtures.h"
 
 #include "model/VTBookmarkData.h"
 #include "model/VTDocumentFile.h"
@@ -27,15 +28,6 @@
 using namespace VTTest;
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    return path;
-}
 
 void move(const QString &from, const QString &to)
 {
