@@ -60,6 +60,12 @@ VTUndoManager *VTThemeDocument::undoManager() const
     return m_document ? m_document->undoManager() : nullptr;
 }
 
+bool VTThemeDocument::isReplayingHistory() const
+{
+    const VTUndoManager *manager = undoManager();
+    return manager && (manager->isUndoing() || manager->isRedoing());
+}
+
 void VTThemeDocument::setHtmlOutputId(const QString &identifier)
 {
     m_htmlOutputId = identifier;

@@ -53,6 +53,9 @@ public:
     const std::shared_ptr<VTBridgeDocument> &bridgeDocument() const { return m_bridgeDocument; }
     VTDocument *hostDocument() const { return m_document.data(); }
     VTUndoManager *undoManager() const;
+    // True while the undo manager replays a step (undo or redo). A linked setting copies to its
+    // twin only outside a replay: the twin's own step is replayed too.
+    bool isReplayingHistory() const;
 
     QString htmlOutputId() const { return m_htmlOutputId; }
     // Stores, then rebuilds the preview page (for themes that reload on a new id).
