@@ -1,6 +1,7 @@
 #include "themes/common/VTThemeDocument.h"
 
 #include "model/VTDocument.h"
+#include "model/VTImageInfoKeys.h"
 #include "platform/VTBundle.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
@@ -342,8 +343,17 @@ QString VTThemeDocument::pageScript(const QString &scriptName, const QString &in
     if (script.isNull())
         return script;
     script.replace(insertPlaceholder, forPreview ? previewInsertScript(themeInsertName) : QString());
-    script.replace(retinaPlaceholder, m_outputRetina ? QStringLiteral("1") : QStringLiteral("0"));
+    script.replace(retinaPlaceholder, retinaFlag(forPreview) ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
+}
+
+bool VTThemeDocument::retinaFlag(bool forPreview) const
+{
+    if (forPreview)
+        return m_outputRetina;
+    const std::shared_ptr<VTExportInformation> information = exportInformation();
+    return information && information->imageCount() > 0
+           && information->imageAtIndex(0)->imageInfo().value(VTImageInfoWillOutputDoubleSizeKey).toBool();
 }
 
 QString VTThemeDocument::withLightboxScript(const QString &script) const

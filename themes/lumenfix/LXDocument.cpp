@@ -206,7 +206,7 @@ QString LXDocument::pageScript(bool forPreview) const
     script.replace(Placeholder1, forPreview ? UpdateGroupFunction + u'\n' + previewInsertScript(QStringLiteral("lumenfix-insert"))
                                             : QString());
     script.replace(Placeholder2, forPreview ? RemoveBulletNavAndSetOptionFunctions : QString());
-    script.replace(QStringLiteral("__lx_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
+    script.replace(QStringLiteral("__lx_retina__"), retinaFlag(forPreview) ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
 }
 

@@ -34,13 +34,12 @@ QSizeF firstThumbSize(const VTExportInformation *exportInformation)
 
 } // namespace
 
-QString TSStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId, const QString &iconFontPath)
+QString TSStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId)
 {
     // The template writes the id as "#__ts_div_identifier__": the escaped selector keeps its "#".
     QString result = css;
     result.replace(QLatin1Char('#') + DivIdentifierPlaceholder, VTThemeStyleSheet::idSelector(htmlOutputId));
     result.replace(DivIdentifierPlaceholder, VTThemeStyleSheet::idSelector(htmlOutputId).mid(1));
-    result.replace(IconFontPathPlaceholder, iconFontPath);
     return result;
 }
 
