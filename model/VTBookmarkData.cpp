@@ -14,21 +14,9 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("VTBM");
 
-struct FileIdentity
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modificationNanoseconds = 0;
+using VTBookmarkData::FileIdentity;
 
-    bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
-    bool sameContentStamp(const FileIdentity &other) const
-    {
-        return size == other.size && modificationNanoseconds == other.modificationNanoseconds;
-    }
-};
-
-bool identityOf(const QByteArray &encodedPath, FileIdentity *identity)
+bool identityOfEncoded(const QByteArray &encodedPath, FileIdentity *identity)
 {
     struct stat info {};
     if (::stat(encodedPath.constData(), &info) != 0)
@@ -51,7 +39,7 @@ QString findRenamed(const QString &path, const FileIdentity &wanted)
     for (const QString &name : names) {
         const QString candidate = folder.filePath(name);
         FileIdentity identity;
-        if (identityOf(QFile::encodeName(candidate), &identity) && identity.sameFile(wanted)
+        if (identityOfEncoded(QFile::encodeName(candidate), &identity) && identity.sameFile(wanted)
             && identity.sameContentStamp(wanted))
             return candidate;
     }
@@ -73,7 +61,8 @@ QByteArray createBeforeMove(const QString &currentPath, const QString &path, VTE
     const QByteArray encodedPath = QFile::encodeName(absolute);
     FileIdentity identity;
     if (path.isEmpty() || currentPath.isEmpty()
-        || !identityOf(QFile::encodeName(QDir::cleanPath(QFileInfo(currentPath).absoluteFilePath())), &identity)) {
+        || !identityOfEncoded(QFile::encodeName(QDir::cleanPath(QFileInfo(currentPath).absoluteFilePath())),
+                              &identity)) {
         VTError::assign(error, VTError::withDescription(
                                    VTCocoaErrorDomain, VTFileNoSuchFileError,
                                    QStringLiteral("The file “%1” could not be found.").arg(currentPath)));
@@ -94,30 +83,48 @@ bool isOwnFormat(const QByteArray &data)
     return data.startsWith(Magic);
 }
 
-Resolution resolve(const QByteArray &data)
+std::optional<FileIdentity> identityOf(const QByteArray &encodedPath)
+{
+    FileIdentity identity;
+    if (encodedPath.isEmpty() || !identityOfEncoded(encodedPath, &identity))
+        return std::nullopt;
+    return identity;
+}
+
+std::optional<Record> read(const QByteArray &data)
 {
     if (!isOwnFormat(data))
-        return {};
+        return std::nullopt;
     QDataStream in(data);
     in.setByteOrder(QDataStream::BigEndian);
     in.skipRawData(int(Magic.size()));
     quint8 version = 0;
-    FileIdentity stored;
+    Record record;
+    FileIdentity &stored = record.identity;
     quint32 pathLength = 0;
     in >> version;
     if (version != FormatVersion)
-        return {};
+        return std::nullopt;
     in >> stored.device >> stored.inode >> stored.size >> stored.modificationNanoseconds >> pathLength;
     if (in.status() != QDataStream::Ok || pathLength == 0 || pathLength > quint32(data.size()))
-        return {};
+        return std::nullopt;
     QByteArray encodedPath(qsizetype(pathLength), Qt::Uninitialized);
     if (in.readRawData(encodedPath.data(), int(pathLength)) != int(pathLength) || !in.atEnd()
         || encodedPath.contains('\0') || !encodedPath.startsWith('/'))
-        return {};
-    const QString path = QFile::decodeName(encodedPath);
+        return std::nullopt;
+    record.path = QFile::decodeName(encodedPath);
+    return record;
+}
 
+Resolution resolve(const QByteArray &data)
+{
+    const std::optional<Record> record = read(data);
+    if (!record)
+        return {};
+    const QString &path = record->path;
+    const FileIdentity &stored = record->identity;
     FileIdentity current;
-    const bool present = identityOf(encodedPath, &current);
+    const bool present = identityOfEncoded(QFile::encodeName(path), &current);
     if (present && current.sameFile(stored))
         return {current.sameContentStamp(stored) ? Match::Unchanged : Match::Modified, path};
     const QString renamed = findRenamed(path, stored);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class VTError;
 
 // Bookmark data on this platform: the file's absolute path and what identifies the file that
@@ -16,6 +18,33 @@ class VTError;
 namespace VTBookmarkData {
 
 inline constexpr quint8 FormatVersion = 1;
+
+// What tells one file from another: where it lives (device and inode) and a stamp of its content
+// (size and modification time). Inodes are recycled, so a match asks for the stamp too.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modificationNanoseconds = 0;
+
+    bool sameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+    bool sameContentStamp(const FileIdentity &other) const
+    {
+        return size == other.size && modificationNanoseconds == other.modificationNanoseconds;
+    }
+};
+
+// The identity of what `encodedPath` (spelled as the file system spells it) names now, symbolic
+// links followed; nothing when it cannot be read.
+std::optional<FileIdentity> identityOf(const QByteArray &encodedPath);
+
+// What bookmark data of our format holds.
+struct Record
+{
+    QString path; // absolute
+    FileIdentity identity;
+};
 
 enum class Match {
     Unresolvable, // not our format, damaged, or from a newer version
@@ -40,6 +69,8 @@ QByteArray create(const QString &path, VTError *error = nullptr);
 QByteArray createBeforeMove(const QString &currentPath, const QString &path, VTError *error = nullptr);
 
 bool isOwnFormat(const QByteArray &data);
+// Nothing for data of another format, a newer version, or damaged data.
+std::optional<Record> read(const QByteArray &data);
 
 Resolution resolve(const QByteArray &data);
 

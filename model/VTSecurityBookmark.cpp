@@ -1,6 +1,7 @@
 #include "model/VTSecurityBookmark.h"
 
 #include "model/VTBookmarkData.h"
+#include "model/VTMovedFileSearch.h"
 #include "model/VTURLAdditions.h"
 #include "platform/VTException.h"
 
@@ -96,7 +97,23 @@ QUrl VTSecurityBookmark::securityURL()
             return absolute;
         }
     }
+    if (const QString moved = findMovedFile(); !moved.isEmpty()) {
+        const QUrl url = QUrl::fromLocalFile(moved);
+        m_cachedURL = VTURL::withURL(url);
+        return url;
+    }
     return {};
+}
+
+QString VTSecurityBookmark::findMovedFile() const
+{
+    const std::optional<VTBookmarkData::Record> record = VTBookmarkData::read(m_bookmarkData);
+    if (!record)
+        return {};
+    const QUrl lastFound = cachedURL();
+    const QUrl documentFolder = m_relativeURL.baseURL;
+    return VTMovedFileSearch::find(*record, lastFound.isLocalFile() ? lastFound.toLocalFile() : QString(),
+                                   documentFolder.isLocalFile() ? documentFolder.toLocalFile() : QString());
 }
 
 void VTSecurityBookmark::encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const

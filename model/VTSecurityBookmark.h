@@ -66,8 +66,9 @@ public:
     void setRelativeURL(const VTRelativeURL &url) { m_relativeURL = url; }
 
     // Where the file is now: the cached URL while it is there, else the bookmark data's answer,
-    // else the relative URL against the document's folder; empty when none finds it. What is
-    // found becomes the cached URL.
+    // else the relative URL against the document's folder, else a search of the neighbourhood
+    // of its last places and the document's folder for the file or a copy of it
+    // (VTMovedFileSearch); empty when none finds it. What is found becomes the cached URL.
     QUrl securityURL();
 
     // Writes the fields; the relative URL is made against the folder of `saveLocation`, the
@@ -81,6 +82,7 @@ public:
 
 private:
     VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL, VTRelativeURL relativeURL);
+    QString findMovedFile() const;
 
     QByteArray m_bookmarkData;
     std::shared_ptr<VTURL> m_cachedURL;
