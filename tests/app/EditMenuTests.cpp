@@ -142,3 +142,26 @@ TEST_F(EditMenuTest, WithoutAGridToActOnTheCommandsAreDisabled)
     for (int tag : {VTCommandCut, VTCommandCopy, VTCommandPaste, VTCommandDelete, VTCommandSelectAll})
         EXPECT_FALSE(action(tag)->isEnabled()) << tag;
 }
+
+TEST_F(EditMenuTest, TheListPanelTakesTheItemCommandsToo)
+{
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+    QWidget *list = document->itemViewForPanel(VTDocumentPanelList);
+    ASSERT_TRUE(list);
+    list->setFocus();
+    contents->addItemsToSelection(VTIndexSet{1}, false);
+    window->validateCommands();
+    for (int tag : {VTCommandCut, VTCommandCopy, VTCommandDelete, VTCommandSelectAll})
+        EXPECT_TRUE(action(tag)->isEnabled()) << tag;
+
+    action(VTCommandCopy)->trigger();
+    window->validateCommands();
+    ASSERT_TRUE(action(VTCommandPaste)->isEnabled());
+    action(VTCommandPaste)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
+    action(VTCommandDelete)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
+    action(VTCommandSelectAll)->trigger();
+    EXPECT_EQ(contents->selectedContentItems().size(), 3);
+}
