@@ -26,6 +26,27 @@ qint64 pixelCount(QSize size)
     return size.isValid() ? qint64(size.width()) * qint64(size.height()) : 0;
 }
 
+// The copy Qt's smooth downscaling makes of a decode first, in bytes per pixel: none for the
+// formats it scales as they are, else the decode converted to a premultiplied 32- or 64-bit
+// format.
+int scalingCopyBytesPerPixel(int decodedFormat)
+{
+    switch (decodedFormat) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 0;
+    case QImage::Format_RGBA64:
+    case QImage::Format_Grayscale16:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
 // Whether a frame header's marker is one of the Huffman-coded frames: there every 8 x 8 block of
 // every component costs at least one bit (a code for its DC value, at least one bit long).
 bool isHuffmanFrame(quint8 code)
@@ -99,11 +120,14 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
     // A header that could not be read can leave the format unset, garbage included.
     // It is taken as a number: a value outside the enumeration must not be held as one.
     const int decodedFormat = reader.imageFormat();
-    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats)
+    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats) {
         source.m_decodedBytesPerPixel =
             std::max(1, QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8);
-    else
+        source.m_scalingCopyBytesPerPixel = scalingCopyBytesPerPixel(decodedFormat);
+    } else {
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
+        source.m_scalingCopyBytesPerPixel = 8;
+    }
 
     if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
         // Some formats state no size up front (and a broken header states none): only a
@@ -136,7 +160,13 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
     // A decode that is not 32-bit already exists twice while it is converted; the held 32-bit
     // image and the resized copy drawn from it exist together while it is rendered.
     const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
-    return pixelCount(decodedSize) * (converting + 4 + 4);
+    const qint64 kept = pixelCount(decodedSize) * (converting + 4 + 4);
+    if (isJPEG() || decodedSize == m_storedSize)
+        return kept;
+    // Only the JPEG decoder makes fewer pixels. Every other reader that takes a smaller size (PNG
+    // among them) decodes the whole image first and scales that down: the full decode, and the
+    // copy the scaling converts it to, exist until the smaller image is made.
+    return pixelCount(m_storedSize) * (m_decodedBytesPerPixel + m_scalingCopyBytesPerPixel) + kept;
 }
 
 QSize VTImageSource::smallestDecodeSize() const
@@ -173,6 +203,12 @@ VTError VTImageSource::unreadable(const QString &path)
 {
     return sourceError(VTExportImageUnreadableError, path,
                        VTLocalizedString(QStringLiteral("export.leftOut.unreadable"), QStringLiteral("unreadable")));
+}
+
+VTError VTImageSource::missing(const QString &path)
+{
+    return sourceError(VTExportImageMissingError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.missing"), QStringLiteral("missing")));
 }
 
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)

@@ -208,3 +208,35 @@ TEST(CrashSafeArchive, AKilledArchiveLeavesTheOldFolderOrTheWholeNewArchiveAndIt
     EXPECT_TRUE(isWholeArchive());
     EXPECT_EQ(job.workFolders(), QStringList()) << "before: " << left.join(QLatin1Char(' ')).toStdString();
 }
+
+namespace {
+
+// The command-line export of a saved gallery whose photos have all gone: each is named as left
+// out and the exit status says so, instead of a site of stock pictures reported as a success.
+TEST(CommandLineExport, NamesEveryMissingFileAsLeftOutAndExitsThree)
+{
+    if (!QFileInfo(Tool).isExecutable())
+        GTEST_SKIP() << "the command-line exporter is not built";
+    QTemporaryDir dir;
+    KilledJob job(dir, QStringLiteral("export"), QStringLiteral("export"));
+    job.makePhotos(3, true);
+    job.process.setStandardOutputFile(QString());
+    const QString gallery = dir.filePath(QStringLiteral("Trip.vistrel"));
+    job.process.setArguments({"--images", job.images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
+                              job.site, "--save", gallery});
+    ASSERT_TRUE(job.runToEnd());
+    ASSERT_TRUE(QDir(job.images).removeRecursively());
+
+    job.process.setArguments({"--document", gallery, "--target", "0", "--out", job.site});
+    job.process.start();
+    ASSERT_TRUE(job.process.waitForFinished(120000));
+    const QString printed = QString::fromUtf8(job.process.readAllStandardOutput());
+    EXPECT_EQ(job.process.exitCode(), 3) << printed.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const QString photo = QStringLiteral("%1/photo%2.jpg").arg(job.images).arg(k, 4, 10, QLatin1Char('0'));
+        EXPECT_TRUE(printed.contains(QStringLiteral("left out: %1: missing").arg(photo))) << printed.toStdString();
+    }
+    EXPECT_EQ(fileListing(job.site + QStringLiteral("/image")), QStringList());
+}
+
+} // namespace
