@@ -7,13 +7,10 @@
 #include "app/document/VTDocumentController.h"
 #include "themehost/RecordedNotifications.h"
 #include "themehost/contract/VTExportInformation.h"
-#include "themehost/notifications/VTRevealInFileManager.h"
 
 #include "support/FakeFileManager.h"
-#include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
-#include <QDBusConnection>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,33 +19,19 @@ using namespace VTAppTest;
 
 namespace {
 
-const char *const BusName = "vistrel-notification-click-test-services";
-
 class NotificationClick : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!bus.start())
+        if (!bus.startBus())
             GTEST_SKIP() << "dbus-daemon is not available";
-        services = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, BusName));
-        ASSERT_TRUE(services->isConnected());
-        ASSERT_TRUE(services->registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                             QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(services->registerService(QStringLiteral("org.freedesktop.FileManager1")));
-        VTSetFileManagerBusAddress(bus.address);
+        ASSERT_TRUE(bus.registerFileManager());
     }
-    void TearDown() override
-    {
-        VTSetFileManagerBusAddress(QString());
-        VTDocumentController::shared().discardAllDocuments();
-        services.reset();
-        QDBusConnection::disconnectFromBus(BusName);
-    }
+    void TearDown() override { VTDocumentController::shared().discardAllDocuments(); }
 
-    VTTest::PrivateBus bus;
-    std::unique_ptr<QDBusConnection> services;
-    VTTest::FakeFileManager fileManager;
+    VTTest::FileManagerOnPrivateBus bus{QStringLiteral("vistrel-notification-click-test-services")};
+    VTTest::FakeFileManager &fileManager = bus.fileManager;
     VTTest::OpenedUrls opened;
     QTemporaryDir folder;
     PhotoFolder photos;
