@@ -67,8 +67,8 @@ QSize VTImageDecoder::decodeSizeFor(const VTImageSource &source, double resoluti
     }
     if (!source.decodesScaled())
         return stored;
-    // The full decode such a reader makes first costs the same at every size; the smaller
-    // copies shrink with the scale.
+    // What a reader that decodes in full before scaling holds for that costs the same at every
+    // size; the smaller copies shrink with the scale.
     auto sizeAt = [stored](double scale) {
         return QSize(std::clamp(int(std::ceil(stored.width() * scale)), 1, stored.width()),
                      std::clamp(int(std::ceil(stored.height() * scale)), 1, stored.height()));

@@ -5,8 +5,8 @@
 // process's decoding budget.
 //
 // A JPEG is decoded at the smallest DCT scale that serves (1/8, 1/4, 1/2, 1/1), a format whose
-// reader scales to any size (PNG) at that size (the reader decodes in full first, and the budget
-// counts that), anything else in full. The result is oriented
+// reader scales to any size (PNG) at that size (grey, palette, 16-bit and interlaced PNGs are
+// decoded in full first, and the budget counts that), anything else in full. The result is oriented
 // as its EXIF orientation says (exactly once), converted to plain sRGB (no profile attached) and
 // 32-bit (premultiplied when it has alpha). Safe on any thread; nothing here is shared but the
 // budget.

@@ -26,25 +26,23 @@ qint64 pixelCount(QSize size)
     return size.isValid() ? qint64(size.width()) * qint64(size.height()) : 0;
 }
 
-// The copy Qt's smooth downscaling makes of a decode first, in bytes per pixel: none for the
-// formats it scales as they are, else the decode converted to a premultiplied 32- or 64-bit
-// format.
-int scalingCopyBytesPerPixel(int decodedFormat)
+// Whether Qt's PNG reader makes a smaller image row by row, holding little more than the result:
+// it does for a non-interlaced PNG of 8-bit RGB or RGBA. Any other PNG (interlaced, grey,
+// palette, 16-bit) it decodes whole and then scales down.
+bool isPNGScaledWhileRead(const QString &path)
 {
-    switch (decodedFormat) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBX8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_RGBX64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return 0;
-    case QImage::Format_RGBA64:
-    case QImage::Format_Grayscale16:
-        return 8;
-    default:
-        return 4;
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Signature (8), chunk length (4), "IHDR", width, height, then bit depth, colour type,
+    // compression, filter and interlace method.
+    const QByteArray header = file.read(29);
+    if (header.size() < 29 || header.mid(12, 4) != "IHDR")
+        return false;
+    const int bitDepth = quint8(header[24]);
+    const int colourType = quint8(header[25]);
+    const int interlace = quint8(header[28]);
+    return bitDepth == 8 && (colourType == 2 || colourType == 6) && interlace == 0;
 }
 
 // Whether a frame header's marker is one of the Huffman-coded frames: there every 8 x 8 block of
@@ -120,14 +118,12 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
     // A header that could not be read can leave the format unset, garbage included.
     // It is taken as a number: a value outside the enumeration must not be held as one.
     const int decodedFormat = reader.imageFormat();
-    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats) {
+    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats)
         source.m_decodedBytesPerPixel =
             std::max(1, QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8);
-        source.m_scalingCopyBytesPerPixel = scalingCopyBytesPerPixel(decodedFormat);
-    } else {
+    else
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
-        source.m_scalingCopyBytesPerPixel = 8;
-    }
+    source.m_scalesWhileDecoding = source.isJPEG() || (source.m_format == "png" && isPNGScaledWhileRead(path));
 
     if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
         // Some formats state no size up front (and a broken header states none): only a
@@ -161,12 +157,12 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
     // image and the resized copy drawn from it exist together while it is rendered.
     const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
     const qint64 kept = pixelCount(decodedSize) * (converting + 4 + 4);
-    if (isJPEG() || decodedSize == m_storedSize)
+    if (m_scalesWhileDecoding || decodedSize == m_storedSize)
         return kept;
-    // Only the JPEG decoder makes fewer pixels. Every other reader that takes a smaller size (PNG
-    // among them) decodes the whole image first and scales that down: the full decode, and the
-    // copy the scaling converts it to, exist until the smaller image is made.
-    return pixelCount(m_storedSize) * (m_decodedBytesPerPixel + m_scalingCopyBytesPerPixel) + kept;
+    // A reader that takes a smaller size but decodes the whole image first, then scales it down:
+    // the full decode, at 32 bits a pixel or wider, and a 32-bit copy the scaling works on exist
+    // until the smaller image is made (measured with grey, palette, 16-bit and interlaced PNGs).
+    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + 4) + kept;
 }
 
 QSize VTImageSource::smallestDecodeSize() const

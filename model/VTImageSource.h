@@ -38,10 +38,12 @@ public:
     QSize orientedSize() const;
     QByteArray format() const { return m_format; }
     bool isJPEG() const { return m_format == "jpeg"; }
-    // The format's reader gives a smaller image when asked: a JPEG decoded at a DCT scale, any
-    // other (PNG) decoded in full and scaled down inside the reader, which holds less afterwards
-    // but not less while it decodes.
+    // The format's reader gives a smaller image when asked (JPEG, PNG). Only some make it while
+    // they decode (a JPEG at a DCT scale, a non-interlaced 8-bit RGB or RGBA PNG row by row);
+    // the others decode in full and scale down, which holds less afterwards but not less while
+    // it decodes.
     bool decodesScaled() const { return m_decodesScaled; }
+    bool scalesWhileDecoding() const { return m_scalesWhileDecoding; }
     // The bytes a decode of `decodedSize` pixels takes at its peak while it is rendered: the
     // decoder's own format, the 32-bit image it is converted to, and the resized copy a
     // rendering draws from (never larger than the decode); for a reader that scales a full
@@ -79,5 +81,5 @@ private:
     QByteArray m_format;
     bool m_decodesScaled = false;
     int m_decodedBytesPerPixel = 4;
-    int m_scalingCopyBytesPerPixel = 0;
+    bool m_scalesWhileDecoding = false;
 };

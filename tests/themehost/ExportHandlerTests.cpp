@@ -913,10 +913,7 @@ TEST_F(ExportHandlerTest, HostileFilesAreEachLeftOutWithTheirReason)
     };
     const Case cases[] = {
         {"bomb.jpg", jpegClaimingSize(jpeg, 60000, 60000), "damaged", "damaged"},
-        // A PNG is decoded whole before it is scaled, so one that claims to be huge is too large
-        // for the decoding budget before any decode is tried.
-        {"bomb.png", pngClaimingSize(png, 60000, 60000), "too large (60000 x 60000 pixels)",
-         "too large (60000 x 60000 pixels)"},
+        {"bomb.png", pngClaimingSize(png, 60000, 60000), "damaged", "damaged"},
         {"cut.png", cutShort(png), "damaged", "damaged"},
         {"cut-exif.jpg", cutShort(withSegment(jpeg, exifWithLoops()), 0.3), "damaged", "damaged"},
         // Only the metadata is nonsense: the pixels are made (the readers skip what they cannot

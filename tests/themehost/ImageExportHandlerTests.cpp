@@ -555,9 +555,9 @@ TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
     }
 }
 
-// With a budget of 4 MB: a JPEG, which decodes reduced, is made whatever its size; a format that
-// is decoded in full (also a PNG asked for a smaller size: its reader scales the full decode
-// down) is refused when that full decode exceeds the budget.
+// With a budget of 4 MB: what decodes reduced (JPEG, an 8-bit colour PNG) is made whatever its
+// size; what is decoded in full, also a grey PNG asked for a smaller size (its reader scales
+// the full decode down), is refused when that exceeds the budget.
 TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
 {
     QTemporaryDir dir;
@@ -572,7 +572,9 @@ TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
     const Case cases[] = {
         {"JPEG, thumbnail", writeFile(dir, "big.jpg", encode(big, "jpeg")), {200, 200}, true},
         {"JPEG, full size asked: decoded coarser", writeFile(dir, "big2.jpg", encode(big, "jpeg")), {1600, 1600}, true},
-        {"PNG, thumbnail", writeFile(dir, "big.png", encode(big, "png")), {200, 200}, false},
+        {"PNG, thumbnail", writeFile(dir, "big.png", encode(big, "png")), {200, 200}, true},
+        {"grey PNG, thumbnail", writeFile(dir, "grey.png", encode(big.convertToFormat(QImage::Format_Grayscale8), "png")),
+         {200, 200}, false},
         {"BMP", writeFile(dir, "big.bmp", encode(big, "bmp")), {200, 200}, false},
     };
     for (const Case &c : cases) {
@@ -591,37 +593,6 @@ TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
         EXPECT_LE(budget.peakBytesInUse(), budget.capacity());
     }
     EXPECT_EQ(budget.bytesInUse(), 0);
-}
-
-// A decode reserves what it really allocates. A PNG thumbnail is scaled from the full decode,
-// with and without alpha (a decode with alpha is copied to a premultiplied format first); a JPEG
-// thumbnail is decoded at 1/8 and reserves far less.
-TEST(VTImageExportHandler, ReservesTheFullDecodeOfAFormatThatScalesAfterDecoding)
-{
-    QTemporaryDir dir;
-    QImage translucent = quadrants(1600, 1200).convertToFormat(QImage::Format_ARGB32);
-    translucent.setPixelColor(0, 0, QColor(0, 0, 0, 0));
-    struct Case {
-        const char *name;
-        QUrl url;
-        qint64 atLeast;
-        qint64 atMost;
-    };
-    const qint64 pixels = 1600 * 1200;
-    const Case cases[] = {
-        {"PNG", writeFile(dir, "opaque.png", encode(quadrants(1600, 1200), "png")), pixels * 4, pixels * 5},
-        {"PNG with alpha", writeFile(dir, "alpha.png", encode(translucent, "png")), pixels * 8, pixels * 9},
-        {"JPEG", writeFile(dir, "photo.jpg", encode(quadrants(1600, 1200), "jpeg")), 0, pixels},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        VTDecodingBudget budget(qint64(256) << 20);
-        VTImageExportHandler handler(c.url);
-        handler.setDecodingBudget(budget);
-        ASSERT_FALSE(handler.thumbData(QSizeF(160, 120), false, 0).isEmpty());
-        EXPECT_GE(budget.peakBytesInUse(), c.atLeast);
-        EXPECT_LE(budget.peakBytesInUse(), c.atMost);
-    }
 }
 
 // A decode that does not fit beside another waits for it instead of failing.
