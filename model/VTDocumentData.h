@@ -152,6 +152,9 @@ public:
     float thumbOutputScale() const { return m_thumbOutputScale; }
     void setThumbOutputScale(float scale);
     QString htmlOutputId() const { return m_htmlOutputId; }
+    // What an export puts before the names of this gallery's own files (images, resources a
+    // theme does not share between galleries): the HTML output identifier and "_".
+    QString nonSharedResourcePrefix() const { return m_htmlOutputId + QLatin1Char('_'); }
     // The id names a script variable, a CSS id and file-name prefix, so it is made an identifier.
     void setHtmlOutputId(const QString &htmlOutputId);
     bool imagePassthrough() const { return m_imagePassthrough; }

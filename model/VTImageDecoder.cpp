@@ -67,12 +67,19 @@ QSize VTImageDecoder::decodeSizeFor(const VTImageSource &source, double resoluti
     }
     if (!source.decodesScaled())
         return stored;
+    // What a reader that decodes in full before scaling holds for that costs the same at every
+    // size; the smaller copies shrink with the scale.
+    auto sizeAt = [stored](double scale) {
+        return QSize(std::clamp(int(std::ceil(stored.width() * scale)), 1, stored.width()),
+                     std::clamp(int(std::ceil(stored.height() * scale)), 1, stored.height()));
+    };
     double scale = resolution;
-    const qint64 full = source.decodeBytes(stored);
-    if (double(full) * scale * scale > double(budgetCapacity))
-        scale = std::sqrt(double(budgetCapacity) / double(full));
-    return QSize(std::clamp(int(std::ceil(stored.width() * scale)), 1, stored.width()),
-                 std::clamp(int(std::ceil(stored.height() * scale)), 1, stored.height()));
+    QSize size = sizeAt(scale);
+    while (source.decodeBytes(size) > budgetCapacity && (size.width() > 1 || size.height() > 1)) {
+        scale /= 2.0;
+        size = sizeAt(scale);
+    }
+    return size;
 }
 
 QImage VTImageDecoder::decode(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,

@@ -5,7 +5,8 @@
 // process's decoding budget.
 //
 // A JPEG is decoded at the smallest DCT scale that serves (1/8, 1/4, 1/2, 1/1), a format whose
-// reader decodes to any size (PNG) at that size, anything else in full. The result is oriented
+// reader scales to any size (PNG) at that size (grey, palette, 16-bit and interlaced PNGs are
+// decoded in full first, and the budget counts that), anything else in full. The result is oriented
 // as its EXIF orientation says (exactly once), converted to plain sRGB (no profile attached) and
 // 32-bit (premultiplied when it has alpha). Safe on any thread; nothing here is shared but the
 // budget.
@@ -23,7 +24,7 @@ namespace VTImageDecoder {
 // The size, as stored, to decode `source` at for a rendering that needs `resolution` of its
 // pixels in each direction (1 or more, or anything not a finite positive number: all of them).
 // A JPEG too large for the whole budget at the scale it needs is decoded coarser rather than not
-// at all; a format that decodes to any size is reduced to what fits.
+// at all; a format whose reader scales to any size is reduced to what fits.
 QSize decodeSizeFor(const VTImageSource &source, double resolution, qint64 budgetCapacity);
 
 // Decodes `source` (which must be usable) at `decodeSize` from decodeSizeFor(). The decode is

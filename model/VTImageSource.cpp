@@ -26,6 +26,25 @@ qint64 pixelCount(QSize size)
     return size.isValid() ? qint64(size.width()) * qint64(size.height()) : 0;
 }
 
+// Whether Qt's PNG reader makes a smaller image row by row, holding little more than the result:
+// it does for a non-interlaced PNG of 8-bit RGB or RGBA. Any other PNG (interlaced, grey,
+// palette, 16-bit) it decodes whole and then scales down.
+bool isPNGScaledWhileRead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Signature (8), chunk length (4), "IHDR", width, height, then bit depth, colour type,
+    // compression, filter and interlace method.
+    const QByteArray header = file.read(29);
+    if (header.size() < 29 || header.mid(12, 4) != "IHDR")
+        return false;
+    const int bitDepth = quint8(header[24]);
+    const int colourType = quint8(header[25]);
+    const int interlace = quint8(header[28]);
+    return bitDepth == 8 && (colourType == 2 || colourType == 6) && interlace == 0;
+}
+
 // Whether a frame header's marker is one of the Huffman-coded frames: there every 8 x 8 block of
 // every component costs at least one bit (a code for its DC value, at least one bit long).
 bool isHuffmanFrame(quint8 code)
@@ -104,6 +123,7 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
             std::max(1, QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8);
     else
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
+    source.m_scalesWhileDecoding = source.isJPEG() || (source.m_format == "png" && isPNGScaledWhileRead(path));
 
     if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
         // Some formats state no size up front (and a broken header states none): only a
@@ -136,7 +156,13 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
     // A decode that is not 32-bit already exists twice while it is converted; the held 32-bit
     // image and the resized copy drawn from it exist together while it is rendered.
     const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
-    return pixelCount(decodedSize) * (converting + 4 + 4);
+    const qint64 kept = pixelCount(decodedSize) * (converting + 4 + 4);
+    if (m_scalesWhileDecoding || decodedSize == m_storedSize)
+        return kept;
+    // A reader that takes a smaller size but decodes the whole image first, then scales it down:
+    // the full decode, at 32 bits a pixel or wider, and a 32-bit copy the scaling works on exist
+    // until the smaller image is made (measured with grey, palette, 16-bit and interlaced PNGs).
+    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + 4) + kept;
 }
 
 QSize VTImageSource::smallestDecodeSize() const
@@ -173,6 +199,12 @@ VTError VTImageSource::unreadable(const QString &path)
 {
     return sourceError(VTExportImageUnreadableError, path,
                        VTLocalizedString(QStringLiteral("export.leftOut.unreadable"), QStringLiteral("unreadable")));
+}
+
+VTError VTImageSource::missing(const QString &path)
+{
+    return sourceError(VTExportImageMissingError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.missing"), QStringLiteral("missing")));
 }
 
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)

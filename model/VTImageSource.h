@@ -38,15 +38,19 @@ public:
     QSize orientedSize() const;
     QByteArray format() const { return m_format; }
     bool isJPEG() const { return m_format == "jpeg"; }
-    // The format's reader can decode straight to a smaller size (JPEG by its DCT scaling, PNG
-    // line by line), so a large source need not be decoded in full.
+    // The format's reader gives a smaller image when asked (JPEG, PNG). Only some make it while
+    // they decode (a JPEG at a DCT scale, a non-interlaced 8-bit RGB or RGBA PNG row by row);
+    // the others decode in full and scale down, which holds less afterwards but not less while
+    // it decodes.
     bool decodesScaled() const { return m_decodesScaled; }
+    bool scalesWhileDecoding() const { return m_scalesWhileDecoding; }
     // The bytes a decode of `decodedSize` pixels takes at its peak while it is rendered: the
     // decoder's own format, the 32-bit image it is converted to, and the resized copy a
-    // rendering draws from (never larger than the decode).
+    // rendering draws from (never larger than the decode); for a reader that scales a full
+    // decode down, also that full decode and the copy its scaling makes.
     qint64 decodeBytes(QSize decodedSize) const;
     // The smallest decode the format allows (1/8 for a JPEG, the full size for a format that
-    // cannot decode reduced); for a format that decodes to any size, nothing.
+    // cannot decode reduced); for a format whose reader scales to any size, one pixel.
     QSize smallestDecodeSize() const;
 
     // The errors, each naming the file: LocalizedDescription "name: reason", the reason alone as
@@ -55,6 +59,8 @@ public:
     static VTError damaged(const QString &path);
     static VTError tooLarge(const QString &path, QSize size);
     static VTError unreadable(const QString &path);
+    // Not a reason of the file's: the gallery's file was not found where it was last seen.
+    static VTError missing(const QString &path);
     // The error a reader that failed stands for.
     static VTError errorOfReader(const QString &path, const QImageReader &reader);
 
@@ -75,4 +81,5 @@ private:
     QByteArray m_format;
     bool m_decodesScaled = false;
     int m_decodedBytesPerPixel = 4;
+    bool m_scalesWhileDecoding = false;
 };

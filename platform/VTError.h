@@ -75,6 +75,8 @@ enum VTErrorCode : qint64 {
     VTExportImageDamagedError = 1108,    // the file is an image, but cut short or damaged
     VTExportImageTooLargeError = 1109,   // the decoded image would not fit in the decoding budget
     VTExportImageUnreadableError = 1110, // the file could not be opened or read
+    VTExportImageMissingError = 1111,    // the gallery's file for the image was not found
+    VTExportPlaceholderError = 1112,     // a placeholder picture of the application cannot be made
 
     // Saving an archive (a gallery with copies of its images)
     VTArchiveDestinationRefusedError = 1200, // the destination holds the gallery's own files

@@ -115,10 +115,10 @@ std::unique_ptr<VTAppDocument> VTAppDocument::createUntitled(VTError *error)
 std::unique_ptr<VTAppDocument> VTAppDocument::createFromURL(const QUrl &url, VTError *error)
 {
     std::unique_ptr<VTAppDocument> document(new VTAppDocument());
+    // The reader hides the theme selector: an opened gallery shows its settings beside the
+    // preview, a new one the theme choice.
     if (!document->initWithFirstTheme(error) || !VTDocumentFile().readFromURL(*document, url, error))
         return nullptr;
-    // An opened gallery shows its settings beside the preview; a new one the theme choice.
-    document->m_themeSelectorVisible = false;
     return document;
 }
 
@@ -233,7 +233,7 @@ void VTAppDocument::makeWindowAndShow()
     connect(m_previewView.get(), &VTWebEngineView::loadFinished, this, &VTAppDocument::previewLoadFinished);
 
     m_window = new VTDocumentWindow(this, page);
-    m_window->setThemeSelectorVisible(m_themeSelectorVisible);
+    m_window->setThemeSelectorVisible(themeSelectorVisible());
     m_window->showPanel(m_visibleDocumentPanel);
     installSidePanels();
     installThumbnailView();

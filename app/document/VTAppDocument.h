@@ -101,7 +101,6 @@ public:
     // Builds the window around the model (once) and shows it.
     void makeWindowAndShow();
     VTDocumentWindow *window() const;
-    bool themeSelectorVisible() const { return m_themeSelectorVisible; }
     qint32 visibleDocumentPanel() const { return m_visibleDocumentPanel; }
     bool isVisibleDocumentPanelAncestorOfView(const QObject *view) const override;
     bool readOnly() const { return false; }
@@ -260,8 +259,6 @@ public:
     bool areVistrelPreviewUpdatesEnabled() const override;
     void disableVistrelPreviewUpdates() override;
     void enableVistrelPreviewUpdates() override;
-    // What the export puts before the names of this gallery's own resource files.
-    QString nonSharedResourcePrefix() const;
 
     // ---- Export job ----
     // The running export, if any; the commands that start one hand it over here. Closing the
@@ -431,7 +428,6 @@ private:
     VTWebChannelWindowObject *m_windowObject = nullptr;
     QString m_previewDocumentId;
 
-    bool m_themeSelectorVisible = true;
     qint32 m_visibleDocumentPanel = VTDocumentPanelThumbnails;
     bool m_exporting = false;
     bool m_archiving = false;

@@ -26,12 +26,6 @@ void VTAppDocument::enableVistrelPreviewUpdates()
     m_forwarder->enableUpdates();
 }
 
-QString VTAppDocument::nonSharedResourcePrefix() const
-{
-    const std::shared_ptr<VTDocumentData> data = documentData();
-    return (data ? data->htmlOutputId() : QString()) + QLatin1Char('_');
-}
-
 bool VTAppDocument::themeRequiresThumbnails() const
 {
     const std::shared_ptr<VTPlugIn> theme = currentTheme();

@@ -72,7 +72,7 @@ VTCommandState VTAppDocument::commandState() const
     state.hasLastExportLocation = !m_lastExportLocation.isEmpty();
     state.hasSelection = m_itemViewContents && m_itemViewContents->hasSelection();
     state.panelSwitchingInProgress = m_panelSwitchingInProgress;
-    state.themeSelectorVisible = m_themeSelectorVisible;
+    state.themeSelectorVisible = themeSelectorVisible();
     state.inFileImportDrag = m_inFileImportDrag;
     state.thumbnailGridCommandEnabled = [this](int tag) { return thumbnailGridCommandEnabled(tag); };
     return state;

@@ -210,7 +210,7 @@ void VTAppDocument::setInFileImportDrag(bool dragging)
 
 void VTAppDocument::showThemes()
 {
-    if (m_themeSelectorVisible) {
+    if (themeSelectorVisible()) {
         if (m_visibleDocumentPanel != VTDocumentPanelPreview)
             setVisibleDocumentPanel(VTDocumentPanelPreview);
     } else {
@@ -220,7 +220,7 @@ void VTAppDocument::showThemes()
 
 void VTAppDocument::showSettings()
 {
-    if (!m_themeSelectorVisible) {
+    if (!themeSelectorVisible()) {
         if (m_visibleDocumentPanel != VTDocumentPanelPreview)
             setVisibleDocumentPanel(VTDocumentPanelPreview);
     } else {
@@ -234,12 +234,12 @@ void VTAppDocument::showHideThemesSettings()
         return;
     if (m_visibleDocumentPanel != VTDocumentPanelPreview)
         setVisibleDocumentPanel(VTDocumentPanelPreview);
-    m_themeSelectorVisible = !m_themeSelectorVisible;
-    VTDocument::setThemeSelectorVisible(m_themeSelectorVisible);
-    emit themeSelectorVisibleChanged(m_themeSelectorVisible);
+    const bool visible = !themeSelectorVisible();
+    setThemeSelectorVisible(visible);
+    emit themeSelectorVisibleChanged(visible);
     emit commandStateChanged();
     if (m_window) {
-        m_window->setThemeSelectorVisible(m_themeSelectorVisible, g_sideToggleDuration);
+        m_window->setThemeSelectorVisible(visible, g_sideToggleDuration);
         m_window->previewWidget()->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "themehost/contract/VTDocumentInfoKeys.h"
+
 #include <QString>
 
 // Where a model change goes on its way to the theme's live preview. A pure table: the document
@@ -27,10 +29,6 @@ VTPreviewChangeRoute VTPreviewRouteForDocumentChange(const QString &changeType, 
 // The document information key the theme hears a document change under; empty for a type it
 // does not hear of that way.
 QString VTDocumentInfoKeyForChangeType(const QString &changeType);
-
-// Document information keys of documentDidPropertyChange().
-inline const QString VTDocumentInfoHtmlOutputIdKey = QStringLiteral("VTDocumentInfoHtmlOutputIdKey");
-inline const QString VTDocumentInfoOpenLinksInNewWindowKey = QStringLiteral("VTDocumentInfoOpenLinksInNewWindowKey");
 
 // What a file-status change tells the theme: found again (old 1, new 0), lost (old 0, new 1), or
 // nothing.

@@ -10,12 +10,14 @@
 //
 // --images makes a document of every image file directly in DIR (sorted by name); --document
 // opens a saved gallery. --save writes the document used (before the export) as a gallery file.
-// Themes load from --plugins, else from the application's plug-ins folder (build/bin/PlugIns).
+// Themes load from --plugins, else from the application's plug-ins folder (build/lib/vistrel/PlugIns).
 //
 // Exit status: 0 when every image was exported, 3 when the export finished without some images
-// (each is printed with its reason), 1 when the export failed, 2 for wrong arguments.
+// (each is printed with its reason, "missing" for a file that is not there), 1 when the export
+// failed, 2 for wrong arguments.
 
 #include "model/VTApplicationDefaults.h"
+#include "model/VTDecodingBudget.h"
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -229,5 +231,8 @@ int main(int argc, char **argv)
     std::printf("cpu s %.2f user %.2f system %.2f (system %.1f%%)\n", user + system, user, system,
                 user + system > 0 ? 100.0 * system / (user + system) : 0.0);
     std::printf("peak memory %.1f MiB\n", after.ru_maxrss / 1024.0);
+    const VTDecodingBudget &budget = VTDecodingBudget::shared();
+    std::printf("decoding budget peak %.1f MiB of %.1f MiB\n", budget.peakBytesInUse() / 1048576.0,
+                budget.capacity() / 1048576.0);
     return leftOut.isEmpty() ? 0 : kSomeImagesLeftOut;
 }

@@ -2,8 +2,9 @@
 # Exports 200 generated 24-megapixel JPEGs to a web site with the test theme's sizes, and times
 # vipsthumbnail making the same renditions on all cores (one single-threaded process per core,
 # xargs -P), --runs times, alternating; prints each run and the medians. Then the export alone with
-# 1, 2, 4 and 8 workers (the scaling table; --no-scaling leaves it out).
-#   bash bench/export/run.sh [--images N] [--runs N] [--cache DIR] [--retina] [--no-scaling]
+# 1, 2, 4 and 8 workers (the scaling table; --no-scaling leaves it out). --png-scans runs only the
+# memory case of large PNG scans (see png_scans_case below).
+#   bash bench/export/run.sh [--images N] [--runs N] [--cache DIR] [--retina] [--no-scaling] [--png-scans]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The export needs no display.
@@ -14,6 +15,7 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/vistrel-bench-export/corpus"
 retina=()
 runs=3
 scaling=1
+png_scans=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --images) count=$2; shift 2 ;;
@@ -21,6 +23,7 @@ while [ $# -gt 0 ]; do
     --retina) retina=(--retina); shift ;;
     --runs) runs=$2; shift 2 ;;
     --no-scaling) scaling=0; shift ;;
+    --png-scans) png_scans=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -38,10 +41,46 @@ fi
 cmake --build "$build_dir" -j"${VISTREL_JOBS:-3}" --target vistrel-bench-export vistrel-bench-render TestTheme
 
 # The rendering benchmark's generator makes (once) and reuses the corpus.
-corpus=$("$build_dir/bin/vistrel-bench-render" --cache "$cache" --images "$count" --corpus-only)
+corpus=$("$build_dir/bin/vistrel-bench-render" --cache "$cache" --images "$(( count > 16 ? count : 16 ))" --corpus-only)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cores=$(nproc)
+
+# The memory bound with large PNG scans: 16 grey scans of 8000 x 6000 pixels (made once from
+# corpus photos with vips), exported to a web site on all workers, --runs times. Qt decodes a
+# grey PNG whole before scaling it down (about 270 MiB each at the peak), so each decode reserves
+# 366 MiB and the decoding budget (1 GiB) lets two run at once however many workers there are.
+# Prints each run's peak resident memory and the decoding budget's peak beside the bound.
+png_scans_case() {
+  local scans="$cache/../png-scans-grey"
+  mkdir -p "$scans"
+  local k=0 source target
+  for source in $(ls "$corpus"/*.jpg | head -n 16); do
+    k=$((k + 1))
+    target=$(printf '%s/scan%02d.png' "$scans" "$k")
+    if [ ! -f "$target" ]; then
+      vips resize "$source" "$scans/resized.v" 1.3334 --vscale 1.5
+      vips colourspace "$scans/resized.v" "$target" b-w
+      rm -f "$scans/resized.v"
+    fi
+  done
+  echo "== 16 grey PNG scans of 8000 x 6000, web site, test theme, all $cores workers, $runs runs"
+  local run result
+  for run in $(seq "$runs"); do
+    rm -rf "$out/scans"
+    result=$("$build_dir/bin/vistrel-bench-export" --images "$scans" --theme app.vistrel.tests.theme \
+      --plugins "$build_dir/tests/fixtures/ThemePlugIns" --target 0 --out "$out/scans")
+    echo "run $run: $(echo "$result" | awk '/^images\/s/ {print $2}') images/s," \
+      "peak memory $(echo "$result" | awk '/^peak memory/ {print $3}') MiB," \
+      "decoding budget peak $(echo "$result" | awk '/^decoding budget peak/ {print $4}') MiB"
+  done
+  echo "bound: the process's base (about 30 MiB) + the decoding budget (1024 MiB)" \
+    "+ per worker its output canvas and JPEG (about 12 MiB at 1024 x 1024)"
+}
+if [ "$png_scans" -eq 1 ]; then
+  png_scans_case
+  exit 0
+fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -95,7 +95,20 @@ TEST_F(AppDocumentTest, ANewDocumentHasTheFirstThemeTheThumbnailsPanelAndTheThem
     EXPECT_FALSE(document->isVisibleDocumentPanelAncestorOfView(document->window()->previewWidget()));
     document->showDocumentPanel(VTDocumentPanelPreview);
     EXPECT_TRUE(document->isVisibleDocumentPanelAncestorOfView(document->window()->previewWidget()));
-    EXPECT_EQ(document->nonSharedResourcePrefix(), document->documentData()->htmlOutputId() + "_");
+}
+
+// The file reader hides the theme selector of the document it reads into: the window shows the
+// gallery's settings however the document came to be read.
+TEST_F(AppDocumentTest, AGalleryReadIntoAnUntitledDocumentShowsItsSettings)
+{
+    VTError error;
+    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(&error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    ASSERT_TRUE(VTDocumentFile().readFromURL(*document, galleryURL, &error))
+        << error.localizedDescription().toStdString();
+    document->makeWindowAndShow();
+    EXPECT_FALSE(document->window()->themeSelectorVisible());
+    EXPECT_FALSE(document->themeSelectorVisible());
 }
 
 TEST_F(AppDocumentTest, EditsUndoAndRedoReachThePreviewAndTheEditedState)

@@ -308,7 +308,8 @@ TEST_F(ProgramTest, StartsAndStaysUpWithItsWindow)
 TEST_F(ProgramTest, WithoutAThemeItSaysWhereItLookedAndExits)
 {
     QTemporaryDir install;
-    QDir(install.path()).mkpath("bin/PlugIns");
+    QDir(install.path()).mkpath("bin");
+    QDir(install.path()).mkpath("lib/vistrel/PlugIns");
     const QString copy = install.filePath("bin/vistrel");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VISTREL_BUILD_DIR "/bin/vistrel"), copy));
     QProcess program;
@@ -320,7 +321,7 @@ TEST_F(ProgramTest, WithoutAThemeItSaysWhereItLookedAndExits)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(install.filePath("bin/PlugIns")));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(install.filePath("lib/vistrel/PlugIns")));
 }
 
 } // namespace

@@ -208,3 +208,90 @@ TEST(CrashSafeArchive, AKilledArchiveLeavesTheOldFolderOrTheWholeNewArchiveAndIt
     EXPECT_TRUE(isWholeArchive());
     EXPECT_EQ(job.workFolders(), QStringList()) << "before: " << left.join(QLatin1Char(' ')).toStdString();
 }
+
+namespace {
+
+// The command-line export of a saved gallery whose photos have all gone: each is named as left
+// out and the exit status says so, instead of a site of stock pictures reported as a success.
+TEST(CommandLineExport, NamesEveryMissingFileAsLeftOutAndExitsThree)
+{
+    if (!QFileInfo(Tool).isExecutable())
+        GTEST_SKIP() << "the command-line exporter is not built";
+    QTemporaryDir dir;
+    KilledJob job(dir, QStringLiteral("export"), QStringLiteral("export"));
+    job.makePhotos(3, true);
+    job.process.setStandardOutputFile(QString());
+    const QString gallery = dir.filePath(QStringLiteral("Trip.vistrel"));
+    job.process.setArguments({"--images", job.images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
+                              job.site, "--save", gallery});
+    ASSERT_TRUE(job.runToEnd());
+    ASSERT_TRUE(QDir(job.images).removeRecursively());
+
+    job.process.setArguments({"--document", gallery, "--target", "0", "--out", job.site});
+    job.process.start();
+    ASSERT_TRUE(job.process.waitForFinished(120000));
+    const QString printed = QString::fromUtf8(job.process.readAllStandardOutput());
+    EXPECT_EQ(job.process.exitCode(), 3) << printed.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const QString photo = QStringLiteral("%1/photo%2.jpg").arg(job.images).arg(k, 4, 10, QLatin1Char('0'));
+        EXPECT_TRUE(printed.contains(QStringLiteral("left out: %1: missing").arg(photo))) << printed.toStdString();
+    }
+    EXPECT_EQ(fileListing(job.site + QStringLiteral("/image")), QStringList());
+}
+
+// What the process really takes while it exports one large PNG of each kind, beside what its
+// decoding budget reserved: the reservation holds it. Some kinds are scaled while they are read,
+// the others decoded whole first.
+TEST(CommandLineExport, TheDecodingBudgetHoldsWhatEachKindOfPNGReallyTakes)
+{
+    if (!QFileInfo(Tool).isExecutable())
+        GTEST_SKIP() << "the command-line exporter is not built";
+    QTemporaryDir dir;
+    // "peak memory" and "decoding budget peak" of one export of the picture, in MiB.
+    const auto measure = [&](const QString &name, const QImage &picture) -> std::pair<double, double> {
+        const QString folder = dir.filePath(name);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/picture.png"), "PNG"));
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tool.setProcessEnvironment(environment);
+        // Started by a small shell, not forked from this large test process: Linux keeps a
+        // process's peak memory across exec, so a direct child would report this process's.
+        tool.start(QStringLiteral("/bin/sh"),
+                   {"-c", "\"$0\" \"$@\"; status=$?; exit $status", Tool, "--images", folder, "--theme",
+                    "app.vistrel.theme.tessal", "--target", "0", "--out", folder + QStringLiteral("-site"), "--workers",
+                    "1"});
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
+        EXPECT_EQ(tool.exitCode(), 0) << printed.toStdString();
+        const auto figure = [&](const QString &label) {
+            const qsizetype at = printed.indexOf(label);
+            return at < 0 ? -1.0 : printed.mid(at + label.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+        };
+        return {figure(QStringLiteral("peak memory ")), figure(QStringLiteral("decoding budget peak "))};
+    };
+    const double base = measure(QStringLiteral("tiny"), QImage(64, 48, QImage::Format_RGB32)).first;
+
+    QImage colour(4000, 3000, QImage::Format_RGB32);
+    colour.fill(QColor(20, 120, 140));
+    QImage palette = colour.convertToFormat(QImage::Format_Indexed8);
+    QImage translucent = colour.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixelColor(0, 0, QColor(0, 0, 0, 0));
+    const std::pair<const char *, QImage> kinds[] = {
+        {"8-bit colour", colour},
+        {"8-bit colour with alpha", translucent},
+        {"grey", colour.convertToFormat(QImage::Format_Grayscale8)},
+        {"palette", palette},
+        {"16-bit colour", colour.convertToFormat(QImage::Format_RGBX64)},
+    };
+    for (const auto &[name, picture] : kinds) {
+        SCOPED_TRACE(name);
+        const auto [peak, reserved] = measure(QString::fromLatin1(name).replace(' ', '-'), picture);
+        ASSERT_GT(peak, 0);
+        // A few MiB for the output canvases and buffers the budget does not count.
+        EXPECT_LE(peak - base, reserved + 8) << "peak " << peak << " MiB, base " << base << " MiB";
+    }
+}
+
+} // namespace

@@ -63,8 +63,13 @@ TEST(InstalledProgram, HasAValidLauncherItsFileTypeAndRunsFromItsPrefix)
         run(QCoreApplication::applicationFilePath(), {"--gtest_filter=MimeProbe.*"}, &status, probe);
     EXPECT_TRUE(probed.contains("mime=application/x-vistrel")) << probed.toStdString();
 
+    // A Linux install keeps only programs in bin/; the themes are the program's own, beside its
+    // library.
+    EXPECT_EQ(QDir(prefix.filePath("bin")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"vistrel"});
+    EXPECT_EQ(QDir(prefix.filePath("lib/vistrel/PlugIns")).entryList({"*.vtplugin"}, QDir::Dirs).size(), 6);
+
     // Started from the prefix with nothing of the build tree in reach, it finds its library,
-    // themes and resources and stays up.
+    // its six themes and its resources and stays up.
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("LD_LIBRARY_PATH");
@@ -73,6 +78,7 @@ TEST(InstalledProgram, HasAValidLauncherItsFileTypeAndRunsFromItsPrefix)
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    environment.insert("QT_LOGGING_RULES", "vistrel.plugins.debug=true");
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -81,6 +87,9 @@ TEST(InstalledProgram, HasAValidLauncherItsFileTypeAndRunsFromItsPrefix)
     EXPECT_FALSE(program.waitForFinished(4000)) << program.readAll().toStdString();
     program.kill();
     program.waitForFinished();
+    const QString log = QString::fromUtf8(program.readAll());
+    const QString loadedFromPrefix = QStringLiteral("status 1 from %1/").arg(prefix.filePath("lib/vistrel/PlugIns"));
+    EXPECT_EQ(log.count(loadedFromPrefix), 6) << log.toStdString();
     EXPECT_TRUE(QFile::exists(prefix.filePath("share/vistrel/Info.plist")));
 }
 

@@ -29,32 +29,19 @@
 
 namespace {
 
-const char *const BusName = "vistrel-reveal-test-services";
-
 class ItemViewReveal : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!bus.start())
+        if (!bus.startBus())
             GTEST_SKIP() << "dbus-daemon is not available";
-        services = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address, BusName));
-        ASSERT_TRUE(services->isConnected());
-        ASSERT_TRUE(services->registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
-                                             QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(services->registerService(QStringLiteral("org.freedesktop.FileManager1")));
-        VTSetFileManagerBusAddress(bus.address);
+        ASSERT_TRUE(bus.registerFileManager());
         document = VTDocumentController::shared().newDocument();
         ASSERT_TRUE(document);
         view.setDocument(document);
     }
-    void TearDown() override
-    {
-        VTSetFileManagerBusAddress(QString());
-        VTDocumentController::shared().discardAllDocuments();
-        services.reset();
-        QDBusConnection::disconnectFromBus(BusName);
-    }
+    void TearDown() override { VTDocumentController::shared().discardAllDocuments(); }
 
     QString photo(const QString &relativePath)
     {
@@ -81,9 +68,8 @@ protected:
         return made;
     }
 
-    VTTest::PrivateBus bus;
-    std::unique_ptr<QDBusConnection> services;
-    VTTest::FakeFileManager fileManager;
+    VTTest::FileManagerOnPrivateBus bus{QStringLiteral("vistrel-reveal-test-services")};
+    VTTest::FakeFileManager &fileManager = bus.fileManager;
     VTAppDocument *document = nullptr;
     VTItemViewContents contents;
     VTItemView view{&contents};

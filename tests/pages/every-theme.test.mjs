@@ -15,7 +15,7 @@ for (const name of (await readdir(themesFolder)).filter((file) => file.endsWith(
 }
 
 test('every theme bundle the build installs is described in tests/pages/themes/', async () => {
-  const installed = (await readdir(path.join(buildDir(), 'bin', 'PlugIns'))).filter((name) => name.endsWith('.vtplugin'));
+  const installed = (await readdir(path.join(buildDir(), 'lib', 'vistrel', 'PlugIns'))).filter((name) => name.endsWith('.vtplugin'));
   assert.deepEqual(installed.sort(), themes.map((theme) => theme.bundle).sort());
 });
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "support/PrivateBus.h"
+#include "themehost/notifications/VTRevealInFileManager.h"
+
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+
+#include <memory>
 
 namespace VTTest {
 
@@ -22,6 +28,44 @@ public:
 public slots:
     void ShowItems(const QStringList &uris, const QString & /*startupId*/) { shown.append(uris); }
     void ShowFolders(const QStringList &uris, const QString & /*startupId*/) { folders.append(uris); }
+};
+
+// A FakeFileManager on a bus of the test's own, where the application's calls find it while this
+// lives (VTSetFileManagerBusAddress).
+class FileManagerOnPrivateBus
+{
+public:
+    explicit FileManagerOnPrivateBus(const QString &connectionName) : m_connectionName(connectionName) {}
+    ~FileManagerOnPrivateBus()
+    {
+        VTSetFileManagerBusAddress(QString());
+        m_services.reset();
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+    FileManagerOnPrivateBus(const FileManagerOnPrivateBus &) = delete;
+    FileManagerOnPrivateBus &operator=(const FileManagerOnPrivateBus &) = delete;
+
+    // False where no dbus-daemon is installed.
+    bool startBus() { return m_bus.start(); }
+    // Registers the file manager on the started bus and points the application at it.
+    bool registerFileManager()
+    {
+        m_services = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address, m_connectionName));
+        if (!m_services->isConnected()
+            || !m_services->registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
+                                           QDBusConnection::ExportAllSlots)
+            || !m_services->registerService(QStringLiteral("org.freedesktop.FileManager1")))
+            return false;
+        VTSetFileManagerBusAddress(m_bus.address);
+        return true;
+    }
+
+    FakeFileManager fileManager;
+
+private:
+    QString m_connectionName;
+    PrivateBus m_bus;
+    std::unique_ptr<QDBusConnection> m_services;
 };
 
 // Catches what would be opened with the desktop's default handler for file URLs, for one scope.

@@ -8,6 +8,7 @@
 #include "themehost/contract/VTThemeIdentifiers.h"
 #include "model/VTDecodingBudget.h"
 #include "model/VTImageSource.h"
+#include "themehost/export/VTImageInformation.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
@@ -33,6 +34,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
@@ -41,6 +44,8 @@
 #include <gtest/gtest.h>
 
 using namespace VTTest;
+
+QByteArray pngDamagedInside();
 
 namespace {
 
@@ -329,18 +334,23 @@ TEST_F(ExportHandlerTest, ThemeHearsTheExportCallsInContractOrder)
     EXPECT_TRUE(data->themeDocument()->property("exportCalls").toStringList().isEmpty());
 }
 
-TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
+// The placeholders stand in for a gallery without images, as in the preview. A gallery whose
+// images are all missing or cannot be made is exported without them, each image named as left
+// out: stock pictures the user never chose are not published in their place.
+TEST_F(ExportHandlerTest, OnlyAGalleryWithoutImagesIsExportedWithThePlaceholders)
 {
     const QStringList names{"desert", "lake", "sea", "sky", "submerged", "trees", "yosemite"};
-    QStringList expected;
+    QStringList placeholderFiles;
     for (const QString &name : names)
-        expected << "vistid_" + name + ".jpg" << "vistid_" + name + "_thumb.jpg";
-    expected.sort();
+        placeholderFiles << "vistid_" + name + ".jpg" << "vistid_" + name + "_thumb.jpg";
+    placeholderFiles.sort();
 
     struct Case
     {
         const char *name;
         QList<std::shared_ptr<VTImage>> images;
+        QStringList exported;
+        QStringList leftOut;
     };
     auto missing = VTImage::createWithFilePath(writeJpeg(path("src/gone.jpg"), {40, 30}));
     QFile text(path("src/notes.jpg"));
@@ -348,13 +358,20 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
     text.write("not a picture");
     text.close();
     auto notAnImage = VTImage::createWithFilePath(path("src/notes.jpg"));
-    const Case cases[] = {{"empty", {}}, {"every image missing", {missing}}, {"every image left out", {notAnImage}}};
+    auto found = VTImage::createWithFilePath(writeJpeg(path("src/b.jpg"), {40, 30}));
+    const Case cases[] = {
+        {"empty", {}, placeholderFiles, {}},
+        {"every image missing", {missing}, {}, {"gone.jpg: missing"}},
+        {"every image left out", {notAnImage}, {}, {"notes.jpg: not an image"}},
+        {"one image missing", {missing, found}, {"vistid_b.jpg", "vistid_b_thumb.jpg"}, {"gone.jpg: missing"}},
+    };
     // Adding the placeholders to the job's copy is no edit of the user's gallery.
     VTUndoManager undo;
     document.setUndoManager(&undo);
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
         document.calls.clear();
+        notifications->posts.clear();
         auto collection = VTImageCollection::create();
         collection->insertImages(testCase.images, VTIndexSet::range(0, testCase.images.size()), false);
         if (testCase.images.contains(missing)) {
@@ -367,15 +384,74 @@ TEST_F(ExportHandlerTest, AGalleryWithNothingToShowExportsTheSevenPlaceholders)
         const QString out = path(testCase.name);
         auto job = runExport(VTExportTargetWebSite, out);
         ASSERT_EQ(document.callList().last(), "complete");
-        EXPECT_EQ(fileListing(out + "/image"), expected);
-        EXPECT_EQ(job->exportInformation()->imageAtIndex(0)->filename(), "vistid_yosemite.jpg");
-        EXPECT_EQ(job->leftOutImages().size(), testCase.images.contains(notAnImage) ? 1 : 0);
+        EXPECT_EQ(fileListing(out + "/image"), testCase.exported);
+        QStringList leftOut;
+        for (const VTError &image : job->leftOutImages())
+            leftOut << image.localizedDescription();
+        EXPECT_EQ(leftOut, testCase.leftOut);
+        if (!testCase.leftOut.isEmpty()) {
+            EXPECT_TRUE(lastNotificationText().contains(testCase.leftOut.first()))
+                << lastNotificationText().toStdString();
+        }
         // Only the job's copy holds them.
         EXPECT_EQ(data->imageCollection()->imageCount(), quint64(testCase.images.size()));
         spinEventLoopOnce();
         EXPECT_FALSE(undo.canUndo()) << undo.undoMenuItemTitle().toStdString();
     }
     document.setUndoManager(nullptr);
+}
+
+// Placeholder pictures that cannot be made (a damaged installation) end the export with a failure
+// that says so; left out, they would leave the gallery empty and be added again, for ever.
+TEST_F(ExportHandlerTest, PlaceholdersThatCannotBeMadeFailTheExport)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray picture; // every placeholder's file; empty: none there
+        QString named;
+    };
+    const Case cases[] = {{"damaged inside", pngDamagedInside(), "“yosemite.jpg” could not be made (damaged)"},
+                          {"not an image", "a note", "“yosemite.jpg” could not be made (not an image)"},
+                          {"absent", QByteArray(), "“yosemite.jpg” could not be made (missing)"}};
+    const QString previous = VTBundle::mainBundle()->bundlePath();
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {40, 30}))});
+    data->imageCollection()->removeImages(VTIndexSet::range(0, 1), false);
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir bundle;
+        QDir().mkpath(bundle.filePath("Resources"));
+        for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount() && !testCase.picture.isEmpty(); ++i) {
+            QFile picture(bundle.filePath("Resources/" + VTImageInformation::placeholderImageName(i)));
+            ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+            picture.write(testCase.picture);
+        }
+        VTBundle::setMainBundlePath(bundle.path());
+        document.calls.clear();
+        notifications->posts.clear();
+        runExport(VTExportTargetWebSite, path(testCase.name));
+        VTBundle::setMainBundlePath(previous);
+        EXPECT_EQ(document.callList().last(), "failed");
+        EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
+        EXPECT_TRUE(lastNotificationText().contains(testCase.named)) << lastNotificationText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(testCase.name)));
+    }
+}
+
+// On a FAT or exFAT stick or an SMB share names that differ only in case are one file: the
+// second image is numbered as a second file of the same name would be.
+TEST_F(ExportHandlerTest, NamesThatDifferOnlyInCaseAreNumbered)
+{
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/Photo.jpg"), {400, 300}), "Upper"),
+                 VTImage::createWithFilePath(writeJpeg(path("src/photo.jpg"), {400, 300}), "Lower")});
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    EXPECT_EQ(fileListing(path("out/image")), (QStringList{"vistid_Photo.jpg", "vistid_Photo_thumb.jpg",
+                                                             "vistid_photo1.jpg", "vistid_photo_thumb1.jpg"}));
+    const auto info = job->exportInformation();
+    ASSERT_EQ(info->imageCount(), 2);
+    EXPECT_EQ(info->imageAtIndex(1)->filename(), "vistid_photo1.jpg");
+    EXPECT_EQ(info->thumbAtIndex(1)->filename(), "vistid_photo_thumb1.jpg");
 }
 
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
@@ -562,6 +638,59 @@ TEST_F(ExportHandlerTest, AReplacedFolderIsMovedAsideNotDeleted)
             EXPECT_EQ(readText(site + "/" + aside.first() + "/old.txt"), marker);
         }
     }
+    if (savedDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+// A published folder is for others to read: a web server's user, another account. It is built
+// in a private hidden folder, whose mode must not survive the move into place.
+TEST_F(ExportHandlerTest, TheFinishedExportAndArchiveHaveTheModeOfANewFolderOrOfTheFolderTheyReplace)
+{
+    struct Case
+    {
+        const char *name;
+        bool archive;
+        std::optional<QFile::Permissions> replaced; // the folder already there, if any
+        QFile::Permissions expected;
+    };
+    const QFile::Permissions everyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                             | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup
+                                             | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions groupWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                           | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::WriteGroup
+                                           | QFile::ExeGroup;
+    const Case cases[] = {{"new export folder", false, std::nullopt, everyoneReads},
+                          {"export replacing a folder", false, groupWrites, groupWrites},
+                          {"new archive folder", true, std::nullopt, everyoneReads},
+                          {"archive replacing a folder", true, groupWrites, groupWrites}};
+    const mode_t savedMask = ::umask(022);
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", path("data").toUtf8()); // the replaced folders' trash
+    makeGallery();
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        document.calls.clear();
+        const QString out = path(QString::fromLatin1(testCase.name).replace(' ', '-'));
+        if (testCase.replaced) {
+            ASSERT_TRUE(QDir().mkdir(out));
+            ASSERT_TRUE(QFile::setPermissions(out, *testCase.replaced));
+        }
+        if (testCase.archive) {
+            auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(out));
+            job->setNotificationController(controller.get());
+            job->archive();
+            ASSERT_TRUE(waitUntil([&] { return document.callList().contains("archive complete"); }, 30000));
+            EXPECT_TRUE(QFileInfo(out + "/images").permissions() & QFile::ReadOther);
+        } else {
+            runExport(VTExportTargetWebSite, out);
+            ASSERT_EQ(document.callList().last(), "complete");
+            EXPECT_TRUE(QFileInfo(out + "/index.html").permissions() & QFile::ReadOther);
+        }
+        EXPECT_EQ(QFileInfo(out).permissions(), testCase.expected);
+    }
+    ::umask(savedMask);
     if (savedDataHome.isNull())
         qunsetenv("XDG_DATA_HOME");
     else

@@ -555,8 +555,9 @@ TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
     }
 }
 
-// With a budget of 4 MB: what can decode reduced (JPEG, PNG) is made whatever its size; a
-// format that decodes only in full is refused when that exceeds the budget.
+// With a budget of 4 MB: what decodes reduced (JPEG, an 8-bit colour PNG) is made whatever its
+// size; what is decoded in full, also a grey PNG asked for a smaller size (its reader scales
+// the full decode down), is refused when that exceeds the budget.
 TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
 {
     QTemporaryDir dir;
@@ -572,6 +573,8 @@ TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
         {"JPEG, thumbnail", writeFile(dir, "big.jpg", encode(big, "jpeg")), {200, 200}, true},
         {"JPEG, full size asked: decoded coarser", writeFile(dir, "big2.jpg", encode(big, "jpeg")), {1600, 1600}, true},
         {"PNG, thumbnail", writeFile(dir, "big.png", encode(big, "png")), {200, 200}, true},
+        {"grey PNG, thumbnail", writeFile(dir, "grey.png", encode(big.convertToFormat(QImage::Format_Grayscale8), "png")),
+         {200, 200}, false},
         {"BMP", writeFile(dir, "big.bmp", encode(big, "bmp")), {200, 200}, false},
     };
     for (const Case &c : cases) {
@@ -584,7 +587,8 @@ TEST(VTImageExportHandler, DecodesLargeSourcesReducedWithinTheBudget)
             EXPECT_TRUE(near(out.pixelColor(out.width() / 4, out.height() / 4), kRed, 40));
             EXPECT_TRUE(near(out.pixelColor(3 * out.width() / 4, 3 * out.height() / 4), kYellow, 40));
         } else {
-            EXPECT_EQ(handler.sourceError().localizedDescription(), "big.bmp: too large (1600 x 1200 pixels)");
+            EXPECT_EQ(handler.sourceError().localizedDescription(),
+                      QFileInfo(c.url.toLocalFile()).fileName() + ": too large (1600 x 1200 pixels)");
         }
         EXPECT_LE(budget.peakBytesInUse(), budget.capacity());
     }

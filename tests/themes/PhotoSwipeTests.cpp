@@ -11,7 +11,7 @@
 #include "themehost/contract/VTPlugInSettingsSection.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
-#include "themes/common/VTThemeDocumentKeys.h"
+#include "themehost/contract/VTDocumentInfoKeys.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -275,7 +275,7 @@ TEST(PhotoSwipeLiveUpdates, ANewHtmlIdReloadsThePage)
     AttachedPhotoSwipe attached;
     ASSERT_TRUE(attached.theme);
     const int reloads = attached.page.reloads;
-    attached.theme->documentDidPropertyChange({{VTThemeDocumentKeys::HtmlOutputId, QStringLiteral("renamed")}});
+    attached.theme->documentDidPropertyChange({{VTDocumentInfoHtmlOutputIdKey, QStringLiteral("renamed")}});
     EXPECT_EQ(attached.page.reloads, reloads + 1);
 }
 
@@ -402,7 +402,7 @@ TEST(PhotoSwipePreviewPage, TheOptionsObjectFollowsTheSettings)
         ASSERT_TRUE(document);
         for (auto it = c.settings.begin(); it != c.settings.end(); ++it)
             ASSERT_TRUE(document->setProperty(it.key().toLatin1().constData(), it.value())) << it.key().toStdString();
-        document->documentDidPropertyChange({{VTThemeDocumentKeys::HtmlOutputId, QStringLiteral("my_gallery")}});
+        document->documentDidPropertyChange({{VTDocumentInfoHtmlOutputIdKey, QStringLiteral("my_gallery")}});
         const QJsonObject options =
             optionsAsParsed(document->previewHTMLWithThumbnails({thumbnail(0, QStringLiteral("a"))},
                                                                 {image(0, {400, 300}, false, false)}, true),

@@ -138,7 +138,8 @@ public:
     // The changed images only; thumbsDidPropertyChange() only for a theme that requires thumbnails.
     virtual void thumbsDidPropertyChange(const QVariantList &thumbnails) = 0;
     virtual void imagesDidPropertyChange(const QVariantList &images) = 0;
-    // VTDocumentInfoHtmlOutputIdKey and VTDocumentInfoOpenLinksInNewWindowKey to the new values.
+    // VTDocumentInfoHtmlOutputIdKey and VTDocumentInfoOpenLinksInNewWindowKey (VTDocumentInfoKeys.h)
+    // to the new values.
     virtual void documentDidPropertyChange(const QVariantMap &changes) = 0;
 
     // Export (export thread, on the copy). Only the images whose indexes are answered are written.

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +75,38 @@ bool existsOrIsLink(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// The process's umask. Reading it with umask() means setting it for a moment, which a file made
+// on another thread at that moment would get; Linux shows it in /proc instead.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode the finished folder gets: that of the folder it replaces, else the one any new folder
+// of the user's gets. The hidden folder is made private while it is built, and a rename keeps
+// the mode, so a published site would otherwise be readable to its owner alone.
+mode_t publishedFolderMode(const QString &destination)
+{
+    struct stat replaced {};
+    if (::stat(QFile::encodeName(destination).constData(), &replaced) == 0 && S_ISDIR(replaced.st_mode))
+        return replaced.st_mode & 07777;
+    return 0777 & ~currentUmask();
 }
 
 } // namespace
@@ -154,6 +187,7 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
 {
     const JobTexts texts = textsFor(m_job);
     const QFileInfo destination(m_path);
+    ::chmod(QFile::encodeName(m_workPath).constData(), publishedFolderMode(m_path));
     // It keeps a name the user recognises, in the trash or, where there is none, beside the new one.
     m_asidePath.clear();
     if (existsOrIsLink(m_path)) {

@@ -47,8 +47,10 @@ public:
     // and its name means nothing to the user.
     VTError errorNamingDestination(const VTError &error) const;
 
-    // Steps aside what is at the destination and moves the hidden folder into its place. On
-    // failure everything is back where it was (the hidden folder included).
+    // Steps aside what is at the destination and moves the hidden folder into its place, with
+    // the permissions of the folder it replaces, or else those a new folder gets under the
+    // user's umask (others can read a published site as they could the old one). On failure
+    // everything is back where it was (the hidden folder included).
     bool moveIntoPlace(VTError *error);
     // After moveIntoPlace: the replaced folder, if any, goes to the trash (or stays aside), and
     // hidden folders that jobs killed part-way left beside the destination are removed.

@@ -452,7 +452,7 @@ void VTExportHandler::exportOperation(VTOperation &)
 
 bool VTExportHandler::doExport(VTError *error)
 {
-    m_prefix = m_documentData->htmlOutputId() + QLatin1Char('_');
+    m_prefix = m_documentData->nonSharedResourcePrefix();
     m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
 
     const auto theme = VTPlugIn::themeOf(*m_documentData);
@@ -546,20 +546,25 @@ bool VTExportHandler::makeDirectories(VTError *error)
     return true;
 }
 
-void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument)
+bool VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
 {
-    // Nothing to export (an empty gallery, every file missing or left out): the placeholders
-    // stand in, as they do in the preview.
+    // A gallery without images is exported with the placeholders, as the preview shows it. One
+    // whose images are all missing or cannot be made is not: stock pictures the user never chose
+    // would be published in their place, and the export says what it left out instead.
     const auto collection = m_documentData->imageCollection();
-    if (!VTExportedImageMap(*m_documentData).isEmpty())
-        return;
+    m_usesPlaceholders = collection->images().isEmpty();
+    if (!m_usesPlaceholders)
+        return true;
     // The copy alone gets them: it has no item controller to tell.
     VTImageCollection::Images placeholders;
     for (qsizetype i = 0; i < VTImageInformation::placeholderImageCount(); ++i) {
         const auto placeholder =
             VTImageInformation::imageInfoForPlaceholderAtIndex(i, theme, themeDocument, *m_documentData, false);
-        if (!placeholder)
-            continue;
+        if (!placeholder) {
+            VTError::assign(error, placeholderNotMadeError(
+                                       VTImageSource::missing(VTImageInformation::placeholderImageName(i))));
+            return false;
+        }
         const QVariantMap &info = *placeholder;
         const VTImage::Framing plain{1.0, {0, 0}, 0, {0, 0}};
         placeholders << VTImage::createWithFilePath(info.value(VTImageInfoURLKey).toUrl().toLocalFile(),
@@ -567,25 +572,46 @@ void VTExportHandler::addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &t
                                                     info.value(VTImageInfoDescriptionKey).toString(),
                                                     info.value(VTImageInfoLinkURLKey).toString(), plain, plain);
     }
-    if (placeholders.isEmpty())
-        return;
     // The copy's collection still names the live document, whose undo history and framing link
     // belong to the GUI thread: inserting there would register an "Insert Images" step the user
     // never made, from this thread. The copy needs no document for the export.
     collection->setDocument(nullptr);
     collection->insertImages(placeholders, VTIndexSet::range(0, placeholders.size()), false);
+    return true;
+}
+
+VTError VTExportHandler::placeholderNotMadeError(const VTError &reason)
+{
+    const QVariantMap &info = reason.userInfo();
+    const QString path = info.value(VTError::FilePathKey).toString();
+    return fileError(VTExportPlaceholderError,
+                     VTLocalizedString(QStringLiteral("export.error.placeholderNotMade"),
+                                       QStringLiteral("The placeholder picture “%1” could not be made (%2). "
+                                                      "Reinstall Vistrel to restore it."))
+                         .arg(QFileInfo(path).fileName(), info.value(VTError::LocalizedFailureReasonKey).toString()),
+                     path);
+}
+
+void VTExportHandler::nameMissingImages()
+{
+    // They are in no list the theme hears of (they are not exportable); the user hears of each.
+    for (const auto &image : m_documentData->imageCollection()->images())
+        if (image && (image->fileStatus() != VTImageFileStatusFound || image->cachedFileURL().isEmpty()))
+            m_leftOutImages.append(VTImageSource::missing(image->filePath()));
 }
 
 QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)
 {
     // The folder is new, so the names handed out so far are exactly the files that exist there.
+    // They are compared ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and
+    // "photo.jpg" are one file, and the second write would fail the whole export.
     auto nameFor = [&](const QString &number) {
         return extension.isEmpty() ? base + stem + number : base + stem + number + QLatin1Char('.') + extension;
     };
     QString name = nameFor(QString());
-    for (int k = 1; m_takenImageNames.contains(name); ++k)
+    for (int k = 1; m_takenImageNames.contains(name.toCaseFolded()); ++k)
         name = nameFor(QString::number(k));
-    m_takenImageNames.insert(name);
+    m_takenImageNames.insert(name.toCaseFolded());
     return name;
 }
 
@@ -665,15 +691,23 @@ bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, boo
 
 bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error)
 {
-    if (!leaveOutImagesThatCannotBeMade())
+    if (!addPlaceholders(theme, themeDocument, error))
+        return false;
+    nameMissingImages();
+    if (!leaveOutImagesThatCannotBeMade(error))
         return false;
     for (;;) {
-        addPlaceholders(theme, themeDocument);
         LeftOutImages leftOut;
         if (!renderImages(theme, themeDocument, leftOut, error))
             return false;
         if (leftOut.isEmpty())
             return true;
+        // Without them the gallery is empty again and would get them again, for ever: a damaged
+        // installation ends the export instead.
+        if (m_usesPlaceholders) {
+            VTError::assign(error, placeholderNotMadeError(leftOut.first().second));
+            return false;
+        }
         // The theme was told of images that turned out damaged only when decoded. Every list it
         // has counts them, so the step starts again without them: the theme hears the shorter
         // lists, and the export information it gets lists exactly what is there.
@@ -687,7 +721,7 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
     }
 }
 
-bool VTExportHandler::leaveOutImagesThatCannotBeMade()
+bool VTExportHandler::leaveOutImagesThatCannotBeMade(VTError *error)
 {
     // A header read per image: cheap next to rendering, and it finds almost every file that
     // cannot be made (not an image, unreadable, cut short, too large) before any theme call.
@@ -700,6 +734,10 @@ bool VTExportHandler::leaveOutImagesThatCannotBeMade()
         const VTImageSource source = VTImageSource::read(image->fileURL().toLocalFile(), budget);
         if (!source.isUsable())
             leftOut.append({image, source.error()});
+    }
+    if (m_usesPlaceholders && !leftOut.isEmpty()) {
+        VTError::assign(error, placeholderNotMadeError(leftOut.first().second));
+        return false;
     }
     leaveOut(leftOut);
     return !isCancelled();

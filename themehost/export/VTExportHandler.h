@@ -11,9 +11,10 @@
 // export with a message naming it, so "Export Finished" always means everything the theme asked
 // for is there.
 //
-// Images that cannot be made (not an image, unreadable, damaged, too large to decode) are left
-// out, not fatal: the export goes on without them and reports each with its reason
-// (leftOutImages(), the end notification, the document's exportCompleteToURL). An image is left
+// Images whose files are missing, and images that cannot be made (not an image, unreadable,
+// damaged, too large to decode) are left out, not fatal: the export goes on without them and
+// reports each with its reason (leftOutImages(), the end notification, the document's
+// exportCompleteToURL). An image is left
 // out of both renditions and of the job's copy of the gallery, so every list the theme gets (the
 // information arrays, the index maps, the export information's thumbnails and images) stays
 // aligned. The renditions are planned before anything is rendered, so what can be made is
@@ -25,6 +26,9 @@
 //    without it: the theme is asked for its index sets again with the shorter lists, and the
 //    images are rendered afresh into an emptied image folder (progress runs once more over the
 //    shorter list). Rare, and never misaligned.
+// A gallery without any image is exported with the application's seven placeholder pictures, as
+// the preview shows it; one of them that cannot be made (a damaged installation) fails the
+// export. A gallery whose images were all left out is exported without images.
 //
 // Threads: created, started and cancelled from any thread (normally the GUI thread). The export
 // itself, the theme document's export calls and the document's callbacks run on the job's
@@ -126,9 +130,11 @@ private:
     bool checkDestination(VTError *error) const;
     bool makeDirectories(VTError *error);
     using LeftOutImages = QList<std::pair<std::shared_ptr<VTImage>, VTError>>;
-    void addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument);
+    bool addPlaceholders(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error);
+    static VTError placeholderNotMadeError(const VTError &reason);
+    void nameMissingImages();
     bool exportImages(const VTPlugIn &theme, VTPlugInDocument &themeDocument, VTError *error);
-    bool leaveOutImagesThatCannotBeMade();
+    bool leaveOutImagesThatCannotBeMade(VTError *error);
     void leaveOut(const LeftOutImages &images);
     // One pass over the exported images; images that fail to decode are added to `leftOut` and
     // the pass's records are then incomplete (the caller runs another pass without them).
@@ -160,9 +166,10 @@ private:
     QString m_jsDirPath;
     QString m_cssDirPath;
     QString m_prefix;
-    QSet<QString> m_takenImageNames;
+    QSet<QString> m_takenImageNames; // case-folded
     std::shared_ptr<VTExportInformation> m_currentExportInformation;
     QList<VTError> m_leftOutImages;
+    bool m_usesPlaceholders = false; // the gallery has no images: the placeholders stand in
     std::unique_ptr<VTOperationQueue> m_exportQueue;
     std::shared_ptr<VTOperation> m_currentOperation;
     std::atomic<bool> m_started{false};

@@ -98,10 +98,14 @@ int hexDigit(char c)
 
 QUrl VTImageInformation::placeholderImageURL(qsizetype number)
 {
-    if (number < 0 || number >= placeholderImageCount())
-        return {};
+    const QString name = placeholderImageName(number);
     const auto bundle = VTBundle::mainBundle();
-    return bundle ? bundle->urlForResource(kPlaceholderNames[size_t(number)], QString()) : QUrl();
+    return bundle && !name.isEmpty() ? bundle->urlForResource(name, QString()) : QUrl();
+}
+
+QString VTImageInformation::placeholderImageName(qsizetype number)
+{
+    return number >= 0 && number < placeholderImageCount() ? kPlaceholderNames[size_t(number)] : QString();
 }
 
 QString VTImageInformation::placeholderTitle()

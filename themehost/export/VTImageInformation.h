@@ -35,6 +35,8 @@ public:
     // The placeholder photograph of that number in the application's resources; empty from 7 on
     // and when the resource is missing.
     static QUrl placeholderImageURL(qsizetype number);
+    // Its file name ("yosemite.jpg"); empty from 7 on.
+    static QString placeholderImageName(qsizetype number);
     // Texts the placeholders carry.
     static QString placeholderTitle();
     static QString placeholderDescription();

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace {
+
+// One line per bundle found, with what became of it: where an installation took its themes from.
+Q_LOGGING_CATEGORY(lcPlugIns, "vistrel.plugins", QtWarningMsg)
 
 // Documents made or read without a catalogue find their themes among the installed ones.
 [[maybe_unused]] const bool installedAsDefaultCatalog = [] {
@@ -29,8 +33,9 @@ VTPlugInManager &VTPlugInManager::sharedPlugInManager()
 
 QString VTPlugInManager::builtInPlugInsPath()
 {
+    // Beside the library, not among the programs.
     const QString binDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir::cleanPath(binDir + QStringLiteral("/PlugIns"));
+    return QDir::cleanPath(binDir + QStringLiteral("/../lib/vistrel/PlugIns"));
 }
 
 VTPlugInManager::VTPlugInManager(QStringList plugInsPaths) : m_plugInsPaths(std::move(plugInsPaths))
@@ -167,7 +172,10 @@ QList<VTPlugInManager::PlugInPtr> VTPlugInManager::loadPlugIns(const QString &ty
                 *same = candidate;
         }
     }
-    for (const PlugInPtr &plugIn : std::as_const(merged))
+    for (const PlugInPtr &plugIn : std::as_const(merged)) {
         plugIn->load();
+        qCDebug(lcPlugIns).noquote() << "theme" << plugIn->identifier() << "status" << plugIn->status() << "from"
+                                     << plugIn->path();
+    }
     return merged;
 }

@@ -32,7 +32,8 @@ public:
     // The process's manager over builtInPlugInsPath(); made, and every bundle loaded, on the
     // first call.
     static VTPlugInManager &sharedPlugInManager();
-    // The application's plug-ins folder: PlugIns beside the executable.
+    // The application's plug-ins folder, found from the executable: <prefix>/lib/vistrel/PlugIns
+    // for <prefix>/bin/vistrel, in the build tree as when installed.
     static QString builtInPlugInsPath();
 
     // A manager over the given plug-ins folders (at most sixteen).

@@ -8,6 +8,7 @@
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
 #include "themehost/contract/VTBridgeDocument.h"
+#include "themehost/contract/VTDocumentInfoKeys.h"
 #include "themehost/html/VTDOMDocument.h"
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/contract/VTPlugInCopiedResource.h"
@@ -17,7 +18,6 @@
 #include "themehost/html/VTThemeOutputUtilities.h"
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTArchivedColour.h"
-#include "themes/common/VTThemeDocumentKeys.h"
 
 #include <QColor>
 #include <QFile>
@@ -97,10 +97,10 @@ void VTThemeDocument::storeOptionsForNewPage()
 
 void VTThemeDocument::documentDidPropertyChange(const QVariantMap &changes)
 {
-    if (changes.contains(VTThemeDocumentKeys::HtmlOutputId))
-        setHtmlOutputId(changes.value(VTThemeDocumentKeys::HtmlOutputId).toString());
-    if (changes.contains(VTThemeDocumentKeys::OpenLinksInNewWindow))
-        setOpenLinksInNewWindow(changes.value(VTThemeDocumentKeys::OpenLinksInNewWindow).toBool());
+    if (changes.contains(VTDocumentInfoHtmlOutputIdKey))
+        setHtmlOutputId(changes.value(VTDocumentInfoHtmlOutputIdKey).toString());
+    if (changes.contains(VTDocumentInfoOpenLinksInNewWindowKey))
+        setOpenLinksInNewWindow(changes.value(VTDocumentInfoOpenLinksInNewWindowKey).toBool());
 }
 
 void VTThemeDocument::beginExport(std::shared_ptr<VTExportInformation> exportInformation)
