@@ -123,13 +123,12 @@ vips_once() {
 }
 
 floor_once() {
-  "$build_dir/bin/vistrel-bench-decode-floor" --images "$corpus" --count "$count" --fit "$side" |
-    awk '/^images\/s/ {print $2}'
+  "$build_dir/bin/vistrel-bench-decode-floor" --images "$corpus" --count "$count" --fit "$side"
 }
 
 echo "== $count images ($corpus_kind corpus), web site, test theme, $cores cores, $runs runs" \
   "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
-declare -A ours_all vips_all floor_all ratio_all floor_ratio_all system_all memory_all
+declare -A ours_all vips_all floor_all ratio_all floor_ratio_all cpu_ratio_all system_all memory_all
 for run in $(seq "$runs"); do
   for size in "${sizes[@]}"; do
     size_settings "$size"
@@ -140,14 +139,21 @@ for run in $(seq "$runs"); do
       0) floor=$(floor_once); ours=$(export_once 0); vips=$(vips_once) ;;
     esac
     rate=$(echo "$ours" | awk '/^images\/s/ {print $2}')
+    cpu=$(echo "$ours" | awk '/^cpu s/ {print $3}')
+    floor_cpu=$(echo "$floor" | awk '/^cpu s/ {print $3}')
+    floor=$(echo "$floor" | awk '/^images\/s/ {print $2}')
+    # CPU time is what a shared machine disturbs least: on a quiet one, with every core busy,
+    # throughput follows it.
+    cpu_ratio=$(awk -v a="$floor_cpu" -v b="$cpu" 'BEGIN { printf "%.1f", 100 * a / b }')
     system=$(echo "$ours" | sed -n 's/.*(system \([0-9.]*\)%).*/\1/p')
     memory=$(echo "$ours" | awk '/^peak memory/ {print $3}')
     ratio=$(awk -v a="$rate" -v b="$vips" 'BEGIN { printf "%.2f", a / b }')
     floor_ratio=$(awk -v a="$rate" -v b="$floor" 'BEGIN { printf "%.1f", 100 * a / b }')
     echo "run $run, $size size: Vistrel $rate images/s (system $system% of CPU, peak $memory MiB)," \
-      "vipsthumbnail $vips images/s (Vistrel ${ratio}x), decode floor $floor images/s (Vistrel $floor_ratio%)"
+      "vipsthumbnail $vips images/s (Vistrel ${ratio}x), decode floor $floor images/s (Vistrel $floor_ratio%);" \
+      "CPU s: Vistrel $cpu, floor $floor_cpu (Vistrel at $cpu_ratio% of the floor's speed by CPU time)"
     ours_all[$size]+="$rate " vips_all[$size]+="$vips " floor_all[$size]+="$floor "
-    ratio_all[$size]+="$ratio " floor_ratio_all[$size]+="$floor_ratio "
+    ratio_all[$size]+="$ratio " floor_ratio_all[$size]+="$floor_ratio " cpu_ratio_all[$size]+="$cpu_ratio "
     system_all[$size]+="$system " memory_all[$size]+="$memory "
   done
 done
@@ -155,7 +161,8 @@ for size in "${sizes[@]}"; do
   m() { printf '%s\n' $1 | median; }
   echo "== median, $size size: Vistrel $(m "${ours_all[$size]}") images/s," \
     "vipsthumbnail $(m "${vips_all[$size]}") images/s (Vistrel $(m "${ratio_all[$size]}")x)," \
-    "decode floor $(m "${floor_all[$size]}") images/s (Vistrel $(m "${floor_ratio_all[$size]}")% of it)," \
+    "decode floor $(m "${floor_all[$size]}") images/s (Vistrel $(m "${floor_ratio_all[$size]}")% of it," \
+    "$(m "${cpu_ratio_all[$size]}")% by CPU time)," \
     "system $(m "${system_all[$size]}")% of CPU, peak memory $(m "${memory_all[$size]}") MiB"
 done
 

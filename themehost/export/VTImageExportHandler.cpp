@@ -84,7 +84,6 @@ bool VTImageExportHandler::loadImage()
 void VTImageExportHandler::releaseSourceImage()
 {
     m_sourceImage = QImage();
-    m_intermediate = QImage();
     m_heldDecodeSize = QSize();
     m_reservation.release();
 }
@@ -120,8 +119,7 @@ bool VTImageExportHandler::loadImageAtResolution(double resolution)
     m_sourceImage = image;
     m_pendingOrientation = jpeg ? m_header->transformation() : QImageIOHandler::TransformationNone;
     m_heldDecodeSize = wanted;
-    // The image and its resized copy; for a JPEG also that copy turned upright, or the thumbnail
-    // resized from it.
+    // The image and its resized copy; for a JPEG also that copy turned upright.
     m_reservation.shrinkTo((jpeg ? 3 : 2) * qint64(image.sizeInBytes()));
     return true;
 }
@@ -132,9 +130,7 @@ void VTImageExportHandler::planImageData(QSizeF size, qint64 scaling, bool padIm
         return;
     const bool pad = scaling == VTScalingModeScaleAndPad && padImages && !paddedSize.isEmpty();
     const QSizeF cellSize = pad ? paddedCellSize(size, paddedSize) : size;
-    const VTCellLayout layout = layoutFor(m_large, cellSize, scaling);
-    m_plannedResolution = std::max(m_plannedResolution, resolutionNeededFor(layout));
-    m_plannedDrawnSize = drawnPixelSize(layout);
+    m_plannedResolution = std::max(m_plannedResolution, resolutionNeededFor(layoutFor(m_large, cellSize, scaling)));
 }
 
 // ---- Layout
@@ -238,30 +234,9 @@ QImage VTImageExportHandler::resizedFromDecode(QSize size) const
                                     orientation);
 }
 
-void VTImageExportHandler::makeIntermediateFor(const VTCellLayout &layout)
-{
-    // Only a real reduction is worth keeping beside the decode, and only a reservation for a third
-    // copy allows for it.
-    const QSize target = drawnPixelSize(layout), planned = m_plannedDrawnSize;
-    const QSize shown = m_pendingOrientation & QImageIOHandler::TransformationRotate90
-                            ? m_sourceImage.size().transposed()
-                            : m_sourceImage.size();
-    if (m_reservation.bytes() < 3 * qint64(m_sourceImage.sizeInBytes()) || !m_intermediate.isNull() || planned.isEmpty() || target.isEmpty() || target.width() > planned.width()
-        || target.height() > planned.height() || planned.width() >= shown.width()
-        || planned.height() >= shown.height())
-        return;
-    m_intermediate = resizedFromDecode(planned);
-}
-
 QImage VTImageExportHandler::sourceImageFor(const VTCellLayout &layout) const
 {
-    const QSize target = drawnPixelSize(layout);
-    if (!m_intermediate.isNull() && target.width() <= m_intermediate.width()
-        && target.height() <= m_intermediate.height() && !target.isEmpty())
-        return target == m_intermediate.size()
-                   ? m_intermediate
-                   : m_intermediate.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return resizedFromDecode(target);
+    return resizedFromDecode(drawnPixelSize(layout));
 }
 
 namespace {
@@ -375,7 +350,6 @@ QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 s
     const VTCellLayout layout = layoutFor(m_thumb, size, scaling);
     if (!loadImageAtResolution(std::max(resolutionNeededFor(layout), m_plannedResolution)))
         return {};
-    makeIntermediateFor(layout);
     const QRectF visible = layout.activeContentRect();
     m_exportedThumbSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
     return madeOrExplained(encodeJPEG(renderVisiblePart(layout, false), forRetina), m_exportedThumbSize);

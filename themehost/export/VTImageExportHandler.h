@@ -23,10 +23,9 @@
 // padding colour on a padded canvas).
 //
 // Speed: the decode is resized before anything else touches it, and the EXIF orientation is
-// applied to that smaller copy. With a planned large image its resized source is kept and the
-// thumbnail is resized from it rather than from the decode again. A framing that only scales
-// and crops (no rotation, the resized source landing within half a pixel of whole-pixel
-// positions) is cut out of the resized source instead of being drawn through a painter.
+// applied to that smaller copy. A framing that only scales and crops (no rotation, the resized
+// source landing within half a pixel of whole-pixel positions) is cut out of the resized source
+// instead of being drawn through a painter.
 
 #include "model/VTFraming.h"
 #include "model/VTCellLayout.h"
@@ -135,8 +134,6 @@ private:
     QImage sourceImageFor(const VTCellLayout &layout) const;
     // The held decode resized to `size` (as shown) and turned upright.
     QImage resizedFromDecode(QSize size) const;
-    // Keeps the planned large image's resized source for a smaller rendition to be made from.
-    void makeIntermediateFor(const VTCellLayout &layout);
     static QSizeF paddedCellSize(QSizeF size, QSizeF paddedSize);
     static QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
     static QByteArray encodeJPEG(const QImage &image, bool forRetina);
@@ -146,8 +143,6 @@ private:
     QUrl m_sourceURL;
     QImage m_sourceImage; // sRGB, possibly reduced; upright once m_pendingOrientation is applied
     QImageIOHandler::Transformations m_pendingOrientation = QImageIOHandler::TransformationNone;
-    QImage m_intermediate; // the planned large image's source: resized from the decode, upright
-    QSize m_plannedDrawnSize; // the size the planned large image draws its source at
     QSizeF m_sourceSize;  // full pixel size as shown
     std::optional<VTImageSource> m_header;
     QSize m_heldDecodeSize; // the held decode's size as stored
