@@ -17,17 +17,27 @@ namespace {
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
 // the setjmp of the call that started the work. The functions that set the jump hold no C++
 // objects, so nothing is skipped over.
+void exitWithJump(j_common_ptr info);
+void ignoreMessage(j_common_ptr) {}
+
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+
+    // Fatal errors jump, warnings (corrupt data libjpeg decodes past) are not shown.
+    jpeg_error_mgr *installed()
+    {
+        jpeg_std_error(&base);
+        base.error_exit = exitWithJump;
+        base.output_message = ignoreMessage;
+        return &base;
+    }
 };
 
 void exitWithJump(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
 }
-
-void ignoreMessage(j_common_ptr) {}
 
 // Rows in the order Format_RGB32 keeps them in memory: 0xffRRGGBB as a native 32-bit word.
 constexpr J_COLOR_SPACE kRGB32Layout = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -53,9 +63,7 @@ struct Decompressor {
 
 bool readHeader(Decompressor &d, int denominator)
 {
-    d.info.err = jpeg_std_error(&d.error.base);
-    d.error.base.error_exit = exitWithJump;
-    d.error.base.output_message = ignoreMessage;
+    d.info.err = d.error.installed();
     if (setjmp(d.error.jump))
         return false;
     jpeg_create_decompress(&d.info);
@@ -125,9 +133,7 @@ void setDensity(jpeg_compress_struct &info, const QImage &image)
 
 bool compress(Compressor &c, const QImage &image, int quality)
 {
-    c.info.err = jpeg_std_error(&c.error.base);
-    c.error.base.error_exit = exitWithJump;
-    c.error.base.output_message = ignoreMessage;
+    c.info.err = c.error.installed();
     if (setjmp(c.error.jump))
         return false;
     jpeg_create_compress(&c.info);
