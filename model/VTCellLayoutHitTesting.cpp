@@ -183,6 +183,8 @@ void VTCellLayout::drawCroppingHandles(QPainter &painter, const VTCropHandleRect
 
 void VTCellLayout::drawImage(QPainter &painter, const QImage &image, bool atOrigin) const
 {
+    if (image.isNull())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
