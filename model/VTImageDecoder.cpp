@@ -91,8 +91,8 @@ QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 byt
     if (!decoded) {
         QImageReader reader(source.path());
         reader.setAutoTransform(false);
-        // JPEG: the decoder rounds reduced sides up; asking for exactly that size keeps it from
-        // resampling the reduced image again.
+        // Formats that decode to a given size (PNG, and JPEGs libjpeg-turbo is not called for
+        // directly, such as CMYK) decode to it; others decode in full.
         if (decodeSize != source.storedSize())
             reader.setScaledSize(decodeSize);
         image = reader.read();

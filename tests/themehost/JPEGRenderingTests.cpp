@@ -37,8 +37,8 @@ QImage photoLike(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int detail = int(60 * std::sin(x * 0.35) * std::sin(y * 0.21));
-            image.setPixel(x, y, qRgb(std::clamp(x * 255 / width + detail, 0, 255), std::clamp(y * 255 / height, 0, 255),
-                                      (x / 40 + y / 40) % 2 ? 220 : 30));
+            const int red = std::clamp(x * 255 / width + detail, 0, 255), green = y * 255 / height;
+            image.setPixel(x, y, qRgb(red, green, (x / 40 + y / 40) % 2 ? 220 : 30));
         }
     QPainter painter(&image);
     painter.fillRect(width / 8, height / 8, width / 4, height / 5, Qt::black);
@@ -147,8 +147,8 @@ TEST(VTJPEGCodec, DecodesAndEncodesAsQtsJPEGPlugIn)
     EXPECT_TRUE(VTJPEGCodec::decodeScaled(writeFile(dir, "noise.jpg", QByteArray(4000, 'x')), 1, &status).isNull());
     EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Damaged);
     // CMYK is left to Qt's plug-in, which knows how print software stores it.
-    EXPECT_TRUE(VTJPEGCodec::decodeScaled(writeFile(dir, "cmyk.jpg", cmykJPEG({16, 16}, 0.1, 0.2, 0.3, 0.4)), 1, &status)
-                    .isNull());
+    const QString cmyk = writeFile(dir, "cmyk.jpg", cmykJPEG({16, 16}, 0.1, 0.2, 0.3, 0.4));
+    EXPECT_TRUE(VTJPEGCodec::decodeScaled(cmyk, 1, &status).isNull());
     EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Unsupported);
 }
 

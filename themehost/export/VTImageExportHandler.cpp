@@ -275,8 +275,8 @@ QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool 
         return {};
     const QImage source = sourceImageFor(layout);
     if (source.format() == QImage::Format_RGB32) {
-        const QImage part = plainCrop(source, layout.imageTransform(source.size(), true) * VTCellToPainterTransform(height),
-                                      QSize(int(width), int(height)));
+        const QTransform toCanvas = layout.imageTransform(source.size(), true) * VTCellToPainterTransform(height);
+        const QImage part = plainCrop(source, toCanvas, QSize(int(width), int(height)));
         if (!part.isNull())
             return part;
     }
