@@ -13,6 +13,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <QSizeF>
 
 #include <array>
@@ -145,6 +146,9 @@ public:
     // VTCellPainting.h); with `atOrigin` the visible part starts at the painter's origin.
     // Nothing is clipped. Safe on any thread for painters on a QImage.
     void drawImage(QPainter &painter, const QImage &image, bool atOrigin) const;
+    // Where drawImage() puts an image of `imageSize` pixels: from its pixel coordinates (top row
+    // first) to cell coordinates.
+    QTransform imageTransform(QSizeF imageSize, bool atOrigin) const;
 
     // Adjustments: follow-up values after an edit. Records named `original...` hold the
     // framing before a drag began. Out-flags are only ever set to true; out-pointers may be

@@ -183,37 +183,52 @@ void VTCellLayout::drawCroppingHandles(QPainter &painter, const VTCropHandleRect
 
 void VTCellLayout::drawImage(QPainter &painter, const QImage &image, bool atOrigin) const
 {
+    if (image.isNull())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.translate(m_cellSize.width() * 0.5, m_cellSize.height() * 0.5);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    painter.setTransform(imageTransform(image.size(), atOrigin), true);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}
+
+QTransform VTCellLayout::imageTransform(QSizeF imageSize, bool atOrigin) const
+{
+    QTransform transform;
+    transform.translate(m_cellSize.width() * 0.5, m_cellSize.height() * 0.5);
     // In y-up coordinates a positive angle turns counterclockwise, as the rotation means.
-    painter.rotate(double(m_rotation));
-    painter.scale(m_scale, m_scale);
-    painter.translate(untransformedOffset());
+    transform.rotate(double(m_rotation));
+    transform.scale(m_scale, m_scale);
+    transform.translate(untransformedOffset().x(), untransformedOffset().y());
 
     if (atOrigin) {
         // The cell-space move by minus the visible part's origin, expressed in the rotated,
-        // scaled system, so that the visible part starts at the painter's origin.
-        const QPointF a = m_activeContentRect.topLeft();
+        // scaled system, so that the visible part starts at the origin.
+        const QPointF a = m_activeContentRect.topLeft() / m_scale;
         switch (m_rotation) {
         case 0:
-            painter.translate(QPointF(-a.x(), -a.y()) / m_scale);
+            transform.translate(-a.x(), -a.y());
             break;
         case 90:
-            painter.translate(QPointF(-a.y(), a.x()) / m_scale);
+            transform.translate(-a.y(), a.x());
             break;
         case 180:
-            painter.translate(QPointF(a.x(), a.y()) / m_scale);
+            transform.translate(a.x(), a.y());
             break;
         case 270:
-            painter.translate(QPointF(a.y(), -a.x()) / m_scale);
+            transform.translate(a.y(), -a.x());
             break;
         default:
             break;
         }
     }
 
+    // The image fills the unrotated content rectangle centred on the origin, its top row at the
+    // rectangle's top: rows run down in the image and up in the cell.
     const QSizeF size = minimumTotalContentRectInDrawingCoordinates().size();
-    VTDrawImageInYUpRect(painter, image, QRectF(-size.width() * 0.5, -size.height() * 0.5, size.width(), size.height()));
-    painter.restore();
+    transform.translate(-size.width() * 0.5, size.height() * 0.5);
+    transform.scale(size.width() / imageSize.width(), -size.height() / imageSize.height());
+    return transform;
 }

@@ -1,9 +1,11 @@
 #include "model/VTImageDecoder.h"
 
+#include "model/VTJPEGCodec.h"
 #include "platform/VTError.h"
 
 #include <QColorSpace>
 #include <QImageReader>
+#include <QTransform>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,16 @@ QSize reducedSize(QSize stored, int denominator)
     return QSize((stored.width() + denominator - 1) / denominator, (stored.height() + denominator - 1) / denominator);
 }
 
+// The DCT scale at which a JPEG decodes to exactly `decodeSize`; 0 for any other source or size.
+int jpegScaleDenominatorMaking(const VTImageSource &source, QSize decodeSize)
+{
+    if (source.isJPEG())
+        for (int denominator : {1, 2, 4, 8})
+            if (reducedSize(source.storedSize(), denominator) == decodeSize)
+                return denominator;
+    return 0;
+}
+
 // Makes pixel values sRGB and drops the profile, so that what is drawn and written is plain sRGB
 // and no profile travels into the output.
 void convertToPlainSRGB(QImage &image)
@@ -50,6 +62,50 @@ void allowDecodesUpTo(qint64 bytes)
         if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < megabytes)
             QImageReader::setAllocationLimit(megabytes);
     });
+}
+
+// Decodes as stored with `bytes` reserved.
+QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 bytes, VTDecodingBudget &budget,
+                       VTDecodingBudget::Reservation &reservation, VTError *error)
+{
+    reservation.release();
+    if (!budget.reserve(bytes, reservation)) {
+        if (error)
+            *error = VTImageSource::tooLarge(source.path(), source.orientedSize());
+        return {};
+    }
+    allowDecodesUpTo(budget.capacity());
+
+    ++decodes;
+    QImage image;
+    bool decoded = false;
+    if (const int denominator = jpegScaleDenominatorMaking(source, decodeSize)) {
+        VTJPEGCodec::DecodeStatus status;
+        image = VTJPEGCodec::decodeScaled(source.path(), denominator, &status);
+        decoded = status != VTJPEGCodec::DecodeStatus::Unsupported;
+        if (error && status == VTJPEGCodec::DecodeStatus::Unreadable)
+            *error = VTImageSource::unreadable(source.path());
+        else if (error && status == VTJPEGCodec::DecodeStatus::Damaged)
+            *error = VTImageSource::damaged(source.path());
+    }
+    if (!decoded) {
+        QImageReader reader(source.path());
+        reader.setAutoTransform(false);
+        // Formats that decode to a given size (PNG, and JPEGs libjpeg-turbo is not called for
+        // directly, such as CMYK) decode to it; others decode in full.
+        if (decodeSize != source.storedSize())
+            reader.setScaledSize(decodeSize);
+        image = reader.read();
+        if (image.isNull() && error)
+            *error = VTImageSource::errorOfReader(source.path(), reader);
+    }
+    if (image.isNull()) {
+        reservation.release();
+        return {};
+    }
+    convertToPlainSRGB(image);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
 }
 
 } // namespace
@@ -85,31 +141,33 @@ QSize VTImageDecoder::decodeSizeFor(const VTImageSource &source, double resoluti
 QImage VTImageDecoder::decode(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
                               VTDecodingBudget::Reservation &reservation, VTError *error)
 {
-    reservation.release();
-    if (!budget.reserve(source.decodeBytes(decodeSize), reservation)) {
-        if (error)
-            *error = VTImageSource::tooLarge(source.path(), source.orientedSize());
-        return {};
-    }
-    allowDecodesUpTo(budget.capacity());
+    return oriented(decodeReserving(source, decodeSize, source.decodeBytes(decodeSize), budget, reservation, error),
+                    source.transformation());
+}
 
-    ++decodes;
-    QImageReader reader(source.path());
-    reader.setAutoTransform(true);
-    // JPEG: the decoder rounds reduced sides up; asking for exactly that size keeps it from
-    // resampling the reduced image again.
-    if (decodeSize != source.storedSize())
-        reader.setScaledSize(decodeSize);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = VTImageSource::errorOfReader(source.path(), reader);
-        reservation.release();
-        return {};
-    }
-    convertToPlainSRGB(image);
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+qint64 VTImageDecoder::decodeAsStoredBytes(const VTImageSource &source, QSize decodeSize)
+{
+    return source.decodeBytes(decodeSize) + 4 * qint64(decodeSize.width()) * decodeSize.height();
+}
+
+QImage VTImageDecoder::decodeAsStored(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
+                                      VTDecodingBudget::Reservation &reservation, VTError *error)
+{
+    return decodeReserving(source, decodeSize, decodeAsStoredBytes(source, decodeSize), budget, reservation, error);
+}
+
+QImage VTImageDecoder::oriented(QImage image, QImageIOHandler::Transformations transformation)
+{
+    if (image.isNull() || transformation == QImageIOHandler::TransformationNone)
+        return image;
+    // Quarter turns of exactly 90 degrees take QImage's rotation paths, not a resampling draw.
+    if (transformation == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
+                                      transformation & QImageIOHandler::TransformationFlip);
+    if (transformation & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 quint64 VTImageDecoder::decodeCount()

@@ -36,6 +36,16 @@ QSize decodeSizeFor(const VTImageSource &source, double resolution, qint64 budge
 QImage decode(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
               VTDecodingBudget::Reservation &reservation, VTError *error = nullptr);
 
+// The same, but as stored: the EXIF orientation (source.transformation()) is left for the caller
+// to apply with oriented() once the image is smaller. The reservation then also covers that
+// turned copy: decodeAsStoredBytes().
+QImage decodeAsStored(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
+                      VTDecodingBudget::Reservation &reservation, VTError *error = nullptr);
+qint64 decodeAsStoredBytes(const VTImageSource &source, QSize decodeSize);
+
+// `image` turned as `transformation` says (mirror or flip first, then a quarter turn clockwise).
+QImage oriented(QImage image, QImageIOHandler::Transformations transformation);
+
 // How many decodes this process has made (successful or not); for benchmarks and tests.
 quint64 decodeCount();
 

@@ -36,6 +36,8 @@ public:
     // states no size up front.
     QSize storedSize() const { return m_storedSize; }
     QSize orientedSize() const;
+    // What turns the stored pixels into the picture as shown (EXIF orientation).
+    QImageIOHandler::Transformations transformation() const { return m_transformation; }
     QByteArray format() const { return m_format; }
     bool isJPEG() const { return m_format == "jpeg"; }
     // The format's reader gives a smaller image when asked (JPEG, PNG). Only some make it while

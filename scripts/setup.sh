@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-webengine-dev libgl1-mesa-dev qt6-image-formats-plugins
-  libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev
+  libplist-dev libplist++-dev libexiv2-dev libturbojpeg0-dev libjpeg62-turbo-dev
   libhunspell-dev hunspell-en-us
   googletest libgtest-dev libgmock-dev
   dbus

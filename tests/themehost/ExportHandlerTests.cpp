@@ -1,5 +1,7 @@
 #include "themehost/export/VTExportHandler.h"
 
+#include "model/VTImageDecoder.h"
+
 #include "model/DocumentFixtures.h"
 #include "model/VTDocumentFile.h"
 #include "model/VTFileUtilities.h"
@@ -758,10 +760,13 @@ TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothin
     for (int i = 0; i < 6; ++i)
         images << VTImage::createWithFilePath(writeJpeg(path(QStringLiteral("src/%1.jpg").arg(i)), {400, 300}));
     makeGallery(images);
-    // Cancelled after the first image, and after the last one (before the theme's files).
+    // Cancelled after the first image, and after the last one (before the theme's files): only
+    // the image already rendering is finished (each image is decoded once).
+    const int workers = 1;
     for (const int cancelAfter : {1, 6}) {
         SCOPED_TRACE(cancelAfter);
         document.calls.clear();
+        const quint64 decodesBefore = VTImageDecoder::decodeCount();
         const QStringList before = fileListing(dir.path());
         std::shared_ptr<VTExportHandler> job;
         document.onProgress = [&] {
@@ -770,13 +775,14 @@ TEST_F(ExportHandlerTest, CancellingMidwayStopsBeforeTheNextImageAndLeavesNothin
         };
         job = VTExportHandler::create(&document, *data, QUrl::fromLocalFile(path("out")), VTExportTargetWebSite);
         job->setNotificationController(controller.get());
-        job->setMaximumConcurrentRenders(1);
+        job->setMaximumConcurrentRenders(workers);
         job->startExport();
         ASSERT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
         spinEventLoopOnce();
 
         EXPECT_EQ(document.callList().last(), "failed");
         EXPECT_EQ(document.callList().count("progress"), cancelAfter);
+        EXPECT_LE(VTImageDecoder::decodeCount() - decodesBefore, quint64(std::min(6, cancelAfter + workers)));
         EXPECT_TRUE(notifications->posts.isEmpty());
         EXPECT_FALSE(themeCalls(*job).contains("beginExport"));
         EXPECT_FALSE(themeCalls(*job).contains("endExport"));
@@ -966,12 +972,12 @@ TEST_F(ExportHandlerTest, AFileThatChangesOrGoesDuringTheExportIsLeftOutWithItsR
 {
     QImage photo(400, 300, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
-    const QStringList names{"first", "gone", "text", "cut", "last"};
+    const QStringList names{"first", "second", "gone", "text", "cut", "last"};
     QList<std::shared_ptr<VTImage>> images;
     for (const QString &name : names)
         images << VTImage::createWithFilePath(writeJpeg(path("src/" + name + ".jpg"), {400, 300}), name);
     makeGallery(images);
-    // Once the first image is done (one at a time, so the others have not been opened yet).
+    // Once the first image is done: one worker, so only the second has been opened yet.
     document.onProgress = [this] {
         if (document.callList().count("progress") != 1)
             return;
@@ -995,14 +1001,15 @@ TEST_F(ExportHandlerTest, AFileThatChangesOrGoesDuringTheExportIsLeftOutWithItsR
         reasons << image.localizedDescription();
     EXPECT_EQ(reasons.join(" | ").toStdString(), "gone.jpg: unreadable | text.jpg: not an image | cut.jpg: damaged");
     const auto info = job->exportInformation();
-    ASSERT_EQ(info->imageCount(), 2);
-    ASSERT_EQ(info->thumbCount(), 2);
-    EXPECT_EQ(info->imageAtIndex(1)->title(), "last");
-    EXPECT_EQ(info->thumbAtIndex(1)->title(), "last");
-    EXPECT_EQ(fileListing(path("out/image")), (QStringList{"vistid_first.jpg", "vistid_first_thumb.jpg",
-                                                           "vistid_last.jpg", "vistid_last_thumb.jpg"}));
+    ASSERT_EQ(info->imageCount(), 3);
+    ASSERT_EQ(info->thumbCount(), 3);
+    EXPECT_EQ(info->imageAtIndex(2)->title(), "last");
+    EXPECT_EQ(info->thumbAtIndex(2)->title(), "last");
+    EXPECT_EQ(fileListing(path("out/image")),
+              (QStringList{"vistid_first.jpg", "vistid_first_thumb.jpg", "vistid_last.jpg", "vistid_last_thumb.jpg",
+                           "vistid_second.jpg", "vistid_second_thumb.jpg"}));
     // The user's gallery keeps every image.
-    EXPECT_EQ(data->imageCollection()->imageCount(), 5u);
+    EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
 }
 
 // A folder of the files people have, exported through Tessal: every readable image comes out

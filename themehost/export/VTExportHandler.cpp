@@ -208,13 +208,21 @@ struct VTExportHandler::ImageResult
     QSizeF largeSize;
 };
 
-// Renders and writes images on a bounded pool, and hands their results back in position order.
-// At most `capacity` images are between planning and being taken back, so at most that many
-// decoded sources are alive at once.
+// Renders and writes images on a pool of `workers` threads, and hands their results back in
+// position order. Only a rendering image holds its decoded source, so at most `workers` are alive
+// at once. Twice as many images may be between planning and being taken back: a worker that
+// finishes while an older image is still rendering starts the next one instead of waiting for
+// the older one to be taken back.
 class VTExportHandler::ImagePipeline
 {
 public:
-    explicit ImagePipeline(int capacity) : m_capacity(capacity) { m_pool.setMaxThreadCount(capacity); }
+    // An image that has not started when `isCancelled` turns true is not rendered.
+    ImagePipeline(int workers, std::function<bool()> isCancelled)
+        : m_capacity(2 * qsizetype(workers))
+        , m_isCancelled(std::move(isCancelled))
+    {
+        m_pool.setMaxThreadCount(workers);
+    }
     ~ImagePipeline() { drain(); }
 
     bool isFull() const { return qsizetype(m_pending.size()) >= m_capacity; }
@@ -224,7 +232,9 @@ public:
     {
         Pending pending{plan, {}};
         if (plan->thumb || plan->large)
-            pending.result = QtConcurrent::run(&m_pool, [plan, imageDir] { return render(*plan, imageDir); });
+            pending.result = QtConcurrent::run(&m_pool, [plan, imageDir, isCancelled = m_isCancelled] {
+                return isCancelled() ? ImageResult{} : render(*plan, imageDir);
+            });
         m_pending.push_back(std::move(pending));
     }
 
@@ -239,7 +249,8 @@ public:
         return {pending.plan, result};
     }
 
-    // Lets every started image finish; their results are dropped.
+    // Lets every started image finish; their results are dropped. After a cancel the images not
+    // started return at once, so a cancelled export waits for at most one image per worker.
     void drain()
     {
         for (auto &pending : m_pending)
@@ -327,6 +338,7 @@ private:
     }
 
     qsizetype m_capacity;
+    std::function<bool()> m_isCancelled;
     QThreadPool m_pool;
     std::deque<Pending> m_pending;
 };
@@ -781,7 +793,7 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
 
     const int workers =
         m_maximumConcurrentRenders > 0 ? m_maximumConcurrentRenders : qMax(1, QThread::idealThreadCount());
-    ImagePipeline pipeline(workers);
+    ImagePipeline pipeline(workers, [operation = m_currentOperation] { return operation && operation->isCancelled(); });
 
     auto collect = [&]() {
         auto [plan, result] = pipeline.takeFirst();

@@ -8,11 +8,9 @@
 #include "model/VTImageDecoder.h"
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTImageGeometricPropertiesTransfer.h"
+#include "model/VTJPEGCodec.h"
 #include "platform/VTUserDefaults.h"
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,6 +19,13 @@
 namespace {
 
 constexpr qint64 kMaximumOutputPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
+
+// The whole pixels a layout draws its source at (the source's own axes, before rotation).
+QSize drawnPixelSize(const VTCellLayout &layout)
+{
+    const QSizeF drawn = layout.minimumTotalContentRectInDrawingCoordinates().size() * layout.scale();
+    return QSize(qRound(drawn.width()), qRound(drawn.height()));
+}
 
 } // namespace
 
@@ -101,14 +106,21 @@ bool VTImageExportHandler::loadImageAtResolution(double resolution)
     // The decode held so far goes first: waiting for budget while holding some could leave
     // handlers waiting for each other.
     releaseSourceImage();
-    const QImage image = VTImageDecoder::decode(*m_header, wanted, *m_budget, m_reservation, &m_sourceError);
+    // A JPEG is turned upright once resized, when the budget has room for that third copy.
+    const bool jpeg =
+        m_header->isJPEG() && VTImageDecoder::decodeAsStoredBytes(*m_header, wanted) <= m_budget->capacity();
+    const QImage image = jpeg ? VTImageDecoder::decodeAsStored(*m_header, wanted, *m_budget, m_reservation,
+                                                               &m_sourceError)
+                              : VTImageDecoder::decode(*m_header, wanted, *m_budget, m_reservation, &m_sourceError);
     if (image.isNull()) {
         m_decodeFailed = true;
         return false;
     }
     m_sourceImage = image;
+    m_pendingOrientation = jpeg ? m_header->transformation() : QImageIOHandler::TransformationNone;
     m_heldDecodeSize = wanted;
-    m_reservation.shrinkTo(2 * qint64(image.sizeInBytes())); // the image and its resized copy
+    // The image and its resized copy; for a JPEG also that copy turned upright.
+    m_reservation.shrinkTo((jpeg ? 3 : 2) * qint64(image.sizeInBytes()));
     return true;
 }
 
@@ -207,18 +219,53 @@ QSizeF VTImageExportHandler::paddedCellSize(QSizeF size, QSizeF paddedSize)
 
 // ---- Rendering
 
-QImage VTImageExportHandler::sourceImageFor(const VTCellLayout &layout) const
+QImage VTImageExportHandler::resizedFromDecode(QSize size) const
 {
     // Drawing through a transform samples bilinearly, which aliases when shrinking by more than
     // half; an area-averaging resize to the drawn size first keeps the output clean, and the
-    // transformed draw is then close to one to one.
-    const QSizeF drawn = layout.minimumTotalContentRectInDrawingCoordinates().size() * layout.scale();
-    const QSize target(qRound(drawn.width()), qRound(drawn.height()));
-    if (target.width() < 1 || target.height() < 1 || target.width() >= m_sourceImage.width()
-        || target.height() >= m_sourceImage.height())
-        return m_sourceImage;
-    return m_sourceImage.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // transformed draw is then close to one to one. Turning the picture upright after the resize
+    // moves fewer pixels than turning the decode.
+    const QImageIOHandler::Transformations orientation = m_pendingOrientation;
+    const QSize stored = orientation & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
+    if (stored.width() < 1 || stored.height() < 1 || stored.width() >= m_sourceImage.width()
+        || stored.height() >= m_sourceImage.height())
+        return VTImageDecoder::oriented(m_sourceImage, orientation);
+    return VTImageDecoder::oriented(m_sourceImage.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                    orientation);
 }
+
+QImage VTImageExportHandler::sourceImageFor(const VTCellLayout &layout) const
+{
+    return resizedFromDecode(drawnPixelSize(layout));
+}
+
+namespace {
+
+// The part of `source` a layout shows, when drawing it would only cut it: no rotation, scale one
+// and whole-pixel positions, each within half a pixel. Shares `source`'s pixels. Null otherwise.
+QImage plainCrop(const QImage &source, const QTransform &toCanvas, QSize canvas)
+{
+    if (source.hasAlphaChannel() || toCanvas.type() > QTransform::TxScale || toCanvas.m11() <= 0
+        || toCanvas.m22() <= 0)
+        return {};
+    const QPointF topLeft = toCanvas.map(QPointF(0, 0));
+    const QPointF bottomRight = toCanvas.map(QPointF(source.width(), source.height()));
+    const QPoint at(qRound(topLeft.x()), qRound(topLeft.y()));
+    const QPointF off = bottomRight - QPointF(at + QPoint(source.width(), source.height()));
+    if (std::abs(topLeft.x() - at.x()) > 0.5 || std::abs(topLeft.y() - at.y()) > 0.5 || std::abs(off.x()) > 0.5
+        || std::abs(off.y()) > 0.5)
+        return {};
+    const QRect part(-at.x(), -at.y(), canvas.width(), canvas.height());
+    if (!source.rect().contains(part))
+        return {};
+    // A view on the source's pixels that keeps them alive as long as it lives.
+    auto *keeper = new QImage(source);
+    const uchar *first = keeper->constScanLine(part.y()) + part.x() * 4;
+    return QImage(first, part.width(), part.height(), keeper->bytesPerLine(), keeper->format(),
+                  [](void *image) { delete static_cast<QImage *>(image); }, keeper);
+}
+
+} // namespace
 
 QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool clip) const
 {
@@ -227,6 +274,12 @@ QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool 
     if (!(width >= 1 && height >= 1) || width * height > double(kMaximumOutputPixels))
         return {};
     const QImage source = sourceImageFor(layout);
+    if (source.format() == QImage::Format_RGB32) {
+        const QTransform toCanvas = layout.imageTransform(source.size(), true) * VTCellToPainterTransform(height);
+        const QImage part = plainCrop(source, toCanvas, QSize(int(width), int(height)));
+        if (!part.isNull())
+            return part;
+    }
     QImage canvas(int(width), int(height),
                   source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (canvas.isNull())
@@ -277,27 +330,17 @@ QByteArray VTImageExportHandler::encodeJPEG(const QImage &image, bool forRetina)
     if (image.isNull())
         return {};
     // JPEG has no alpha: what is transparent shows white rather than whatever the colour
-    // channels hold. A fresh image also carries no text, profile or other source metadata.
-    QImage opaque(image.size(), QImage::Format_RGB32);
+    // channels hold. The encoder writes no text, profile or other source metadata.
+    QImage opaque;
     if (image.hasAlphaChannel()) {
+        opaque = QImage(image.size(), QImage::Format_RGB32);
         opaque.fill(Qt::white);
         QPainter painter(&opaque);
         painter.drawImage(0, 0, image);
     } else {
         opaque = image.convertToFormat(QImage::Format_RGB32);
     }
-    opaque.setColorSpace(QColorSpace());
-    for (const QString &key : opaque.textKeys())
-        opaque.setText(key, QString());
-
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(jpegQualityForRetina(forRetina));
-    if (!writer.write(opaque))
-        return {};
-    return data;
+    return VTJPEGCodec::encode(opaque, jpegQualityForRetina(forRetina));
 }
 
 QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 scaling)

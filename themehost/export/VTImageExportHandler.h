@@ -21,6 +21,11 @@
 // Output carries no metadata of the source (no EXIF, no ICC profile): pixels are converted to
 // sRGB, EXIF orientation is applied exactly once, and transparent areas show white (or the
 // padding colour on a padded canvas).
+//
+// Speed: the decode is resized before anything else touches it, and the EXIF orientation is
+// applied to that smaller copy. A framing that only scales and crops (no rotation, the resized
+// source landing within half a pixel of whole-pixel positions) is cut out of the resized source
+// instead of being drawn through a painter.
 
 #include "model/VTFraming.h"
 #include "model/VTCellLayout.h"
@@ -127,6 +132,8 @@ private:
     bool loadImageAtResolution(double resolution);
     QImage renderVisiblePart(const VTCellLayout &layout, bool clip) const;
     QImage sourceImageFor(const VTCellLayout &layout) const;
+    // The held decode resized to `size` (as shown) and turned upright.
+    QImage resizedFromDecode(QSize size) const;
     static QSizeF paddedCellSize(QSizeF size, QSizeF paddedSize);
     static QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
     static QByteArray encodeJPEG(const QImage &image, bool forRetina);
@@ -134,7 +141,8 @@ private:
     QByteArray madeOrExplained(QByteArray data, QSizeF outputSize);
 
     QUrl m_sourceURL;
-    QImage m_sourceImage; // sRGB, oriented, possibly reduced
+    QImage m_sourceImage; // sRGB, possibly reduced; upright once m_pendingOrientation is applied
+    QImageIOHandler::Transformations m_pendingOrientation = QImageIOHandler::TransformationNone;
     QSizeF m_sourceSize;  // full pixel size as shown
     std::optional<VTImageSource> m_header;
     QSize m_heldDecodeSize; // the held decode's size as stored

@@ -1,0 +1,203 @@
+// JPEG rendering's own decoder and encoder against what Qt's JPEG plug-in gives, and the
+// export's renditions against a straightforward rendering of the same picture: decode upright,
+// area-average to the drawn size, cut out the visible part.
+
+#include "themehost/export/VTImageExportHandler.h"
+
+#include "model/VTJPEGCodec.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ExportImageFixtures.h"
+
+using namespace ExportFixtures;
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return path;
+}
+
+// Smooth gradients, fine stripes and hard edges: what a photograph holds, small.
+QImage photoLike(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int detail = int(60 * std::sin(x * 0.35) * std::sin(y * 0.21));
+            const int red = std::clamp(x * 255 / width + detail, 0, 255), green = y * 255 / height;
+            image.setPixel(x, y, qRgb(red, green, (x / 40 + y / 40) % 2 ? 220 : 30));
+        }
+    QPainter painter(&image);
+    painter.fillRect(width / 8, height / 8, width / 4, height / 5, Qt::black);
+    return image;
+}
+
+// The same picture stored in another chroma subsampling, through libjpeg-turbo.
+QByteArray jpegWithSubsampling(const QImage &image, int subsampling)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    tjhandle compressor = tjInitCompress();
+    unsigned char *jpeg = nullptr;
+    unsigned long length = 0;
+    EXPECT_EQ(tjCompress2(compressor, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_RGB,
+                          &jpeg, &length, subsampling, 90, 0),
+              0);
+    QByteArray data(reinterpret_cast<const char *>(jpeg), qsizetype(length));
+    tjFree(jpeg);
+    tjDestroy(compressor);
+    return data;
+}
+
+struct Difference {
+    double mean = 0;
+    int worst = 0;
+};
+
+Difference difference(const QImage &a, const QImage &b)
+{
+    Difference d;
+    if (a.size() != b.size()) {
+        ADD_FAILURE() << "sizes differ";
+        d.worst = 255;
+        return d;
+    }
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            for (int channel : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))}) {
+                sum += channel;
+                d.worst = std::max(d.worst, channel);
+            }
+        }
+    d.mean = sum / (3.0 * x.width() * x.height());
+    return d;
+}
+
+QByteArray writtenByQt(const QImage &image, int quality)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image));
+    return data;
+}
+
+} // namespace
+
+// Decoding at every DCT scale gives Qt's JPEG plug-in's pixels, for each chroma subsampling and
+// grey; encoding gives the plug-in's bytes. So the exported files are what they were before
+// libjpeg-turbo was called directly.
+TEST(VTJPEGCodec, DecodesAndEncodesAsQtsJPEGPlugIn)
+{
+    QTemporaryDir dir;
+    // Sides divisible by eight: for other sides Qt's plug-in decodes in full and resamples.
+    const QImage picture = photoLike(208, 144);
+    QImage grey(208, 144, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.setPixel(x, y, qGray(picture.pixel(x, y)));
+    const struct {
+        const char *name;
+        QByteArray file;
+    } sources[] = {
+        {"4:2:0", jpegWithSubsampling(picture, TJSAMP_420)},
+        {"4:2:2", jpegWithSubsampling(picture, TJSAMP_422)},
+        {"4:4:4", jpegWithSubsampling(picture, TJSAMP_444)},
+        {"grey", encode(grey, "jpeg")},
+    };
+    for (const auto &source : sources) {
+        const QString path = writeFile(dir, QString::fromLatin1(source.name).remove(':') + ".jpg", source.file);
+        for (int denominator : {1, 2, 4, 8}) {
+            SCOPED_TRACE(QStringLiteral("%1 at 1/%2").arg(source.name).arg(denominator).toStdString());
+            VTJPEGCodec::DecodeStatus status;
+            const QImage ours = VTJPEGCodec::decodeScaled(path, denominator, &status);
+            ASSERT_EQ(status, VTJPEGCodec::DecodeStatus::Decoded);
+            QImageReader reader(path);
+            reader.setScaledSize(QSize(208 / denominator, 144 / denominator));
+            const QImage qts = reader.read().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(ours.size(), qts.size());
+            EXPECT_EQ(difference(ours, qts).worst, 0);
+        }
+    }
+
+    for (int quality : {35, 85})
+        EXPECT_EQ(VTJPEGCodec::encode(picture, quality), writtenByQt(picture, quality)) << "quality " << quality;
+
+    VTJPEGCodec::DecodeStatus status;
+    EXPECT_TRUE(VTJPEGCodec::decodeScaled(dir.filePath("missing.jpg"), 1, &status).isNull());
+    EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Unreadable);
+    EXPECT_TRUE(VTJPEGCodec::decodeScaled(writeFile(dir, "noise.jpg", QByteArray(4000, 'x')), 1, &status).isNull());
+    EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Damaged);
+    // CMYK is left to Qt's plug-in, which knows how print software stores it.
+    const QString cmyk = writeFile(dir, "cmyk.jpg", cmykJPEG({16, 16}, 0.1, 0.2, 0.3, 0.4));
+    EXPECT_TRUE(VTJPEGCodec::decodeScaled(cmyk, 1, &status).isNull());
+    EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Unsupported);
+}
+
+// In every EXIF orientation the large image (fitted, planned before the thumbnail) and the
+// thumbnail (trimmed to 4:3) stay close to the direct
+// rendering: decoded upright by Qt at the same DCT scale, area-averaged to the drawn size, the
+// visible part cut out, written at the same quality.
+TEST(VTImageExportHandler, RenditionsStayCloseToTheDirectRendering)
+{
+    QTemporaryDir dir;
+    const QImage picture = photoLike(1200, 800);
+    const QSizeF largeCell(500, 500), thumbCell(160, 120);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(QStringLiteral("orientation %1").arg(orientation).toStdString());
+        const QString path = writeFile(dir, QStringLiteral("o%1.jpg").arg(orientation),
+                                       jpegWithOrientation(picture, orientation));
+        VTImageExportHandler handler(QUrl::fromLocalFile(path));
+        handler.planImageData(largeCell, VTScalingModeScaleAndPad, false, QSizeF());
+        const QImage thumb = QImage::fromData(handler.thumbData(thumbCell, false, VTScalingModeScaleAndTrim), "jpeg");
+        const QImage large = QImage::fromData(
+            handler.imageData(largeCell, false, VTScalingModeScaleAndPad, false, QColor(), QSizeF()), "jpeg");
+
+        // Upright, both needs served by the 1/2 decode.
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        reader.setScaledSize(QSize(600, 400));
+        const QImage upright = reader.read().convertToFormat(QImage::Format_RGB32);
+        const bool turned = orientation >= 5;
+        const QSize largeSize = turned ? QSize(333, 500) : QSize(500, 333);
+        ASSERT_EQ(large.size(), largeSize);
+        const QImage expectedLarge = QImage::fromData(
+            writtenByQt(upright.scaled(largeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85), "jpeg");
+        const QSize drawn = turned ? QSize(160, 240) : QSize(180, 120);
+        const QSize thumbSize(160, 120);
+        ASSERT_EQ(thumb.size(), thumbSize);
+        const QImage expectedThumb = QImage::fromData(
+            writtenByQt(upright.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .copy(QRect(QPoint((drawn.width() - thumbSize.width()) / 2,
+                                               (drawn.height() - thumbSize.height()) / 2),
+                                        thumbSize)),
+                        85),
+            "jpeg");
+        for (const auto &[name, ours, expected] :
+             {std::tuple{"large", large, expectedLarge}, std::tuple{"thumbnail", thumb, expectedThumb}}) {
+            const Difference d = difference(ours, expected);
+            // Turning before or after the resize moves where the resize rounds, by a fraction of a
+            // pixel; the JPEG coding around it makes that up to a few tens of levels at hard edges.
+            EXPECT_LE(d.mean, 1.0) << name;
+            EXPECT_LE(d.worst, 32) << name;
+        }
+    }
+}
