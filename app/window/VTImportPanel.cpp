@@ -42,6 +42,11 @@ void VTImportPanel::accept()
                 paths.append(path);
         }
     }
+    // While the folder is still being listed, the dialog can read the typed names as the shown
+    // folder plus the names: taking the shown folder too would import everything beside them.
+    const QString shown = directory().canonicalPath();
+    if (paths.size() > 1)
+        paths.removeIf([&](const QString &path) { return QFileInfo(path).canonicalFilePath() == shown; });
     m_chosen.clear();
     for (const QString &path : std::as_const(paths)) {
         if (QFileInfo::exists(path))
