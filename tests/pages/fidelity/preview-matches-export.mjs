@@ -179,7 +179,9 @@ async function sideBySide(theme, view, previewPicture, exportPicture) {
 
 for (const theme of THEMES) {
   test(`${theme.name}: the live preview and the exported site show the same gallery`, async () => {
-    const gallery = await ExportedGallery.create(theme.identifier, IMAGES, [WEB_SITE], { plugins: theme.plugins });
+    // Double-size images, as the application exports them by default and the preview shows them.
+    const gallery = await ExportedGallery.create(theme.identifier, IMAGES, [WEB_SITE],
+      { plugins: theme.plugins, retina: true });
     try {
       const steps = theme.largeViewPath(0);
       const previewFolder = path.join(gallery.root, 'preview');

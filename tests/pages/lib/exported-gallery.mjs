@@ -6,7 +6,7 @@
 //     [{ title: 'A', description: '', link: 'https://example.com/' }], [0, 1]);
 //   gallery.folder(0);        // the web site
 //   ExportedGallery.create(id, images, [0], { openLinks: true, settings: { showImages: false } });
-//   ExportedGallery.create(id, images, [0], { plugins: '/folder/of/more/themes' });
+//   ExportedGallery.create(id, images, [0], { plugins: '/folder/of/more/themes', retina: true });
 //   gallery.document;         // the gallery file it was exported from
 //   await gallery.remove();
 
@@ -52,9 +52,10 @@ export function referencedFiles(markup) {
 export class ExportedGallery {
   // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
   // "open links in a new window"; settings maps theme setting names to values, as text; plugins
-  // is a folder of themes besides the application's own.
+  // is a folder of themes besides the application's own; retina renders the images at double
+  // size, as the application does unless the user turns it off.
   static async create(themeIdentifier, images, targets = [WEB_SITE],
-    { openLinks = false, settings = {}, plugins = null } = {}) {
+    { openLinks = false, settings = {}, plugins = null, retina = false } = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
@@ -73,7 +74,7 @@ export class ExportedGallery {
         folders[target] = path.join(root, `export-${target}`);
         runProgram('vistrel-bench-export',
           ['--document', document, '--theme', themeIdentifier, '--target', String(target), '--out', folders[target],
-            ...pluginArgs]);
+            ...pluginArgs, ...(retina ? ['--retina'] : [])]);
       }
       return new ExportedGallery(root, folders, document);
     } catch (error) {

@@ -17,6 +17,9 @@
 	'use strict';
 
 	var viewport = { width: window.innerWidth, height: window.innerHeight };
+	// The gallery's container, under the HTML id a new document has. The preview stages it in a
+	// page of its own; the elements around it are that page's, not the gallery's.
+	var gallery = document.getElementById('vistid');
 	var SKIPPED = { SCRIPT: 1, STYLE: 1, LINK: 1, META: 1, HEAD: 1, TITLE: 1, BR: 1, NOSCRIPT: 1, TEMPLATE: 1, HTML: 1, BODY: 1 };
 
 	function round(value) {
@@ -182,14 +185,28 @@
 		return match ? match[1] : null;
 	}
 
+	// A picture wholly under a later picture of the same parent (a placeholder left under the
+	// picture it stood in for) is not seen.
+	function isCovered(element, rect) {
+		if (element.tagName !== 'IMG') return false;
+		for (var next = element.nextElementSibling; next; next = next.nextElementSibling) {
+			if (next.tagName !== 'IMG' || !next.naturalWidth || isHidden(next)) continue;
+			var over = next.getBoundingClientRect();
+			if (over.x <= rect.x + 0.5 && over.y <= rect.y + 0.5 && over.right >= rect.right - 0.5
+				&& over.bottom >= rect.bottom - 0.5) return true;
+		}
+		return false;
+	}
+
 	function shownElements() {
 		var shown = [];
 		var all = document.body ? document.body.getElementsByTagName('*') : [];
 		for (var i = 0; i < all.length; i++) {
 			var element = all[i];
 			if (SKIPPED[element.tagName] || element.closest('svg') && element.tagName.toLowerCase() !== 'svg') continue;
+			if (gallery && element !== gallery && element.contains(gallery)) continue;
 			var rect = element.getBoundingClientRect();
-			if (isEmpty(rect) || isHidden(element)) continue;
+			if (isEmpty(rect) || isHidden(element) || isCovered(element, rect)) continue;
 			var clip = clipOf(element);
 			if (isEmpty(intersect(intersect(rect, clip), VIEWPORT))) continue;
 			shown.push({ element: element, rect: rect, clip: clip });

@@ -75,7 +75,14 @@ public:
     PreviewPage(VTAppDocument &document, QString inventoryScript)
         : m_document(document), m_view(document.window()->previewWidget()), m_inventory(std::move(inventoryScript))
     {
+        QObject::connect(m_document.previewView(), &VTWebEngineView::loadFinished, m_view, [this](bool ok) {
+            ++m_loads;
+            m_lastLoadOk = ok;
+        });
     }
+
+    // Waits for the page the window started with.
+    bool waitForFirstLoad() { return waitUntil([this] { return m_loads > 0; }); }
 
     // The script's value as a string; nullopt when the page did not answer.
     std::optional<QString> evaluate(const QString &script)
@@ -99,16 +106,13 @@ public:
         return m_view->size() == size;
     }
 
-    // Builds the page again from the gallery, as the preview's Reload does, and waits for it.
+    // Builds the page again from the gallery, as the preview's Reload does, and waits until it
+    // has loaded (the document has then told the theme, which makes its first edits).
     bool reload()
     {
-        bool finished = false;
-        const auto connection = QObject::connect(m_document.previewView(), &VTWebEngineView::loadFinished, m_view,
-                                                 [&finished](bool) { finished = true; });
+        const int before = m_loads;
         m_document.updatePreviewFromCurrentTheme();
-        const bool loaded = waitUntil([&] { return finished; });
-        QObject::disconnect(connection);
-        return loaded;
+        return waitUntil([&] { return m_loads > before; }) && m_lastLoadOk;
     }
 
     // Waits until the page has been still (every image in, nothing animating) for a moment.
@@ -168,6 +172,8 @@ private:
     VTAppDocument &m_document;
     QWebEngineView *m_view;
     QString m_inventory;
+    int m_loads = 0;
+    bool m_lastLoadOk = false;
 };
 
 int fail(const char *what, const QString &detail = QString())
@@ -238,9 +244,9 @@ int main(int argc, char **argv)
                                                  &error))
         return fail("cannot open the gallery", error.localizedDescription());
     document->makeWindowAndShow();
-    document->showDocumentPanel(VTDocumentPanelPreview);
     PreviewPage page(*document, inventory);
-    if (!page.setViewportSize(viewport))
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    if (!page.waitForFirstLoad() || !page.setViewportSize(viewport))
         return fail("the preview cannot be given the viewport size");
     // The page is built at the size it is compared at, as after the user's Reload.
     if (!page.reload() || !page.waitUntilSettled())
