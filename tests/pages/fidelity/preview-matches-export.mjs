@@ -35,9 +35,15 @@ const RECIPE = {
   largeViewPath: () => [],
 };
 
-// Pictures a theme's own design shows cut, by theme name: a test on the picture (its key, "tag.
-// class.class", and URL) and why.
-const CROPPED_BY_DESIGN = {};
+// Pictures a theme's own design shows cut, by theme name: a test on the picture (its key,
+// "tag.class.class", and URL), with the reason beside it.
+const CROPPED_BY_DESIGN = {
+  Tessal: [{
+    // The grid is a grid of equal tiles, each the size of the first thumbnail (the template's
+    // size rule); a thumbnail of another shape fills its tile and loses what overflows it.
+    matches: (picture) => picture.key === 'img.tessal-grid-thumb-image',
+  }],
+};
 
 const themesFolder = new URL('../themes/', import.meta.url);
 const THEMES = [];
@@ -54,32 +60,33 @@ function near(a, b) {
   return Math.abs(a - b) <= TOLERANCE;
 }
 
-function countKeys(items) {
-  const counts = new Map();
-  for (const item of items) counts.set(item.key, (counts.get(item.key) ?? 0) + 1);
-  return counts;
-}
-
-// The elements one side shows more often than the other, as "key (preview n, export m)".
-function elementDifferences(preview, exported) {
-  const inPreview = countKeys(preview.elements);
-  const inExport = countKeys(exported.elements);
-  const differences = [];
-  for (const key of new Set([...inPreview.keys(), ...inExport.keys()])) {
-    const a = inPreview.get(key) ?? 0;
-    const b = inExport.get(key) ?? 0;
-    if (a !== b) differences.push(`${key} (preview ${a}, export ${b})`);
-  }
-  return differences.sort();
-}
-
-function byKey(pictures) {
+function byKey(items) {
   const groups = new Map();
-  for (const picture of pictures) {
-    if (!groups.has(picture.key)) groups.set(picture.key, []);
-    groups.get(picture.key).push(picture);
+  for (const item of items) {
+    if (!groups.has(item.key)) groups.set(item.key, []);
+    groups.get(item.key).push(item);
   }
   return groups;
+}
+
+// The elements one side shows more often than the other, as "key (preview n, export m)", and
+// text drawn in other colours.
+function elementDifferences(preview, exported) {
+  const inPreview = byKey(preview.elements);
+  const inExport = byKey(exported.elements);
+  const differences = [];
+  for (const key of new Set([...inPreview.keys(), ...inExport.keys()])) {
+    const a = inPreview.get(key) ?? [];
+    const b = inExport.get(key) ?? [];
+    if (a.length !== b.length) differences.push(`${key} (preview ${a.length}, export ${b.length})`);
+    for (let i = 0; i < Math.min(a.length, b.length); i++) {
+      if (a[i].colour !== b[i].colour || a[i].background !== b[i].background) {
+        differences.push(`${key} #${i + 1}: preview text ${a[i].colour} on ${a[i].background}, `
+          + `export text ${b[i].colour} on ${b[i].background}`);
+      }
+    }
+  }
+  return differences.sort();
 }
 
 // Pictures of the same key, paired in page order, whose drawn size or box differs by more than
@@ -143,7 +150,8 @@ const WITHOUT_BODY_MARGIN = `new MutationObserver(function (records, observer) {
 
 let browser;
 before(async () => {
-  browser = await GalleryBrowser.launch();
+  // With scroll bars, as the preview has: a page taller than the window is laid out narrower.
+  browser = await GalleryBrowser.launch({ scrollbars: true });
   await browser.context.addInitScript(WITHOUT_BODY_MARGIN);
 });
 after(async () => {

@@ -63,7 +63,9 @@ function chromiumPath() {
 }
 
 export class GalleryBrowser {
-  static async launch() {
+  // scrollbars: take room for scroll bars, as a desktop browser does (headless Chromium hides
+  // them by default).
+  static async launch({ scrollbars = false } = {}) {
     // A fresh profile every time: nothing cached from an earlier run can hide a missing file.
     const userDataDir = await mkdtemp(path.join(tmpdir(), 'vistrel-chromium-'));
     try {
@@ -71,6 +73,7 @@ export class GalleryBrowser {
         executablePath: chromiumPath(),
         headless: true,
         args: CHROMIUM_FLAGS,
+        ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
         viewport: { width: 1024, height: 768 },
       });
       return new GalleryBrowser(context, userDataDir);

@@ -3,10 +3,12 @@
 //
 // The file is one function expression; evaluate `(<this file>)('settled')` or
 // `(<this file>)('inventory')`. Both answer a JSON string:
-//   'settled'    true once every image has arrived, web fonts are in, and no CSS animation,
-//                transition or jQuery animation is running.
+//   'settled'    true once every image has arrived, web fonts are in, no CSS animation,
+//                transition or jQuery animation is running, and the page has not changed for
+//                half a second (the application edits the preview page after it has loaded).
 //   'inventory'  { viewport, elements, pictures }: every element shown in the viewport as
-//                { key, rect }, and every picture shown there (an <img>, or an element's
+//                { key, rect }, with { colour, background } when it holds text of its own (the
+//                background being the first one behind it, 'page' when only the page's is), and every picture shown there (an <img>, or an element's
 //                background image) as { key, url, box, drawn, shown, natural, fit }. `box` is the
 //                picture's content box, `drawn` where the whole picture is drawn (object-fit or
 //                background-size applied), `shown` the part of `drawn` left after the box and
@@ -198,6 +200,28 @@
 		return false;
 	}
 
+	function isTransparent(colour) {
+		return colour === 'transparent' || /^rgba\(.*,\s*0\)$/.test(colour);
+	}
+
+	// The colour text of the element is drawn on: its own background or the nearest one behind it
+	// inside the gallery; 'page' when it stands on the page around the gallery.
+	function backgroundBehind(element) {
+		for (var node = element; node && node.nodeType === 1; node = node.parentElement) {
+			if (gallery && node !== gallery && node.contains(gallery)) break;
+			var colour = getComputedStyle(node).backgroundColor;
+			if (!isTransparent(colour)) return colour;
+		}
+		return 'page';
+	}
+
+	function hasOwnText(element) {
+		for (var child = element.firstChild; child; child = child.nextSibling) {
+			if (child.nodeType === 3 && child.nodeValue.trim()) return true;
+		}
+		return false;
+	}
+
 	function shownElements() {
 		var shown = [];
 		var all = document.body ? document.body.getElementsByTagName('*') : [];
@@ -268,13 +292,31 @@
 		});
 		return {
 			viewport: viewport,
-			elements: shown.map(function (entry) { return { key: key(entry.element), rect: rectArray(entry.rect) }; }),
+			elements: shown.map(function (entry) {
+				var element = { key: key(entry.element), rect: rectArray(entry.rect) };
+				if (hasOwnText(entry.element)) {
+					element.colour = getComputedStyle(entry.element).color;
+					element.background = backgroundBehind(entry.element);
+				}
+				return element;
+			}),
 			pictures: pictures,
 		};
 	}
 
+	// When the page last changed, watched from the first call on.
+	function quietFor() {
+		if (!window.__vtInventoryLastChange) {
+			window.__vtInventoryLastChange = performance.now();
+			new MutationObserver(function () {
+				window.__vtInventoryLastChange = performance.now();
+			}).observe(document, { childList: true, subtree: true, attributes: true, characterData: true });
+		}
+		return performance.now() - window.__vtInventoryLastChange;
+	}
+
 	function settled() {
-		if (document.readyState !== 'complete') return false;
+		if (quietFor() < 500 || document.readyState !== 'complete') return false;
 		if (document.fonts && document.fonts.status !== 'loaded') return false;
 		for (var i = 0; i < document.images.length; i++) {
 			if (!document.images[i].complete) return false;
