@@ -57,6 +57,19 @@ describe('Tessal exported as a web site', () => {
     page.expectClean();
   });
 
+  test('draws the initial thumbnail whole, at the first thumbnail\'s own size', async () => {
+    const shown = await page.page.evaluate(() => {
+      const image = document.querySelector('img.tessal-thumb-initial');
+      const box = getComputedStyle(image);
+      return { width: parseFloat(box.width), height: parseFloat(box.height),
+        naturalWidth: image.naturalWidth, naturalHeight: image.naturalHeight };
+    });
+    assert.ok(shown.naturalWidth > 0 && shown.naturalWidth !== shown.naturalHeight,
+      `the fixture's first thumbnail is not square: ${JSON.stringify(shown)}`);
+    assert.ok(Math.abs(shown.width / shown.height - shown.naturalWidth / shown.naturalHeight) * shown.height < 2,
+      `box ${shown.width} x ${shown.height}, picture ${shown.naturalWidth} x ${shown.naturalHeight}`);
+  });
+
   test('opens the grid by click and shows every title as text', async () => {
     await page.clickAndWait('a.thumb', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
     await page.expectImagesLoaded();

@@ -195,6 +195,23 @@ TEST_F(PhotoSwipeLivePreview, ClosingOneHidesTheGridAndOpensTheOverlayZeroRestor
     EXPECT_EQ(poll("getComputedStyle(document.querySelector('.pswp__button--close')).display", "none"), "none");
 }
 
+// A large image's new title, text and size reach the open overlay and the grid without a reload.
+TEST_F(PhotoSwipeLivePreview, ALargeImageChangeReachesTheOpenOverlayInPlace)
+{
+    open(0);
+    EXPECT_EQ(loaded(OverlayImage), "true");
+    QVariantMap changed = largeImages(1).first().toMap();
+    changed.insert(VTImageInfoTitleKey, QStringLiteral("Renamed <b>"));
+    changed.insert(VTImageInfoExportSizeKey, QSizeF(64, 48));
+    theme->imagesDidPropertyChange({changed});
+    EXPECT_EQ(poll("window.vt_photoswipe.items[0].title", "Renamed <b>"), "Renamed <b>");
+    EXPECT_EQ(now("window.vt_photoswipe.items[0].w + 'x' + window.vt_photoswipe.items[0].h"), "64x48");
+    EXPECT_EQ(now("document.getElementById('ps_oc_theme_thumb_0').title"), "Renamed <b>");
+    EXPECT_EQ(poll("document.querySelector('.pswp__caption:not(.pswp__caption--fake) .vtps-title').textContent",
+                   "Renamed <b>"),
+              "Renamed <b>");
+}
+
 TEST_F(PhotoSwipeLivePreview, AddedRemovedAndMovedImagesRebuildTheGrid)
 {
     EXPECT_EQ(loaded(Thumbs), "true");
@@ -224,6 +241,14 @@ TEST_F(PhotoSwipeLivePreview, AddedRemovedAndMovedImagesRebuildTheGrid)
     EXPECT_EQ(poll("document.querySelectorAll('.vt_photoswipe li.vtps_portrait').length", "1"), "1");
     EXPECT_EQ(now("getComputedStyle(document.querySelectorAll('.vt_photoswipe li')[1]).gridRowStart"), "span 2");
     EXPECT_EQ(loaded(Thumbs), "true");
+    // The cell spans two rows and the gap between them; its picture is shown whole, at its own
+    // aspect, not cut to the cell's.
+    EXPECT_EQ(poll("(function () { var image = document.querySelectorAll('.vt_photoswipe li img')[1];"
+                   " var box = image.getBoundingClientRect();"
+                   " return Math.abs(box.height / box.width - image.naturalHeight / image.naturalWidth) * box.width < 1"
+                   " && box.height <= image.parentNode.getBoundingClientRect().height; })()",
+                   "true"),
+              "true");
     screenshot(QStringLiteral("photoswipe-live-portrait-cell.png"));
 
     change({QStringLiteral("First")}, &VTPlugInDocument::imagesRemoved);

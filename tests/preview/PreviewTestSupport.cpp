@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 #include "themehost/preview/VTURLProtocol.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QThread>
@@ -50,12 +52,26 @@ QByteArray renderPlainJPEG(const VTPreviewRenderCall &call)
     return buffer.data();
 }
 
+void ConsoleRecordingPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                                   int line, const QString &source)
+{
+    if (level == ErrorMessageLevel)
+        errors.append(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message));
+}
+
+std::string ConsoleRecordingPage::takeErrors()
+{
+    const std::string text = errors.join(u'\n').toStdString();
+    errors.clear();
+    return text;
+}
+
 PreviewHarness::PreviewHarness(int imageCount, const QString &documentId)
     : document(imageCount), handler(VTURLProtocol(renderPlainJPEG)), m_documentId(documentId)
 {
     handler.addDocument(documentId, &document);
     profile.reset(VTPreviewScheme::createProfile(&handler, nullptr));
-    page = std::make_unique<VTPreviewPage>(profile.get());
+    page = std::make_unique<ConsoleRecordingPage>(profile.get());
     view = std::make_unique<VTWebEngineView>(page.get(), &handler, documentId);
     QObject::connect(view.get(), &VTWebEngineView::loadFinished, [this](bool ok) {
         ++loadsFinished;
@@ -65,6 +81,7 @@ PreviewHarness::PreviewHarness(int imageCount, const QString &documentId)
 
 PreviewHarness::~PreviewHarness()
 {
+    EXPECT_EQ(page->takeErrors(), "") << "console errors in the preview page";
     // The page goes before its profile, and renders in flight before the handler.
     view.reset();
     page.reset();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 // A document with `imageCount` images; image i is laid out in a cell of cellSize(i).
 class TestPreviewDocument : public VTPreviewResourceProvider
@@ -35,7 +36,24 @@ private:
 extern std::atomic<int> rendersOnGUIThread;
 QByteArray renderPlainJPEG(const VTPreviewRenderCall &call);
 
+// A preview page that records its console errors; uncaught script exceptions, also those of a
+// script the host evaluates, arrive there too.
+class ConsoleRecordingPage : public VTPreviewPage
+{
+public:
+    using VTPreviewPage::VTPreviewPage;
+    QStringList errors;
+
+    // For the end of a test: every error recorded, one a line, then none are kept.
+    std::string takeErrors();
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override;
+};
+
 // One preview page on its own profile, served by a handler that renders with renderPlainJPEG.
+// A console error in the page fails the test that made the harness.
 class PreviewHarness
 {
 public:
@@ -50,7 +68,7 @@ public:
     TestPreviewDocument document;
     VTPreviewSchemeHandler handler;
     std::unique_ptr<QWebEngineProfile> profile;
-    std::unique_ptr<VTPreviewPage> page;
+    std::unique_ptr<ConsoleRecordingPage> page;
     std::unique_ptr<VTWebEngineView> view;
     int loadsFinished = 0;
     bool lastLoadOk = false;

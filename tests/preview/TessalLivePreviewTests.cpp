@@ -35,22 +35,6 @@ const QString TwoLineDescription = QStringLiteral("First line<br/>Second <i>line
 const QString GalleryId = QStringLiteral("vistid");
 const QString DocumentId = QStringLiteral("tessal-doc");
 
-// Records the page's console errors; uncaught script exceptions arrive here too.
-class ConsoleRecordingPage : public VTPreviewPage
-{
-public:
-    using VTPreviewPage::VTPreviewPage;
-    QStringList errors;
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
-                                  const QString &source) override
-    {
-        if (level == ErrorMessageLevel)
-            errors.append(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message));
-    }
-};
-
 // The gallery document as the theme sees it: its id, its live preview and its undo manager.
 class LiveGalleryDocument : public VTDocument
 {
@@ -191,6 +175,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ(page->takeErrors(), "") << "console errors in the preview page";
         resources.theme = nullptr;
         gallery.view = nullptr;
         view.reset();

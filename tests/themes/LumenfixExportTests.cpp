@@ -44,8 +44,8 @@ struct LumenfixExport
         original->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("vistid")}});
         for (auto it = settings.begin(); it != settings.end(); ++it)
             original->setProperty(it.key().toLatin1().constData(), it.value());
-        if (retina)
-            original->previewHTMLWithThumbnails({}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, true}}}, true);
+        // A preview that last showed the other size has no say in the export.
+        original->previewHTMLWithThumbnails({}, {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, !retina}}}, true);
         theme = original->copy();
 
         QVariantList infos;
@@ -56,9 +56,9 @@ struct LumenfixExport
 
         information = std::make_shared<VTExportInformation>(target, QStringLiteral("vistid_"));
         for (qsizetype i : thumbIndexes)
-            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), texts[i], 204));
+            information->addExportedThumbResource(written(QStringLiteral("vistid_thumb%1.jpg").arg(i), texts[i], 204, retina));
         for (qsizetype i : imageIndexes)
-            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), texts[i], 800));
+            information->addExportedImageResource(written(QStringLiteral("vistid_image%1.jpg").arg(i), texts[i], 800, retina));
 
         theme->beginExport(information);
         themeResources = theme->themeResourceFiles();
@@ -72,10 +72,11 @@ struct LumenfixExport
     }
 
     static std::shared_ptr<VTExportedImageResourceInformation> written(const QString &file, const ImageText &text,
-                                                                      double width)
+                                                                      double width, bool doubleSize)
     {
-        return std::make_shared<VTExportedImageResourceInformation>(file, QSizeF(width, 150), text.title,
-                                                                    text.description, QString(), QVariantMap());
+        return std::make_shared<VTExportedImageResourceInformation>(
+            file, QSizeF(width, 150), text.title, text.description, QString(),
+            QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, doubleSize}});
     }
 
     static QString html(const QList<VTHTMLTag::Ptr> &tags)

@@ -218,7 +218,7 @@ TEST(LumenfixSettings, MissingKeys)
     }
 }
 
-TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
+TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingReadAsAbsentOrComeIntoRange)
 {
     const struct {
         const char *name;
@@ -232,7 +232,7 @@ TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
         {"an opacity above one", archive(1, [](VTKeyedArchiver &a) {
              a.encodeFloat(7.5f, QStringLiteral("LXBackgroundOverlayOpacityKey"));
          }),
-         true, "backgroundOverlayOpacity", QVariant(0.0f)},
+         true, "backgroundOverlayOpacity", QVariant(1.0f)},
         {"a font name that ends the style element", archive(1, [](VTKeyedArchiver &a) {
              a.encodeObject(QVariant(QStringLiteral("Arial</style><script>alert(1)</script>")),
                             QStringLiteral("LXCaptionFontKey"));
@@ -246,6 +246,20 @@ TEST(LumenfixSettings, ArchivesItCannotUseChangeNothingOrReadAsAbsent)
              a.encodeInteger(-20, QStringLiteral("LXImageBorderSizeKey"));
          }),
          true, "imageBorderSize", integer(0)},
+        // Numbers past the panel's range read as its nearest end, as in the other themes.
+        {"a border wider than the panel offers", archive(1, [](VTKeyedArchiver &a) {
+             a.encodeInteger(60, QStringLiteral("LXImageBorderSizeKey"));
+         }),
+         true, "imageBorderSize", integer(50)},
+        {"a shadow angle past a full turn", archive(1, [](VTKeyedArchiver &a) {
+             a.encodeInteger(400, QStringLiteral("LXThumbShadowAngleKey"));
+         }),
+         true, "thumbShadowAngle", integer(359)},
+        {"a caption size below the smallest", archive(1, [](VTKeyedArchiver &a) {
+             a.encodeBool(true, QStringLiteral("LXCaptionsKey"));
+             a.encodeInteger(2, QStringLiteral("LXCaptionSizeKey"));
+         }),
+         true, "captionSize", integer(6)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +434,25 @@ TEST(LumenfixSettings, FourPanelsAndTheCaptionsCheckboxTakesOneClickOneStep)
     undo.undo();
     EXPECT_FALSE(attached.theme->property("thumbAndImageSettingsLinked").toBool());
     EXPECT_EQ(attached.theme->property("thumbShadowBlur").toLongLong(), 3);
+    // Undoing while linked copies nothing: the images keep their own style.
+    EXPECT_EQ(attached.theme->property("imageShadowBlur").toLongLong(), 11);
+    EXPECT_FALSE(undo.canUndo());
+
+    // The Images section has the box too, showing the same setting: linking there gives the
+    // images the thumbnails' style, in one step.
+    auto *imageLink = qobject_cast<QWidget *>(sections[2]->contentView())
+                          ->findChild<QAbstractButton *>(QStringLiteral("thumbAndImageSettingsLinked"));
+    ASSERT_TRUE(imageLink);
+    attached.theme->setProperty("thumbBorderSize", integer(7));
+    undo.removeAllActions();
+    imageLink->click();
+    EXPECT_TRUE(link->isChecked());
+    EXPECT_EQ(attached.theme->property("imageBorderSize").toLongLong(), 7);
+    EXPECT_EQ(attached.theme->property("imageShadowBlur").toLongLong(), 3);
+    undo.undo();
+    EXPECT_FALSE(imageLink->isChecked());
+    EXPECT_EQ(attached.theme->property("imageBorderSize").toLongLong(), 1);
+    EXPECT_EQ(attached.theme->property("imageShadowBlur").toLongLong(), 11);
     EXPECT_FALSE(undo.canUndo());
 }
 

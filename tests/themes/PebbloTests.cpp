@@ -288,13 +288,16 @@ TEST(PebbloLiveUpdates, PageObjectCallsAreSilentOnAPageWithoutScripts)
 // One export of a gallery through the theme's copy, with the images the export wrote.
 struct PebbloExport
 {
-    PebbloExport(qsizetype thumbs, qsizetype images, bool showImages)
+    PebbloExport(qsizetype thumbs, qsizetype images, bool showImages, bool retina = false)
     {
         std::shared_ptr<VTPlugInDocument> original = newPebbloDocument();
         if (!original)
             return;
         original->documentDidPropertyChange({{QStringLiteral("VTDocumentInfoHtmlOutputIdKey"), QStringLiteral("vistid")}});
         original->setProperty("showImages", showImages);
+        // A preview that last showed other thumbnails at the other density has no say in the export.
+        original->previewHTMLWithThumbnails({info(0, QStringLiteral("a"), {}, {}, 90)},
+                                            {QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, !retina}}}, true);
         theme = original->copy();
         information = std::make_shared<VTExportInformation>(VTExportTargetWebSite, QStringLiteral("vistid_"));
         for (qsizetype i = 0; i < thumbs; ++i)
@@ -303,18 +306,41 @@ struct PebbloExport
                 QStringLiteral("javascript:alert(%1)").arg(i), QVariantMap()));
         for (qsizetype i = 0; i < images; ++i)
             information->addExportedImageResource(std::make_shared<VTExportedImageResourceInformation>(
-                QStringLiteral("i%1.jpg").arg(i), QSizeF(500, 375), QString(), QString(), QString(), QVariantMap()));
+                QStringLiteral("i%1.jpg").arg(i), QSizeF(500, 375), QString(), QString(), QString(),
+                QVariantMap{{VTImageInfoWillOutputDoubleSizeKey, retina}}));
         theme->beginExport(information);
         for (const VTHTMLTag::Ptr &tag : theme->exportBodyTags())
             body += tag->HTMLStringWithIndent(0);
+        themeResources = theme->themeResourceFiles();
         scripts = theme->javaScriptFiles();
+        styles = theme->cssFiles();
         theme->endExport();
     }
     std::shared_ptr<VTPlugInDocument> theme;
     std::shared_ptr<VTExportInformation> information;
     QString body;
-    QList<std::shared_ptr<VTPlugInResource>> scripts;
+    QList<std::shared_ptr<VTPlugInResource>> themeResources, scripts, styles;
 };
+
+// The exported page takes its cells and its density from the images the export wrote: 200-pixel
+// thumbnails get 200-pixel cells whatever the preview last showed, and no theme file is written
+// that nothing names.
+TEST(PebbloExport, CellsAndDensityFollowTheImagesWrittenNotThePreview)
+{
+    for (const bool retina : {false, true}) {
+        SCOPED_TRACE(retina);
+        const PebbloExport pebblo(2, 2, true, retina);
+        ASSERT_TRUE(pebblo.theme);
+        ASSERT_EQ(pebblo.scripts.size(), 2);
+        EXPECT_TRUE(createdData(pebblo.scripts[0]).contains(retina ? "var RETINA = 1;" : "var RETINA = 0;"));
+        ASSERT_EQ(pebblo.styles.size(), 1);
+        const QByteArray css = createdData(pebblo.styles[0]);
+        EXPECT_TRUE(css.contains("width: 200px;\n\theight: 200px;")) << css.constData();
+        EXPECT_TRUE(css.contains("max-width: 195px;\n\tmax-height: 195px;"));
+        EXPECT_TRUE(pebblo.themeResources.isEmpty());
+        EXPECT_FALSE(pebblo.theme->outputsThemeResourceFiles());
+    }
+}
 
 TEST(PebbloExport, GalleryMarkupFollowsTheImagesWritten)
 {

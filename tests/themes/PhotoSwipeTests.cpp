@@ -202,6 +202,60 @@ TEST(PhotoSwipeLiveUpdates, ALinkedBackgroundChangeSetsFourRulesAndUndoesBothCol
     EXPECT_EQ(attached.theme->property("foregroundColor").value<QColor>(), QColor(Qt::black));
 }
 
+// Undo and redo replay each colour's own step: the linked copy is made only by the user's change,
+// so a foreground the user set apart from the background survives undoing a background change.
+TEST(PhotoSwipeLiveUpdates, UndoAndRedoOfALinkedBackgroundChangeKeepTheForegroundsOwnValue)
+{
+    AttachedPhotoSwipe attached;
+    ASSERT_TRUE(attached.theme);
+    VTUndoManager &undo = attached.gallery.undo;
+    const auto colour = [&](const char *property) { return attached.theme->property(property).value<QColor>(); };
+    // One user action a turn of the event loop, which closes its undo step.
+    const auto step = [&](const char *property, const QVariant &value) {
+        attached.theme->setProperty(property, value);
+        VTTest::spinEventLoopOnce();
+    };
+    const QVariant red = QVariant::fromValue(QColor(Qt::red));
+    VTTest::spinEventLoopOnce();
+    step("foregroundColor", red);
+    step("backgroundColor", QVariant::fromValue(QColor(Qt::blue)));
+    ASSERT_EQ(colour("foregroundColor"), QColor(Qt::blue));
+
+    undo.undo();
+    EXPECT_EQ(colour("backgroundColor"), QColor(Qt::black));
+    EXPECT_EQ(colour("foregroundColor"), QColor(Qt::red));
+    undo.redo();
+    EXPECT_EQ(colour("backgroundColor"), QColor(Qt::blue));
+    EXPECT_EQ(colour("foregroundColor"), QColor(Qt::blue));
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(colour("foregroundColor"), QColor(Qt::black));
+
+    // Switching the link on again copies; undoing the switch gives the foreground back.
+    step("linkBackgroundForegroundColors", false);
+    step("foregroundColor", red);
+    step("linkBackgroundForegroundColors", true);
+    EXPECT_EQ(colour("foregroundColor"), QColor(Qt::black));
+    undo.undo();
+    EXPECT_EQ(colour("foregroundColor"), QColor(Qt::red));
+    EXPECT_FALSE(attached.theme->property("linkBackgroundForegroundColors").toBool());
+}
+
+// The link switch governs the bar's colours: switching it shows the overlay's controls, as every
+// colour change does.
+TEST(PhotoSwipeLiveUpdates, TheLinkSwitchWakesTheControls)
+{
+    for (const bool linked : {false, true}) {
+        AttachedPhotoSwipe attached;
+        ASSERT_TRUE(attached.theme);
+        attached.theme->setProperty("linkBackgroundForegroundColors", !linked);
+        attached.page.scripts.clear();
+        attached.theme->setProperty("linkBackgroundForegroundColors", linked);
+        EXPECT_TRUE(attached.page.all().contains(QLatin1String("vtPhotoSwipePreview.wake(false,false)")))
+            << linked << attached.page.all().toStdString();
+    }
+}
+
 // The skin's two rules are found by their markers as the browser keeps element names: in lower case.
 TEST(PhotoSwipeLiveUpdates, TheIconColourReachesBothSkinRules)
 {

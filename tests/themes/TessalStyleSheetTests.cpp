@@ -26,10 +26,11 @@ TEST(TessalStyleSheet, ExportFillsEveryRegionAndDropsSpecialSelectors)
         bool withThumbnail;
         const char *containerWidth;
         const char *thumbWidth;
+        const char *initialThumbSize; // the initial thumbnail's box: the first thumbnail's own size
     } cases[] = {
-        {"first thumbnail 150 wide", true, "max-width: 160px;", "width: 150px;"},
+        {"first thumbnail 150 wide", true, "max-width: 160px;", "width: 150px;", "width: 150px;\n\theight: 120px;"},
         // No thumbnails were written: the theme's thumbnail size stands in for the first one.
-        {"no thumbnails", false, "max-width: 202px;", "width: 192px;"},
+        {"no thumbnails", false, "max-width: 202px;", "width: 192px;", "width: 192px;\n\theight: 192px;"},
     };
     for (const auto &c : cases) {
         const auto document = newTessalDocument();
@@ -53,6 +54,10 @@ TEST(TessalStyleSheet, ExportFillsEveryRegionAndDropsSpecialSelectors)
         EXPECT_TRUE(css.contains(QStringLiteral("#gallery .tessal-thumb-container"))) << c.name;
         EXPECT_TRUE(css.contains(QString::fromLatin1(c.containerWidth))) << c.name;
         EXPECT_TRUE(css.contains(QString::fromLatin1(c.thumbWidth))) << c.name;
+        EXPECT_TRUE(css.contains(QStringLiteral("#gallery .tessal-stack {\n\tdisplay: block;\n\t")
+                                 + QString::fromLatin1(c.initialThumbSize)))
+            << c.name << css.toStdString();
+        EXPECT_FALSE(css.contains(QStringLiteral("__ts_thumb_container__"))) << c.name;
         EXPECT_TRUE(css.contains(QStringLiteral("font-size: 27px;"))) << c.name;
         EXPECT_TRUE(css.contains(QStringLiteral("font-family: Palatino Linotype,Palatino,Book Antiqua,serif;"))) << c.name;
     }

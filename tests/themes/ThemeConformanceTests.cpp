@@ -258,10 +258,27 @@ TEST_P(ThemeConformance, MissingKeysReadAsTheirAbsentValues)
     }
 }
 
+// What a setting holds after reading an archive that stores the type's zero for it: a theme may
+// bring numbers into the range its panel offers (a font size of 0 reads as the smallest size).
+std::string storedZeroReadsAs(const ThemeConformanceCase &theme, const Setting &setting)
+{
+    const QVariant zero = zeroOf(setting.defaultValue);
+    const int type = zero.metaType().id();
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Float && type != QMetaType::Double)
+        return std::string();
+    const auto document = newDocument(theme);
+    setEverySetting(*document, theme);
+    document->readFromData(archive(theme, theme.archiveVersion, [&](VTKeyedArchiver &archiver, auto &keepAlive) {
+        encode(archiver, zero, setting.archiveKey, keepAlive);
+    }));
+    return textOf(document->property(setting.property));
+}
+
 // Nothing a file holds may make a setting hold something its type cannot show: an archive that
 // cannot be read is refused whole and changes nothing; a value of the wrong kind, NaN or an
 // infinity reads as if its key were missing, or as the type's zero (which is what every scalar
-// read of a keyed archive gives for a value of the wrong kind).
+// read of a keyed archive gives for a value of the wrong kind), brought into range where the
+// theme does that.
 TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
 {
     const ThemeConformanceCase &theme = GetParam();
@@ -322,7 +339,8 @@ TEST_P(ThemeConformance, HostileArchivesAreRefusedOrReadAsAbsent)
         }
         for (const Setting &setting : theme.settings) {
             const std::string value = textOf(document->property(setting.property));
-            if (&setting == h.damaged && value == textOf(zeroOf(setting.defaultValue)))
+            if (&setting == h.damaged
+                && (value == textOf(zeroOf(setting.defaultValue)) || value == storedZeroReadsAs(theme, setting)))
                 continue;
             EXPECT_EQ(value, textOf(afterMissingKey(setting))) << setting.property;
         }
@@ -377,18 +395,14 @@ TEST_P(ThemeConformance, CopyCarriesTheSettingsButNoUndo)
 }
 
 // The widget of a settings section named after `property`, or null.
-QWidget *controlFor(const QList<std::shared_ptr<VTPlugInSettingsSection>> &sections, const char *property, int *count)
+// The controls named after a setting, in every section (a setting may be shown in two sections,
+// as a link box that governs both).
+QList<QWidget *> controlsFor(const QList<std::shared_ptr<VTPlugInSettingsSection>> &sections, const char *property)
 {
-    QWidget *found = nullptr;
-    *count = 0;
+    QList<QWidget *> found;
     for (const auto &section : sections) {
-        auto *view = qobject_cast<QWidget *>(section->contentView());
-        if (!view)
-            continue;
-        for (QWidget *control : view->findChildren<QWidget *>(QLatin1String(property))) {
-            found = control;
-            ++*count;
-        }
+        if (auto *view = qobject_cast<QWidget *>(section->contentView()))
+            found += view->findChildren<QWidget *>(QLatin1String(property));
     }
     return found;
 }
@@ -435,26 +449,27 @@ TEST_P(ThemeConformance, EveryPanelControlEditsItsSettingAndFollowsIt)
 
     for (const Setting &setting : theme.settings) {
         SCOPED_TRACE(setting.property);
-        int count = 0;
-        QWidget *control = controlFor(sections, setting.property, &count);
+        const QList<QWidget *> controls = controlsFor(sections, setting.property);
         if (!setting.hasPanelControl) {
-            EXPECT_EQ(count, 0);
+            EXPECT_TRUE(controls.isEmpty());
             continue;
         }
-        ASSERT_EQ(count, 1);
-        // The property a user edits: the widget's user property (value, checked, currentText, colour).
-        const QMetaProperty edited = control->metaObject()->userProperty();
-        ASSERT_TRUE(edited.isValid()) << control->metaObject()->className();
-        const QMetaType settingType = setting.defaultValue.metaType();
-        auto shown = [&] { return converted(edited.read(control), settingType); };
+        ASSERT_FALSE(controls.isEmpty());
+        for (QWidget *control : controls) {
+            // The property a user edits: the widget's user property (value, checked, currentText, colour).
+            const QMetaProperty edited = control->metaObject()->userProperty();
+            ASSERT_TRUE(edited.isValid()) << control->metaObject()->className();
+            const QMetaType settingType = setting.defaultValue.metaType();
+            auto shown = [&] { return converted(edited.read(control), settingType); };
 
-        EXPECT_EQ(textOf(shown()), textOf(setting.defaultValue));
-        // The user changes the control: the setting follows.
-        ASSERT_TRUE(edited.write(control, converted(setting.otherValue, edited.metaType())));
-        EXPECT_EQ(textOf(document->property(setting.property)), textOf(setting.otherValue));
-        // The setting changes (undo, a file read): the control follows.
-        document->setProperty(setting.property, setting.defaultValue);
-        EXPECT_EQ(textOf(shown()), textOf(setting.defaultValue));
+            EXPECT_EQ(textOf(shown()), textOf(setting.defaultValue));
+            // The user changes the control: the setting follows.
+            ASSERT_TRUE(edited.write(control, converted(setting.otherValue, edited.metaType())));
+            EXPECT_EQ(textOf(document->property(setting.property)), textOf(setting.otherValue));
+            // The setting changes (undo, a file read): the control follows.
+            document->setProperty(setting.property, setting.defaultValue);
+            EXPECT_EQ(textOf(shown()), textOf(setting.defaultValue));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "themes/common/VTThemeDocument.h"
 
 #include "model/VTDocument.h"
+#include "model/VTImageInfoKeys.h"
 #include "platform/VTBundle.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
@@ -58,6 +59,12 @@ void VTThemeDocument::setDocument(std::shared_ptr<VTBridgeDocument> bridgeDocume
 VTUndoManager *VTThemeDocument::undoManager() const
 {
     return m_document ? m_document->undoManager() : nullptr;
+}
+
+bool VTThemeDocument::isReplayingHistory() const
+{
+    const VTUndoManager *manager = undoManager();
+    return manager && (manager->isUndoing() || manager->isRedoing());
 }
 
 void VTThemeDocument::setHtmlOutputId(const QString &identifier)
@@ -336,8 +343,17 @@ QString VTThemeDocument::pageScript(const QString &scriptName, const QString &in
     if (script.isNull())
         return script;
     script.replace(insertPlaceholder, forPreview ? previewInsertScript(themeInsertName) : QString());
-    script.replace(retinaPlaceholder, m_outputRetina ? QStringLiteral("1") : QStringLiteral("0"));
+    script.replace(retinaPlaceholder, retinaFlag(forPreview) ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
+}
+
+bool VTThemeDocument::retinaFlag(bool forPreview) const
+{
+    if (forPreview)
+        return m_outputRetina;
+    const std::shared_ptr<VTExportInformation> information = exportInformation();
+    return information && information->imageCount() > 0
+           && information->imageAtIndex(0)->imageInfo().value(VTImageInfoWillOutputDoubleSizeKey).toBool();
 }
 
 QString VTThemeDocument::withLightboxScript(const QString &script) const

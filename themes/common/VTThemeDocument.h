@@ -53,6 +53,9 @@ public:
     const std::shared_ptr<VTBridgeDocument> &bridgeDocument() const { return m_bridgeDocument; }
     VTDocument *hostDocument() const { return m_document.data(); }
     VTUndoManager *undoManager() const;
+    // True while the undo manager replays a step (undo or redo). A linked setting copies to its
+    // twin only outside a replay: the twin's own step is replayed too.
+    bool isReplayingHistory() const;
 
     QString htmlOutputId() const { return m_htmlOutputId; }
     // Stores, then rebuilds the preview page (for themes that reload on a new id).
@@ -72,6 +75,9 @@ public:
     void endExport() override;
     std::shared_ptr<VTExportInformation> exportInformation() const { return m_exportInformation.lock(); }
     bool outputsThemeResourceFiles() const override { return true; }
+    // None: a theme whose pages need files of their own lists them, and one that needs none also
+    // answers false to outputsThemeResourceFiles(), so its export has no empty folder for them.
+    QList<std::shared_ptr<VTPlugInResource>> themeResourceFiles() override { return {}; }
     bool outputsJavaScriptFiles() const override { return true; }
     bool outputsCSSFiles() const override { return true; }
     QString headTagMessage() const override { return QString(""); }
@@ -124,8 +130,9 @@ public:
     QString previewInsertScript(const QString &themeInsertName) const;
     // The theme's page script "<scriptName>.js" as a page holds it: the preview-only scripts
     // (previewInsertScript of `themeInsertName`) in place of `insertPlaceholder` for the preview,
-    // nothing there for the export, the retina flag ("1" or "0") in place of `retinaPlaceholder`
-    // and the lightbox view (withLightboxScript). Null when the bundle lacks either.
+    // nothing there for the export, the retina flag ("1" or "0", retinaFlag()) in place of
+    // `retinaPlaceholder` and the lightbox view (withLightboxScript). Null when the bundle lacks
+    // either.
     QString pageScript(const QString &scriptName, const QString &insertPlaceholder, const QString &themeInsertName,
                        const QString &retinaPlaceholder, bool forPreview) const;
     // `script` with the lightbox view the themes share ("vt-lightbox.js") in place of the line
@@ -133,6 +140,11 @@ public:
     // swipes and link checks of every lightbox, and no extra file or global name on the page.
     // A script without the line comes back as it is; null when the bundle lacks the view.
     QString withLightboxScript(const QString &script) const;
+    // Whether a page script scales its large images for double-density screens: the preview as
+    // its page was built (outputRetina()), an export as its large images were written (the first
+    // one says it for all; without large images nothing is scaled). An export never reads the
+    // preview's flag: a command-line export has no preview at all.
+    bool retinaFlag(bool forPreview) const;
     // The page script "<name>.js" made from `script`; when that is null (the bundle lacks the
     // script or the lightbox view), a copy of the missing file, whose writing fails the export.
     std::shared_ptr<VTPlugInResource> pageScriptResource(const QString &name, const QString &script) const;

@@ -22,6 +22,8 @@
 #include "themes/common/VTThemeViewController.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QWidget>
 
 #include <cmath>
@@ -43,17 +45,16 @@ const QString RemoveBulletNavAndSetOptionFunctions = QStringLiteral(
     "undefined;}group = $group.length > 1};window.setOption = function(option,value){settings[option] = value; "
     "console.log(settings[option]);}");
 
-// Whether a value read from a file is one the pages can use: a number within the row's range
-// (an opacity from 0 to 1, sizes and angles the panels offer), a control style of either kind, a
-// font of the font list.
+// Whether a value read from a file is one the pages can use: a finite number (numbers arrive
+// already within the range their panel offers), a control style of either kind, a font of the
+// font list.
 bool isUsable(const VTThemeSetting &row, const QVariant &value)
 {
     switch (row.type) {
     case VTThemeSetting::Type::Float:
-    case VTThemeSetting::Type::Integer: {
-        const double number = value.toDouble();
-        return std::isfinite(number) && number >= row.minimum && number <= row.maximum;
-    }
+    case VTThemeSetting::Type::Integer:
+        // Brought into the panel's range as they were read.
+        return std::isfinite(value.toDouble());
     case VTThemeSetting::Type::Int32: {
         const qint32 style = value.toInt();
         return style == LXControlStyleLight || style == LXControlStyleDark;
@@ -128,9 +129,10 @@ void LXDocument::settingDidChange(int index)
 {
     m_livePage->settingDidChange(index);
     // The other side follows; its own setter registers its step, and its call back here finds
-    // the value equal and ends the exchange.
+    // the value equal and ends the exchange. Undo and redo replay the other side's own step, so
+    // they copy nothing: a copy would put one side's restored value over the other's.
     const int twin = lxLinkedTwin(index);
-    if (twin >= 0 && thumbAndImageSettingsLinked())
+    if (twin >= 0 && thumbAndImageSettingsLinked() && !isReplayingHistory())
         setSettingValue(twin, settingValue(index));
 }
 
@@ -145,14 +147,35 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> LXDocument::createViews()
                 QStringLiteral("Images"), false},
                {QStringLiteral("LXCaptionsPanel"), LXCaptionsPanel, QStringLiteral("lxPlugIn.titlesAndCaptionsSectionName"),
                 QStringLiteral("Titles & Captions"), true}});
-    // Linking from the Thumbnails section gives the thumbnails the images' style at once; the
+    // Each style section has the link box. Linking from one gives the other side its style at
+    // once (Thumbnails: the thumbnails take the images' style; Images: the other way round); the
     // click and the copied values are one undo step.
-    auto *view = sections.size() > LXThumbPanel ? qobject_cast<QWidget *>(sections[LXThumbPanel]->contentView()) : nullptr;
-    if (auto *link = view ? view->findChild<QAbstractButton *>(QStringLiteral("thumbAndImageSettingsLinked")) : nullptr) {
-        connect(link, &QAbstractButton::clicked, this, [this](bool checked) {
-            if (checked)
-                thumbLinkCheckboxClicked();
-        });
+    const QString link = QStringLiteral("thumbAndImageSettingsLinked");
+    auto view = [&](int panel) {
+        return sections.size() > panel ? qobject_cast<QWidget *>(sections[panel]->contentView()) : nullptr;
+    };
+    if (QWidget *images = view(LXImagePanel); auto *form = images ? qobject_cast<QFormLayout *>(images->layout()) : nullptr) {
+        const VTThemeSetting &row = settingsTable().at(LXThumbAndImageSettingsLinked);
+        const std::shared_ptr<VTBundle> bundle = plugInBundle();
+        auto *box = new QCheckBox;
+        box->setObjectName(link);
+        form->insertRow(0, bundle ? bundle->localizedStringForKey(row.actionNameKey, row.actionName) : row.actionName, box);
+        VTBinding::Options options;
+        options.direction = VTBinding::Options::TwoWay;
+        VTBinding::bind(box, QStringLiteral("checked"), this, link, options);
+    }
+    const struct {
+        int panel;
+        void (LXDocument::*copy)();
+    } boxes[] = {{LXThumbPanel, &LXDocument::thumbLinkCheckboxClicked}, {LXImagePanel, &LXDocument::imageLinkCheckboxClicked}};
+    for (const auto &[panel, copy] : boxes) {
+        QWidget *panelView = view(panel);
+        if (auto *box = panelView ? panelView->findChild<QAbstractButton *>(link) : nullptr) {
+            connect(box, &QAbstractButton::clicked, this, [this, copy](bool checked) {
+                if (checked)
+                    (this->*copy)();
+            });
+        }
     }
     return sections;
 }
@@ -206,7 +229,7 @@ QString LXDocument::pageScript(bool forPreview) const
     script.replace(Placeholder1, forPreview ? UpdateGroupFunction + u'\n' + previewInsertScript(QStringLiteral("lumenfix-insert"))
                                             : QString());
     script.replace(Placeholder2, forPreview ? RemoveBulletNavAndSetOptionFunctions : QString());
-    script.replace(QStringLiteral("__lx_retina__"), outputRetina() ? QStringLiteral("1") : QStringLiteral("0"));
+    script.replace(QStringLiteral("__lx_retina__"), retinaFlag(forPreview) ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
 }
 

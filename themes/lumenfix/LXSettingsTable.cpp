@@ -40,11 +40,20 @@ constexpr double MaximumFontSize = 72;
 // them (captions off) leaves them as they are when it is read.
 constexpr Absent TextStyle = Absent::KeepCurrent;
 
+// Numbers read from a file are brought into the range their panel offers: a 60-pixel border is
+// the widest border, not none.
+std::vector<VTThemeSetting> clampedWhenRead(std::vector<VTThemeSetting> rows)
+{
+    for (VTThemeSetting &row : rows)
+        row.clampedWhenRead = row.maximum > row.minimum;
+    return rows;
+}
+
 } // namespace
 
 const std::vector<VTThemeSetting> &lxSettingsTable()
 {
-    static const std::vector<VTThemeSetting> table = {
+    static const std::vector<VTThemeSetting> table = clampedWhenRead({
         {.property = "controlStyle", .type = Type::Int32, .defaultValue = qint32(LXControlStyleLight),
          .archiveKey = "LXControlStyleKey", .actionNameKey = key("ControlStyle"), .actionName = "Control Style",
          .liveUpdate = code(U::ControlStyle), .panel = LXGeneralPanel, .control = Control::Choice,
@@ -161,7 +170,7 @@ const std::vector<VTThemeSetting> &lxSettingsTable()
          .whenAbsent = TextStyle, .actionNameKey = key("CaptionSize"), .actionName = "Caption Size",
          .liveUpdate = code(U::CaptionRule), .panel = LXCaptionsPanel, .minimum = MinimumFontSize,
          .maximum = MaximumFontSize},
-    };
+    });
     return table;
 }
 

@@ -21,7 +21,6 @@ namespace {
 constexpr quint64 ImagesSection = 2;
 const QString ScriptPlaceholder = QStringLiteral("/*__PB_JS_PLACEHOLDER__*/");
 const QString RetinaPlaceholder = QStringLiteral("__pb_retina__");
-const QString ClearImage = QStringLiteral("clear.gif");
 
 } // namespace
 
@@ -111,14 +110,16 @@ QString PBDocument::pageScript(bool forPreview) const
 
 QString PBDocument::makeStylesCSS(bool forPreview) const
 {
-    QString clearPath;
-    if (forPreview) {
-        clearPath = VTThemePageNames::previewThemeResourceURL(ClearImage);
-    } else if (const std::shared_ptr<VTExportInformation> information = exportInformation()) {
-        clearPath = information->relativePathFromCSSForThemeResource(ClearImage, true);
+    // The cells are as wide as the first thumbnail: the preview's as it last showed it, the
+    // export's as it wrote it (a command-line export has no preview to ask).
+    quint64 thumbSize = m_thumbSize;
+    if (!forPreview) {
+        const std::shared_ptr<VTExportInformation> information = exportInformation();
+        const QSizeF first = VTThemeStyleSheet::firstThumbnailSize(information.get(), QSizeF(m_thumbSize, m_thumbSize));
+        thumbSize = quint64(std::max(first.width(), 0.0));
     }
-    return PBStyleSheet(*this).makeStylesCSS(bundleText(QStringLiteral("pebblo-styles"), QStringLiteral("css")),
-                                             clearPath, forPreview);
+    return PBStyleSheet(*this, thumbSize)
+        .makeStylesCSS(bundleText(QStringLiteral("pebblo-styles"), QStringLiteral("css")), forPreview);
 }
 
 QString PBDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, const QVariantList &images, bool)
@@ -203,12 +204,6 @@ VTPlugInIndexSet PBDocument::thumbIndexesRequired(const QVariantList &thumbnails
 VTPlugInIndexSet PBDocument::imageIndexesRequired(const QVariantList &images)
 {
     return showImages() ? thumbIndexesRequired(images) : VTPlugInIndexSet();
-}
-
-QList<std::shared_ptr<VTPlugInResource>> PBDocument::themeResourceFiles()
-{
-    // The style sheet draws its icons itself: the bundle carries no icon font, only the spacer.
-    return {copiedBundleResource(QStringLiteral("clear"), QStringLiteral("gif"), true)};
 }
 
 QList<std::shared_ptr<VTPlugInResource>> PBDocument::javaScriptFiles()

@@ -118,9 +118,9 @@ public:
     // Export: every thumbnail; every large image only while they are shown.
     VTPlugInIndexSet thumbIndexesRequired(const QVariantList &thumbnails) override;
     VTPlugInIndexSet imageIndexesRequired(const QVariantList &images) override;
-    // The bundle's shared files it holds ("clear.gif"), "pebblo.js" and the jQuery it needs,
-    // and the filled "pebblo-styles.css".
-    QList<std::shared_ptr<VTPlugInResource>> themeResourceFiles() override;
+    // "pebblo.js" and the jQuery it needs, and the filled "pebblo-styles.css". The style sheet
+    // draws its icons itself and names no image, so the gallery has no theme files.
+    bool outputsThemeResourceFiles() const override { return false; }
     QList<std::shared_ptr<VTPlugInResource>> javaScriptFiles() override;
     QList<std::shared_ptr<VTPlugInResource>> cssFiles() override;
     QList<VTHTMLTag::Ptr> exportPreviewHeadTags() override { return {}; }

@@ -52,7 +52,7 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
     using Part = VTThemeSlideshowStyle::Part;
     const PBDocument &d = m_document;
     const VTThemeSlideshowStyle style(d, "overlayBackgroundColor", "overlayBackgroundOpacity");
-    const qint64 cell = cellSize(d.thumbSize());
+    const qint64 cell = cellSize(m_thumbSize);
     VTCSSStyleRule rule;
     switch (which) {
     case ThumbList:
@@ -60,8 +60,8 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
         rule.addCSSProperty(px(VTCSSPropertyTypeHeight, cell));
         break;
     case ThumbImage:
-        rule.addCSSProperty(px(VTCSSPropertyTypeMaxWidth, thumbImageSize(d.thumbSize())));
-        rule.addCSSProperty(px(VTCSSPropertyTypeMaxHeight, thumbImageSize(d.thumbSize())));
+        rule.addCSSProperty(px(VTCSSPropertyTypeMaxWidth, thumbImageSize(m_thumbSize)));
+        rule.addCSSProperty(px(VTCSSPropertyTypeMaxHeight, thumbImageSize(m_thumbSize)));
         style.addToSheetRule(rule, Part::ThumbBorder, !forPreview);
         break;
     case ThumbImageHover: style.addToSheetRule(rule, Part::ThumbHoverBorder, !forPreview); break;
@@ -78,7 +78,7 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
     return rule;
 }
 
-QString PBStyleSheet::makeStylesCSS(const QString &css, const QString &clearPath, bool forPreview) const
+QString PBStyleSheet::makeStylesCSS(const QString &css, bool forPreview) const
 {
     if (css.isNull())
         return css;
@@ -87,7 +87,6 @@ QString PBStyleSheet::makeStylesCSS(const QString &css, const QString &clearPath
     QString result = css;
     result.replace(QLatin1Char('#') + DivIdentifierPlaceholder, id);
     result.replace(DivIdentifierPlaceholder, id.mid(1));
-    result.replace(ClearPathPlaceholder, clearPath);
     for (int which = 0; which < RuleCount; ++which)
         result = VTThemeStyleSheet::replaceStylesForMarkerRoot(markerRoot(Rule(which)), rule(Rule(which), forPreview), result);
     if (!forPreview)

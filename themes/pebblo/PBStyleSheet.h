@@ -33,9 +33,9 @@ public:
     };
 
     static inline const QString DivIdentifierPlaceholder = QStringLiteral("__pb_div_identifier__");
-    static inline const QString ClearPathPlaceholder = QStringLiteral("__clear_path__");
 
-    explicit PBStyleSheet(const PBDocument &document) : m_document(document) {}
+    // `thumbSize`: the cell's edge, the width of the first thumbnail of the page.
+    PBStyleSheet(const PBDocument &document, quint64 thumbSize) : m_document(document), m_thumbSize(thumbSize) {}
 
     // "__PB_USER_EDITABLE_<ROLE>_SETTINGS" and "#__PB_<ROLE>_SETTINGS__".
     static QString markerRoot(Rule rule);
@@ -47,9 +47,9 @@ public:
     // The edge of a thumbnail inside its cell: five pixels less than the cell, never below 0.
     static qint64 thumbImageSize(quint64 thumbSize);
 
-    // The template with the gallery's id and the spacer image's path in place, each rule filled;
-    // for the export without the special selectors.
-    QString makeStylesCSS(const QString &css, const QString &clearPath, bool forPreview) const;
+    // The template with the gallery's id in place, each rule filled; for the export without the
+    // special selectors.
+    QString makeStylesCSS(const QString &css, bool forPreview) const;
 
     // The declarations written into the sheet for one rule. The overlay and the controls get
     // the old-browser fallback in the export only.
@@ -57,4 +57,5 @@ public:
 
 private:
     const PBDocument &m_document;
+    quint64 m_thumbSize;
 };

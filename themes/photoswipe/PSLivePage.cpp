@@ -150,7 +150,11 @@ void PSLivePage::patchImages(const QVariantList &images) const
              pair(PSImageSize::wholePixels(thumbnail.value(VTImageInfoExportSizeKey).toSizeF()))},
         });
     }
-    call(QStringLiteral("patchImages"), {patches});
+    // One argument, the array: a braced single array would be copied and spread into one
+    // argument per patch.
+    QJsonArray arguments;
+    arguments.append(patches);
+    call(QStringLiteral("patchImages"), arguments);
 }
 
 void PSLivePage::wake(bool share, bool hover) const
@@ -172,17 +176,19 @@ void PSLivePage::settingDidChange(int index) const
     const bool share = update == PSLiveUpdate::ShareText || update == PSLiveUpdate::ShareTextHover;
     if (update == PSLiveUpdate::AspectRatio)
         return;
-    if (update != PSLiveUpdate::LinkColours)
-        wake(share, update == PSLiveUpdate::ShareTextHover);
+    wake(share, update == PSLiveUpdate::ShareTextHover);
+    // Linked, the foreground follows as a step of its own, so undo takes back both. While undoing
+    // or redoing no copy is made: the foreground's own step is replayed, and a copy would put the
+    // background over the user's foreground.
+    const bool copiesToForeground = d.linkBackgroundForegroundColors() && !d.isReplayingHistory();
     switch (update) {
     case PSLiveUpdate::LinkColours:
-        if (d.linkBackgroundForegroundColors())
+        if (copiesToForeground)
             m_document.setForegroundColor(d.backgroundColor());
         break;
     case PSLiveUpdate::Background:
         d.setLiveRuleProperties(PSStyleSheet::BackgroundSelector, styleSheet.backgroundDeclarations());
-        // Linked, the foreground follows as a step of its own, so undo takes back both.
-        if (index == PSBackgroundColor && d.linkBackgroundForegroundColors())
+        if (index == PSBackgroundColor && copiesToForeground)
             m_document.setForegroundColor(d.backgroundColor());
         break;
     case PSLiveUpdate::Foreground:

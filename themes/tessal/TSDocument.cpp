@@ -13,7 +13,6 @@
 #include "themehost/contract/VTExportedImageResourceInformation.h"
 #include "themehost/html/VTHTMLUtilities.h"
 #include "themehost/html/VTJavaScript.h"
-#include "themehost/contract/VTPlugInCopiedResource.h"
 #include "themehost/contract/VTScriptWindowObject.h"
 #include "themehost/html/VTThemeOutputUtilities.h"
 #include "themes/common/VTThemePageNames.h"
@@ -102,15 +101,8 @@ QString TSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     if (!bundle || bundle->bundlePath().isEmpty())
         return QString();
 
-    const QString fontPath = bundle->pathForResource(QStringLiteral("modernpics-webfont"), QStringLiteral("eot"));
-    QString iconFontPath;
-    if (!fontPath.isEmpty()) {
-        iconFontPath = QStringLiteral("file://")
-                       + VTHTMLUtilities::escapedPathForURLValueFromFilePath(fontPath.chopped(QStringLiteral(".eot").size()));
-    }
     const QString id = htmlOutputId();
-    QString css = TSStyleSheet::prepareTemplate(bundleText(QStringLiteral("tessal-styles"), QStringLiteral("css")),
-                                                id, iconFontPath);
+    QString css = TSStyleSheet::prepareTemplate(bundleText(QStringLiteral("tessal-styles"), QStringLiteral("css")), id);
     const QSizeF size = thumbnails.isEmpty() ? TessalPrincipal::staticValues().thumbnailSize
                                              : thumbnails.first().toMap().value(VTImageInfoExportSizeKey).toSizeF();
     const TSStyleSheet styleSheet(*this);
@@ -187,11 +179,8 @@ QString TSDocument::makeStylesCSS() const
     if (!bundle)
         return QString();
     const std::shared_ptr<VTExportInformation> information = exportInformation();
-    const QString fontPath = information ? information->relativePathFromCSSForThemeResource(
-                                               QStringLiteral("modernpics-webfont"), true)
-                                         : QString();
     QString css = TSStyleSheet::prepareTemplate(bundleText(QStringLiteral("tessal-styles"), QStringLiteral("css")),
-                                                htmlOutputId(), fontPath);
+                                                htmlOutputId());
     const TSStyleSheet styleSheet(*this);
     css = styleSheet.modifyGridSettingsInCSS(css);
     css = styleSheet.modifyHeaderSettingsInCSS(css);
@@ -251,26 +240,6 @@ VTPlugInIndexSet TSDocument::imageIndexesRequired(const QVariantList &images)
     return indexes;
 }
 
-QList<std::shared_ptr<VTPlugInResource>> TSDocument::themeResourceFiles()
-{
-    // The icon font travels with its licence. The style sheet draws its icons itself, so a
-    // bundle without the font still makes a complete gallery: only the files it holds are listed.
-    static const QList<QPair<QString, QString>> files{
-        {QStringLiteral("Modern Pictograms SIL OFL Font License 1.1"), QStringLiteral("txt")},
-        {QStringLiteral("modernpics-webfont"), QStringLiteral("eot")},
-        {QStringLiteral("modernpics-webfont"), QStringLiteral("svg")},
-        {QStringLiteral("modernpics-webfont"), QStringLiteral("ttf")},
-        {QStringLiteral("modernpics-webfont"), QStringLiteral("woff")}};
-    QList<std::shared_ptr<VTPlugInResource>> resources;
-    const std::shared_ptr<VTBundle> bundle = plugInBundle();
-    for (const auto &[name, type] : files) {
-        const QString path = bundle ? bundle->pathForResource(name, type) : QString();
-        if (!path.isEmpty())
-            resources.append(std::make_shared<VTPlugInCopiedResource>(path, true));
-    }
-    return resources;
-}
-
 QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
 {
     QString script = withLightboxScript(bundleText(QStringLiteral("tessal"), QStringLiteral("js")));
@@ -278,12 +247,7 @@ QList<std::shared_ptr<VTPlugInResource>> TSDocument::javaScriptFiles()
         return {pageScriptResource(QStringLiteral("tessal"), script)};
     // The preview's helper stays out of exported pages.
     script.replace(QStringLiteral("/*__TS_JS_PLACEHOLDER__*/"), QString());
-    // Double size as the large images were written (the first one says it for all); without
-    // large images the page never scales one.
-    const std::shared_ptr<VTExportInformation> information = exportInformation();
-    const bool retina = information && information->imageCount() > 0
-                        && information->imageAtIndex(0)->imageInfo().value(VTImageInfoWillOutputDoubleSizeKey).toBool();
-    script.replace(QStringLiteral("__ts_retina__"), retina ? QStringLiteral("1") : QStringLiteral("0"));
+    script.replace(QStringLiteral("__ts_retina__"), retinaFlag(false) ? QStringLiteral("1") : QStringLiteral("0"));
     return {pageScriptResource(QStringLiteral("tessal"), script)};
 }
 

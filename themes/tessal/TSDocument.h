@@ -165,9 +165,10 @@ public:
     // the export copied, the images it wrote), never from what a preview last showed.
     VTPlugInIndexSet thumbIndexesRequired(const QVariantList &thumbnails) override;
     VTPlugInIndexSet imageIndexesRequired(const QVariantList &images) override;
-    // The icon font and its licence (shared, those the bundle holds), "tessal.js" with the
-    // retina flag, "loader.css" (shared) and the filled "tessal-styles.css".
-    QList<std::shared_ptr<VTPlugInResource>> themeResourceFiles() override;
+    // "tessal.js" with the retina flag, "loader.css" (shared) and the filled "tessal-styles.css".
+    // The style sheet draws its icons itself, so the gallery has no theme files (and no folder
+    // for them).
+    bool outputsThemeResourceFiles() const override { return false; }
     QList<std::shared_ptr<VTPlugInResource>> javaScriptFiles() override;
     QList<std::shared_ptr<VTPlugInResource>> cssFiles() override;
     QList<VTHTMLTag::Ptr> exportPreviewHeadTags() override { return {}; }

@@ -17,7 +17,6 @@ namespace {
 
 using namespace TSSpecialSelectors;
 
-const QString ThumbContainer = QStringLiteral("#__ts_thumb_container__");
 
 const VTThemePageNames names(QStringLiteral("ts"));
 

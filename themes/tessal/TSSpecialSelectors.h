@@ -5,7 +5,7 @@
 #include <QString>
 
 // The special selectors by which the live page finds the rules of "tessal-styles.css" it edits;
-// the style sheet strips the same ones from an export. Two of them predate the common pattern
+// the style sheet strips the same ones from an export. Three of them predate the common pattern
 // and stay as the template spells them.
 namespace TSSpecialSelectors {
 
@@ -24,6 +24,7 @@ inline const QString HeaderFont = settings("HEADER_FONT");
 inline const QString ThumbSize = settings("THUMB_SIZE");
 inline const QString InitialThumbSettings = QStringLiteral("#__TS_INITIAL_THUMB_SETTINGS");
 inline const QString DivContainer = QStringLiteral("#__TS_DIV_CONTAINER__");
+inline const QString ThumbContainer = QStringLiteral("#__ts_thumb_container__");
 inline const QString ThumbSettings = settings("THUMB");
 inline const QString ThumbTitleFont = settings("THUMB_TITLE_FONT");
 inline const QString ThumbBorderRadius = settings("THUMB_BORDER_RADIUS");

@@ -34,13 +34,12 @@ QSizeF firstThumbSize(const VTExportInformation *exportInformation)
 
 } // namespace
 
-QString TSStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId, const QString &iconFontPath)
+QString TSStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId)
 {
     // The template writes the id as "#__ts_div_identifier__": the escaped selector keeps its "#".
     QString result = css;
     result.replace(QLatin1Char('#') + DivIdentifierPlaceholder, VTThemeStyleSheet::idSelector(htmlOutputId));
     result.replace(DivIdentifierPlaceholder, VTThemeStyleSheet::idSelector(htmlOutputId).mid(1));
-    result.replace(IconFontPathPlaceholder, iconFontPath);
     return result;
 }
 
@@ -119,15 +118,22 @@ QString TSStyleSheet::modifyInitialThumbSettingsStylesInCSS(const QString &css,
     // An export without thumbnails still writes its style sheet: the container then takes the
     // theme's thumbnail size instead of reading a first thumbnail that does not exist.
     result = modifyInitialThumbSizeInCSS(result, firstThumbSize(exportInformation));
-    return VTThemeStyleSheet::removeSpecialStyleSelector(S::DivContainer, result);
+    return VTThemeStyleSheet::removeSpecialStyleSelectors({S::DivContainer, S::ThumbContainer}, result);
 }
 
 QString TSStyleSheet::modifyInitialThumbSizeInCSS(const QString &css, const QSizeF &size) const
 {
+    const qint64 width = rounded(size.width());
     VTCSSStyleRule container;
     container.addCSSProperty(VTCSSProperty::propertyOfType(
-        VTCSSPropertyTypeMaxWidth, rounded(size.width()) + 2 * m_document.initialThumbBorderSize(), VTCSSUnitPx));
-    return replaced(css, "__TS_USER_EDITABLE_INITIAL_THUMB_CONTAINER_SETTINGS", container);
+        VTCSSPropertyTypeMaxWidth, width + 2 * m_document.initialThumbBorderSize(), VTCSSUnitPx));
+    // The initial thumbnail (and the stack behind it) at the first thumbnail's own size, so a
+    // landscape or portrait picture is not cut to the template's square.
+    VTCSSStyleRule thumb;
+    thumb.addCSSProperty(VTCSSProperty::propertyOfType(VTCSSPropertyTypeWidth, width, VTCSSUnitPx));
+    thumb.addCSSProperty(VTCSSProperty::propertyOfType(VTCSSPropertyTypeHeight, rounded(size.height()), VTCSSUnitPx));
+    const QString result = replaced(css, "__TS_USER_EDITABLE_INITIAL_THUMB_CONTAINER_SETTINGS", container);
+    return replaced(result, "__TS_USER_EDITABLE_INITIAL_THUMB_SIZE_SETTINGS", thumb);
 }
 
 QString TSStyleSheet::modifyThumbSettingsInCSS(const QString &css) const

@@ -16,12 +16,11 @@ class TSStyleSheet
 public:
     explicit TSStyleSheet(const TSDocument &document) : m_document(document) {}
 
-    // The template's placeholders.
-    static inline const QString IconFontPathPlaceholder = QStringLiteral("__modernpics_path__");
+    // The template's placeholder.
     static inline const QString DivIdentifierPlaceholder = QStringLiteral("__ts_div_identifier__");
 
-    // The template with the gallery id put in (as a CSS-escaped id) and the icon-font path.
-    static QString prepareTemplate(const QString &css, const QString &htmlOutputId, const QString &iconFontPath);
+    // The template with the gallery id put in (as a CSS-escaped id).
+    static QString prepareTemplate(const QString &css, const QString &htmlOutputId);
 
     QString modifyGridSettingsInCSS(const QString &css) const;
     QString modifyHeaderSettingsInCSS(const QString &css) const;

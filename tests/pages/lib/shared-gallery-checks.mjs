@@ -19,7 +19,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
+import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { ExportedGallery, WEB_SITE, filesBelow, referencedFiles } from './exported-gallery.mjs';
 import { GalleryBrowser, HOSTILE_TITLE } from './gallery-browser.mjs';
@@ -104,6 +104,20 @@ export function describeSharedGalleryChecks(theme) {
       const files = referencedFiles(await readFile(path.join(folder, 'index.html'), 'utf8'));
       assert.ok(files.some((file) => file.endsWith('.js')), files.join(', '));
       for (const file of files) assert.ok(existsSync(path.join(folder, file)), `${file} named by index.html is missing`);
+    });
+
+    test('writes no empty folder and no file that nothing names', async () => {
+      const folder = gallery.folder();
+      const entries = await readdir(folder, { recursive: true, withFileTypes: true });
+      const at = (entry) => path.join(entry.parentPath ?? entry.path, entry.name);
+      for (const entry of entries.filter((each) => each.isDirectory())) {
+        assert.ok((await readdir(at(entry))).length > 0, `${path.relative(folder, at(entry))}/ is empty`);
+      }
+      const texts = await Promise.all((await filesBelow(folder, ['.html', '.css', '.js'])).map((file) => readFile(file, 'utf8')));
+      for (const file of entries.filter((each) => each.isFile() && !each.name.endsWith('.html')).map(at)) {
+        const name = path.basename(file);
+        assert.ok(texts.some((text) => text.includes(name)), `${path.relative(folder, file)} is named by no page, style sheet or script`);
+      }
     });
 
     test('loads every image with no request leaving the machine', async () => {
