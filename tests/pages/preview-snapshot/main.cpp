@@ -14,21 +14,18 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
-#include "model/VTApplicationDefaults.h"
+#include "bench/common/HeadlessApplication.h"
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
-#include "preview/VTPreviewScheme.h"
 #include "preview/VTWebEngineView.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -186,18 +183,7 @@ int fail(const char *what, const QString &detail = QString())
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The scheme is registered before the application object exists; settings, recent files and
-    // recovery copies go to a scratch location, not the user's.
-    VTPreviewScheme::registerScheme();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VistrelTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("vistrel-preview-snapshot"));
-    VTRegisterApplicationDefaults();
+    VTBench::HeadlessApplication app(argc, argv, QStringLiteral("VistrelTests"), QStringLiteral("vistrel-preview-snapshot"));
 
     QString documentPath, inventoryPath, outPath;
     QStringList plugIns{VTPlugInManager::builtInPlugInsPath()};
