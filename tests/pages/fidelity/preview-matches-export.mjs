@@ -27,7 +27,8 @@ const IMAGES = ['Harbour', 'Lighthouse', 'Dunes', 'Pier'].map((title) => ({ titl
 
 // The recipe theme the tests build (tests/fixtures/RecipeTheme) lives in a plug-ins folder of its
 // own. Its large image is the picture file its thumbnail links to, which the browser shows by
-// itself: there is no view of the theme's to open.
+// itself (and the preview, which follows no links, not at all): there is no view of the theme's
+// to open.
 const RECIPE = {
   name: 'Recipe',
   identifier: 'app.vistrel.theme.recipe-fixture',
@@ -111,8 +112,9 @@ function pictureDifferences(preview, exported) {
   return differences;
 }
 
-// Exported photos (the JPEGs the export made; a theme's own pictures are PNG, GIF or SVG) drawn at another aspect than their own, or cut by
-// their box or a clipping ancestor, unless the theme's design cuts them.
+// Exported photos (the JPEGs the export made; a theme's own pictures are PNG, GIF or SVG, and a
+// sprite sheet shows a part by design) drawn at another aspect than their own, or cut by their
+// box or a clipping ancestor, unless the theme's design cuts them.
 function cutPhotos(theme, exported) {
   const designed = CROPPED_BY_DESIGN[theme.name] ?? [];
   return exported.pictures
@@ -159,9 +161,6 @@ after(async () => {
 });
 
 async function settle(page) {
-  await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100, timeout: 30_000 });
-  // Still a moment later too: a script may start something once the images are in.
-  await new Promise((resolve) => setTimeout(resolve, 300));
   await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100, timeout: 30_000 });
   await page.nextFrames();
 }

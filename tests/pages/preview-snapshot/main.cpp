@@ -112,17 +112,19 @@ public:
         return waitUntil([&] { return m_loads > before; }) && m_lastLoadOk;
     }
 
-    // Waits until the page has been still (every image in, nothing animating) for a moment.
+    // Waits until the inventory script finds the page settled (every image in, nothing moving or
+    // changing for a while), then lets it paint.
     bool waitUntilSettled()
     {
         const QString settled = QStringLiteral("(%1)('settled')").arg(m_inventory);
-        int stillFor = 0;
-        return waitUntil([&] {
-            stillFor = evaluate(settled) == QStringLiteral("true") ? stillFor + 1 : 0;
-            if (stillFor < 3)
-                runEventsFor(100);
-            return stillFor >= 3;
+        const bool still = waitUntil([&] {
+            if (evaluate(settled) == QStringLiteral("true"))
+                return true;
+            runEventsFor(100);
+            return false;
         });
+        runEventsFor(100);
+        return still;
     }
 
     // Clicks the centre of the first element matching `selector`; false when there is none shown.
