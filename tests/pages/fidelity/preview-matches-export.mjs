@@ -4,6 +4,7 @@
 // viewport size, in the first view and in each view a visitor opens on the way to the first large
 // image: the same elements, each picture drawn at the same size (within 2 pixels), and every
 // exported photo whole at its own aspect, except where a theme's design crops it (CROPPED_BY_DESIGN).
+// Neither page may report a script error on the way.
 //
 // Side-by-side screenshots (preview left, export right) go to <build>/page-checks/fidelity-*.png.
 // Run by CTest as page_fidelity; by hand: node --test tests/pages/fidelity/preview-matches-export.mjs

@@ -10,7 +10,8 @@
 // and 'inventory' (answers the inventory as JSON). Each --step clicks the centre of the first
 // element matching the OPENER selector with the mouse and waits until READY is shown. DIR gets
 // view-0.json and view-0.png for the first view, view-N.* after step N. --plugins adds a folder of
-// themes to the application's own. Exit status: 0 done, 1 a view did not come up, 2 wrong arguments.
+// themes to the application's own. Exit status: 0 done, 1 a view did not come up or the page
+// reported a script error (each is printed), 2 wrong arguments.
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
@@ -175,6 +176,19 @@ private:
     bool m_lastLoadOk = false;
 };
 
+// Script errors the preview pages report: the engine logs a page's console errors and uncaught
+// exceptions as critical messages of the "js" category.
+QStringList pageScriptErrors;
+QtMessageHandler nextMessageHandler = nullptr;
+
+void collectScriptErrors(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg && context.category && qstrcmp(context.category, "js") == 0)
+        pageScriptErrors << message;
+    if (nextMessageHandler)
+        nextMessageHandler(type, context, message);
+}
+
 int fail(const char *what, const QString &detail = QString())
 {
     std::fprintf(stderr, "%s%s%s\n", what, detail.isEmpty() ? "" : ": ", qPrintable(detail));
@@ -185,6 +199,7 @@ int fail(const char *what, const QString &detail = QString())
 
 int main(int argc, char **argv)
 {
+    nextMessageHandler = qInstallMessageHandler(collectScriptErrors);
     VTBench::HeadlessApplication app(argc, argv, QStringLiteral("VistrelTests"), QStringLiteral("vistrel-preview-snapshot"));
 
     QString documentPath, inventoryPath, outPath;
@@ -250,5 +265,7 @@ int main(int argc, char **argv)
         if (!page.record(out, QStringLiteral("view-%1").arg(step + 1)))
             return fail("cannot record a view in", out.path());
     }
+    if (!pageScriptErrors.isEmpty())
+        return fail("the preview page reported script errors", pageScriptErrors.join(QStringLiteral("\n")));
     return 0;
 }
