@@ -161,11 +161,21 @@ window.initVTPhotoSwipeFromDOM("#gallery", galleryOptions);</script></div></body
     });
   }
 
-  test('portrait cells span two rows of the grid', async () => {
+  test('portrait cells span two rows of the grid and show their picture whole', async () => {
     const page = await browser.open(path.join(folder, 'export.html'));
     await page.expectImagesLoaded();
     const [landscape, portrait] = await page.page.$$eval('#gallery li', (items) => items.map((item) => item.getBoundingClientRect().height));
     assert.ok(portrait > landscape * 1.9, `${portrait} against ${landscape}`);
+    // The cell also holds the gap between its two rows: its picture is shown whole, at its own
+    // aspect, inside it, not cut to the cell's shape.
+    const shown = await page.page.$eval('#gallery li.vtps_portrait', (item) => {
+      const image = item.querySelector('img');
+      const box = image.getBoundingClientRect();
+      return { width: box.width, height: box.height, cell: item.getBoundingClientRect().height,
+        naturalWidth: image.naturalWidth, naturalHeight: image.naturalHeight };
+    });
+    assert.ok(Math.abs(shown.height - shown.width * shown.naturalHeight / shown.naturalWidth) < 1
+      && shown.height <= shown.cell, JSON.stringify(shown));
     page.expectClean();
   });
 

@@ -284,6 +284,24 @@ TEST(MarquelStyleSheet, PreviewKeepsTheTenSelectorsAndTheExportDropsThem)
     EXPECT_FALSE(page.contains(QStringLiteral("progid:DXImageTransform")));
 }
 
+// The exported reel is sized for the thumbnails the export wrote, not for what a preview last
+// showed (a command-line export has no preview at all).
+TEST(MarquelStyleSheet, TheExportSizesTheReelForTheThumbnailsItWrote)
+{
+    std::shared_ptr<VTPlugInDocument> theme = newMarquel();
+    ASSERT_TRUE(theme);
+    theme->previewHTMLWithThumbnails({info(0, QStringLiteral("a"), {}, {}, QSizeF(180, 120))}, {}, true);
+    const auto information = std::make_shared<VTExportInformation>(VTExportTargetWebSite, QStringLiteral("vistid_"));
+    information->addExportedThumbResource(std::make_shared<VTExportedImageResourceInformation>(
+        QStringLiteral("t0.jpg"), QSizeF(230, 150), QString(), QString(), QString(), QVariantMap()));
+    theme->beginExport(information);
+    const QString exported = createdText(theme->cssFiles().value(0));
+    theme->endExport();
+    EXPECT_TRUE(exported.contains(QStringLiteral("width: 230px;\n\theight: 230px;"))) << exported.toStdString();
+    EXPECT_TRUE(exported.contains(QStringLiteral("max-width: 220px;")));
+    EXPECT_FALSE(exported.contains(QStringLiteral("max-width: 170px;")));
+}
+
 TEST(MarquelStyleSheet, SmallThumbnailsNeverGetANegativeSize)
 {
     for (const double width : {12.0, 10.0, 4.0, 0.0}) {

@@ -347,6 +347,14 @@ QString VTThemeDocument::pageScript(const QString &scriptName, const QString &in
     return script;
 }
 
+quint64 VTThemeDocument::firstThumbnailWidth(quint64 previewWidth, bool forPreview) const
+{
+    const std::shared_ptr<VTExportInformation> information = forPreview ? nullptr : exportInformation();
+    if (!information || information->thumbCount() == 0)
+        return previewWidth;
+    return quint64(std::max(information->thumbAtIndex(0)->size().width(), 0.0));
+}
+
 bool VTThemeDocument::retinaFlag(bool forPreview) const
 {
     if (forPreview)

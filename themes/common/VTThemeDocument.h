@@ -145,6 +145,10 @@ public:
     // one says it for all; without large images nothing is scaled). An export never reads the
     // preview's flag: a command-line export has no preview at all.
     bool retinaFlag(bool forPreview) const;
+    // The width of the first thumbnail a style sheet sizes its cells for: `previewWidth` (what the
+    // preview last showed) for the preview, the first thumbnail the export wrote for an export
+    // (`previewWidth` when it wrote none).
+    quint64 firstThumbnailWidth(quint64 previewWidth, bool forPreview) const;
     // The page script "<name>.js" made from `script`; when that is null (the bundle lacks the
     // script or the lightbox view), a copy of the missing file, whose writing fails the export.
     std::shared_ptr<VTPlugInResource> pageScriptResource(const QString &name, const QString &script) const;

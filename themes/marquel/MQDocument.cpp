@@ -129,7 +129,9 @@ QString MQDocument::makeStylesCSS(bool forPreview) const
     } else if (const std::shared_ptr<VTExportInformation> information = exportInformation()) {
         spacer = information->relativePathFromCSSForThemeResource(SpacerImage, true);
     }
-    return MQStyleSheet(*this).filled(bundleText(QStringLiteral("marquel-styles"), QStringLiteral("css")),
+    // The cells are as wide as the first thumbnail: the preview's as it last showed it, the
+    // export's as it wrote it (a command-line export has no preview to ask).
+    return MQStyleSheet(*this, firstThumbnailWidth(m_thumbSize, forPreview)).filled(bundleText(QStringLiteral("marquel-styles"), QStringLiteral("css")),
                                       VTCSSUtilities::cssURLFromPath(spacer), forPreview);
 }
 

@@ -120,7 +120,7 @@ void MQLivePage::setRegion(int region) const
 {
     const auto which = MQStyleSheet::Region(region);
     const QList<VTCSSProperty> declarations =
-        MQStyleSheet(m_document).style().liveDeclarations(MQStyleSheet::partOf(which));
+        MQStyleSheet(m_document, m_document.thumbSize()).style().liveDeclarations(MQStyleSheet::partOf(which));
     if (!declarations.isEmpty())
         m_document.setLiveRuleProperties(selector(which), declarations);
 }

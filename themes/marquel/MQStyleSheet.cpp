@@ -80,7 +80,7 @@ VTThemeSlideshowStyle MQStyleSheet::style() const
 
 VTCSSStyleRule MQStyleSheet::declarations(Region region, bool forPreview) const
 {
-    const quint64 thumbSize = m_document.thumbSize();
+    const quint64 thumbSize = m_thumbSize;
     VTCSSStyleRule rule;
     if (region == Slideshow) {
         rule.addCSSProperty(pixels(VTCSSPropertyTypeMinHeight, slideshowMinimumHeight(thumbSize)));

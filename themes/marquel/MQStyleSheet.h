@@ -36,7 +36,8 @@ public:
     // Stands for the spacer image's whole url(...) value.
     static inline const QString ClearPathPlaceholder = QStringLiteral("__clear_path__");
 
-    explicit MQStyleSheet(const MQDocument &document) : m_document(document) {}
+    // `thumbSize`: the cell's edge, the width of the first thumbnail of the page.
+    MQStyleSheet(const MQDocument &document, quint64 thumbSize) : m_document(document), m_thumbSize(thumbSize) {}
 
     // "__MQ_USER_EDITABLE_<ROLE>_SETTINGS".
     static QString markerRoot(Region region);
@@ -64,4 +65,5 @@ public:
 
 private:
     const MQDocument &m_document;
+    quint64 m_thumbSize;
 };

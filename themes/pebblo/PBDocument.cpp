@@ -112,13 +112,7 @@ QString PBDocument::makeStylesCSS(bool forPreview) const
 {
     // The cells are as wide as the first thumbnail: the preview's as it last showed it, the
     // export's as it wrote it (a command-line export has no preview to ask).
-    quint64 thumbSize = m_thumbSize;
-    if (!forPreview) {
-        const std::shared_ptr<VTExportInformation> information = exportInformation();
-        const QSizeF first = VTThemeStyleSheet::firstThumbnailSize(information.get(), QSizeF(m_thumbSize, m_thumbSize));
-        thumbSize = quint64(std::max(first.width(), 0.0));
-    }
-    return PBStyleSheet(*this, thumbSize)
+    return PBStyleSheet(*this, firstThumbnailWidth(m_thumbSize, forPreview))
         .makeStylesCSS(bundleText(QStringLiteral("pebblo-styles"), QStringLiteral("css")), forPreview);
 }
 
