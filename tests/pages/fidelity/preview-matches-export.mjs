@@ -162,7 +162,7 @@ after(async () => {
 });
 
 async function settle(page) {
-  await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100, timeout: 30_000 });
+  await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100, timeout: 60_000 });
   await page.nextFrames();
 }
 

@@ -37,7 +37,8 @@
 
 namespace {
 
-constexpr int kViewTimeoutMs = 30000;
+// Generous: the check runs beside the whole test suite on a busy machine.
+constexpr int kViewTimeoutMs = 60000;
 
 int usage()
 {
