@@ -140,22 +140,23 @@ async function readPreviewView(folder, view) {
   return JSON.parse(await readFile(path.join(folder, `view-${view}.json`), 'utf8'));
 }
 
-// The preview stages the gallery on a page of its own, a backdrop with no body margin; the
-// exported index page leaves its body as browsers style it (an 8-pixel margin), the gallery
-// being what the user publishes or places in a page of theirs. The check compares galleries, so
-// the exported body loses its margin too, as soon as it exists: a gallery that sizes itself to
-// the window then gets the width it had in the preview.
-const WITHOUT_BODY_MARGIN = `new MutationObserver(function (records, observer) {
+// The preview stages the gallery on a page of its own, most themes on a backdrop without a body
+// margin; the exported index page leaves its body as browsers style it (an 8-pixel margin), the
+// gallery being what the user publishes or places in a page of theirs. The check compares
+// galleries, so the exported body takes the preview's margin as soon as it exists: a gallery that
+// sizes itself to the window then gets the width it had in the preview.
+function bodyMarginScript(margin) {
+  return `new MutationObserver(function (records, observer) {
   if (!document.body) return;
-  document.body.style.margin = '0';
+  document.body.style.margin = ${JSON.stringify(margin)};
   observer.disconnect();
 }).observe(document, { childList: true, subtree: true });`;
+}
 
 let browser;
 before(async () => {
   // With scroll bars, as the preview has: a page taller than the window is laid out narrower.
   browser = await GalleryBrowser.launch({ scrollbars: true });
-  await browser.context.addInitScript(WITHOUT_BODY_MARGIN);
 });
 after(async () => {
   await browser?.close();
@@ -200,7 +201,8 @@ for (const theme of THEMES) {
         ...steps.flatMap((step) => ['--step', step.opener, step.ready]),
       ]);
 
-      const page = await browser.open(gallery.indexPage());
+      const { bodyMargin } = await readPreviewView(previewFolder, 0);
+      const page = await browser.open(gallery.indexPage(), { initScript: bodyMarginScript(bodyMargin) });
       await page.page.setViewportSize(VIEWPORT);
       const problems = [];
       for (let view = 0; view <= steps.length; view++) {
@@ -213,7 +215,8 @@ for (const theme of THEMES) {
         await sideBySide(theme, view, path.join(previewFolder, `view-${view}.png`), exportPicture);
 
         const where = view === 0 ? 'first view' : `after opening ${steps[view - 1].opener}`;
-        assert.deepEqual(preview.viewport, exported.viewport, `${where}: the viewports differ`);
+        assert.deepEqual([preview.viewport, preview.bodyMargin], [exported.viewport, exported.bodyMargin],
+          `${where}: the viewports or the body margins differ`);
         problems.push(...elementDifferences(preview, exported).map((d) => `${where}: element ${d}`));
         problems.push(...pictureDifferences(preview, exported).map((d) => `${where}: picture ${d}`));
         problems.push(...cutPhotos(theme, exported).map((d) => `${where}: exported photo ${d}`));

@@ -89,9 +89,11 @@ export class GalleryBrowser {
   }
 
   // Opens a page from a file path or a URL and starts recording what goes wrong on it.
-  async open(fileOrUrl) {
+  // initScript runs in the page before any script of its own.
+  async open(fileOrUrl, { initScript = null } = {}) {
     const url = /^[a-z]+:/.test(fileOrUrl) ? fileOrUrl : pathToFileURL(fileOrUrl).href;
     const page = new GalleryPage(await this.context.newPage());
+    if (initScript) await page.page.addInitScript(initScript);
     await page.blockOffsiteRequests();
     await page.page.goto(url, { waitUntil: 'load' });
     return page;

@@ -6,7 +6,7 @@
 //   'settled'    true once every image has arrived, web fonts are in, no CSS animation,
 //                transition or jQuery animation is running, and the page has not changed for
 //                half a second (the application edits the preview page after it has loaded).
-//   'inventory'  { viewport, elements, pictures }: every element shown in the viewport as
+//   'inventory'  { viewport, bodyMargin, elements, pictures }: every element shown in the viewport as
 //                { key, rect }, with { colour, background } when it holds text of its own (the
 //                background being the first one behind it, 'page' when only the page's is), and every picture shown there (an <img>, or an element's
 //                background image) as { key, url, box, drawn, shown, natural, fit }. `box` is the
@@ -292,6 +292,7 @@
 		});
 		return {
 			viewport: viewport,
+			bodyMargin: document.body ? getComputedStyle(document.body).margin : '',
 			elements: shown.map(function (entry) {
 				var element = { key: key(entry.element), rect: rectArray(entry.rect) };
 				if (hasOwnText(entry.element)) {
