@@ -16,18 +16,16 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
-#include "model/VTApplicationDefaults.h"
+#include "bench/common/HeadlessApplication.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
-#include "preview/VTPreviewScheme.h"
 #include "preview/VTWebEngineView.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +36,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -314,18 +311,7 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The scheme is registered before the application object exists; settings, recent files
-    // and recovery copies go to a scratch location, not the user's.
-    VTPreviewScheme::registerScheme();
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-preview"));
-    VTRegisterApplicationDefaults();
+    VTBench::HeadlessApplication app(argc, argv, QStringLiteral("VistrelBench"), QStringLiteral("vistrel-bench-preview"));
 
     QStringList themes;
     int changes = 200, added = 200;

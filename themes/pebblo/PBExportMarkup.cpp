@@ -65,9 +65,12 @@ VTHTMLTag::Ptr PBExportMarkup::containerTag() const
         QStringList launch = VTThemeOutputUtilities::asyncLocalJavascriptLoaderForJavascriptPaths(
             {m_information.relativePathForJavaScript(QStringLiteral("pebblo.js"), false)}, LoaderIdentifier);
         launch.append(QString());
-        const QString option = QStringLiteral("\"openLinksInNewWindow\": %1")
-                                   .arg(m_document.openLinksInNewWindow() ? QStringLiteral("true") : QStringLiteral("false"));
-        launch += VTThemePageNames::exportLoaderCall(LoaderIdentifier, {option}).split(u'\n');
+        // The image is fitted to the window with its border, as the preview's live page tells it.
+        const QStringList options{
+            QStringLiteral("\"imageBorderWidth\": %1,").arg(m_document.imageBorderSize()),
+            QStringLiteral("\"openLinksInNewWindow\": %1")
+                .arg(m_document.openLinksInNewWindow() ? QStringLiteral("true") : QStringLiteral("false"))};
+        launch += VTThemePageNames::exportLoaderCall(LoaderIdentifier, options).split(u'\n');
         container->addChildTag(VTHTMLTag::tagWithType(VTHTMLTagTypeScript, launch));
     }
     return container;

@@ -136,8 +136,7 @@ void PBLivePage::updateThumbBorderCSS() const
 
 void PBLivePage::updateOverlayCSS() const
 {
-    // The image container takes the overlay's colour too once the page has loaded, unlike the
-    // exported page, whose container shows the image border colour.
+    // The image container, behind the title and caption, takes the overlay's colour too.
     const QList<VTCSSProperty> background = style().liveDeclarations(VTThemeSlideshowStyle::Background);
     m_document.setLiveRuleProperties(selector(PBStyleSheet::Overlay), background);
     m_document.setLiveRuleProperties(selector(PBStyleSheet::ImageContainer), background);

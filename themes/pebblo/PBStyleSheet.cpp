@@ -66,7 +66,9 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
         break;
     case ThumbImageHover: style.addToSheetRule(rule, Part::ThumbHoverBorder, !forPreview); break;
     case Overlay: style.addToSheetRule(rule, Part::Background, !forPreview); break;
-    case ImageContainer: rule.addCSSBackgroundProperty(d.imageBorderColor(), 1.0f, false); break;
+    // The title and caption stand on the image container: it takes the overlay's colour, which
+    // the user picked to read them on, in the export as in the preview.
+    case ImageContainer: style.addToSheetRule(rule, Part::Background, !forPreview); break;
     case Image: style.addToSheetRule(rule, Part::ImageBorder, !forPreview); break;
     case UI: style.addToSheetRule(rule, Part::Bar, !forPreview); break;
     case UIText: style.addToSheetRule(rule, Part::BarText, !forPreview); break;

@@ -6,6 +6,8 @@
 //     [{ title: 'A', description: '', link: 'https://example.com/' }], [0, 1]);
 //   gallery.folder(0);        // the web site
 //   ExportedGallery.create(id, images, [0], { openLinks: true, settings: { showImages: false } });
+//   ExportedGallery.create(id, images, [0], { plugins: '/folder/of/more/themes', retina: true });
+//   gallery.document;         // the gallery file it was exported from
 //   await gallery.remove();
 
 import assert from 'node:assert/strict';
@@ -49,8 +51,11 @@ export function referencedFiles(markup) {
 
 export class ExportedGallery {
   // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
-  // "open links in a new window"; settings maps theme setting names to values, as text.
-  static async create(themeIdentifier, images, targets = [WEB_SITE], { openLinks = false, settings = {} } = {}) {
+  // "open links in a new window"; settings maps theme setting names to values, as text; plugins
+  // is a folder of themes besides the application's own; retina renders the images at double
+  // size, as the application does unless the user turns it off.
+  static async create(themeIdentifier, images, targets = [WEB_SITE],
+    { openLinks = false, settings = {}, plugins = null, retina = false } = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
@@ -58,6 +63,8 @@ export class ExportedGallery {
         if (image.link) args.push('--link', String(index), image.link);
       });
       if (openLinks) args.push('--open-links');
+      const pluginArgs = plugins ? ['--plugins', plugins] : [];
+      args.push(...pluginArgs);
       for (const [name, value] of Object.entries(settings)) args.push('--setting', name, String(value));
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
@@ -66,18 +73,20 @@ export class ExportedGallery {
       for (const target of targets) {
         folders[target] = path.join(root, `export-${target}`);
         runProgram('vistrel-bench-export',
-          ['--document', document, '--theme', themeIdentifier, '--target', String(target), '--out', folders[target]]);
+          ['--document', document, '--theme', themeIdentifier, '--target', String(target), '--out', folders[target],
+            ...pluginArgs, ...(retina ? ['--retina'] : [])]);
       }
-      return new ExportedGallery(root, folders);
+      return new ExportedGallery(root, folders, document);
     } catch (error) {
       await rm(root, { recursive: true, force: true });
       throw error;
     }
   }
 
-  constructor(root, folders) {
+  constructor(root, folders, document) {
     this.root = root;
     this.folders = folders;
+    this.document = document;
   }
 
   folder(target = WEB_SITE) {

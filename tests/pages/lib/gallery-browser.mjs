@@ -63,7 +63,9 @@ function chromiumPath() {
 }
 
 export class GalleryBrowser {
-  static async launch() {
+  // scrollbars: take room for scroll bars, as a desktop browser does (headless Chromium hides
+  // them by default).
+  static async launch({ scrollbars = false } = {}) {
     // A fresh profile every time: nothing cached from an earlier run can hide a missing file.
     const userDataDir = await mkdtemp(path.join(tmpdir(), 'vistrel-chromium-'));
     try {
@@ -71,6 +73,7 @@ export class GalleryBrowser {
         executablePath: chromiumPath(),
         headless: true,
         args: CHROMIUM_FLAGS,
+        ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
         viewport: { width: 1024, height: 768 },
       });
       return new GalleryBrowser(context, userDataDir);
@@ -86,9 +89,11 @@ export class GalleryBrowser {
   }
 
   // Opens a page from a file path or a URL and starts recording what goes wrong on it.
-  async open(fileOrUrl) {
+  // initScript runs in the page before any script of its own.
+  async open(fileOrUrl, { initScript = null } = {}) {
     const url = /^[a-z]+:/.test(fileOrUrl) ? fileOrUrl : pathToFileURL(fileOrUrl).href;
     const page = new GalleryPage(await this.context.newPage());
+    if (initScript) await page.page.addInitScript(initScript);
     await page.blockOffsiteRequests();
     await page.page.goto(url, { waitUntil: 'load' });
     return page;

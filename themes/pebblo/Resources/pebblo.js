@@ -51,7 +51,7 @@
 		this.showControls = flag(options.showControls, true);
 		this.showInfo = flag(options.showInfo, true);
 		this.openLinksInNewWindow = flag(options.openLinksInNewWindow, false);
-		this.imageBorderWidth = 0;
+		this.imageBorderWidth = Math.max(Number(options.imageBorderWidth) || 0, 0);
 		this.entries = [];
 		this.index = -1;
 		this.returnFocus = null;

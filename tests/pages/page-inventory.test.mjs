@@ -1,0 +1,62 @@
+// The page script the preview-and-export check reads both pages with (lib/page-inventory.js),
+// against a fixture page of pictures it must see cut, stretched, hidden or whole. If it stops
+// seeing a cut picture, the check passes themes that cut them.
+
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, test } from 'node:test';
+import { GalleryBrowser, fixturePath } from './lib/gallery-browser.mjs';
+
+const INVENTORY = (await readFile(new URL('./lib/page-inventory.js', import.meta.url), 'utf8')).trim();
+
+let browser;
+let inventory;
+before(async () => {
+  browser = await GalleryBrowser.launch();
+  const page = await browser.open(fixturePath('inventory.html'));
+  await page.expectImagesLoaded();
+  await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100 });
+  inventory = JSON.parse(await page.page.evaluate(`(${INVENTORY})('inventory')`));
+  page.expectClean();
+});
+after(async () => {
+  await browser?.close();
+});
+
+function rounded(rect) {
+  return rect.slice(2).map((side) => Math.round(side));
+}
+
+test('pictures: where each is drawn whole and what of it shows', () => {
+  const pictures = inventory.pictures.map((picture) => ({
+    key: picture.key, drawn: rounded(picture.drawn), shown: rounded(picture.shown), natural: picture.natural,
+  }));
+  assert.deepEqual(pictures, [
+    // A portrait picture filling a landscape box loses its top and bottom.
+    { key: 'img.shot', drawn: [64, 85], shown: [64, 32], natural: [12, 16] },
+    { key: 'img.shot', drawn: [43, 32], shown: [43, 32], natural: [16, 12] },
+    // Stretched to the box: whole, at another aspect.
+    { key: 'img.shot', drawn: [64, 64], shown: [64, 64], natural: [16, 12] },
+    // Cut by a clipping ancestor.
+    { key: 'img.shot', drawn: [48, 36], shown: [20, 20], natural: [16, 12] },
+    { key: 'div', drawn: [60, 80], shown: [60, 30], natural: [12, 16] },
+    // The placeholder under it is not seen.
+    { key: 'img.picture', drawn: [32, 24], shown: [32, 24], natural: [16, 12] },
+  ]);
+});
+
+test('elements: the gallery without its staging page, naming, hidden or covered elements', () => {
+  const keys = inventory.elements.map((element) => element.key);
+  assert.deepEqual(keys, ['div.gallery', 'img.shot', 'img.shot', 'img.shot', 'div.window', 'img.shot', 'div',
+    'p.loose', 'div.box', 'p.boxed', 'div.stack', 'img.picture']);
+  assert.deepEqual(inventory.viewport, { width: 1024, height: 768 });
+});
+
+test('text: its colour and the background it stands on inside the gallery', () => {
+  const texts = inventory.elements.filter((element) => element.colour)
+    .map(({ key, colour, background }) => ({ key, colour, background }));
+  assert.deepEqual(texts, [
+    { key: 'p.loose', colour: 'rgb(0, 0, 0)', background: 'page' },
+    { key: 'p.boxed', colour: 'rgb(255, 255, 255)', background: 'rgb(18, 52, 86)' },
+  ]);
+});
