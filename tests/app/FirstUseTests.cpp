@@ -45,11 +45,12 @@ protected:
         ASSERT_TRUE(grid);
     }
 
-    // Answers the import dialog as a user does: types the path into the name field and presses
-    // Return. A dialog still open afterwards is cancelled and the test fails, rather than waiting.
-    void answerImportDialogWith(const QString &typed)
+    // Answers the import dialog as a user does: opens the folder, types the names, presses Return.
+    // A dialog still open afterwards is cancelled and the test fails, rather than waiting.
+    void answerImportDialogWith(const QString &folder, const QString &typed)
     {
-        answerNextFileDialog([typed](QFileDialog *dialog) {
+        answerNextFileDialog([folder, typed](QFileDialog *dialog) {
+            dialog->setDirectory(folder);
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
             name->setFocus();
@@ -85,7 +86,10 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
         photos.photo(i);
     EXPECT_EQ(QApplication::focusWidget(), grid) << "the grid has the keys from the start";
 
-    answerImportDialogWith(QDir(photos.path()).absolutePath());
+    // The folder's name typed in its parent, while the dialog may still be listing that parent.
+    const QDir folder(photos.path());
+    answerImportDialogWith(QFileInfo(folder.absolutePath()).absolutePath(),
+                           QStringLiteral("\"%1\"").arg(QFileInfo(folder.absolutePath()).fileName()));
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->selectedContentItems(), (QList<qsizetype>{0, 1, 2}));
@@ -140,7 +144,7 @@ TEST_F(FirstUseTest, ASecondImportLandsAfterTheFirstAndMovesNeverLeaveTheItems)
 TEST_F(FirstUseTest, AClickIntoTheEmptyGridOpensTheImportDialog)
 {
     photos.photo(0);
-    answerImportDialogWith(QFileInfo(photos.photo(0)).absoluteFilePath());
+    answerImportDialogWith(photos.path(), QStringLiteral("\"%1\"").arg(QFileInfo(photos.photo(0)).fileName()));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       grid->mapTo(window, QPoint(grid->width() / 2, 60)));
     ASSERT_EQ(contents->itemCount(), 1);
