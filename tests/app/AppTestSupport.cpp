@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "app/VTAppDelegate.h"
+#include "app/VTApplication.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -29,6 +31,15 @@
 
 #include <gtest/gtest.h>
 
+// The application's own object, so that every event goes through its guard; an exception the
+// guard contains fails the running test instead of passing unseen.
+std::unique_ptr<QApplication> vistrelTestMakeApplication(int &argc, char **argv)
+{
+    auto application = std::make_unique<VTApplication>(argc, argv);
+    VTApplication::setContainedExceptionObserver(VTAppTest::failRunningTest);
+    return application;
+}
+
 // The preview scheme must be known before the application object exists.
 void vistrelTestBeforeApplication()
 {
@@ -39,14 +50,28 @@ void vistrelTestBeforeApplication()
 
 namespace VTAppTest {
 
-QString PhotoFolder::photo(int index)
+void failRunningTest(const QString &text)
 {
-    const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(index));
+    ADD_FAILURE() << "an exception reached the event loop: " << text.toStdString();
+}
+
+QString PhotoFolder::photo(int index, const char *format)
+{
+    const QString path = m_dir.filePath(QStringLiteral("photo-%1.%2").arg(index).arg(QLatin1String(format)));
     if (!QFile::exists(path)) {
         QImage image(320, 240, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((index * 67) % 360, 170, 210));
-        image.save(path, "JPEG");
+        image.save(path);
     }
+    return path;
+}
+
+QString PhotoFolder::brokenPhoto(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("this is no photo, only text with a photo's name");
     return path;
 }
 
@@ -63,6 +88,37 @@ QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList
     document->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
     const QUrl url = QUrl::fromLocalFile(path);
     return document->saveToURL(url, nullptr) ? url : QUrl();
+}
+
+QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths)
+{
+    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(nullptr);
+    if (!document)
+        return QUrl();
+    document->documentData()->setThemeId(VTThemeIdentifierTessal);
+    VTImageCollection::Images images;
+    for (const QString &photoPath : photoPaths)
+        images.append(VTImage::createWithFilePath(photoPath, QFileInfo(photoPath).completeBaseName()));
+    document->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
+    const QUrl url = QUrl::fromLocalFile(path);
+    return document->saveToURL(url, nullptr) ? url : QUrl();
+}
+
+VTDocumentWindow *startApplication(const QStringList &paths)
+{
+    QDir(VTAppDocument::recoveryFolder()).removeRecursively();
+    VTAppDelegate::applicationWillFinishLaunching();
+    VTAppDelegate::applicationDidFinishLaunching(paths);
+    const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
+    if (documents.isEmpty() || !documents.first()->window())
+        return nullptr;
+    VTDocumentWindow *window = documents.first()->window();
+    window->resize(1100, 760);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
 }
 
 void answerNextMessageBox(int standardButton, const QString &text)
