@@ -141,6 +141,8 @@ VTAppDocument::VTAppDocument()
     connect(m_undoManager, &VTUndoManager::done, this, &VTAppDocument::newStepDone);
     connect(m_undoManager, &VTUndoManager::undone, this, [this] { undoHistoryMoved(-1); });
     connect(m_undoManager, &VTUndoManager::redone, this, [this] { undoHistoryMoved(1); });
+    // Undo and Redo, and their names, follow the history: a disabled item's shortcut does nothing.
+    connect(m_undoManager, &VTUndoManager::changed, this, &VTAppDocument::commandStateChanged);
 
     // Heard for the document's whole life, so a revert does not add them again.
     observeNotifications(true, m_documentObservers);
