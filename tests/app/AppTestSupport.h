@@ -24,7 +24,7 @@ void failRunningTest(const QString &text);
 class PhotoFolder
 {
 public:
-    // Written in `format` (an image file extension Qt writes: jpg, png, gif, tiff, webp, bmp).
+    // Written in `format` (an image file extension Qt writes: jpg, png, tiff, webp, bmp).
     QString photo(int index, const char *format = "jpg");
     // A file named like a photo that holds no image.
     QString brokenPhoto(const QString &name);

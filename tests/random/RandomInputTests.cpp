@@ -121,7 +121,7 @@ class RandomInputRun
 public:
     explicit RandomInputRun(std::uint64_t seed) : m_seed(seed)
     {
-        const char *formats[] = {"jpg", "png", "gif", "tiff", "webp", "bmp"};
+        const char *formats[] = {"jpg", "png", "tiff", "webp", "bmp", "jpeg"};
         QStringList paths;
         for (int i = 0; i < 11; ++i)
             paths << m_photos.photo(i, formats[i % 6]);

@@ -50,6 +50,7 @@ const KeyStroke Keys[] = {
     {Qt::Key_Space, {}, "Space"},
     {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
     {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
+    {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
     {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
     {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
     {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "AppTestSupport.h"
+
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTItemViewContents.h"
+#include "browser/VTThumbnailViewGridView.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTUndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A journey: the application started as a user starts it, then driven only by keys and the
+// pointer on its windows, through the window system's path (Qt picks the receiver, the focus and
+// the shortcuts). Dialogs are answered as a user answers them. What the test reads of documents
+// and views is only ever read, never called to act.
+class JourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { VTAppDocument::setPanelAnimationDurations(0, 0); }
+    void TearDown() override
+    {
+        VTAppDocument::setPanelAnimationDurations(350, 150);
+        VTDocumentController::shared().discardAllDocuments();
+    }
+
+    // Starts the application with `paths` (none: an untitled document); false when no window came.
+    bool start(const QStringList &paths = {})
+    {
+        window = VTAppTest::startApplication(paths);
+        return window != nullptr;
+    }
+    // The document of the window in front (the one keys go to).
+    VTAppDocument *frontDocument() const
+    {
+        for (VTAppDocument *document : VTDocumentController::shared().documents()) {
+            if (document->window() && document->window()->isActiveWindow())
+                return document;
+        }
+        const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
+        return documents.isEmpty() ? nullptr : documents.last();
+    }
+    VTDocumentWindow *frontWindow() const
+    {
+        VTAppDocument *document = frontDocument();
+        return document ? document->window() : nullptr;
+    }
+    QStringList titles() const
+    {
+        QStringList all;
+        if (VTAppDocument *document = frontDocument()) {
+            for (const auto &image : document->documentData()->imageCollection()->images())
+                all << image->title();
+        }
+        return all;
+    }
+    std::shared_ptr<VTItemViewContents> contents() const { return frontDocument()->itemViewContents(); }
+
+    // Keys go where the user's keys go: the active window's focus, its shortcuts first.
+    // When a dialog has closed, the window manager gives the window in front the keys again; the
+    // offscreen platform leaves that to the test.
+    QWindow *keyWindow() const
+    {
+        QWidget *active = QApplication::activeWindow();
+        if (!active && frontWindow()) {
+            active = frontWindow();
+            active->activateWindow();
+            QTest::qWaitForWindowActive(active);
+        }
+        return active ? active->windowHandle() : nullptr;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWindow *target = keyWindow();
+        ASSERT_TRUE(target) << "no window takes keys";
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        VTTest::spinEventLoopOnce();
+    }
+    // The keys of a standard command on this platform (Redo is Ctrl+Y on some, Ctrl+Shift+Z on others).
+    void keys(QKeySequence::StandardKey command)
+    {
+        const QKeyCombination combination = QKeySequence(command)[0];
+        key(combination.key(), combination.keyboardModifiers());
+    }
+    void type(const QString &text)
+    {
+        for (const QChar character : text) {
+            if (character == QLatin1Char('\n'))
+                key(Qt::Key_Return);
+            else
+                QTest::keyClick(keyWindow(), character.toLatin1());
+        }
+        VTTest::spinEventLoopOnce();
+    }
+    // A click on `widget` at `point` (its centre by default), delivered to its window, which comes
+    // to the front first as a window manager brings a clicked window.
+    static void bringToFront(QWidget *top)
+    {
+        if (!top->isActiveWindow() && !QApplication::activeModalWidget()) {
+            top->activateWindow();
+            QTest::qWaitForWindowActive(top);
+        }
+    }
+    static void click(QWidget *widget, QPoint point = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ASSERT_TRUE(widget);
+        if (point == QPoint(-1, -1))
+            point = widget->rect().center();
+        QWidget *top = widget->window();
+        bringToFront(top);
+        QTest::mouseClick(top->windowHandle(), button, modifiers, widget->mapTo(top, point));
+        VTTest::spinEventLoopOnce();
+    }
+    static void drag(QWidget *widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *top = widget->window();
+        bringToFront(top);
+        QWindow *handle = top->windowHandle();
+        QTest::mouseMove(handle, widget->mapTo(top, from));
+        QTest::mousePress(handle, Qt::LeftButton, modifiers, widget->mapTo(top, from));
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(handle, widget->mapTo(top, from + (to - from) * step / 8));
+        QTest::mouseRelease(handle, Qt::LeftButton, modifiers, widget->mapTo(top, to));
+        VTTest::spinEventLoopOnce();
+    }
+
+    // The thumbnails panel's grid of the window in front, and the centre of an item's cell in it.
+    VTThumbnailViewGridView *grid() const
+    {
+        return frontWindow() ? frontWindow()->findChild<VTThumbnailViewGridView *>() : nullptr;
+    }
+    QPoint cellCentre(qsizetype index) const
+    {
+        return grid()->layoutItems().at(index)->externalLayoutRect().center().toPoint();
+    }
+
+    VTDocumentWindow *window = nullptr;
+    QTemporaryDir folder;
+};
