@@ -14,7 +14,10 @@
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QKeySequence>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +145,38 @@ protected:
             QTest::mouseMove(handle, widget->mapTo(top, from + (to - from) * step / 8));
         QTest::mouseRelease(handle, Qt::LeftButton, modifiers, widget->mapTo(top, to));
         VTTest::spinEventLoopOnce();
+    }
+
+    // Chooses a menu item with the pointer: the menu bar's title, then each submenu, then the
+    // item, by their texts without the mnemonic marks ("File", "Export", "Web Site…").
+    void chooseMenuItem(const QStringList &path)
+    {
+        VTDocumentWindow *top = frontWindow();
+        ASSERT_TRUE(top);
+        QMenuBar *bar = top->menuBar();
+        QAction *title = nullptr;
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == path.first())
+                title = action;
+        }
+        ASSERT_TRUE(title) << "no menu " << path.first().toStdString();
+        click(bar, bar->actionGeometry(title).center());
+        QMenu *menu = title->menu();
+        for (qsizetype level = 1; level < path.size(); ++level) {
+            ASSERT_TRUE(VTTest::waitUntil([&] { return menu->isVisible(); })) << path.at(level - 1).toStdString();
+            QAction *item = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == path.at(level))
+                    item = action;
+            }
+            ASSERT_TRUE(item) << "no item " << path.at(level).toStdString();
+            ASSERT_TRUE(item->isEnabled()) << path.at(level).toStdString() << " is disabled";
+            QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(item).center());
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+            VTTest::spinEventLoopOnce();
+            if (item->menu())
+                menu = item->menu();
+        }
     }
 
     // The thumbnails panel's grid of the window in front, and the centre of an item's cell in it.
