@@ -209,7 +209,7 @@ void VTDragOverlayView::performDrop(QDropEvent *event)
     const bool take = hasFiles && m_inFileImportDrag && !m_readOnly
                       && VTDropActionForOutsideDrag(event->possibleActions()) != Qt::IgnoreAction;
     if (take)
-        VTItemView::appendDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
+        VTItemView::importDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
     else if (hasFiles && m_contents && !m_readOnly)
         m_contents->selectNone();
     endDrag();

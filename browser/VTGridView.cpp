@@ -1,5 +1,7 @@
 #include "browser/VTGridView.h"
 
+#include "browser/VTCommandTag.h"
+
 #include "browser/VTGridViewDelegate.h"
 #include "browser/VTGridViewGeometry.h"
 #include "browser/VTGridViewItem.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -24,7 +27,7 @@
 namespace {
 
 // The main menu's items the contextual menu shows, in order.
-constexpr int ContextMenuTags[] = {201, 1002, 309};
+constexpr int ContextMenuTags[] = {VTCommandDelete, VTCommandItemSettingsFromFileMenu, VTCommandShowInFileManager};
 
 const QColor BandFill = QColor::fromRgbF(41 / 255.0f, 148 / 255.0f, 202 / 255.0f, 0.1f);
 const QColor BandStroke = QColor::fromRgbF(31 / 255.0f, 104 / 255.0f, 193 / 255.0f, 0.5f);
@@ -388,20 +391,27 @@ void VTGridView::resetToNew()
     itemViewContents()->selectNone();
 }
 
-void VTGridView::import(const VTFileReferences &references, qsizetype index)
+qsizetype VTGridView::import(const VTFileReferences &references, qsizetype index, bool firstIsLastSelected)
 {
     VTItemViewContents *contents = itemViewContents();
     if (references.isEmpty())
-        return;
+        return 0;
+    const qsizetype before = contents->itemCount();
     // An index past the end (a stale selection) appends rather than failing the import.
-    const qsizetype at = std::clamp<qsizetype>(index, 0, contents->itemCount());
-    const VTIndexSet indexes = VTIndexSet::range(at, references.size());
-    m_importing = true;
-    contents->insertItems(references, indexes, true, true, true, true);
-    m_importing = false;
-    superViewFrameChanged();
-    contents->addItemsToSelection(indexes, false, indexes.lastIndex());
+    const qsizetype at = std::clamp<qsizetype>(index, 0, before);
+    {
+        m_importing = true;
+        const auto importingEnds = qScopeGuard([this] { m_importing = false; });
+        contents->insertItems(references, VTIndexSet::range(at, references.size()), true, true, true, true);
+    }
+    const qsizetype added = contents->itemCount() - before;
+    if (added <= 0)
+        return 0;
+    // Laid out before the selection scrolls to the new items.
+    relayout();
+    contents->selectInsertedItems(at, added, firstIsLastSelected);
     update();
+    return added;
 }
 
 void VTGridView::layoutItemNeedsDisplay(VTGridViewLayoutItem *item)
@@ -531,10 +541,14 @@ void VTGridView::leftMouseDown(QPointF point, Qt::KeyboardModifiers modifiers)
 
 void VTGridView::rightMouseDown(QPointF point)
 {
-    VTItemViewContents *contents = itemViewContents();
     qsizetype i = 0;
-    if (!gvHitTest(point, &i))
-        return;
+    if (gvHitTest(point, &i))
+        selectItemForContextMenu(i);
+}
+
+void VTGridView::selectItemForContextMenu(qsizetype i)
+{
+    VTItemViewContents *contents = itemViewContents();
     if (contents->itemIsSelected(i)) {
         if (contents->lastSelectedItemIndex() != i)
             contents->setLastSelectedItemIndex(i);
@@ -736,21 +750,24 @@ void VTGridView::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void VTGridView::selectAll()
+qsizetype VTGridView::validLastSelectedIndex() const
 {
-    itemViewContents()->selectAllItems();
+    const VTItemViewContents *contents = itemViewContents();
+    const qsizetype last = contents->lastSelectedItemIndex();
+    return contents->hasSelection() && last >= 0 && last < contents->itemCount() ? last : VTNotFound;
 }
 
 void VTGridView::runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom)
 {
     // Without a selection, forward moves start at the first item and backward ones at the last;
-    // with one, nothing moves past the end the command runs toward.
+    // with one, nothing moves past the end the command runs toward. A selection without a last
+    // selected item inside the list counts as none.
     const qsizetype n = itemViewContents()->itemCount();
     if (n < 1)
         return;
-    if (!itemViewContents()->hasSelection())
-        return moveSelectionToIndex(forward ? 0 : n - 1, modify);
-    const qsizetype last = itemViewContents()->lastSelectedItemIndex();
+    const qsizetype last = validLastSelectedIndex();
+    if (last == VTNotFound)
+        return moveSelectionToIndex(forward ? 0 : n - 1, false);
     if (last == (forward ? n - 1 : 0))
         return;
     moveSelectionToIndex(targetFrom(last), modify);
@@ -785,7 +802,9 @@ void VTGridView::moveDown(bool modify)
 void VTGridView::moveSelectionToIndex(qsizetype target, bool modifySelection)
 {
     VTItemViewContents *contents = itemViewContents();
-    if (!modifySelection || !contents->hasSelection()) {
+    if (target < 0 || target >= contents->itemCount())
+        return;
+    if (!modifySelection || validLastSelectedIndex() == VTNotFound) {
         contents->addItemToSelection(target, false, VTItemViewContents::ScrollToLastSelected);
         update();
         return;
@@ -885,13 +904,18 @@ void VTGridView::scrollToItem(qsizetype index)
 
 // Contextual menu
 
+QList<int> VTGridView::contextMenuTags()
+{
+    return QList<int>(std::begin(ContextMenuTags), std::end(ContextMenuTags));
+}
+
 QMenu *VTGridView::contextMenuForPoint(QPointF point)
 {
     if (!gvHitTest(point, nullptr) || !document())
         return nullptr;
     auto *menu = new QMenu(tr("Contextual Menu"), this);
     bool first = true;
-    for (int tag : ContextMenuTags) {
+    for (int tag : contextMenuTags()) {
         QAction *action = document()->actionForTag(tag);
         if (!action)
             continue;

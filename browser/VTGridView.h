@@ -35,10 +35,6 @@ struct VTGridViewInsertionPoint
     qint64 item = -1;
 };
 
-// The edit commands a grid answers (the Edit menu's items, routed to the grid that has the focus
-// or else to the visible one).
-enum class VTEditCommand { Cut, Copy, Paste, Delete, SelectAll };
-
 // The document's items as a grid of cells, the widget of a QScrollArea (whose viewport is the
 // grid's clip view). One layout item per content item, matched by identity as the contents
 // change; the delegate decides the measures and draws. Clicks, modifier clicks, the arrow keys and
@@ -103,9 +99,10 @@ public:
     void refreshItems();
     void resetToNew();
     virtual void fileStatusChangedForImage(VTImage *) {}
-    // Inserts the files at `index` (the end when past it) and selects them alone, scrolling to
-    // the last one.
-    void import(const VTFileReferences &references, qsizetype index);
+    // Inserts the files at `index` (the end when past it) as one change and selects them alone,
+    // scrolling to the last one (see VTItemViewContents::selectInsertedItems). The grid draws
+    // nothing while the items go in. The number of items added.
+    qsizetype import(const VTFileReferences &references, qsizetype index, bool firstIsLastSelected = false);
 
     // The first included item whose selection rectangle holds the point (grid coordinates).
     bool gvHitTest(QPointF point, qsizetype *index) const;
@@ -116,13 +113,14 @@ public:
     void moveUp(bool modify = false);
     void moveDown(bool modify = false);
     void moveSelectionToIndex(qsizetype target, bool modifySelection);
-    void selectAll();
 
     void scrollToItem(qsizetype index) override;
     QRectF scrollRectForItem(qsizetype index) const;
     // The part of the grid the scroll area shows, in grid coordinates.
     QRectF documentVisibleRect() const;
 
+    // The tags of the main-menu items the contextual menu shows, separated.
+    static QList<int> contextMenuTags();
     // The contextual menu for a point, null off the items; the caller owns it.
     QMenu *contextMenuForPoint(QPointF point);
 
@@ -149,19 +147,6 @@ public:
     // The picture an item drag of `count` items starting on the item shows.
     QPixmap dragPixmapForItem(qsizetype index, qsizetype count) const;
 
-    // What copying or dragging these items writes: the document's property list of each (with
-    // its bookmark data) and its file. Items with neither are left out.
-    VTGridViewPasteboard::WrittenItems writtenItemsForIndexes(const QList<qsizetype> &indexes) const;
-    // The same for the selection, in selection order; nothing without a selection.
-    VTGridViewPasteboard::WrittenItems writtenItemsForSelection() const;
-    virtual bool validateEditCommand(VTEditCommand command) const;
-    // Runs the command when it is enabled; false when it is not.
-    virtual bool performEditCommand(VTEditCommand command);
-    void copy();
-    void cut();
-    void paste();
-    void deleteSelectedItems();
-
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -181,6 +166,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+
+    // A right click on item i: it joins no selection but becomes its last item, or is selected
+    // alone, so that the contextual menu acts on it.
+    void selectItemForContextMenu(qsizetype i);
 
     // ---- Subclass hooks ----
     // After each re-layout of the cells (the grid's size may have changed with it).
@@ -206,6 +195,8 @@ private:
     void restartDragClock();
     void paintItems(QPainter &painter, const QRectF &dirty);
     void paintDragPictures(QPainter &painter, const QRectF &dirty);
+    // The last selected index when it names an item of a selection, else VTNotFound.
+    qsizetype validLastSelectedIndex() const;
     void runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom);
 
     // Drag and drop.
@@ -213,10 +204,6 @@ private:
     void resetDragState(bool dropStore);
     void includeEveryItemInLayout();
     qsizetype contentIndexForInsertion(VTGridViewInsertionPoint point) const;
-    // Inserts what the data holds at `at` and selects it alone; `firstIsLastSelected` makes the
-    // first new item the last selected one (a drop), else the last new item is (a paste, so
-    // that the next paste follows it). False when nothing was inserted.
-    bool insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected);
 
     QPointer<QWidget> m_viewport;
     VTGridViewDelegate *m_delegate = nullptr;

@@ -326,25 +326,6 @@ void VTGridView::dragLeaveEvent(QDragLeaveEvent *event)
     event->accept();
 }
 
-bool VTGridView::insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected)
-{
-    VTItemViewContents *contents = itemViewContents();
-    const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromMimeData(data, document());
-    if (insertion.bookmarks.isEmpty())
-        return false;
-    const qsizetype before = contents->itemCount();
-    const qsizetype t = std::clamp<qsizetype>(at, 0, before);
-    contents->insertItems(insertion.bookmarks, insertion.properties, t, true, needsDisplay, true);
-    const qsizetype grown = contents->itemCount() - before;
-    if (grown <= 0)
-        return false;
-    relayout();
-    contents->addItemsToSelection(VTIndexSet::range(t, grown), false, t + grown - 1,
-                                  firstIsLastSelected ? t : VTNotFound);
-    if (insertion.fromFiles && document())
-        document()->warnUserIfInvalidForPassthroughWithURLs(insertion.urls);
-    return true;
-}
 
 void VTGridView::dropEvent(QDropEvent *event)
 {

@@ -164,8 +164,6 @@ Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument 
     }
     insertion.fromFiles = true;
     insertion.urls = VTFileURLsFromMimeData(data);
-    if (!insertion.urls.isEmpty())
-        QLSCollectImageBookmarks(insertion.bookmarks, insertion.urls);
     return insertion;
 }
 

@@ -64,8 +64,8 @@ QMimeData *mimeDataForItems(const WrittenItems &items);
 QMimeData *mimeDataForDrag(const WrittenItems &items);
 
 // What dropped or pasted data inserts: the item properties when present (each with the bookmark
-// its data makes, or a null entry), else a bookmark for every importable image among the files,
-// folders walked. `fromFiles` says which, and `urls` holds the files read.
+// its data makes, or a null entry), else the files (`fromFiles`, `urls`), which the document
+// imports.
 struct Insertion
 {
     VTFileReferences bookmarks;

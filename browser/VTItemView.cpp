@@ -89,25 +89,13 @@ bool VTItemView::acceptsFileDrag(const QMimeData *data, Qt::DropActions offered,
            && VTDropActionForOutsideDrag(offered) != Qt::IgnoreAction;
 }
 
-qsizetype VTItemView::appendDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
+qsizetype VTItemView::importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
                                          const QList<QUrl> &urls)
 {
-    if (!contents)
+    if (!contents || !document)
         return 0;
     contents->selectNone();
-    const qsizetype start = contents->itemCount();
-    QList<std::shared_ptr<VTSecurityBookmark>> bookmarks;
-    QLSCollectImageBookmarks(bookmarks, urls);
-    if (bookmarks.isEmpty())
-        return 0;
-    contents->insertItems(bookmarks, {}, start, true, false, true);
-    const qsizetype added = contents->itemCount() - start;
-    if (added <= 0)
-        return 0;
-    contents->addItemsToSelection(VTIndexSet::range(start, added), true, start + added - 1, start);
-    if (document)
-        document->warnUserIfInvalidForPassthroughWithURLs(urls);
-    return added;
+    return document->importURLs(urls, contents->itemCount(), true);
 }
 
 void VTItemView::changeInFileImportDrag(bool inDrag)
@@ -158,7 +146,7 @@ void VTItemView::dropEvent(QDropEvent *event)
     const bool take = m_inFileImportDrag && !m_readOnly
                       && VTDropActionForOutsideDrag(event->possibleActions()) != Qt::IgnoreAction;
     if (take)
-        appendDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
+        importDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
     else if (m_contents && !m_readOnly)
         m_contents->selectNone();
     changeInFileImportDrag(false);

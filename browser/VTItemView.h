@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/VTGridViewPasteboard.h"
 #include "platform/VTIndexSet.h"
 
 #include <QList>
@@ -10,6 +11,10 @@ class QMimeData;
 class VTGridViewItem;
 class VTItemViewContents;
 class VTItemViewDocument;
+
+// The Edit menu's item commands, which every item view answers: the menu routes them to the view
+// that has the focus, or else to the visible one.
+enum class VTEditCommand { Cut, Copy, Paste, Delete, SelectAll };
 
 // The base of the browser views: it holds the document's shared item list and selection and the
 // read-only flag, takes image files and folders dropped from elsewhere (appending them to the
@@ -64,12 +69,26 @@ public:
     // Whether a drag offering `data` is one the views take: files that pass the entry test, a
     // copy offered, and a document that is not read-only.
     static bool acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly);
-    // Appends the files (folders walked) to the end of the contents, selects the new items with
-    // the first as the last selected one, scrolls to the last, and has the document warn about
-    // files the theme would pass through unchanged. Clears the selection first, as every drop
-    // does. The number of items added.
-    static qsizetype appendDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
+    // A drop of files that appends them: the selection is cleared, as every drop clears it, and
+    // the document imports the files at the end, the first new item the last selected one. The
+    // number of items added.
+    static qsizetype importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
                                         const QList<QUrl> &urls);
+
+    // ---- The Edit commands (VTItemViewClipboard.cpp)
+    virtual bool validateEditCommand(VTEditCommand command) const;
+    // Runs the command when it is enabled; false when it is not.
+    virtual bool performEditCommand(VTEditCommand command);
+    void copy();
+    void cut();
+    void paste();
+    void deleteSelectedItems();
+    void selectAll();
+    // What copying or dragging these items writes: the document's property list of each (with
+    // its bookmark data) and its file. Items with neither are left out.
+    VTGridViewPasteboard::WrittenItems writtenItemsForIndexes(const QList<qsizetype> &indexes) const;
+    // The same for the selection, in selection order; nothing without a selection.
+    VTGridViewPasteboard::WrittenItems writtenItemsForSelection() const;
 
 signals:
     void readOnlyChanged(bool readOnly);
@@ -85,6 +104,11 @@ protected:
     void changeInFileImportDrag(bool inDrag);
     // The window dialogs are modal to.
     QWidget *windowForDialogs() const;
+    // Inserts what pasted or dropped data holds at `at` and selects it alone: items copied from a
+    // gallery as they were, files through the document's import. `firstIsLastSelected` makes the
+    // first new item the last selected one (a drop), else the last new item is (a paste, so that
+    // the next paste follows it). False when nothing was inserted.
+    bool insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected);
 
 private:
     VTItemViewContents *m_contents;

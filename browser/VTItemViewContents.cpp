@@ -299,6 +299,14 @@ void VTItemViewContents::addItemsToSelection(const VTIndexSet &indexes, bool ret
         scrollToItem(indexToScrollTo == ScrollToLastSelected ? m_lastSelectedItemIndex : indexToScrollTo);
 }
 
+void VTItemViewContents::selectInsertedItems(qsizetype start, qsizetype count, bool firstIsLastSelected)
+{
+    if (count <= 0)
+        return;
+    addItemsToSelection(VTIndexSet::range(start, count), false, start + count - 1,
+                        firstIsLastSelected ? start : start + count - 1);
+}
+
 void VTItemViewContents::removeItemFromSelection(qsizetype index, qsizetype indexToScrollTo)
 {
     removeItemsFromSelection(VTIndexSet{index}, indexToScrollTo);

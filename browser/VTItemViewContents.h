@@ -87,6 +87,10 @@ public:
     void removeItemsFromSelection(const VTIndexSet &indexes, qsizetype indexToScrollTo = NoScroll);
     // Renumbers the selection for the removal of `indexes`, before the items go.
     void removeItemsFromSelectionAdjustingForRemovals(const VTIndexSet &indexes);
+    // After an insertion: selects exactly the `count` new items from `start`, scrolling to the
+    // last; the first (`firstIsLastSelected`, a drop) or else the last of them becomes the last
+    // selected, so that the next import or paste follows them.
+    void selectInsertedItems(qsizetype start, qsizetype count, bool firstIsLastSelected);
 
     qsizetype lastSelectedItemIndex() const { return m_lastSelectedItemIndex; }
     // VTNotFound is kept; any other index is clamped into the list.

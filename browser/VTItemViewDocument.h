@@ -3,6 +3,7 @@
 #include "platform/VTNotificationSender.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -34,6 +35,16 @@ public:
     // Tells the user when the current theme passes some of these files through unchanged and
     // they are of a type a browser cannot show.
     virtual void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) = 0;
+    // The one way image files come into the gallery (the import dialog, drops, paste): the
+    // images among `urls` (folders walked), each file's header read first, go in at `index`
+    // (negative: after the item selected last, else at the end; clamped) as one undo step and
+    // become the selection, the views scrolling to them. Files that cannot be read are reported,
+    // and the user is warned when the theme would pass some through unchanged. With
+    // `firstIsLastSelected` the first new item becomes the last selected one (a drop), else the
+    // last does (an import, a paste, so that the next one follows). The number of items added.
+    virtual qsizetype importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) = 0;
+    // The large-image size the current theme pads its pictures to; the zero size when it has none.
+    virtual QSizeF paddedImageSize() const = 0;
     // An item's properties in the form they are stored and copied in (a property list), and back.
     virtual QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const = 0;
     virtual QVariantMap propertiesFromPropertyList(const QVariantMap &propertyList) const = 0;

@@ -18,13 +18,13 @@ bool usableCell(QSizeF cell)
 
 bool isThumbnailPresetTag(int tag)
 {
-    return (tag >= VTThumbnailCroppingNone && tag <= VTThumbnailCroppingApplyToOthers)
-           || tag == VTThumbnailCroppingOriginal;
+    return (tag >= VTCommandThumbAspectNone && tag <= VTCommandThumbAspectMatchAll)
+           || tag == VTCommandThumbAspectOriginal;
 }
 
 bool isImagePresetTag(int tag)
 {
-    return (tag >= VTImageCroppingNone && tag <= VTImageCropping9x16) || tag == VTImageCroppingOriginal;
+    return (tag >= VTCommandLargeAspectNone && tag <= VTCommandLargeAspect9x16) || tag == VTCommandLargeAspectOriginal;
 }
 
 } // namespace
@@ -89,28 +89,28 @@ void VTZoomChange::finish()
 QSizeF VTCropRatioForTag(int tag, QSizeF paddedImageSize)
 {
     switch (tag) {
-    case VTThumbnailCroppingSquare:
-    case VTImageCroppingSquare:
+    case VTCommandThumbAspectSquare:
+    case VTCommandLargeAspectSquare:
         return QSizeF(2, 2);
-    case VTThumbnailCropping4x3:
-    case VTImageCropping4x3:
+    case VTCommandThumbAspect4x3:
+    case VTCommandLargeAspect4x3:
         return QSizeF(4, 3);
-    case VTThumbnailCropping3x4:
-    case VTImageCropping3x4:
+    case VTCommandThumbAspect3x4:
+    case VTCommandLargeAspect3x4:
         return QSizeF(3, 4);
-    case VTThumbnailCropping6x4:
-    case VTImageCropping6x4:
+    case VTCommandThumbAspect6x4:
+    case VTCommandLargeAspect6x4:
         return QSizeF(6, 4);
-    case VTThumbnailCropping4x6:
-    case VTImageCropping4x6:
+    case VTCommandThumbAspect4x6:
+    case VTCommandLargeAspect4x6:
         return QSizeF(4, 6);
-    case VTThumbnailCropping16x9:
-    case VTImageCropping16x9:
+    case VTCommandThumbAspect16x9:
+    case VTCommandLargeAspect16x9:
         return QSizeF(16, 9);
-    case VTThumbnailCropping9x16:
-    case VTImageCropping9x16:
+    case VTCommandThumbAspect9x16:
+    case VTCommandLargeAspect9x16:
         return QSizeF(9, 16);
-    case VTImageCroppingPaddedImageSize:
+    case VTCommandLargeAspectPaddedImageSize:
         return paddedImageSize;
     default:
         return QSizeF(0, 0);
@@ -120,10 +120,10 @@ QSizeF VTCropRatioForTag(int tag, QSizeF paddedImageSize)
 void VTApplyCroppingTag(const VTItemFraming &framing, int tag, QSizeF cellSize, bool scaleAndTrim,
                         QSizeF paddedImageSize)
 {
-    if (!usableCell(cellSize) || tag == VTThumbnailCroppingApplyToOthers)
+    if (!usableCell(cellSize) || tag == VTCommandThumbAspectMatchAll)
         return;
     const VTCellLayout layout = framing.layout(cellSize, scaleAndTrim);
-    if (tag == VTThumbnailCroppingOriginal || tag == VTImageCroppingOriginal) {
+    if (tag == VTCommandThumbAspectOriginal || tag == VTCommandLargeAspectOriginal) {
         if (!scaleAndTrim)
             framing.update(layout.referencePropertiesBySettingCropSizeToOriginal());
         return;
@@ -197,34 +197,34 @@ std::optional<bool> VTThumbnailGridCommandEnabled(int tag, const VTThumbnailGrid
 {
     const bool inCropMode = s.inThumbCropping || s.inImageCropping;
     switch (tag) {
-    case VTThumbnailGridRotateClockwise:
-    case VTThumbnailGridRotateAnticlockwise:
+    case VTCommandRotateClockwise:
+    case VTCommandRotateAnticlockwise:
         return !s.readOnly && (inCropMode || s.validLastIndex);
-    case VTThumbnailGridShowHideLargeImage:
+    case VTCommandCropLargeImage:
         if (s.readOnly || s.inThumbCropping)
             return false;
         return s.inImageCropping
                || (s.themeRequiresImages && s.largeImageCroppingAvailable && s.validLastIndex);
-    case VTThumbnailGridCropThumb:
+    case VTCommandCropThumbnail:
         if (s.readOnly || s.inImageCropping)
             return false;
         return s.inThumbCropping || (s.themeRequiresThumbnails && s.validLastIndex);
-    case VTThumbnailGridShowInFileManager:
+    case VTCommandShowInFileManager:
         return s.hasSelection;
     default:
         break;
     }
-    if (tag == VTThumbnailGridResetThumbnailSettings || isThumbnailPresetTag(tag)) {
+    if (tag == VTCommandResetThumbnailSettings || isThumbnailPresetTag(tag)) {
         return !s.readOnly && !s.inImageCropping && (s.hasSelection || s.fromThumbControlStrip || s.inThumbCropping)
-               && (tag == VTThumbnailGridResetThumbnailSettings || !s.thumbScaleAndTrim)
+               && (tag == VTCommandResetThumbnailSettings || !s.thumbScaleAndTrim)
                && s.themeRequiresThumbnails;
     }
-    if (tag == VTThumbnailGridResetImageSettings || isImagePresetTag(tag)) {
+    if (tag == VTCommandResetImageSettings || isImagePresetTag(tag)) {
         return !s.readOnly && !s.inThumbCropping
                && (s.hasSelection || s.fromLargeImageControlStrip || s.inImageCropping)
-               && (tag != VTThumbnailGridResetImageSettings || !s.thumbAndImagePropertiesLinked || s.inImageCropping)
-               && (tag == VTThumbnailGridResetImageSettings || !s.imageScaleAndTrim)
-               && (tag != VTImageCroppingPaddedImageSize || s.padImages);
+               && (tag != VTCommandResetImageSettings || !s.thumbAndImagePropertiesLinked || s.inImageCropping)
+               && (tag == VTCommandResetImageSettings || !s.imageScaleAndTrim)
+               && (tag != VTCommandLargeAspectPaddedImageSize || s.padImages);
     }
     return std::nullopt;
 }

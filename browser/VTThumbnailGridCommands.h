@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/VTCommandTag.h"
 #include "browser/VTItemFraming.h"
 #include "browser/VTThumbnailCropEditing.h"
 #include "model/VTCellLayout.h"
@@ -18,40 +19,6 @@ class VTUndoManager;
 // a value, crop presets, matching crop sizes and resets, and which command is enabled when.
 // Each writes through the item, so each changed value is one undo registration of its image.
 
-// Menu tags of the thumbnail grid's commands.
-enum VTThumbnailGridCommandTag : int {
-    VTThumbnailGridRotateClockwise = 301,
-    VTThumbnailGridRotateAnticlockwise = 302,
-    VTThumbnailGridShowHideLargeImage = 303,
-    VTThumbnailGridCropThumb = 306,
-    VTThumbnailGridResetThumbnailSettings = 307,
-    VTThumbnailGridResetImageSettings = 308,
-    VTThumbnailGridShowInFileManager = 309,
-    // Thumbnail crop presets; 328 gives every other thumbnail this one's crop size.
-    VTThumbnailCroppingNone = 320,
-    VTThumbnailCroppingSquare = 321,
-    VTThumbnailCropping4x3 = 322,
-    VTThumbnailCropping3x4 = 323,
-    VTThumbnailCropping6x4 = 324,
-    VTThumbnailCropping4x6 = 325,
-    VTThumbnailCropping16x9 = 326,
-    VTThumbnailCropping9x16 = 327,
-    VTThumbnailCroppingApplyToOthers = 328,
-    VTThumbnailCroppingOriginal = 351,
-    // Large-image crop presets; 341 is the theme's padded image size.
-    VTImageCroppingNone = 340,
-    VTImageCroppingPaddedImageSize = 341,
-    VTImageCroppingSquare = 342,
-    VTImageCropping4x3 = 343,
-    VTImageCropping3x4 = 344,
-    VTImageCropping6x4 = 345,
-    VTImageCropping4x6 = 346,
-    VTImageCropping16x9 = 347,
-    VTImageCropping9x16 = 348,
-    VTImageCroppingOriginal = 352,
-    VTThumbnailCroppingMenu = 1000,
-    VTImageCroppingMenu = 1001,
-};
 
 // A quarter turn of one framing. The cell may change shape with the rotation (trimmed cells
 // follow the picture), so `newCellSize` answers the cell for the new rotation. Offset and crop

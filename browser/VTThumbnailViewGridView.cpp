@@ -41,11 +41,8 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
     if (contents) {
         connect(contents, &VTItemViewContents::lastSelectedItemIndexChanged, this, [this] {
             // The picture of the large-image crop mode belongs to the item under edit.
-            if (m_inThumbCropping || m_inImageCropping) {
-                ++m_largeCropGeneration;
-                m_largeCropImage = QImage();
-                m_largeCropImageRequested = false;
-            }
+            if (m_inThumbCropping || m_inImageCropping)
+                discardLargeCropImage();
         });
     }
 }
@@ -53,7 +50,7 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
 VTThumbnailViewGridView::~VTThumbnailViewGridView()
 {
     // Strips ask the grid for their item while they go; they go first.
-    ++m_largeCropGeneration;
+    discardLargeCropImage();
     delete m_thumbControlView;
     delete m_largeImageControlView;
     delete m_largeImageCroppingDrawView;
@@ -297,9 +294,7 @@ void VTThumbnailViewGridView::setInImageCropping(bool cropping)
         delete m_largeImageCroppingDrawView;
         setScrollBarShown(true);
         // A decode still on its way is for a stay that has ended.
-        ++m_largeCropGeneration;
-        m_largeCropImage = QImage();
-        m_largeCropImageRequested = false;
+        discardLargeCropImage();
         if (!itemViewContents()->hasSelection())
             itemViewContents()->setLastSelectedItemIndex(VTNotFound);
     }
@@ -377,7 +372,9 @@ qsizetype VTThumbnailViewGridView::itemIndexForPoint(QPointF point) const
         const QRectF near(cell.center().x() - halfWidth, cell.top() - reach, 2 * halfWidth, cell.height() + 2 * reach);
         if (!containsPoint(near, point))
             continue;
-        if (containsPoint(cell, point) || containsPoint(thumbnailControlViewFrameForItemIndex(i), point))
+        // The union, so that the gap between cell and strip is the item's too: a pointer crossing
+        // it keeps the strip instead of making it flicker.
+        if (containsPoint(cell.united(thumbnailControlViewFrameForItemIndex(i)), point))
             return i;
     }
     return -1;
@@ -614,6 +611,15 @@ void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
 void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 {
     if (m_inThumbCropping || m_inImageCropping) {
+        if (event->button() == Qt::RightButton) {
+            // As the grid's right click, with the edited picture answering for its item wherever
+            // it lies: another item clicked becomes the one under edit, and its menu opens.
+            event->accept();
+            qsizetype index = 0;
+            if (isInVisiblePanel() && thumbnailGridHitTest(event->position(), &index))
+                selectItemForContextMenu(index);
+            return;
+        }
         croppingMouseDown(event);
         return;
     }

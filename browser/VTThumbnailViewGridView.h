@@ -5,6 +5,7 @@
 #include "browser/VTItemControlView.h"
 #include "browser/VTThumbnailCropEditing.h"
 #include "browser/VTThumbnailGridCommands.h"
+#include "platform/VTOperationQueue.h"
 
 #include <QColor>
 #include <QHash>
@@ -204,6 +205,9 @@ public:
     bool canShowMetadataForItems() const override { return true; }
     void showMetadataForItems(const QList<qsizetype> &indexes) override;
     void scrollToItem(qsizetype index) override;
+    // The tags of the main-menu items the contextual menus show, in order, 0 for a separator:
+    // the large-image crop mode's menu has the large image's aspect submenu and reset.
+    static QList<int> contextualMenuTags(bool largeImage);
     QMenu *thumbContextualMenu();
     QMenu *imageContextualMenu();
     // The contextual menu for a point, null for none; the caller owns it.
@@ -315,6 +319,9 @@ private:
     QWidget *viewport() const;
     void requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize);
     void largeCropImageArrived(quint64 generation, const QImage &image);
+    // The picture, and any decode of it still under way, belong to a stay that has ended or to
+    // another item.
+    void discardLargeCropImage();
     void setScrollBarShown(bool shown);
 
     ThemeLookup m_themeLookup;
@@ -340,6 +347,7 @@ private:
     QImage m_largeCropImage;
     bool m_largeCropImageRequested = false;
     quint64 m_largeCropGeneration = 0;
+    VTOperationQueue m_largeCropQueue;
 
     // The trimmed picture rectangle of each item, for the inputs it was worked out from.
     struct TrimEntry {

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int ThumbnailAspectMenuTag = VTThumbnailCroppingMenu;
-constexpr int LargeImageAspectMenuTag = VTImageCroppingMenu;
+constexpr int ThumbnailAspectMenuTag = VTCommandThumbnailAspectMenu;
+constexpr int LargeImageAspectMenuTag = VTCommandLargeImageAspectMenu;
 
 } // namespace
 
@@ -221,7 +221,7 @@ void VTThumbnailViewGridView::imageScaleFinishedChanging(VTSliderCell *)
 
 void VTThumbnailViewGridView::setCroppingTag(int tag, qsizetype index, bool forThumbnail)
 {
-    if (tag == VTThumbnailCroppingApplyToOthers) {
+    if (tag == VTCommandThumbAspectMatchAll) {
         matchThumbCropSizesToIndex(index);
         return;
     }
@@ -234,9 +234,10 @@ void VTThumbnailViewGridView::setCroppingTag(int tag, qsizetype index, bool forT
         VTApplyCroppingTag(VTItemFraming::thumb(item), tag, cell, themeThumbScaling() == VTScalingModeScaleAndTrim,
                            {});
     } else {
-        // No theme gives a padded image size to this view, so that preset removes the crop.
+        // 341 takes the shape the theme document pads its large images to.
         VTApplyCroppingTag(VTItemFraming::large(item), tag, themeImageSize(),
-                           themeImageScaling() == VTScalingModeScaleAndTrim, {});
+                           themeImageScaling() == VTScalingModeScaleAndTrim,
+                           document() ? document()->paddedImageSize() : QSizeF(0, 0));
     }
     update();
     if (m_largeImageCroppingDrawView)
@@ -352,30 +353,30 @@ bool VTThumbnailViewGridView::performMenuCommand(int tag)
     if (!enabled || !*enabled)
         return false;
     switch (tag) {
-    case VTThumbnailGridRotateClockwise:
+    case VTCommandRotateClockwise:
         rotateClockwise();
         break;
-    case VTThumbnailGridRotateAnticlockwise:
+    case VTCommandRotateAnticlockwise:
         rotateAnticlockwise();
         break;
-    case VTThumbnailGridShowHideLargeImage:
+    case VTCommandCropLargeImage:
         showHideLargeImage();
         break;
-    case VTThumbnailGridCropThumb:
+    case VTCommandCropThumbnail:
         cropThumb();
         break;
-    case VTThumbnailGridResetThumbnailSettings:
+    case VTCommandResetThumbnailSettings:
         resetThumbnailSettings();
         break;
-    case VTThumbnailGridResetImageSettings:
+    case VTCommandResetImageSettings:
         resetImageSettings();
         break;
-    case VTThumbnailGridShowInFileManager:
+    case VTCommandShowInFileManager:
         showSelectedItemsInFileManager();
         break;
     default:
-        if ((tag >= VTThumbnailCroppingNone && tag <= VTThumbnailCroppingApplyToOthers)
-            || tag == VTThumbnailCroppingOriginal)
+        if ((tag >= VTCommandThumbAspectNone && tag <= VTCommandThumbAspectMatchAll)
+            || tag == VTCommandThumbAspectOriginal)
             setThumbnailCropping(tag);
         else
             setImageCropping(tag);

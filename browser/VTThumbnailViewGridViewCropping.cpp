@@ -27,15 +27,29 @@
 
 namespace {
 
-constexpr int ThumbnailCroppingMenuTag = 1000;
-constexpr int ImageCroppingMenuTag = 1001;
-constexpr int ResetThumbnailTag = 307;
-constexpr int ResetImageTag = 308;
-
 // The contextual menu of the grid and of thumbnail crop mode, by tag; 0 is a separator. The
 // menu of large-image crop mode has the large image's cropping submenu and reset instead.
-constexpr int ContextualMenuTags[] = {301, 302, 306, 303, 201, 0, 1002, 0, ThumbnailCroppingMenuTag,
-                                      ResetThumbnailTag, 0, 309};
+constexpr int ContextualMenuTags[] = {VTCommandRotateClockwise,
+                                      VTCommandRotateAnticlockwise,
+                                      VTCommandCropThumbnail,
+                                      VTCommandCropLargeImage,
+                                      VTCommandDelete,
+                                      0,
+                                      VTCommandItemSettingsFromFileMenu,
+                                      0,
+                                      VTCommandThumbnailAspectMenu,
+                                      VTCommandResetThumbnailSettings,
+                                      0,
+                                      VTCommandShowInFileManager};
+
+int contextualMenuTag(int tag, bool largeImage)
+{
+    if (largeImage && tag == VTCommandThumbnailAspectMenu)
+        return VTCommandLargeImageAspectMenu;
+    if (largeImage && tag == VTCommandResetThumbnailSettings)
+        return VTCommandResetImageSettings;
+    return tag;
+}
 
 bool isHandle(qint64 hit)
 {
@@ -519,9 +533,7 @@ void VTThumbnailViewGridView::lastSelectedItemChanged()
         return;
     // Another item is under edit now.
     endContinuousEdits();
-    m_largeCropImage = QImage();
-    m_largeCropImageRequested = false;
-    ++m_largeCropGeneration;
+    discardLargeCropImage();
     redisplayControlViewAtIndex(last);
     update();
 }
@@ -538,22 +550,18 @@ void VTThumbnailViewGridView::selectionOrItemsChanged(bool itemsChanged)
 
 namespace {
 
-QMenu *contextualMenu(VTThumbnailViewGridView *grid, int croppingMenuTag, int resetTag)
+QMenu *contextualMenu(VTThumbnailViewGridView *grid, bool largeImage)
 {
     VTItemViewDocument *document = grid->document();
     if (!document)
         return nullptr;
     auto *menu = new QMenu(QObject::tr("Contextual Menu"), grid);
     bool separatorDue = false;
-    for (int tag : ContextualMenuTags) {
+    for (int tag : VTThumbnailViewGridView::contextualMenuTags(largeImage)) {
         if (tag == 0) {
             separatorDue = !menu->isEmpty();
             continue;
         }
-        if (tag == ThumbnailCroppingMenuTag)
-            tag = croppingMenuTag;
-        else if (tag == ResetThumbnailTag)
-            tag = resetTag;
         QAction *action = document->actionForTag(tag);
         if (!action)
             continue;
@@ -574,14 +582,22 @@ QMenu *contextualMenu(VTThumbnailViewGridView *grid, int croppingMenuTag, int re
 
 } // namespace
 
+QList<int> VTThumbnailViewGridView::contextualMenuTags(bool largeImage)
+{
+    QList<int> tags;
+    for (int tag : ContextualMenuTags)
+        tags.append(contextualMenuTag(tag, largeImage));
+    return tags;
+}
+
 QMenu *VTThumbnailViewGridView::thumbContextualMenu()
 {
-    return contextualMenu(this, ThumbnailCroppingMenuTag, ResetThumbnailTag);
+    return contextualMenu(this, false);
 }
 
 QMenu *VTThumbnailViewGridView::imageContextualMenu()
 {
-    return contextualMenu(this, ImageCroppingMenuTag, ResetImageTag);
+    return contextualMenu(this, true);
 }
 
 QMenu *VTThumbnailViewGridView::menuForPoint(QPointF point)

@@ -10,10 +10,9 @@
 #include "model/VTDecodingBudget.h"
 #include "model/VTImageDecoder.h"
 #include "model/VTImageSource.h"
+#include "platform/VTOperation.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -69,18 +68,28 @@ void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (cellSize * ratio).toSize().expandedTo(QSize(1, 1));
     const quint64 generation = m_largeCropGeneration;
-    // The worker only carries the guard; it is read on the GUI thread, where the grid lives.
+    // On a queue like every background job, so that quitting waits for a decode under way and
+    // delivers none afterwards. The worker only carries the guard, read on the GUI thread.
     const auto grid = std::make_shared<QPointer<VTThumbnailViewGridView>>(this);
-    QThreadPool::globalInstance()->start([grid, generation, path, pixels] {
-        QImage image = decodeLargeCropImage(path, pixels);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [grid, generation, image = std::move(image)] {
-                if (*grid)
-                    (*grid)->largeCropImageArrived(generation, image);
-            },
-            Qt::QueuedConnection);
+    const auto decoded = std::make_shared<QImage>();
+    const std::shared_ptr<VTOperation> operation =
+        VTOperation::create([decoded, path, pixels](VTOperation &self) {
+            if (!self.isCancelled())
+                *decoded = decodeLargeCropImage(path, pixels);
+        });
+    operation->setCompletionHandler([grid, generation, decoded](bool cancelled) {
+        if (!cancelled && *grid)
+            (*grid)->largeCropImageArrived(generation, *decoded);
     });
+    m_largeCropQueue.addOperation(operation);
+}
+
+void VTThumbnailViewGridView::discardLargeCropImage()
+{
+    ++m_largeCropGeneration;
+    m_largeCropImage = QImage();
+    m_largeCropImageRequested = false;
+    m_largeCropQueue.cancelAllOperations();
 }
 
 void VTThumbnailViewGridView::largeCropImageArrived(quint64 generation, const QImage &image)

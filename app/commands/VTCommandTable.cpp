@@ -77,7 +77,7 @@ const QList<VTCommand> &VTCommandTable()
          VTCommandLargeImageAspectMenu},
         {VTMenu::Image, VTCommandLargeAspectOriginal, "menu.aspectOriginal", "Original Crop", {}, false, false,
          VTCommandLargeImageAspectMenu},
-        {VTMenu::Image, VTCommandLargeAspectThemeCell, "menu.aspectThemeCell", "Theme Image Size", {}, false, false,
+        {VTMenu::Image, VTCommandLargeAspectPaddedImageSize, "menu.aspectThemeCell", "Theme Image Size", {}, false, false,
          VTCommandLargeImageAspectMenu},
         {VTMenu::Image, VTCommandLargeAspectSquare, "menu.aspectSquare", "Square", {}, true, false,
          VTCommandLargeImageAspectMenu},
@@ -93,11 +93,14 @@ const QList<VTCommand> &VTCommandTable()
          VTCommandLargeImageAspectMenu},
         {VTMenu::Image, VTCommandLargeAspect9x16, "menu.aspect9x16", "9 : 16", {}, false, false,
          VTCommandLargeImageAspectMenu},
-        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}, true},
-        {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}},
+        {VTMenu::Image, VTCommandItemSettingsFromFileMenu, "menu.itemSettingsFromFile", "Texts from File", {}, true},
+        {VTMenu::Image, VTCommandTitleFromFileName, "menu.titleFromFileName", "Title from File Name", {}, false, false,
+         VTCommandItemSettingsFromFileMenu},
+        {VTMenu::Image, VTCommandTitleFromMetadata, "menu.titleFromMetadata", "Title from Metadata", {}, false, false,
+         VTCommandItemSettingsFromFileMenu},
         {VTMenu::Image, VTCommandDescriptionFromMetadata, "menu.descriptionFromMetadata", "Description from Metadata",
-         {}},
-        {VTMenu::Image, VTCommandItemSelectionCommand, "menu.showInFileManager", "Show in File Manager", {}, true},
+         {}, false, false, VTCommandItemSettingsFromFileMenu},
+        {VTMenu::Image, VTCommandShowInFileManager, "menu.showInFileManager", "Show in File Manager", {}, true},
         {VTMenu::Help, VTCommandAbout, "application.aboutTitle", "About Vistrel", {}},
         {VTMenu::Help, VTCommandCheckForUpdates, "application.checkForUpdatesTitle", "Check for Updates...", {}},
         {VTMenu::Help, VTCommandAutomaticallyCheckForUpdates, "application.automaticallyCheckForUpdatesTitle",
@@ -113,7 +116,7 @@ const QList<VTCommand> &VTCommandTable()
 bool VTCommandHasSubmenu(int tag)
 {
     return tag == VTCommandOpenRecent || tag == VTCommandExportMenu || tag == VTCommandThumbnailAspectMenu
-           || tag == VTCommandLargeImageAspectMenu;
+           || tag == VTCommandLargeImageAspectMenu || tag == VTCommandItemSettingsFromFileMenu;
 }
 
 QString VTMenuTitle(VTMenu menu)
@@ -191,7 +194,7 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
         return state.hasDocument && hasImages && !state.archiving;
     case VTCommandExportToolbarItem:
         return state.hasDocument && hasImages;
-    case VTCommandItemSelectionCommand:
+    case VTCommandShowInFileManager:
         return state.hasDocument && itemCommand;
     case VTCommandTitleFromFileName:
     case VTCommandTitleFromMetadata:

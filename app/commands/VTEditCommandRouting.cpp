@@ -2,7 +2,7 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
-#include "browser/VTGridView.h"
+#include "browser/VTItemView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -57,13 +57,13 @@ bool textEditorIsReadOnly(QWidget *widget)
     return true;
 }
 
-VTGridView *gridFor(VTAppDocument *document, QWidget *focus)
+VTItemView *itemViewFor(VTAppDocument *document, QWidget *focus)
 {
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
-        if (auto *grid = qobject_cast<VTGridView *>(widget))
-            return grid;
+        if (auto *view = qobject_cast<VTItemView *>(widget))
+            return view;
     }
-    return document ? qobject_cast<VTGridView *>(document->visibleItemView()) : nullptr;
+    return document ? document->visibleItemView() : nullptr;
 }
 
 bool textEditorEnables(QWidget *editor, VTEditCommand command)
@@ -118,8 +118,8 @@ void fillCommandState(VTCommandState &state, VTAppDocument *document)
     const auto enabled = [&](VTEditCommand command) {
         if (isTextEditor(focus))
             return textEditorEnables(focus, command);
-        VTGridView *grid = gridFor(document, focus);
-        return grid && grid->validateEditCommand(command);
+        VTItemView *view = itemViewFor(document, focus);
+        return view && view->validateEditCommand(command);
     };
     state.canCut = enabled(VTEditCommand::Cut);
     state.canCopy = enabled(VTEditCommand::Copy);
@@ -140,8 +140,8 @@ bool perform(int tag, VTAppDocument *document)
         performInTextEditor(focus, *command);
         return true;
     }
-    VTGridView *grid = gridFor(document, focus);
-    return grid && grid->performEditCommand(*command);
+    VTItemView *view = itemViewFor(document, focus);
+    return view && view->performEditCommand(*command);
 }
 
 } // namespace VTEditCommandRouting

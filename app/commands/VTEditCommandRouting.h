@@ -6,8 +6,8 @@ class VTAppDocument;
 
 // Where the Edit menu's item commands (cut, copy, paste, delete, select all) go in a document
 // window: to a text field that is being edited, so that its text is what is copied or deleted;
-// else to the grid that has the focus; else to the grid of the visible panel. Other views take
-// none of them yet, and a disabled command leaves its keys to the widget with the focus.
+// else to the item view (grid or list) that has the focus; else to the item view of the visible
+// panel. A disabled command leaves its keys to the widget with the focus.
 namespace VTEditCommandRouting {
 
 bool isEditCommand(int tag);

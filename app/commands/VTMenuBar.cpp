@@ -307,7 +307,7 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
     case VTCommandDescriptionFromMetadata:
         document->importItemSettings(tag);
         break;
-    case VTCommandItemSelectionCommand:
+    case VTCommandShowInFileManager:
         if (VTItemView *view = document->visibleItemView())
             view->showSelectedItemsInFileManager();
         break;

@@ -243,6 +243,9 @@ void VTAppDocument::makeWindowAndShow()
     prepareDocument();
     updatePreviewFromCurrentTheme();
     m_window->show();
+    // The keys go to the panel's view from the start: arrows and Delete work without a click.
+    if (QWidget *key = m_window->keyWidgetOfPanel(m_visibleDocumentPanel))
+        key->setFocus(Qt::OtherFocusReason);
 }
 
 bool VTAppDocument::isVisibleDocumentPanelAncestorOfView(const QObject *view) const
@@ -294,6 +297,7 @@ void VTAppDocument::cleanupDocument()
         m_itemArrayController->setViewContents(nullptr);
     m_observations.clear();
     m_modelObservers.clear();
+    unbindThumbnailView();
     unbindListPanelAndOverlay();
     m_forwarder->discardPendingChanges();
     setThumbAndImagePropertiesLinked(false);

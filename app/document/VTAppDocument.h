@@ -147,10 +147,10 @@ public:
     // Import Images...: a dialog taking files and folders, then importURLs after the item
     // selected last (or at the end).
     void importImages();
-    // Adds the images found in `urls` (folders walked deeply, images only) at `index` (clamped;
-    // negative: after the item selected last, else at the end), selects them, reports the files
-    // that could not be read and warns once when passthrough cannot show some of them.
-    void importURLs(const QList<QUrl> &urls, qsizetype index = -1);
+    // The one way image files come in (see VTItemViewDocument::importURLs): through the thumbnail
+    // grid, which draws nothing while they go in and scrolls to them, or straight into the
+    // contents while the document has no window.
+    qsizetype importURLs(const QList<QUrl> &urls, qsizetype index = -1, bool firstIsLastSelected = false) override;
     // How the files an import could not read reach the user, each a VTError naming the file and
     // the reason (by default the missing-files alert listing their paths).
     using UnreadableFilesReporter = std::function<void(const QList<VTError> &files, QWidget *parent)>;
@@ -181,6 +181,7 @@ public:
                                bool canCancel) override;
     bool thumbAndImagePropertiesLinked() const override { return VTDocument::thumbAndImagePropertiesLinked(); }
     VTScaleAndTrimCalculator *scaleAndTrimCalculator() override { return this; }
+    QSizeF paddedImageSize() const override;
     QWidget *windowForSheets() const override;
     VTNotificationSender themeChangeSender() const override;
     // The thumbnail grid's commands, answered and run by the grid while it is shown.
@@ -380,6 +381,7 @@ private:
     // The thumbnails panel (VTAppDocumentThumbnails.cpp).
     void installThumbnailView();
     void bindThumbnailView();
+    void unbindThumbnailView();
     void installListPanelAndOverlay();
     void bindListPanelAndOverlay();
     void unbindListPanelAndOverlay();

@@ -10,7 +10,10 @@
 #include "app/window/VTMissingFilesAlertController.h"
 #include "app/window/VTSavePanel.h"
 #include "app/VTAppDelegate.h"
+#include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
+#include "browser/VTThumbnailView.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
@@ -149,7 +152,7 @@ void VTAppDocument::importImages()
     importURLs(urls, -1);
 }
 
-void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
+qsizetype VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
 {
     const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
     QList<std::shared_ptr<VTSecurityBookmark>> found;
@@ -179,14 +182,15 @@ void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
         index = contents->hasSelection() && last >= 0 && last < count ? last + 1 : count;
     }
     index = qBound<qsizetype>(0, index, count);
+    qsizetype added = 0;
     if (!references.isEmpty()) {
-        contents->insertItems(references, index, true);
-        contents->setSelectedContentItems([&] {
-            QList<qsizetype> inserted;
-            for (qsizetype i = 0; i < references.size(); ++i)
-                inserted.append(index + i);
-            return inserted;
-        }());
+        if (m_thumbnailView) {
+            added = m_thumbnailView->gridView()->import(references, index, firstIsLastSelected);
+        } else {
+            contents->insertItems(references, index, true);
+            added = contents->itemCount() - count;
+            contents->selectInsertedItems(index, added, firstIsLastSelected);
+        }
         emit commandStateChanged();
     }
     if (!unreadable.isEmpty())
@@ -197,6 +201,7 @@ void VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index)
     for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(references))
         imported.append(bookmark->cachedURL());
     warnUserIfInvalidForPassthroughWithURLs(imported);
+    return added;
 }
 
 void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)
@@ -305,6 +310,9 @@ void VTAppDocument::importItemSettings(int tag)
     m_undoManager->endUndoGrouping();
     if (m_visibleDocumentPanel == VTDocumentPanelThumbnails && selection.size() >= 2)
         setVisibleDocumentPanel(VTDocumentPanelList);
+    // The new texts, where the user sees them.
+    if (VTItemView *view = visibleItemView())
+        view->showMetadataForItems(selection);
 }
 
 // ---- Revealing the last export and archive

@@ -7,6 +7,7 @@
 #include "browser/VTItemView.h"
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTUndoableOperationTracker.h"
+#include "themehost/contract/VTPlugInDocument.h"
 
 void VTAppDocument::setPreviewUpdatesEnabled(bool enabled)
 {
@@ -39,6 +40,12 @@ bool VTAppDocument::showMissingFilesAlert(const QString &message, const QString 
     const std::unique_ptr<VTMissingFilesAlertController> alert =
         VTMissingFilesAlertController::create(message, informativeText, missingPaths, canCancel);
     return alert && alert->runModal() == VTMissingFilesAlertController::FirstButtonReturn;
+}
+
+QSizeF VTAppDocument::paddedImageSize() const
+{
+    const VTPlugInDocument *theme = themeDocument();
+    return theme ? theme->paddedImageSize() : QSizeF(0, 0);
 }
 
 QWidget *VTAppDocument::windowForSheets() const

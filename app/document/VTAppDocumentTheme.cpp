@@ -369,7 +369,7 @@ void VTAppDocument::thumbnailScalingDidChange(const VTNotification &notification
 
 void VTAppDocument::imageScalingWillChange(const VTNotification &notification)
 {
-    if (!isFromCurrentThemeDocument(notification) || isUndoingOrRedoing() || thumbAndImagePropertiesLinked())
+    if (!isFromCurrentThemeDocument(notification) || isUndoingOrRedoing())
         return;
     m_imageScalingCacheFromScalingWillChange = themeDocument()->imageScaling();
     m_imageAspectRatioCacheFromScalingWillChange = imageAspectRatioArrayForCurrentTheme();
@@ -381,9 +381,10 @@ void VTAppDocument::imageScalingDidChange(const VTNotification &notification)
         return;
     const std::optional<AspectRatioArray> cached =
         std::exchange(m_imageAspectRatioCacheFromScalingWillChange, std::nullopt);
-    // During undo and redo the replayed steps bring the framings back; a linked theme's large
-    // framings follow its thumbnails.
-    if (!cached || isUndoingOrRedoing() || thumbAndImagePropertiesLinked())
+    // Linked or not, the large framings are re-fitted to the new cells (a linked theme's
+    // thumbnails follow them as their twins). During undo and redo the replayed steps bring the
+    // framings back; re-fitting then as well would change them twice.
+    if (!cached || isUndoingOrRedoing())
         return;
     updateSettingsWithChangeFromScaling(m_imageScalingCacheFromScalingWillChange, *cached,
                                         themeDocument()->imageScaling(), imageAspectRatioArrayForCurrentTheme(), false);

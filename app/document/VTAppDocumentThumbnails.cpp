@@ -49,4 +49,16 @@ void VTAppDocument::bindThumbnailView()
     VTBinding::bind(grid, QStringLiteral("themeId"), data.get(), QStringLiteral("themeId"));
     VTBinding::bind(grid, QStringLiteral("themeThumbScaling"), data.get(), QStringLiteral("thumbnailScaling"));
     VTBinding::bind(grid, QStringLiteral("themeImageScaling"), data.get(), QStringLiteral("imageScaling"));
+    // A click into the empty grid, which every new gallery shows first, imports.
+    QPointer<VTAppDocument> document(this);
+    grid->setEmptyClickBlock([document](VTGridView *) {
+        if (document)
+            document->importImages();
+    });
+}
+
+void VTAppDocument::unbindThumbnailView()
+{
+    if (m_thumbnailView)
+        m_thumbnailView->gridView()->setEmptyClickBlock(nullptr);
 }

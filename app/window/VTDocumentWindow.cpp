@@ -8,6 +8,7 @@
 #include "app/window/VTPreviewWidget.h"
 #include "app/window/VTToolbar.h"
 #include "app/window/VTViewAdditions.h"
+#include "browser/VTItemView.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractItemView>
@@ -231,7 +232,10 @@ QWidget *VTDocumentWindow::keyWidgetOfPanel(qint32 tag) const
     QWidget *shown = panel(tag);
     if (!shown)
         return nullptr;
-    // The panel's view takes the focus once the browser views fill it; until then the panel.
+    // The panel's item view (the grid, the list) takes the keys, not the scroll area around it.
+    if (QWidget *view = m_document ? m_document->itemViewForPanel(tag) : nullptr; view && shown->isAncestorOf(view))
+        return view;
+    // Until the browser views fill it, the first widget that takes the focus, or the panel.
     for (QWidget *child : shown->findChildren<QWidget *>()) {
         if (child->focusPolicy() != Qt::NoFocus && child->isVisibleTo(shown))
             return child;

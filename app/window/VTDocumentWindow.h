@@ -43,7 +43,8 @@ public:
     // calls `completed` (at once for 0 ms). A slide still running is ended first, its new panel
     // in place.
     void slideToPanel(qint32 tag, int duration, std::function<void()> completed);
-    // The widget that gets the focus when its panel has come in.
+    // The widget that gets the focus when its panel has come in: the panel's item view, the
+    // preview.
     QWidget *keyWidgetOfPanel(qint32 tag) const;
 
     // Asks the focused widget to end editing and takes the focus from it; false, keeping the

@@ -83,6 +83,8 @@ public:
     VTItemView *visibleItemView() const override { return nullptr; }
     QAction *actionForTag(int) const override { return nullptr; }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &) override {}
+    qsizetype importURLs(const QList<QUrl> &, qsizetype, bool) override { return 0; }
+    QSizeF paddedImageSize() const override { return QSizeF(0, 0); }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
     {
         VTGridViewItem *item = m_contents.itemAtIndex(index);

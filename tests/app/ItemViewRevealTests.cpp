@@ -207,7 +207,7 @@ TEST_F(ItemViewReveal, TheMenuCommandShowsWhatIsSelectedInTheVisibleView)
     VTAppDocument::setPanelAnimationDurations(350, 150);
     document->itemViewContents()->setSelectedContentItems({1});
 
-    QAction *command = document->actionForTag(VTCommandItemSelectionCommand);
+    QAction *command = document->actionForTag(VTCommandShowInFileManager);
     ASSERT_NE(command, nullptr);
     document->window()->validateCommands();
     EXPECT_TRUE(command->isEnabled());

@@ -242,6 +242,31 @@ TEST_F(ThemeChangeTest, ALinkedThemeCopiesThumbnailFramingsOntoTheLargeImages)
     expectFraming(largeFraming(*portrait), {1, QPointF(0, 30), QSizeF(0, 0)}, "large after undo");
 }
 
+TEST_F(ThemeChangeTest, AnImageScalingChangeRefitsTheLargeFramingsOfALinkedThemeToo)
+{
+    addPhotos();
+    document->userChangedThemeToThemeWithId(LinkedThemeId);
+    endStep();
+    ASSERT_TRUE(document->thumbAndImagePropertiesLinked());
+    portrait->setLargeOffset(QPointF(0, 60));
+    endStep();
+    const Framing before = largeFraming(*portrait);
+    ASSERT_NEAR(thumbFraming(*portrait).offset.y(), 60, 1e-9) << "linked: the thumbnail is the twin";
+
+    // The theme trims its large images to squares now instead of padding them to 4:3.
+    VTPlugInDocument *theme = document->documentData()->themeDocument().get();
+    VTNotificationCenter &center = VTNotificationCenter::defaultCenter();
+    center.post(VTThemeDocumentWillChangeImageScalingNotification, VTNotificationSender(theme));
+    theme->setImageScaling(VTScalingModeScaleAndTrim);
+    center.post(VTThemeDocumentDidChangeImageScalingNotification, VTNotificationSender(theme));
+    endStep();
+    const Framing after = largeFraming(*portrait);
+    EXPECT_FALSE(after.zoom == before.zoom && after.offset == before.offset && after.crop == before.crop)
+        << "re-fitted to the new cells";
+    expectFraming(thumbFraming(*portrait), after, "the thumbnail follows its linked twin");
+    expectFraming(largeFraming(*missing), {1, QPointF(0, 0), QSizeF(0, 0)}, "a missing file keeps its framing");
+}
+
 TEST_F(ThemeChangeTest, FaultyInputsReFitNothing)
 {
     addPhotos();

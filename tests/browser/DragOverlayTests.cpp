@@ -51,6 +51,7 @@ protected:
         covered->setMinimumSize(400, 300);
         overlay = new VTDragOverlayView(&contents, &area);
         overlay->setDocument(&document);
+        document.contents = &contents;
         overlay->coverWidget(covered);
         overlay->setShouldHandleFileImportDrags(true);
         contents.setScrollRequest([this](qsizetype index) { scrolls.append(index); });

@@ -187,6 +187,7 @@ public:
         grid = new DragRecordingGrid(&contents);
         grid->setDelegate(&delegate);
         grid->setDocument(&document);
+        document.contents = &contents;
         contents.setScrollRequest([this](qsizetype index) { grid->scrollToItem(index); });
         area.setWidget(grid);
         area.resize(600, 500);

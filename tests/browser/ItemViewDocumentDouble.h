@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
+#include "model/VTFileUtilities.h"
 
 #include <QAction>
 #include <QVariantMap>
@@ -35,6 +37,10 @@ public:
     // The model document and theme tracker the views follow; unset: this double itself.
     VTNotificationSender document;
     VTNotificationSender themeTracker;
+    // The contents imports go into (the views' own); the files each import was asked for.
+    VTItemViewContents *contents = nullptr;
+    QList<QList<QUrl>> imports;
+    QSizeF padded{0, 0};
     // When set, these answer the two property-list calls instead of the stored lists and the
     // identity (a test hands in the application's own conversions).
     std::function<QVariantMap(qsizetype)> propertyListProvider;
@@ -50,6 +56,26 @@ public:
         return it == actions.end() ? nullptr : it->second;
     }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override { passthroughWarnings.append(urls); }
+    // Imports as the application does, without reading the files' headers.
+    qsizetype importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) override
+    {
+        imports.append(urls);
+        if (!contents)
+            return 0;
+        VTFileReferences found;
+        QLSCollectImageBookmarks(found, urls);
+        const qsizetype before = contents->itemCount();
+        const qsizetype at = index < 0 ? before : std::min(index, before);
+        if (found.isEmpty())
+            return 0;
+        contents->insertItems(found, at, true);
+        const qsizetype added = contents->itemCount() - before;
+        contents->selectInsertedItems(at, added, firstIsLastSelected);
+        if (added > 0)
+            warnUserIfInvalidForPassthroughWithURLs(urls);
+        return added;
+    }
+    QSizeF paddedImageSize() const override { return padded; }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
     {
         if (propertyListProvider)

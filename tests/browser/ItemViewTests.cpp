@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         view.setDocument(&document);
+        document.contents = &contents;
         contents.setScrollRequest([this](qsizetype index) { scrolls.append(index); });
         view.resize(400, 300);
         view.show();

@@ -34,6 +34,7 @@ protected:
     {
         list = new VTListView(&contents, &window);
         list->setDocument(&document);
+        document.contents = &contents;
         document.visibleView = list;
         document.visiblePanel = 404;
         contents.setScrollRequest([this](qsizetype index) { list->scrollToItem(index); });

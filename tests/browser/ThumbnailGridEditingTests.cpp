@@ -325,20 +325,20 @@ TEST_F(ThumbnailGridEditingTest, CropModeCommandsTouchTheEditedItemOnly)
     ASSERT_TRUE(grid->inThumbCropping());
     ASSERT_EQ(items.contents->selectedContentItems().size(), 3);
     items.writes.clear();
-    EXPECT_TRUE(grid->performMenuCommand(VTThumbnailGridRotateClockwise));
-    EXPECT_TRUE(grid->performMenuCommand(VTThumbnailCropping4x3));
-    EXPECT_TRUE(grid->performMenuCommand(VTThumbnailGridResetThumbnailSettings));
+    EXPECT_TRUE(grid->performMenuCommand(VTCommandRotateClockwise));
+    EXPECT_TRUE(grid->performMenuCommand(VTCommandThumbAspect4x3));
+    EXPECT_TRUE(grid->performMenuCommand(VTCommandResetThumbnailSettings));
     EXPECT_EQ(items.item(1)->thumbRotation(), 0) << "reset after the turn";
     EXPECT_EQ(items.writes.value("thumbRotation"), 2) << "one turn and one reset, of item 1 alone";
     grid->exitCrop();
 
     // Browsing, the menu commands take every selected item.
     items.writes.clear();
-    EXPECT_TRUE(grid->performMenuCommand(VTThumbnailGridRotateAnticlockwise));
+    EXPECT_TRUE(grid->performMenuCommand(VTCommandRotateAnticlockwise));
     EXPECT_EQ(items.writes.value("thumbRotation"), 3);
     // And a command that is not enabled does not run, even when a shortcut fires it.
     grid->setReadOnly(true);
-    EXPECT_FALSE(grid->performMenuCommand(VTThumbnailGridRotateClockwise));
+    EXPECT_FALSE(grid->performMenuCommand(VTCommandRotateClockwise));
     EXPECT_EQ(items.writes.value("thumbRotation"), 3);
 }
 

@@ -107,6 +107,7 @@ protected:
         grid->setThemeLookup([this](const QString &) { return std::optional<VTThumbnailGridTheme>(theme); });
         grid->setThemeId(QStringLiteral("test.theme"));
         grid->setDocument(&document);
+        document.contents = &contents;
         document.undo = &undo;
         document.visibleView = grid;
         document.calculator = &calculator;
@@ -337,8 +338,10 @@ TEST_F(ThumbnailGridTest, PointsFindTheCellOrTheStripPlaceOfAnItem)
     show();
     const QRectF c = cell(1);
     EXPECT_EQ(grid->itemIndexForPoint(c.center()), 1);
-    // Under the cell, where its strip goes.
+    // Under the cell, where its strip goes, and the gap between the two (no flicker crossing it).
     EXPECT_EQ(grid->itemIndexForPoint(QPointF(c.center().x(), c.bottom() + 20)), 1);
+    for (double below : {0.5, 3.0, 6.5})
+        EXPECT_EQ(grid->itemIndexForPoint(QPointF(c.center().x(), c.bottom() + below)), 1) << below << " below";
     EXPECT_EQ(grid->itemIndexForPoint(QPointF(c.center().x(), c.bottom() + 45)), -1);
     EXPECT_EQ(grid->itemIndexForPoint(QPointF(2, 2)), -1);
 }

@@ -1,6 +1,9 @@
-// VTGridView: the Edit commands (copy, cut, paste, delete, select all) and what they write.
+// VTItemView: the Edit commands (copy, cut, paste, delete, select all) every item view answers,
+// what they write and what a paste or a drop inserts.
 
-#include "browser/VTGridView.h"
+#include "browser/VTItemView.h"
+
+#include "browser/VTFileDropURLs.h"
 
 #include "browser/VTGridViewItem.h"
 #include "browser/VTItemViewContents.h"
@@ -11,7 +14,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-VTGridViewPasteboard::WrittenItems VTGridView::writtenItemsForIndexes(const QList<qsizetype> &indexes) const
+#include <algorithm>
+
+VTGridViewPasteboard::WrittenItems VTItemView::writtenItemsForIndexes(const QList<qsizetype> &indexes) const
 {
     VTItemViewContents *contents = itemViewContents();
     VTGridViewPasteboard::WrittenItems written;
@@ -38,12 +43,12 @@ VTGridViewPasteboard::WrittenItems VTGridView::writtenItemsForIndexes(const QLis
     return written;
 }
 
-VTGridViewPasteboard::WrittenItems VTGridView::writtenItemsForSelection() const
+VTGridViewPasteboard::WrittenItems VTItemView::writtenItemsForSelection() const
 {
     return writtenItemsForIndexes(itemViewContents()->selectedItemIndexes());
 }
 
-bool VTGridView::validateEditCommand(VTEditCommand command) const
+bool VTItemView::validateEditCommand(VTEditCommand command) const
 {
     const VTItemViewContents *contents = itemViewContents();
     const bool items = contents->itemCount() > 0;
@@ -61,7 +66,7 @@ bool VTGridView::validateEditCommand(VTEditCommand command) const
     return false;
 }
 
-bool VTGridView::performEditCommand(VTEditCommand command)
+bool VTItemView::performEditCommand(VTEditCommand command)
 {
     // Checked again here: the clipboard or the selection may have changed since the menu showed.
     if (!validateEditCommand(command))
@@ -86,14 +91,14 @@ bool VTGridView::performEditCommand(VTEditCommand command)
     return true;
 }
 
-void VTGridView::copy()
+void VTItemView::copy()
 {
     const VTGridViewPasteboard::WrittenItems written = writtenItemsForSelection();
     if (!written.isEmpty())
         QGuiApplication::clipboard()->setMimeData(VTGridViewPasteboard::mimeDataForItems(written));
 }
 
-void VTGridView::cut()
+void VTItemView::cut()
 {
     if (readOnly())
         return;
@@ -108,19 +113,44 @@ void VTGridView::cut()
         itemViewContents()->removeItems(VTIndexSet(written.wholeIndexes), true);
 }
 
-void VTGridView::paste()
+void VTItemView::paste()
 {
     if (readOnly())
         return;
     VTItemViewContents *contents = itemViewContents();
-    const qsizetype at = contents->hasSelection() && contents->lastSelectedItemIndex() != VTNotFound
-                             ? contents->lastSelectedItemIndex() + 1
+    const qsizetype last = contents->lastSelectedItemIndex();
+    const qsizetype at = contents->hasSelection() && last >= 0 && last < contents->itemCount()
+                             ? last + 1
                              : contents->itemCount();
     insertFromMimeData(QGuiApplication::clipboard()->mimeData(), at, true, false);
 }
 
-void VTGridView::deleteSelectedItems()
+bool VTItemView::insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected)
+{
+    VTItemViewContents *contents = itemViewContents();
+    const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromMimeData(data, document());
+    // Files take the document's one way in, which reads and reports them as an import does.
+    if (insertion.fromFiles)
+        return document() && document()->importURLs(insertion.urls, at, firstIsLastSelected) > 0;
+    if (insertion.bookmarks.isEmpty())
+        return false;
+    const qsizetype before = contents->itemCount();
+    const qsizetype t = std::clamp<qsizetype>(at, 0, before);
+    contents->insertItems(insertion.bookmarks, insertion.properties, t, true, needsDisplay, true);
+    const qsizetype grown = contents->itemCount() - before;
+    if (grown <= 0)
+        return false;
+    contents->selectInsertedItems(t, grown, firstIsLastSelected);
+    return true;
+}
+
+void VTItemView::deleteSelectedItems()
 {
     if (!readOnly() && itemViewContents()->hasSelection())
         itemViewContents()->removeSelectedItems();
+}
+
+void VTItemView::selectAll()
+{
+    itemViewContents()->selectAllItems();
 }
