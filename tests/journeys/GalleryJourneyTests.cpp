@@ -62,18 +62,20 @@ TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
     EXPECT_FALSE(imported.contains(QStringLiteral("broken.jpg")));
 
     // A click on the first photo, then the keys.
-    // A click beside the photos clears the imported selection; one on the first photo selects it.
-    click(grid(), QPoint(grid()->width() / 2, grid()->height() - 5));
-    EXPECT_TRUE(selection().isEmpty());
-    click(grid(), cellCentre(0));
-    EXPECT_EQ(selection(), QList<qsizetype>{0});
-    EXPECT_EQ(QApplication::focusWidget(), grid());
+    // Keys only, as a new user goes on: the grid has them, the new photos are selected with the
+    // last one last; Return and Escape go in and out of the large-image crop, Tab stays.
+    EXPECT_EQ(frontWindow()->focusWidget(), grid()) << "the window gives the keys back to the grid";
+    EXPECT_EQ(selection().size(), 6);
+    EXPECT_EQ(contents()->lastSelectedItemIndex(), 5);
     key(Qt::Key_Return);
     EXPECT_TRUE(grid()->inImageCropping()) << "Return crops the large image";
     key(Qt::Key_Escape);
     EXPECT_FALSE(grid()->inImageCropping());
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), grid()) << "Tab stays in the grid";
+    for (int step = 0; step < 5; ++step)
+        key(Qt::Key_Left);
+    EXPECT_EQ(selection(), QList<qsizetype>{0});
     key(Qt::Key_Right);
     EXPECT_EQ(selection(), QList<qsizetype>{1});
     key(Qt::Key_Right, Qt::ShiftModifier);
