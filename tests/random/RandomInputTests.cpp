@@ -4,8 +4,9 @@
 // breaks an invariant after a step. CI runs the fixed seeds and every seed that once failed
 // (replay-seeds.txt); scripts/random-input.sh runs a campaign of seeds for a given time.
 //
-//   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests \
-//       --gtest_filter='RandomInputCampaign.*'       replays one seed (or VISTREL_RANDOM_SECONDS)
+// One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time):
+//   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests
+//       --gtest_filter='RandomInputCampaign.*' 
 
 #include "AppTestSupport.h"
 #include "RandomUser.h"
