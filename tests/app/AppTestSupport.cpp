@@ -5,6 +5,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTPreviewEnvironment.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -33,10 +34,27 @@
 
 // The application's own object, so that every event goes through its guard; an exception the
 // guard contains fails the running test instead of passing unseen.
+namespace {
+
+// The program ends as the application's main() ends: documents first, then their pages, then the
+// web profile the pages were made with, all before the application object goes.
+class ApplicationEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        VTDocumentController::shared().discardAllDocuments();
+        VTPreviewEnvironment::release();
+    }
+};
+
+} // namespace
+
 std::unique_ptr<QApplication> vistrelTestMakeApplication(int &argc, char **argv)
 {
     auto application = std::make_unique<VTApplication>(argc, argv);
     VTApplication::setContainedExceptionObserver(VTAppTest::failRunningTest);
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
     return application;
 }
 
