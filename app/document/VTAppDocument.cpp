@@ -150,6 +150,9 @@ VTAppDocument::VTAppDocument()
 
 VTAppDocument::~VTAppDocument()
 {
+    // The history outlives this part of the document (it goes with the base): steps it drops
+    // while going must not call into a document that is no longer one.
+    disconnect(m_undoManager, nullptr, this, nullptr);
     cancelExportAndWait();
     cancelArchiveAndWait();
     m_documentObservers.clear();
