@@ -81,10 +81,12 @@ protected:
 TEST_F(EventGuardTest, AnExceptionInAHandlerEndsTheActionAndKeepsTheDocumentItsUndoAndItsRecoveryCopy)
 {
     const GuardCase cases[] = {
-        {"a key press", [](FaultyControl *control) { QTest::keyClick(control, Qt::Key_A); }, "NSInternalInconsistencyException: fault in keyPressEvent"},
+        {"a key press", [](FaultyControl *control) { QTest::keyClick(control, Qt::Key_A); },
+         "NSInternalInconsistencyException: fault in keyPressEvent"},
         {"a click", [](FaultyControl *control) { QTest::mouseClick(control, Qt::LeftButton); },
          "NSInternalInconsistencyException: fault in mousePressEvent"},
-        {"a timer", [](FaultyControl *control) { QTimer::singleShot(0, control, [] { FaultyControl::raise("a timer"); }); },
+        {"a timer",
+         [](FaultyControl *control) { QTimer::singleShot(0, control, [] { FaultyControl::raise("a timer"); }); },
          "NSInternalInconsistencyException: fault in a timer"},
         {"a queued call",
          [](FaultyControl *control) {

@@ -29,7 +29,6 @@ protected:
         key(Qt::Key_BracketRight, Qt::ControlModifier);
     }
 
-    PhotoFolder photos;
 };
 
 TEST_F(ClosingJourney, CloseWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
@@ -53,7 +52,8 @@ TEST_F(ClosingJourney, CloseWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
         ASSERT_TRUE(start({path}));
         editByKeys();
         ASSERT_TRUE(frontDocument()->isDocumentEdited());
-        const qint64 editedRotation = frontDocument()->documentData()->imageCollection()->imageAtIndex(0)->thumbRotation();
+        const qint64 editedRotation =
+            frontDocument()->documentData()->imageCollection()->imageAtIndex(0)->thumbRotation();
 
         ScriptedMessageBoxes boxes({answer.button});
         keys(QKeySequence::Close);

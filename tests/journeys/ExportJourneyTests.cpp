@@ -12,18 +12,12 @@ using namespace VTAppTest;
 
 namespace {
 
-class ExportJourney : public JourneyTest
-{
-protected:
-    PhotoFolder photos;
-};
+using ExportJourney = JourneyTest;
 
 TEST_F(ExportJourney, ExportEachTargetAndSaveArchiveThenOpenTheArchive)
 {
-    const QString gallery = folder.filePath(QStringLiteral("Trip.vistrel"));
-    ASSERT_FALSE(makeGalleryFile(gallery, photos, {QStringLiteral("Dune"), QStringLiteral("Lake"), QStringLiteral("Pier")})
-                     .isEmpty());
-    ASSERT_TRUE(start({gallery}));
+    ASSERT_TRUE(startWithGallery(QStringLiteral("Trip.vistrel"),
+                                 {QStringLiteral("Dune"), QStringLiteral("Lake"), QStringLiteral("Pier")}));
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     const QString out = folder.filePath(QStringLiteral("out"));
 
@@ -39,7 +33,8 @@ TEST_F(ExportJourney, ExportEachTargetAndSaveArchiveThenOpenTheArchive)
     };
     for (const Target &target : targets) {
         SCOPED_TRACE(target.name.toStdString());
-        answerNextFileDialog([&](QFileDialog *dialog) { typeNameAndSave(dialog, out + QLatin1Char('/') + target.name); });
+        answerNextFileDialog(
+            [&](QFileDialog *dialog) { typeNameAndSave(dialog, out + QLatin1Char('/') + target.name); });
         chooseMenuItem(target.menu);
         ASSERT_TRUE(VTTest::waitUntil([&] { return !frontDocument()->isExporting(); }, 60000));
         const QStringList made = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(target.name);

@@ -26,8 +26,15 @@ protected:
         return names;
     }
     QList<qsizetype> selection() const { return contents()->selectedItemIndexes(); }
-
-    PhotoFolder photos;
+    // In an open dialog, goes to `folder` and types `name` (a file or a folder), then Return.
+    static void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &name)
+    {
+        dialog->setDirectory(folder);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
 };
 
 TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
@@ -37,23 +44,19 @@ TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
     const QString trip = folder.filePath(QStringLiteral("Trip"));
     const char *formats[] = {"jpg", "png", "tiff", "webp", "bmp", "jpeg"};
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(QFile::copy(photos.photo(i, formats[i]), trip + QStringLiteral("/%1-photo.%2").arg(i).arg(QLatin1String(formats[i]))));
+        ASSERT_TRUE(QFile::copy(photos.photo(i, formats[i]),
+                                trip + QStringLiteral("/%1-photo.%2").arg(i).arg(QLatin1String(formats[i]))));
     ASSERT_TRUE(QFile::copy(photos.brokenPhoto(QStringLiteral("broken.jpg")), trip + QStringLiteral("/broken.jpg")));
 
     ASSERT_TRUE(start());
     EXPECT_EQ(window->visiblePanel(), 405) << "a new document shows its thumbnails";
 
     // Import Images: the folder is chosen in the dialog by name, as a user types it.
-    answerNextFileDialog([&](QFileDialog *dialog) {
-        dialog->setDirectory(folder.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        QTest::keyClicks(name, QStringLiteral("Trip"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    answerNextFileDialog(
+        [&](QFileDialog *dialog) { typeIntoOpenDialog(dialog, folder.path(), QStringLiteral("Trip")); });
     ScriptedMessageBoxes alerts({QMessageBox::Ok});
     key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(VTTest::waitUntil([&] { return frontDocument()->documentData()->imageCollection()->imageCount() == 6; }));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return fileNames().size() == 6; }));
     ASSERT_TRUE(VTTest::waitUntil([&] { return !alerts.seen().isEmpty(); }));
     EXPECT_TRUE(alerts.seen().first().contains(QStringLiteral("broken.jpg"))) << alerts.seen().first().toStdString();
     EXPECT_EQ(alerts.seen().size(), 1) << "one alert for the one bad file";
@@ -117,13 +120,8 @@ TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
     keys(QKeySequence::Close);
     ASSERT_TRUE(VTTest::waitUntil([] { return VTDocumentController::shared().documents().size() == 1; }));
     QTest::qWaitForWindowActive(frontWindow());
-    answerNextFileDialog([&](QFileDialog *dialog) {
-        dialog->setDirectory(folder.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        QTest::keyClicks(name, QStringLiteral("Trip.vistrel"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    answerNextFileDialog(
+        [&](QFileDialog *dialog) { typeIntoOpenDialog(dialog, folder.path(), QStringLiteral("Trip.vistrel")); });
     keys(QKeySequence::Open);
     ASSERT_TRUE(VTTest::waitUntil([&] {
         for (VTAppDocument *document : VTDocumentController::shared().documents()) {

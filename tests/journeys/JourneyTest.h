@@ -52,6 +52,12 @@ protected:
         window = VTAppTest::startApplication(paths);
         return window != nullptr;
     }
+    // Starts the application on a gallery saved in the test's folder, one photo per title.
+    bool startWithGallery(const QString &name, const QStringList &titles)
+    {
+        const QString path = folder.filePath(name);
+        return !VTAppTest::makeGalleryFile(path, photos, titles).isEmpty() && start({path});
+    }
     // The document of the window in front (the one keys go to).
     VTAppDocument *frontDocument() const
     {
@@ -171,8 +177,9 @@ protected:
             }
             ASSERT_TRUE(item) << "no item " << path.at(level).toStdString();
             ASSERT_TRUE(item->isEnabled()) << path.at(level).toStdString() << " is disabled";
-            QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(item).center());
-            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+            const QPoint onItem = menu->actionGeometry(item).center();
+            QTest::mouseMove(menu->windowHandle(), onItem);
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, onItem);
             VTTest::spinEventLoopOnce();
             if (item->menu())
                 menu = item->menu();
@@ -191,4 +198,5 @@ protected:
 
     VTDocumentWindow *window = nullptr;
     QTemporaryDir folder;
+    VTAppTest::PhotoFolder photos;
 };

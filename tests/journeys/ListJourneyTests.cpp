@@ -26,15 +26,12 @@ protected:
         return frontDocument()->documentData()->imageCollection()->imageAtIndex(index);
     }
 
-    PhotoFolder photos;
 };
 
 TEST_F(ListJourney, TypeATitleADescriptionAndALinkTabBetweenRowsAndUndoEach)
 {
-    const QString gallery = folder.filePath(QStringLiteral("List.vistrel"));
-    ASSERT_FALSE(makeGalleryFile(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-                     .isEmpty());
-    ASSERT_TRUE(start({gallery}));
+    ASSERT_TRUE(startWithGallery(QStringLiteral("List.vistrel"),
+                                 {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     key(Qt::Key_2, Qt::ControlModifier);
     ASSERT_EQ(window->visiblePanel(), 404) << "Ctrl+2 shows the list";
     ASSERT_TRUE(VTTest::waitUntil([&] { return row(0) && row(0)->isVisible(); }));

@@ -145,17 +145,14 @@ protected:
         return false;
     }
 
-    PhotoFolder photos;
     QString m_lastControl;
 };
 
 TEST_F(PreviewJourney, EveryThemeEverySectionOneChangeEachUndoneWithoutConsoleErrors)
 {
-    const QString gallery = folder.filePath(QStringLiteral("Preview.vistrel"));
-    ASSERT_FALSE(makeGalleryFile(gallery, photos, {QStringLiteral("Dune"), QStringLiteral("Lake"), QStringLiteral("Pier")})
-                     .isEmpty());
     ConsoleErrors console;
-    ASSERT_TRUE(start({gallery}));
+    ASSERT_TRUE(startWithGallery(QStringLiteral("Preview.vistrel"),
+                                 {QStringLiteral("Dune"), QStringLiteral("Lake"), QStringLiteral("Pier")}));
     key(Qt::Key_3, Qt::ControlModifier);
     ASSERT_EQ(window->visiblePanel(), 403);
 

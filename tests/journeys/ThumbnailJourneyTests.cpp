@@ -32,15 +32,12 @@ protected:
         return QPoint(-1, -1);
     }
 
-    PhotoFolder photos;
 };
 
 TEST_F(ThumbnailJourney, CropModesByKeysDragsEscapeUndoRotateAndZoom)
 {
-    const QString gallery = folder.filePath(QStringLiteral("Thumbs.vistrel"));
-    ASSERT_FALSE(makeGalleryFile(gallery, photos, {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-                     .isEmpty());
-    ASSERT_TRUE(start({gallery}));
+    ASSERT_TRUE(startWithGallery(QStringLiteral("Thumbs.vistrel"),
+                                 {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
     ASSERT_EQ(window->visiblePanel(), 405);
     click(grid(), cellCentre(1));
     ASSERT_EQ(contents()->selectedItemIndexes(), QList<qsizetype>{1});
@@ -100,7 +97,8 @@ TEST_F(ThumbnailJourney, CropModesByKeysDragsEscapeUndoRotateAndZoom)
     // The strip under the pointer: its zoom slider dragged to the right zooms in, one undo step.
     QTest::mouseMove(window->windowHandle(), grid()->mapTo(window, cellCentre(1)));
     QTest::mouseMove(window->windowHandle(), grid()->mapTo(window, cellCentre(1) + QPoint(1, 1)));
-    ASSERT_TRUE(VTTest::waitUntil([&] { return grid()->thumbControlView() && grid()->thumbControlView()->isVisible(); }));
+    const auto stripShown = [&] { return grid()->thumbControlView() && grid()->thumbControlView()->isVisible(); };
+    ASSERT_TRUE(VTTest::waitUntil(stripShown));
     VTSliderCell *slider = grid()->thumbControlView()->zoomSlider();
     ASSERT_TRUE(slider);
     const QRect knob = VTTest::sliderKnobRect(slider);

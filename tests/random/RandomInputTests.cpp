@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <deque>
 #include <ostream>
+#include <string>
 
 using namespace VTAppTest;
 
@@ -90,7 +91,8 @@ private:
     {
         if (s_instance && !isHarmless(type, context, message)) {
             QMutexLocker lock(&s_instance->m_mutex);
-            s_instance->m_seen.append(QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : "default"), message));
+            const QLatin1String category(context.category ? context.category : "default");
+            s_instance->m_seen.append(QStringLiteral("%1: %2").arg(category, message));
         }
         if (s_instance && s_instance->m_previous)
             s_instance->m_previous(type, context, message);
@@ -276,7 +278,8 @@ std::vector<SeedRun> ciSeeds()
     if (replayed.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&replayed);
         while (!in.atEnd()) {
-            const QStringList fields = in.readLine().section(QLatin1Char('#'), 0, 0).simplified().split(QLatin1Char(' '));
+            const QString line = in.readLine().section(QLatin1Char('#'), 0, 0).simplified();
+            const QStringList fields = line.split(QLatin1Char(' '));
             bool seedOk = false;
             bool actionsOk = false;
             const SeedRun run{fields.value(0).toULongLong(&seedOk), fields.value(1).toInt(&actionsOk)};
@@ -292,7 +295,10 @@ TEST_P(RandomInputTest, TheWindowSurvivesRandomInput)
     RandomInputRun(GetParam().seed).run({GetParam().actions, 0});
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::ValuesIn(ciSeeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::ValuesIn(ciSeeds()),
+                         [](const ::testing::TestParamInfo<SeedRun> &info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
 
 // One seed given by the environment, for a campaign or a replay; skipped without one.
 TEST(RandomInputCampaign, OneSeedFromTheEnvironment)

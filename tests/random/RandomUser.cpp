@@ -198,7 +198,9 @@ QString RandomUser::drag()
     for (int i = 1; i <= steps; ++i)
         QTest::mouseMove(window, from + (to - from) * i / steps);
     QTest::mouseRelease(window, Qt::LeftButton, modifiers, to);
-    return QStringLiteral("drag %1%2 to %3 in %4 steps").arg(describe(modifiers), describe(from), describe(to)).arg(steps);
+    return QStringLiteral("drag %1%2 to %3 in %4 steps")
+        .arg(describe(modifiers), describe(from), describe(to))
+        .arg(steps);
 }
 
 QString RandomUser::wheel()
