@@ -127,7 +127,7 @@ public:
     // A layout item's picture changed: redraws its cell.
     void layoutItemNeedsDisplay(VTGridViewLayoutItem *item);
 
-    // ---- Drag and drop, and the clipboard (VTGridViewDragDrop.cpp, VTGridViewClipboard.cpp)
+    // ---- Drag and drop (VTGridViewDragDrop.cpp)
     //
     // A drag out of the grid offers Copy only, so that no other program moves or deletes the
     // files; a drop back onto the same grid reorders (Move) unless Ctrl is held (Copy). Drops from

@@ -145,6 +145,9 @@ public:
     // Decodes the file for the crop cell: oriented, no larger than `devicePixels` (fitted) and
     // within the shared decoding budget; null when the file cannot be read. Any thread.
     static QImage decodeLargeCropImage(const QString &path, QSize devicePixels);
+    // Waits until no decode of the large picture runs, answering the jobs' questions meanwhile;
+    // false when the deadline came first. Its result arrives on a later turn of the event loop.
+    bool waitForLargeCropImageDecodes(QDeadlineTimer deadline);
 
     // ---- Drawing (the grid's delegate)
     VTGridViewLayout layoutForGridView(VTGridView *gridView, qint64 cellCount) override;

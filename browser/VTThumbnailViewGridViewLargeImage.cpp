@@ -84,6 +84,11 @@ void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF
     m_largeCropQueue.addOperation(operation);
 }
 
+bool VTThumbnailViewGridView::waitForLargeCropImageDecodes(QDeadlineTimer deadline)
+{
+    return m_largeCropQueue.waitUntilAllOperationsAreFinished(deadline);
+}
+
 void VTThumbnailViewGridView::discardLargeCropImage()
 {
     ++m_largeCropGeneration;

@@ -6,6 +6,8 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTDragOverlayView.h"
+#include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
@@ -16,6 +18,10 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QDir>
@@ -128,6 +134,59 @@ TEST_F(AppImportTest, AFolderTreeGivesItsImagesOnlyOneReportOfTheRestAndOnePasst
     document->importURLs({QUrl::fromLocalFile(tree.filePath(QStringLiteral("a.tif")))});
     EXPECT_TRUE(none.seen().isEmpty());
     EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(AppImportTest, EveryWayFilesComeInReadsAndReportsThemAsTheImportDoes)
+{
+    makeTree();
+    const QList<QUrl> folder{QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub")))};
+    const auto dropOn = [&folder](QWidget *target) {
+        QMimeData data;
+        data.setUrls(folder);
+        const QPoint at(target->width() / 2, target->height() - 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    struct Way {
+        const char *name;
+        qint32 panel;
+        std::function<void()> bringIn;
+    };
+    VTDocumentWindow *window = document->window();
+    const QList<Way> ways{
+        {"a drop on the grid", VTDocumentPanelThumbnails,
+         [&] { dropOn(document->itemViewForPanel(VTDocumentPanelThumbnails)); }},
+        {"a drop on the list", VTDocumentPanelList, [&] { dropOn(document->itemViewForPanel(VTDocumentPanelList)); }},
+        {"a drop over the preview", VTDocumentPanelPreview, [&] { dropOn(document->dragOverlayView()); }},
+        {"a paste", VTDocumentPanelThumbnails,
+         [&] {
+             auto *data = new QMimeData;
+             data->setUrls(folder);
+             QGuiApplication::clipboard()->setMimeData(data);
+             document->itemViewForPanel(VTDocumentPanelThumbnails)->setFocus();
+             window->validateCommands();
+             window->commandAction(VTCommandPaste)->trigger();
+         }},
+    };
+    for (const Way &way : ways) {
+        reports.clear();
+        document->showDocumentPanel(way.panel);
+        ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+        way.bringIn();
+        QStringList added = fileNames().mid(3);
+        added.sort();
+        EXPECT_EQ(added, (QStringList{"b.jpg", "c.png"})) << way.name << ": only the readable images";
+        ASSERT_EQ(reports.size(), 1) << way.name;
+        EXPECT_TRUE(reports.first().contains(tree.filePath(QStringLiteral("sub/broken.jpg")))) << way.name;
+        EXPECT_EQ(contents->selectedContentItems().size(), 2) << way.name << ": the new items are selected";
+        document->undoManager()->undo();
+        EXPECT_EQ(contents->itemCount(), 3) << way.name << ": one undo step";
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFiles)

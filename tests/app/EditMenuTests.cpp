@@ -143,16 +143,33 @@ TEST_F(EditMenuTest, WithoutAGridToActOnTheCommandsAreDisabled)
         EXPECT_FALSE(action(tag)->isEnabled()) << tag;
 }
 
+TEST_F(EditMenuTest, TheListPanelTakesTheItemCommandsToo)
+{
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+    QWidget *list = document->itemViewForPanel(VTDocumentPanelList);
+    ASSERT_TRUE(list);
+    list->setFocus();
+    contents->addItemsToSelection(VTIndexSet{1}, false);
+    window->validateCommands();
+    for (int tag : {VTCommandCut, VTCommandCopy, VTCommandDelete, VTCommandSelectAll})
+        EXPECT_TRUE(action(tag)->isEnabled()) << tag;
+
+    action(VTCommandCopy)->trigger();
+    window->validateCommands();
+    ASSERT_TRUE(action(VTCommandPaste)->isEnabled());
+    action(VTCommandPaste)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
+    action(VTCommandDelete)->trigger();
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
+    action(VTCommandSelectAll)->trigger();
+    EXPECT_EQ(contents->selectedContentItems().size(), 3);
+}
+
 // Undo by its keys makes Redo available at once: the menu follows the history, not only the
 // selection (Redo stayed disabled after an undo, so its shortcut did nothing).
 TEST_F(EditMenuTest, UndoAndRedoByTheirKeysFollowTheHistory)
 {
-    const auto titles = [this] {
-        QStringList all;
-        for (const auto &image : document->documentData()->imageCollection()->images())
-            all << image->title();
-        return all;
-    };
     document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Changed"));
     VTTest::spinEventLoopOnce();
     const auto press = [this](QKeySequence::StandardKey command) {

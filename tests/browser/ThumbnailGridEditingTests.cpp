@@ -585,6 +585,58 @@ TEST_F(ThumbnailGridEditingTest, ContextualMenusFollowTheModeAndWhatIsUnderThePo
     EXPECT_TRUE(items.views.actions[303]->isEnabled());
 }
 
+TEST_F(ThumbnailGridEditingTest, ARightClickInACropModeMakesTheItemUnderItTheEditedOne)
+{
+    QMenu thumbCropping;
+    QAction crop(QStringLiteral("crop"));
+    crop.setData(VTCommandCropThumbnail);
+    items.views.actions[VTCommandCropThumbnail] = &crop;
+    items.views.actions[VTCommandThumbnailAspectMenu] = thumbCropping.menuAction();
+    const auto rightClick = [this](QPoint at) {
+        QTest::mousePress(grid, Qt::RightButton, {}, at);
+        QTest::mouseRelease(grid, Qt::RightButton, {}, at);
+        return std::unique_ptr<QMenu>(grid->menuForPoint(at));
+    };
+
+    cropThumbnail(1);
+    // On the edited picture: its menu, nothing else changes.
+    EXPECT_TRUE(rightClick(pictureCentre()));
+    EXPECT_EQ(items.contents->selectedContentItems(), QList<qsizetype>{1});
+    // On another thumbnail: that one is selected and edited, and the menu is its own.
+    const QPoint other = grid->layoutItems().at(2)->pictureRectInView().center().toPoint();
+    EXPECT_TRUE(rightClick(other));
+    EXPECT_EQ(items.contents->selectedContentItems(), QList<qsizetype>{2});
+    EXPECT_TRUE(grid->inThumbCropping());
+    EXPECT_EQ(grid->croppingPictureRect().center().toPoint(), other);
+
+    // In large-image crop mode a right click beside the picture on an item leaves the mode.
+    grid->exitCrop();
+    select(0);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->inImageCropping());
+    const QPoint beside = grid->croppingPictureRect().topLeft().toPoint() - QPoint(3, 3);
+    ASSERT_EQ(grid->thumbnailViewHitTest(beside), VTCellLayoutHitTestNone);
+    qsizetype under = -1;
+    if (grid->thumbnailGridHitTest(beside, &under)) {
+        EXPECT_TRUE(rightClick(beside));
+        EXPECT_EQ(items.contents->selectedContentItems(), QList<qsizetype>{under});
+        EXPECT_FALSE(grid->inImageCropping());
+    }
+}
+
+TEST_F(ThumbnailGridEditingTest, TheThemesPaddedSizePresetCropsTheLargeImageToIt)
+{
+    theme.padImages = true;
+    grid->setThemeId(QStringLiteral("other.theme"));
+    items.views.padded = QSizeF(800, 400);
+    select(1);
+    ASSERT_EQ(grid->validateMenuCommand(VTCommandLargeAspectPaddedImageSize), std::optional<bool>(true));
+    EXPECT_TRUE(grid->performMenuCommand(VTCommandLargeAspectPaddedImageSize));
+    const QSizeF crop = items.item(1)->largeCrop();
+    ASSERT_FALSE(crop.isEmpty()) << "a crop, not none";
+    EXPECT_NEAR(crop.width() / crop.height(), 2.0, 0.02);
+}
+
 TEST_F(ThumbnailGridEditingTest, DragBadgeSitsOnTheVisiblePicture)
 {
     // A 4 : 3 picture padded in a square cell shows a band above and below it.

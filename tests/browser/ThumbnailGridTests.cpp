@@ -812,7 +812,7 @@ TEST_F(ThumbnailGridTest, TheLargePictureIsDecodedAwayFromTheGuiThreadUprightAnd
     ASSERT_TRUE(grid->largeCropImageLoading());
     grid->exitCrop();
     grid->cropImageWithIndex(1);
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(grid->waitForLargeCropImageDecodes(QDeadlineTimer(10000)));
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     EXPECT_TRUE(grid->largeCropImage().isNull());
     EXPECT_FALSE(grid->largeCropImageLoading()) << "nothing asked for in this stay yet";
