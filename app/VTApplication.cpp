@@ -5,7 +5,22 @@
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractButton>
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcEventGuard, "vistrel.events")
+
+VTApplication::ContainedExceptionObserver &containedExceptionObserver()
+{
+    static VTApplication::ContainedExceptionObserver observer;
+    return observer;
+}
+
+} // namespace
 
 VTApplication::VTApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -52,4 +67,55 @@ bool VTApplication::terminate()
         return false;
     QApplication::quit();
     return true;
+}
+
+bool VTApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &exception) {
+        containException(QString::fromUtf8(exception.what()));
+    } catch (...) {
+        containException(QStringLiteral("an exception of unknown type"));
+    }
+    return false;
+}
+
+void VTApplication::setContainedExceptionObserver(ContainedExceptionObserver observer)
+{
+    containedExceptionObserver() = std::move(observer);
+}
+
+QMessageBox *VTApplication::containedExceptionAlert()
+{
+    auto *application = qobject_cast<VTApplication *>(QCoreApplication::instance());
+    return application ? application->m_alert.data() : nullptr;
+}
+
+void VTApplication::containException(const QString &text)
+{
+    qCCritical(lcEventGuard, "An event handler raised an exception; the action was abandoned: %s", qPrintable(text));
+    if (const ContainedExceptionObserver &observer = containedExceptionObserver())
+        observer(text);
+    // Told once the handler's stack is gone, on the GUI thread whichever thread raised it.
+    QMetaObject::invokeMethod(this, [this, text] { showContainedExceptionAlert(text); }, Qt::QueuedConnection);
+}
+
+void VTApplication::showContainedExceptionAlert(const QString &text)
+{
+    // A burst of failures (a handler that throws on every move) is one alert, not a pile of them.
+    if (m_alert)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, applicationDisplayName(),
+                                VTLocalizedString(QStringLiteral("application.actionFailedTitle"),
+                                                  QStringLiteral("The last action could not be completed")),
+                                QMessageBox::Ok, activeWindow());
+    box->setInformativeText(VTLocalizedString(QStringLiteral("application.actionFailedMessage"),
+                                              QStringLiteral("Vistrel ran into an internal error and stopped the "
+                                                             "last action. Your documents are still open and Undo "
+                                                             "works as before; saving your work now is a good idea.")));
+    box->setDetailedText(text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = box;
+    box->open();
 }

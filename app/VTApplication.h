@@ -1,8 +1,18 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
+
+#include <functional>
+
+class QMessageBox;
 
 // The application object. Quitting asks every document to close first.
+//
+// Every event is delivered inside a guard: an exception that escapes a handler (a programming
+// error raised as VTException, or anything else thrown) ends that one action, not the program.
+// Its text is logged and the user is told in an alert that the last action could not be
+// completed; the documents stay open with their undo history and their recovery copies.
 class VTApplication : public QApplication
 {
     Q_OBJECT
@@ -15,4 +25,19 @@ public:
     // (bounded, answering their questions), so nothing half-built stays behind, then closes the
     // documents as usual, asking about unsaved changes, and quits. False when quitting stopped.
     static bool terminate();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Hears the text of each contained exception, after it is logged and before the user is told.
+    // Test programs install one that fails the running test, so the guard hides no fault there.
+    using ContainedExceptionObserver = std::function<void(const QString &text)>;
+    static void setContainedExceptionObserver(ContainedExceptionObserver observer);
+    // The alert of the last contained exception while it is shown; null otherwise.
+    static QMessageBox *containedExceptionAlert();
+
+private:
+    void containException(const QString &text);
+    void showContainedExceptionAlert(const QString &text);
+
+    QPointer<QMessageBox> m_alert;
 };

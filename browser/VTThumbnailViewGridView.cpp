@@ -331,6 +331,13 @@ void VTThumbnailViewGridView::watchStrip(VTItemControlView *strip)
         control->installEventFilter(this);
 }
 
+void VTThumbnailViewGridView::unwatchStrip(VTItemControlView *strip)
+{
+    strip->removeEventFilter(this);
+    for (QWidget *control : strip->controls())
+        control->removeEventFilter(this);
+}
+
 VTItemControlView *VTThumbnailViewGridView::largeImageControlViewForItemIndex(qsizetype index)
 {
     if (!m_largeImageControlView) {
@@ -420,13 +427,17 @@ void VTThumbnailViewGridView::redisplayControlViewAtIndex(qsizetype index)
 
 void VTThumbnailViewGridView::discardStrip(QPointer<VTItemControlView> &strip)
 {
-    if (!strip)
+    // Out of the grid's hands before anything else: hiding a strip under the pointer makes Qt
+    // send the grid a leave and a move from inside the hide, and their handlers take strips away
+    // again. They must find nothing left to discard.
+    const QPointer<VTItemControlView> going = std::exchange(strip, nullptr);
+    if (!going)
         return;
+    unwatchStrip(going);
+    going->hide();
     // A strip may be removed by its own button's command; it goes once that command returns.
-    strip->hide();
-    strip->removeEventFilter(this);
-    strip->deleteLater();
-    strip = nullptr;
+    if (going)
+        going->deleteLater();
 }
 
 void VTThumbnailViewGridView::removeControlViews()
@@ -540,10 +551,13 @@ void VTThumbnailViewGridView::resizeEvent(QResizeEvent *event)
 
 bool VTThumbnailViewGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseMove) {
+    // A strip or control being taken apart has nothing more to say to the grid.
+    if (event->type() == QEvent::Destroy || event->type() == QEvent::ChildRemoved)
+        return VTGridView::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove && isWatchedStripPart(watched)) {
         auto *widget = qobject_cast<QWidget *>(watched);
         auto *move = static_cast<QMouseEvent *>(event);
-        if (widget && widget != viewport() && move->buttons() == Qt::NoButton && !m_inThumbCropping
+        if (widget && move->buttons() == Qt::NoButton && !m_inThumbCropping
             && !m_inImageCropping && isInVisiblePanel())
             browsingMouseMoved(mapFromGlobal(move->globalPosition()));
     }
@@ -551,6 +565,15 @@ bool VTThumbnailViewGridView::eventFilter(QObject *watched, QEvent *event)
     if (watched == viewport() && event->type() == QEvent::Resize)
         updateControlGeometry();
     return handled;
+}
+
+bool VTThumbnailViewGridView::isWatchedStripPart(QObject *watched) const
+{
+    for (const QPointer<VTItemControlView> &strip : {m_thumbControlView, m_largeImageControlView}) {
+        if (strip && (watched == strip.data() || strip->isAncestorOf(qobject_cast<QWidget *>(watched))))
+            return true;
+    }
+    return false;
 }
 
 void VTThumbnailViewGridView::browsingMouseMoved(QPointF point)

@@ -313,6 +313,10 @@ private:
     const std::optional<VTThumbnailGridTheme> &theme() const;
     VTItemControlView *makeControlView(qsizetype index, QWidget *parent);
     void watchStrip(VTItemControlView *strip);
+    void unwatchStrip(VTItemControlView *strip);
+    // Whether `watched` is one of the shown strips or one of their controls; moves from anything
+    // else (a strip on its way out) are not the grid's.
+    bool isWatchedStripPart(QObject *watched) const;
     void discardStrip(QPointer<VTItemControlView> &strip);
     void invalidateTrimCache();
     QWidget *viewport() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,15 @@ VTUndoManager::VTUndoManager(QObject *parent)
 {
 }
 
-VTUndoManager::~VTUndoManager() = default;
+VTUndoManager::~VTUndoManager()
+{
+    // A step may own a target (a theme document) whose objects other steps watch: destroying it
+    // calls removeAllActions() on this manager. The histories are emptied first and their steps
+    // destroyed after, so that call finds whole, empty histories instead of ones being torn down.
+    std::vector<Group> undo = std::exchange(m_undoStack, {});
+    std::vector<Group> redo = std::exchange(m_redoStack, {});
+    std::vector<Action> open = std::exchange(m_openGroup.actions, {});
+}
 
 // Registering
 

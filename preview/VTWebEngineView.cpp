@@ -37,7 +37,14 @@ VTWebEngineView::VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *ha
     injectPageHelper(page);
     page->setPageURL(VTPreviewScheme::pageURL(documentId));
     connect(page, &VTPreviewPage::reloadRequested, this, &VTWebEngineView::reload);
-    connect(page, &QWebEnginePage::loadFinished, this, &VTWebEngineView::loadFinished);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_loading = false;
+        // Edits made while the page loaded belong to the page that has now arrived.
+        for (const PendingScript &pending : std::exchange(m_pending, {}))
+            evaluateScript(pending.js, pending.callback);
+        emit loadFinished(ok);
+    });
 }
 
 void VTWebEngineView::setPageHTMLSource(std::function<QString()> source)
@@ -47,14 +54,19 @@ void VTWebEngineView::setPageHTMLSource(std::function<QString()> source)
 
 void VTWebEngineView::evaluateScript(const QString &js)
 {
-    if (m_page)
-        m_page->runJavaScript(js, QWebEngineScript::MainWorld);
+    evaluateScript(js, nullptr);
 }
 
 void VTWebEngineView::evaluateScript(const QString &js, std::function<void(const QVariant &)> callback)
 {
     if (!m_page)
         return;
+    // A script sent while a page loads would run in the page going away, or in the new one
+    // before its helper and scripts exist; it waits for the new page instead.
+    if (m_loading) {
+        m_pending.append({js, std::move(callback)});
+        return;
+    }
     m_page->runJavaScript(js, QWebEngineScript::MainWorld, [callback = std::move(callback)](const QVariant &value) {
         if (callback)
             callback(value);
@@ -67,6 +79,7 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
         return;
     m_lastHTML = html;
     m_handler->setPageHTML(m_documentId, html);
+    m_loading = true;
     m_page->load(VTPreviewScheme::pageURL(m_documentId));
 }
 

@@ -44,4 +44,11 @@ private:
     QString m_documentId;
     std::function<QString()> m_htmlSource;
     QString m_lastHTML;
+    struct PendingScript
+    {
+        QString js;
+        std::function<void(const QVariant &)> callback;
+    };
+    bool m_loading = false;
+    QList<PendingScript> m_pending;
 };

@@ -6,7 +6,12 @@
 #                                 preview scheme's request logic, saving) in build-tsan/
 #   scripts/sanitize.sh address   AddressSanitizer and UBSan: the whole CTest suite in build-asan/
 # Extra arguments go to ctest (for example -R ExportHandler). VISTREL_JOBS sets the build's jobs
-# (default 2). Exits non-zero when a test fails or a sanitizer reports.
+# (default 2). VISTREL_SANITIZE_TARGETS builds only those targets (space-separated) instead, and
+# VISTREL_SANITIZE_BUILD_ONLY=1 stops after the build. Instead of ctest arguments,
+#   scripts/sanitize.sh address --run COMMAND [ARGUMENTS]
+# runs COMMAND from the source folder with the sanitizer's settings and VISTREL_SANITIZE_DIR naming
+# the build (scripts/random-input.sh --address does). Exits non-zero when a test fails or a
+# sanitizer reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,13 +49,23 @@ case "$kind" in
     ;;
 esac
 
+if [ -n "${VISTREL_SANITIZE_TARGETS:-}" ]; then
+  read -r -a targets <<<"$VISTREL_SANITIZE_TARGETS"
+fi
+
 # Configured every time (a no-op when nothing changed), so new flags reach an existing build.
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$out" -j"$jobs" --target "${targets[@]}"
+[ "${VISTREL_SANITIZE_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+if [ "${1:-}" = "--run" ]; then
+  shift
+  export VISTREL_SANITIZE_DIR=$out
+  exec "$@"
+fi
 cd "$out"
 if [ -n "$select" ]; then
   ctest --output-on-failure -j"$jobs" --timeout 600 -R "$select" "$@"

@@ -157,11 +157,12 @@ void VTMenuBar::install(QMainWindow *window)
             documentWindow->registerCommandAction(command.tag, action);
     }
 
-    // Menus validate again as they open.
-    QPointer<QMainWindow> owner(window);
+    // Menus validate again as they open. Held as a plain widget: the focus moves while the window
+    // is being destroyed, when it is no longer a QMainWindow, and then there is nothing to validate.
+    QPointer<QWidget> owner(window);
     const auto onShow = [owner] {
-        if (owner)
-            validate(owner);
+        if (auto *mainWindow = qobject_cast<QMainWindow *>(owner.data()))
+            validate(mainWindow);
     };
     for (QMenu *menu : std::as_const(menus))
         QObject::connect(menu, &QMenu::aboutToShow, window, onShow);

@@ -141,6 +141,8 @@ VTAppDocument::VTAppDocument()
     connect(m_undoManager, &VTUndoManager::done, this, &VTAppDocument::newStepDone);
     connect(m_undoManager, &VTUndoManager::undone, this, [this] { undoHistoryMoved(-1); });
     connect(m_undoManager, &VTUndoManager::redone, this, [this] { undoHistoryMoved(1); });
+    // Undo and Redo, and their names, follow the history: a disabled item's shortcut does nothing.
+    connect(m_undoManager, &VTUndoManager::changed, this, &VTAppDocument::commandStateChanged);
 
     // Heard for the document's whole life, so a revert does not add them again.
     observeNotifications(true, m_documentObservers);
@@ -148,6 +150,9 @@ VTAppDocument::VTAppDocument()
 
 VTAppDocument::~VTAppDocument()
 {
+    // The history outlives this part of the document (it goes with the base): steps it drops
+    // while going must not call into a document that is no longer one.
+    disconnect(m_undoManager, nullptr, this, nullptr);
     cancelExportAndWait();
     cancelArchiveAndWait();
     m_documentObservers.clear();

@@ -1,8 +1,11 @@
 #include "AppTestSupport.h"
 
+#include "app/VTAppDelegate.h"
+#include "app/VTApplication.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTPreviewEnvironment.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -29,6 +32,32 @@
 
 #include <gtest/gtest.h>
 
+// The application's own object, so that every event goes through its guard; an exception the
+// guard contains fails the running test instead of passing unseen.
+namespace {
+
+// The program ends as the application's main() ends: documents first, then their pages, then the
+// web profile the pages were made with, all before the application object goes.
+class ApplicationEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        VTDocumentController::shared().discardAllDocuments();
+        VTPreviewEnvironment::release();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QApplication> vistrelTestMakeApplication(int &argc, char **argv)
+{
+    auto application = std::make_unique<VTApplication>(argc, argv);
+    VTApplication::setContainedExceptionObserver(VTAppTest::failRunningTest);
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnd);
+    return application;
+}
+
 // The preview scheme must be known before the application object exists.
 void vistrelTestBeforeApplication()
 {
@@ -39,14 +68,28 @@ void vistrelTestBeforeApplication()
 
 namespace VTAppTest {
 
-QString PhotoFolder::photo(int index)
+void failRunningTest(const QString &text)
 {
-    const QString path = m_dir.filePath(QStringLiteral("photo-%1.jpg").arg(index));
+    ADD_FAILURE() << "an exception reached the event loop: " << text.toStdString();
+}
+
+QString PhotoFolder::photo(int index, const char *format)
+{
+    const QString path = m_dir.filePath(QStringLiteral("photo-%1.%2").arg(index).arg(QLatin1String(format)));
     if (!QFile::exists(path)) {
         QImage image(320, 240, QImage::Format_RGB32);
         image.fill(QColor::fromHsv((index * 67) % 360, 170, 210));
-        image.save(path, "JPEG");
+        image.save(path);
     }
+    return path;
+}
+
+QString PhotoFolder::brokenPhoto(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("this is no photo, only text with a photo's name");
     return path;
 }
 
@@ -63,6 +106,37 @@ QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList
     document->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
     const QUrl url = QUrl::fromLocalFile(path);
     return document->saveToURL(url, nullptr) ? url : QUrl();
+}
+
+QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths)
+{
+    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(nullptr);
+    if (!document)
+        return QUrl();
+    document->documentData()->setThemeId(VTThemeIdentifierTessal);
+    VTImageCollection::Images images;
+    for (const QString &photoPath : photoPaths)
+        images.append(VTImage::createWithFilePath(photoPath, QFileInfo(photoPath).completeBaseName()));
+    document->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
+    const QUrl url = QUrl::fromLocalFile(path);
+    return document->saveToURL(url, nullptr) ? url : QUrl();
+}
+
+VTDocumentWindow *startApplication(const QStringList &paths)
+{
+    QDir(VTAppDocument::recoveryFolder()).removeRecursively();
+    VTAppDelegate::applicationWillFinishLaunching();
+    VTAppDelegate::applicationDidFinishLaunching(paths);
+    const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
+    if (documents.isEmpty() || !documents.first()->window())
+        return nullptr;
+    VTDocumentWindow *window = documents.first()->window();
+    window->resize(1100, 760);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
 }
 
 void answerNextMessageBox(int standardButton, const QString &text)

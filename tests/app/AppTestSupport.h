@@ -17,11 +17,17 @@ class VTDocumentWindow;
 
 namespace VTAppTest {
 
+// What the application's event guard tells the test programs: the exception fails the running test.
+void failRunningTest(const QString &text);
+
 // Small JPEG photos of distinct colours in a folder of their own.
 class PhotoFolder
 {
 public:
-    QString photo(int index);
+    // Written in `format` (an image file extension Qt writes: jpg, png, tiff, webp, bmp).
+    QString photo(int index, const char *format = "jpg");
+    // A file named like a photo that holds no image.
+    QString brokenPhoto(const QString &name);
     QString path() const { return m_dir.path(); }
 
 private:
@@ -30,6 +36,13 @@ private:
 
 // A saved gallery file with one image per title, made through the application's own document.
 QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList &titles);
+// A saved gallery of the photos at `photoPaths`, titled after their file names.
+QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths);
+
+// Starts the application as a user does, after its object exists: no recovery copies left from
+// an earlier test, the start-up steps of main(), then `paths` opened (none: an untitled
+// document). Answers the first document's window, shown at a fixed size and active.
+VTDocumentWindow *startApplication(const QStringList &paths = {});
 
 // Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
 // a button whose text is `text` when given), once it appears.

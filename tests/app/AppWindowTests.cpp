@@ -23,7 +23,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeySequence>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 
@@ -322,6 +325,35 @@ TEST_F(ProgramTest, WithoutAThemeItSaysWhereItLookedAndExits)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).contains(install.filePath("lib/vistrel/PlugIns")));
+}
+
+} // namespace
+
+namespace {
+
+// The focus leaves a window while it is destroyed, and its menus heard that: they validated a
+// window that was no longer one (undefined behaviour the sanitizer build reports). Closed by
+// its keys with the focus inside, the window goes quietly and the other window's menus still work.
+TEST_F(AppWindowTest, AWindowClosedWithTheFocusInsideGoesWithoutValidatingItself)
+{
+    const QUrl first = makeGalleryFile(folder.filePath("First.vistrel"), photos, {QStringLiteral("One")});
+    const QUrl second = makeGalleryFile(folder.filePath("Second.vistrel"), photos, {QStringLiteral("Two")});
+    VTAppDocument *stays = VTDocumentController::shared().openDocument(first);
+    VTAppDocument *goes = VTDocumentController::shared().openDocument(second);
+    ASSERT_TRUE(stays && goes);
+    QPointer<VTDocumentWindow> closing = goes->window();
+    stays->window()->show();
+    closing->show();
+    closing->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(closing));
+    closing->keyWidgetOfPanel(closing->visiblePanel())->setFocus();
+    const QKeyCombination close = QKeySequence(QKeySequence::Close)[0];
+    QTest::keyClick(closing->windowHandle(), close.key(), close.keyboardModifiers());
+    ASSERT_TRUE(VTTest::waitUntil([&] { return closing.isNull(); }));
+    EXPECT_EQ(VTDocumentController::shared().documents(), QList<VTAppDocument *>{stays});
+    stays->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+    VTTest::spinEventLoopOnce();
+    EXPECT_TRUE(stays->window()->commandAction(VTCommandUndo)->isEnabled());
 }
 
 } // namespace

@@ -165,3 +165,24 @@ TEST_F(EditMenuTest, TheListPanelTakesTheItemCommandsToo)
     action(VTCommandSelectAll)->trigger();
     EXPECT_EQ(contents->selectedContentItems().size(), 3);
 }
+
+// Undo by its keys makes Redo available at once: the menu follows the history, not only the
+// selection (Redo stayed disabled after an undo, so its shortcut did nothing).
+TEST_F(EditMenuTest, UndoAndRedoByTheirKeysFollowTheHistory)
+{
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Changed"));
+    VTTest::spinEventLoopOnce();
+    const auto press = [this](QKeySequence::StandardKey command) {
+        const QKeyCombination keys = QKeySequence(command)[0];
+        QTest::keyClick(window->windowHandle(), keys.key(), keys.keyboardModifiers());
+        VTTest::spinEventLoopOnce();
+    };
+    for (int round = 0; round < 2; ++round) {
+        press(QKeySequence::Undo);
+        EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
+        EXPECT_TRUE(action(VTCommandRedo)->isEnabled());
+        press(QKeySequence::Redo);
+        EXPECT_EQ(titles(), (QStringList{"Changed", "Two", "Three"}));
+        EXPECT_EQ(action(VTCommandUndo)->text(), document->undoManager()->undoMenuItemTitle());
+    }
+}

@@ -387,6 +387,56 @@ TEST_F(ThumbnailGridTest, HoveringShowsSwapsAndHidesTheStrip)
     EXPECT_TRUE(grid->findChildren<VTItemControlView *>().isEmpty()) << "removed strips are deleted";
 }
 
+// Hiding a strip that Qt has under the pointer makes Qt send the grid a leave (a synthetic
+// enter/leave) from inside the hide, and the leave takes strips away too: the strip going must
+// already be out of the grid's hands by then, or it is discarded twice (random input over the
+// window crashed so in removeEventFilter). Qt's part is played by a filter on the strip that sends
+// the grid its leave while the strip hides; the outer removal is a move to another cell or a leave.
+TEST_F(ThumbnailGridTest, AStripWhoseHidingTakesStripsAwayAgainGoesOnce)
+{
+    struct LeaveOnHide : QObject
+    {
+        QWidget *grid = nullptr;
+        int leaves = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide) {
+                ++leaves;
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(grid, &leave);
+            }
+            return false;
+        }
+    };
+    area.resize(900, 1200);
+    addPhotos(6);
+    show();
+    for (const bool byLeave : {false, true}) {
+        SCOPED_TRACE(byLeave ? "a leave" : "a move to another cell");
+        moveTo(cell(0).center());
+        QPointer<VTItemControlView> strip = grid->thumbControlView();
+        ASSERT_TRUE(strip);
+        LeaveOnHide qt;
+        qt.grid = grid;
+        strip->installEventFilter(&qt);
+        if (byLeave) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(grid, &leave);
+        } else {
+            moveTo(cell(1).center());
+        }
+        EXPECT_EQ(qt.leaves, 1);
+        EXPECT_EQ(grid->thumbControlView(), nullptr);
+        QTest::qWait(10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(strip) << "the strip taken away is deleted";
+        moveTo(cell(1).center() + QPointF(1, 1));
+        ASSERT_NE(grid->thumbControlView(), nullptr) << "the next move brings the new cell's strip";
+        EXPECT_EQ(grid->thumbControlView()->itemIndex(), 1);
+        moveTo(QPointF(2, 2));
+    }
+}
+
 TEST_F(ThumbnailGridTest, AReadOnlyGridShowsOnlyTheMetadataButton)
 {
     addPhotos(2);

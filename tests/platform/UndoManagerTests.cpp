@@ -331,6 +331,25 @@ TEST(VTUndoManager, SharedTargetLivesAsLongAsTheHistoryHoldsIt)
     EXPECT_FALSE(undo.canRedo());
 }
 
+TEST(VTUndoManager, AHistoryWhoseStepsOwnWatchedTargetsIsDestroyedSafely)
+{
+    // As a closing document's history holds an earlier theme document, which owns objects that
+    // newer steps watch: taking the history down destroys them, and the manager hears that.
+    auto undo = std::make_unique<VTUndoManager>();
+    for (int step = 0; step < 20; ++step) {
+        auto owner = std::make_shared<QObject>();
+        auto *watchedByANewerStep = new QObject(owner.get());
+        undo->registerUndo(std::shared_ptr<QObject>(owner), [] {});
+        VTTest::spinEventLoopOnce();
+        undo->registerUndo(watchedByANewerStep, [] {});
+        VTTest::spinEventLoopOnce();
+    }
+    int changes = 0;
+    QObject::connect(undo.get(), &VTUndoManager::changed, [&] { ++changes; });
+    undo.reset(); // no step is reached while the history is taken down
+    EXPECT_EQ(changes, 0);
+}
+
 TEST(VTUndoManager, UnknownKeyChangesNothing)
 {
     VTUndoManager undo;

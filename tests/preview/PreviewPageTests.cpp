@@ -144,6 +144,41 @@ TEST(PreviewPageTest, EveryPageHasTheHelperBeforeItsOwnScripts)
     EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
 }
 
+// Edits sent while a new page loads reach the new page once it is there, after its helper and
+// its own scripts: run at once they went to the page going away or to the new one before its
+// scripts existed ("vtPage is not defined" in the console, and the edit lost).
+TEST(PreviewPageTest, EditsSentWhileAPageLoadsReachTheNewPage)
+{
+    QStringList consoleErrors;
+    static QStringList *errors = nullptr;
+    errors = &consoleErrors;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (context.category && qstrcmp(context.category, "js") == 0 && type >= QtWarningMsg)
+            errors->append(text);
+        if (previous)
+            previous(type, context, text);
+    });
+    PreviewHarness preview(0);
+    ASSERT_TRUE(preview.load(QStringLiteral("<html><body data-page=\"old\"></body></html>")));
+    const int before = preview.loadsFinished;
+    for (int round = 0; round < 3; ++round) {
+        preview.view->loadHTML(QStringLiteral("<html><head><script>window.themeReady = function () { return "
+                                              "document.body.dataset.page; };</script></head>"
+                                              "<body data-page=\"new\"></body></html>"),
+                               QUrl());
+        preview.view->evaluateScript(QStringLiteral("document.body.dataset.edited = typeof vtPage + '/' + "
+                                                    "window.themeReady();"));
+    }
+    ASSERT_TRUE(VTTest::waitUntil([&] { return preview.loadsFinished >= before + 1; }, 20000));
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] { return preview.evaluate("document.body.dataset.edited").toString() == "object/new"; }, 5000))
+        << preview.evaluate("document.body.dataset.edited").toString().toStdString();
+    EXPECT_EQ(preview.evaluate("document.body.dataset.page").toString(), "new");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(consoleErrors.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 // Exposes the navigation decision.
 class PolicyPage : public VTPreviewPage
 {

@@ -4,10 +4,15 @@
 
 #include <QApplication>
 
+#include <memory>
+
 // A test program may define this to run code before the QApplication exists, such as
 // registering a browser-engine URL scheme. Left undefined, nothing runs: programs that do not
 // use the browser engine need not link it.
 extern void vistrelTestBeforeApplication() __attribute__((weak));
+// A test program may define this to make the application object itself: the application's own
+// class, whose event delivery the tests then go through. Left undefined, a plain QApplication.
+extern std::unique_ptr<QApplication> vistrelTestMakeApplication(int &argc, char **argv) __attribute__((weak));
 
 int main(int argc, char **argv)
 {
@@ -24,7 +29,8 @@ int main(int argc, char **argv)
 
     if (vistrelTestBeforeApplication)
         vistrelTestBeforeApplication();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app = vistrelTestMakeApplication ? vistrelTestMakeApplication(argc, argv)
+                                                                   : std::make_unique<QApplication>(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VistrelTests"));
     QApplication::setApplicationName(QStringLiteral("VistrelTests"));
     // What the application registers at start-up, so code under test reads the same defaults.

@@ -1,0 +1,316 @@
+// Random input over the real window: seeded clicks, drags, wheel turns and keys on a gallery of
+// photos in several formats, one of them missing on disk. A run fails on a crash, on an exception
+// the application's event guard contains, on a Qt warning about invalid state, or when the window
+// breaks an invariant after a step. CI runs the fixed seeds and every seed that once failed
+// (replay-seeds.txt); scripts/random-input.sh runs a campaign of seeds for a given time.
+//
+// One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time):
+//   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests
+//       --gtest_filter='RandomInputCampaign.*' 
+
+#include "AppTestSupport.h"
+#include "RandomUser.h"
+
+#include "app/VTApplication.h"
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTItemViewContents.h"
+#include "platform/VTArrayAdditions.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <ostream>
+#include <string>
+
+using namespace VTAppTest;
+
+namespace {
+
+// Qt's complaints about objects in a state they must not be in: any warning or worse from Qt
+// or from us, except the few the offscreen platform and the web engine's page always say.
+bool isHarmless(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return true;
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    // What the page writes to its console is checked by the preview's own tests.
+    if (category == QLatin1String("js"))
+        return true;
+    static const char *const expected[] = {
+        "This plugin does not support",          // offscreen: window hints
+        "XDG_RUNTIME_DIR not set",               // no session in CI
+        "Keyboard event not accepted",           // QTest: a key nobody wanted
+        "Mouse event \"",                        // QTest: a click nobody wanted
+        // The web engine starting without a GPU, and its own conversions of page pictures.
+        "No suitable graphics backend found",
+        "WebEngineContext used before",
+        "Sandboxing disabled",
+        "Unknown or unsupported skia image format",
+    };
+    for (const char *text : expected) {
+        if (message.contains(QLatin1String(text)))
+            return true;
+    }
+    return false;
+}
+
+class WarningWatch
+{
+public:
+    WarningWatch()
+    {
+        s_instance = this;
+        m_previous = qInstallMessageHandler(&WarningWatch::handle);
+    }
+    ~WarningWatch()
+    {
+        qInstallMessageHandler(m_previous);
+        s_instance = nullptr;
+    }
+    QStringList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        return std::exchange(m_seen, {});
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_instance && !isHarmless(type, context, message)) {
+            QMutexLocker lock(&s_instance->m_mutex);
+            const QLatin1String category(context.category ? context.category : "default");
+            s_instance->m_seen.append(QStringLiteral("%1: %2").arg(category, message));
+        }
+        if (s_instance && s_instance->m_previous)
+            s_instance->m_previous(type, context, message);
+    }
+
+    static inline WarningWatch *s_instance = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QMutex m_mutex;
+    QStringList m_seen;
+};
+
+struct RunLimits
+{
+    int actions = 0;
+    int seconds = 0;
+};
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// The gallery every run starts from: eleven photos in six formats, saved, one of them then
+// removed from the disk. The application is started on it as a user starts it with a file.
+class RandomInputRun
+{
+public:
+    explicit RandomInputRun(std::uint64_t seed) : m_seed(seed)
+    {
+        const char *formats[] = {"jpg", "png", "tiff", "webp", "bmp", "jpeg"};
+        QStringList paths;
+        for (int i = 0; i < 11; ++i)
+            paths << m_photos.photo(i, formats[i % 6]);
+        m_galleryPath = m_photos.path() + QStringLiteral("/Random.vistrel");
+        m_ok = !makeGalleryFile(m_galleryPath, paths).isEmpty() && QFile::remove(paths.at(7));
+        const QString logPath = qEnvironmentVariable("VISTREL_RANDOM_LOG");
+        if (!logPath.isEmpty()) {
+            m_log.setFileName(logPath);
+            m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text | QIODevice::Unbuffered);
+        }
+    }
+
+    // Runs until the limit or the first fault; the fault (with the seed and the last actions)
+    // becomes the test's failure.
+    void run(RunLimits limits)
+    {
+        ASSERT_TRUE(m_ok) << "the gallery could not be made";
+        VTDocumentWindow *window = startApplication({m_galleryPath});
+        ASSERT_TRUE(window);
+        // The missing photo's question, if the document asks one, is answered as a user would.
+        RandomUser::dismissInterruptions();
+        note(QStringLiteral("seed %1: %2 actions or %3 s").arg(m_seed).arg(limits.actions).arg(limits.seconds));
+
+        QStringList contained;
+        VTApplication::setContainedExceptionObserver([&](const QString &text) { contained << text; });
+        // Dialogs and menus opened inside an action run their own event loop: closed from there.
+        QTimer dismisser;
+        dismisser.setInterval(25);
+        QObject::connect(&dismisser, &QTimer::timeout, [this] {
+            if (const QString closed = RandomUser::dismissInterruptions(); !closed.isEmpty())
+                note(QStringLiteral("  closed %1").arg(closed));
+        });
+        dismisser.start();
+
+        WarningWatch warnings;
+        RandomUser user(m_seed, window);
+        QElapsedTimer clock;
+        clock.start();
+        int done = 0;
+        QString fault;
+        while ((limits.actions <= 0 || done < limits.actions)
+               && (limits.seconds <= 0 || clock.elapsed() < qint64(limits.seconds) * 1000)) {
+            const QString action = user.act();
+            ++done;
+            note(QStringLiteral("%1 %2").arg(done).arg(action));
+            if (const QString closed = RandomUser::dismissInterruptions(); !closed.isEmpty())
+                note(QStringLiteral("  closed %1").arg(closed));
+            if (!contained.isEmpty())
+                fault = QStringLiteral("an exception reached the event loop: ") + contained.join(QStringLiteral("; "));
+            else if (const QStringList seen = warnings.take(); !seen.isEmpty())
+                fault = QStringLiteral("Qt warned: ") + seen.join(QStringLiteral("; "));
+            else
+                fault = brokenInvariant();
+            if (!fault.isEmpty())
+                break;
+        }
+        dismisser.stop();
+        VTApplication::setContainedExceptionObserver(failRunningTest);
+        note(fault.isEmpty() ? QStringLiteral("ok after %1 actions").arg(done)
+                             : QStringLiteral("FAILED after %1 actions: %2").arg(done).arg(fault));
+        EXPECT_TRUE(fault.isEmpty()) << "seed " << m_seed << " failed after " << done << " actions: "
+                                     << fault.toStdString() << "\nlast actions:\n"
+                                     << lastActions().toStdString() << "replay: VISTREL_RANDOM_SEED=" << m_seed
+                                     << " VISTREL_RANDOM_ACTIONS=" << done
+                                     << " random_input_tests --gtest_filter='RandomInputCampaign.*'";
+    }
+
+private:
+    // What must hold after every step, whatever the input was.
+    QString brokenInvariant() const
+    {
+        const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
+        if (documents.size() != 1)
+            return QStringLiteral("%1 documents are open instead of the one").arg(documents.size());
+        VTAppDocument *document = documents.first();
+        VTDocumentWindow *window = document->window();
+        if (!window || !window->isVisible())
+            return QStringLiteral("the document's window is gone");
+        const qint32 panel = window->visiblePanel();
+        if (panel != 403 && panel != 404 && panel != 405)
+            return QStringLiteral("no panel is shown (%1)").arg(panel);
+        const std::shared_ptr<VTItemViewContents> contents = document->itemViewContents();
+        const qsizetype count = contents->itemCount();
+        for (qsizetype index : contents->selectedItemIndexes()) {
+            if (index < 0 || index >= count)
+                return QStringLiteral("item %1 is selected in a list of %2").arg(index).arg(count);
+        }
+        const qsizetype last = contents->lastSelectedItemIndex();
+        if (last != VTNotFound && (last < 0 || last >= count))
+            return QStringLiteral("the last selected item %1 lies outside a list of %2").arg(last).arg(count);
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QWidget *top = focus->window();
+            if (top != window && !top->isModal() && !(top->windowFlags() & Qt::Popup)
+                && top->parentWidget() == nullptr)
+                return QStringLiteral("the focus is on %1 outside the window").arg(
+                    QLatin1String(focus->metaObject()->className()));
+        }
+        return QString();
+    }
+
+    void note(const QString &line)
+    {
+        m_last.push_back(line);
+        if (m_last.size() > 40)
+            m_last.pop_front();
+        if (m_log.isOpen()) {
+            m_log.write(line.toUtf8() + '\n');
+            m_log.flush();
+        }
+    }
+
+    QString lastActions() const
+    {
+        QString text;
+        for (const QString &line : m_last)
+            text += QStringLiteral("  ") + line + QLatin1Char('\n');
+        return text;
+    }
+
+    std::uint64_t m_seed;
+    PhotoFolder m_photos;
+    QString m_galleryPath;
+    bool m_ok = false;
+    QFile m_log;
+    std::deque<QString> m_last;
+};
+
+struct SeedRun
+{
+    std::uint64_t seed;
+    int actions;
+};
+
+void PrintTo(const SeedRun &run, std::ostream *out)
+{
+    *out << "seed " << run.seed << ", " << run.actions << " actions";
+}
+
+class RandomInputTest : public ::testing::TestWithParam<SeedRun>
+{
+protected:
+    void TearDown() override { VTDocumentController::shared().discardAllDocuments(); }
+};
+
+// The seeds CI runs every time, and every seed that once found a fault (replay-seeds.txt, one
+// line each: seed, actions, # what it found), kept so that the fault stays fixed.
+std::vector<SeedRun> ciSeeds()
+{
+    std::vector<SeedRun> runs{{1, 600}, {2, 600}, {4, 600}, {5, 600}};
+    QFile replayed(QStringLiteral(VISTREL_RANDOM_SOURCE_DIR "/replay-seeds.txt"));
+    if (replayed.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&replayed);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().section(QLatin1Char('#'), 0, 0).simplified();
+            const QStringList fields = line.split(QLatin1Char(' '));
+            bool seedOk = false;
+            bool actionsOk = false;
+            const SeedRun run{fields.value(0).toULongLong(&seedOk), fields.value(1).toInt(&actionsOk)};
+            if (seedOk && actionsOk)
+                runs.push_back(run);
+        }
+    }
+    return runs;
+}
+
+TEST_P(RandomInputTest, TheWindowSurvivesRandomInput)
+{
+    RandomInputRun(GetParam().seed).run({GetParam().actions, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::ValuesIn(ciSeeds()),
+                         [](const ::testing::TestParamInfo<SeedRun> &info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
+
+// One seed given by the environment, for a campaign or a replay; skipped without one.
+TEST(RandomInputCampaign, OneSeedFromTheEnvironment)
+{
+    bool ok = false;
+    const std::uint64_t seed = qEnvironmentVariable("VISTREL_RANDOM_SEED").toULongLong(&ok);
+    if (!ok)
+        GTEST_SKIP() << "VISTREL_RANDOM_SEED is not set";
+    std::fprintf(stderr, "random input: seed %llu\n", static_cast<unsigned long long>(seed));
+    const int actions = environmentNumber("VISTREL_RANDOM_ACTIONS", 0);
+    RandomInputRun(seed).run({actions, environmentNumber("VISTREL_RANDOM_SECONDS", actions > 0 ? 0 : 60)});
+    VTDocumentController::shared().discardAllDocuments();
+}
+
+} // namespace
