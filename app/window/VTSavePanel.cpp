@@ -3,9 +3,12 @@
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,10 +25,29 @@ VTSavePanel::VTSavePanel(QWidget *parent, const QString &title, const QString &m
     setLabelText(QFileDialog::FileName, QStringLiteral(" "));
     // Asked by accept() instead, for folders as well as files.
     setOption(QFileDialog::DontConfirmOverwrite);
+    keepPromptOnFolders(prompt);
     auto *grid = qobject_cast<QGridLayout *>(layout());
     const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (grid && name)
         insertMessageAboveName(*grid, grid->indexOf(name), message);
+}
+
+void VTSavePanel::keepPromptOnFolders(const QString &prompt)
+{
+    // The plain dialog renames its button Open whenever the name or the selection is a folder;
+    // here that folder is the destination (see accept()), so the button keeps saying what it
+    // does. These connections run after the dialog's own, which are made in its constructor.
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QPushButton *button = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!button)
+        return;
+    const auto restore = [button, prompt] { button->setText(prompt); };
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, button, restore);
+    for (auto *view : findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, button, restore);
+    connect(this, &QFileDialog::directoryEntered, button, restore);
 }
 
 void VTSavePanel::insertMessageAboveName(QGridLayout &grid, int nameIndex, const QString &message)

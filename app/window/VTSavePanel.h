@@ -28,6 +28,7 @@ public:
     void accept() override;
 
 private:
+    void keepPromptOnFolders(const QString &prompt);
     void insertMessageAboveName(QGridLayout &grid, int nameIndex, const QString &message);
     // Asks before an existing file or folder is replaced; true when the user chose Replace.
     bool confirmReplacing(const QString &path);

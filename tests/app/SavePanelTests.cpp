@@ -1,5 +1,6 @@
 // The dialogs that name an export or an archive folder, opened from the window's menu commands
-// as a user opens them: the message asking for the name stands where the name is typed.
+// as a user opens them: the message asking for the name stands where the name is typed, and the
+// button keeps saying what it does when the name is an existing folder.
 
 #include "AppTestSupport.h"
 
@@ -8,13 +9,18 @@
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTUserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,15 @@ namespace {
 class SavePanelWindowTest : public DocumentWindowTest
 {
 protected:
+    void SetUp() override
+    {
+        DocumentWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
+        ASSERT_TRUE(VTTest::waitUntil([this] { return document->documentData()->imageCollection()->imageCount() == 1; }));
+    }
+
     PhotoFolder photos;
 };
 
@@ -37,9 +52,6 @@ QRect geometryIn(QWidget *dialog, const QWidget *widget)
 
 TEST_F(SavePanelWindowTest, TheMessageSitsRightAboveTheNameFieldBelowTheFolderView)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
-    ASSERT_TRUE(VTTest::waitUntil([this] { return document->documentData()->imageCollection()->imageCount() == 1; }));
-
     for (const int command : {int(VTCommandExportToHTML), int(VTCommandSaveArchive)}) {
         SCOPED_TRACE(command);
         bool answered = false;
@@ -60,4 +72,27 @@ TEST_F(SavePanelWindowTest, TheMessageSitsRightAboveTheNameFieldBelowTheFolderVi
         window->commandAction(command)->trigger();
         EXPECT_TRUE(answered);
     }
+}
+
+TEST_F(SavePanelWindowTest, TheButtonKeepsSayingExportWhenTheNameTypedIsAnExistingFolder)
+{
+    // Naming an existing folder replaces it (after a question); the plain dialog would call the
+    // button Open, as if pressing it went into the folder.
+    QTemporaryDir parent;
+    ASSERT_TRUE(QDir(parent.path()).mkdir(QStringLiteral("Site")));
+    VTUserDefaults::standardUserDefaults().setObject(parent.path(), VTExportPathKey);
+    QStringList buttonTexts;
+    answerNextFileDialog([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons && buttons->button(QDialogButtonBox::Save));
+        for (const QString &typed : {QStringLiteral("New site"), QStringLiteral("Site")}) {
+            name->clear();
+            QTest::keyClicks(name, typed);
+            buttonTexts.append(buttons->button(QDialogButtonBox::Save)->text());
+        }
+        dialog->reject();
+    });
+    window->commandAction(VTCommandExportToHTML)->trigger();
+    EXPECT_EQ(buttonTexts, QStringList({QStringLiteral("Export"), QStringLiteral("Export")}));
 }
