@@ -3,9 +3,12 @@
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,12 +25,54 @@ VTSavePanel::VTSavePanel(QWidget *parent, const QString &title, const QString &m
     setLabelText(QFileDialog::FileName, QStringLiteral(" "));
     // Asked by accept() instead, for folders as well as files.
     setOption(QFileDialog::DontConfirmOverwrite);
-    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
-        auto *label = new QLabel(message, this);
-        label->setObjectName(QStringLiteral("savePanelMessage"));
-        label->setWordWrap(true);
-        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    keepPromptOnFolders(prompt);
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    const auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (grid && name)
+        insertMessageAboveName(*grid, grid->indexOf(name), message);
+}
+
+void VTSavePanel::keepPromptOnFolders(const QString &prompt)
+{
+    // The plain dialog renames its button Open whenever the name or the selection is a folder;
+    // here that folder is the destination (see accept()), so the button keeps saying what it
+    // does. These connections run after the dialog's own, which are made in its constructor.
+    auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QPushButton *button = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!button)
+        return;
+    const auto restore = [button, prompt] { button->setText(prompt); };
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, button, restore);
+    for (auto *view : findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, button, restore);
+    connect(this, &QFileDialog::directoryEntered, button, restore);
+}
+
+void VTSavePanel::insertMessageAboveName(QGridLayout &grid, int nameIndex, const QString &message)
+{
+    // The message stands in for the name field's label, so it goes straight above the field:
+    // under the buttons it read as a note about Cancel. A grid cannot insert a row, so the
+    // name's row and those below move down one.
+    int nameRow, column, rowSpan, columnSpan;
+    grid.getItemPosition(nameIndex, &nameRow, &column, &rowSpan, &columnSpan);
+    struct Placed { QLayoutItem *item; int row, column, rowSpan, columnSpan; };
+    QList<Placed> moved;
+    for (int index = grid.count() - 1; index >= 0; --index) {
+        Placed placed{nullptr, 0, 0, 0, 0};
+        grid.getItemPosition(index, &placed.row, &placed.column, &placed.rowSpan, &placed.columnSpan);
+        if (placed.row < nameRow)
+            continue;
+        placed.item = grid.takeAt(index);
+        moved.append(placed);
     }
+    for (const Placed &placed : moved)
+        grid.addItem(placed.item, placed.row + 1, placed.column, placed.rowSpan, placed.columnSpan);
+    auto *label = new QLabel(message, this);
+    label->setObjectName(QStringLiteral("savePanelMessage"));
+    label->setWordWrap(true);
+    grid.addWidget(label, nameRow, 0, 1, grid.columnCount());
 }
 
 void VTSavePanel::setPackageExtension(const QString &extension)

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+class QGridLayout;
+
 // The dialog that names a new export or archive folder (or package): a message above the
 // name, the button's own prompt, and an existing folder named or selected is chosen as it is
 // (replaced by the job), not opened; double-clicking a folder still opens it.
@@ -26,6 +28,8 @@ public:
     void accept() override;
 
 private:
+    void keepPromptOnFolders(const QString &prompt);
+    void insertMessageAboveName(QGridLayout &grid, int nameIndex, const QString &message);
     // Asks before an existing file or folder is replaced; true when the user chose Replace.
     bool confirmReplacing(const QString &path);
 

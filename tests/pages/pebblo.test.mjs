@@ -68,6 +68,28 @@ describe('Pebblo exported as a web site', () => {
     page.expectClean();
   });
 
+  test('shows the title and caption readable against what lies behind them in the default colours', async () => {
+    await page.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(2) a', OPEN);
+    await page.expectImagesLoaded();
+    // axe leaves text over an image undecided, so the contrast is worked out here: the text's
+    // colour against the first background behind it that is not transparent.
+    const contrasts = await page.page.$$eval('.pebblo-title, .pebblo-caption', (elements) => elements.map((element) => {
+      const rgba = (value) => { const [r, g, b, a = 1] = value.match(/[\d.]+/g).map(Number); return { r, g, b, a }; };
+      const overWhite = ({ r, g, b, a }) => [r, g, b].map((c) => a * c + (1 - a) * 255);
+      const luminance = (channels) => channels.map((c) => c / 255)
+        .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+        .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+      let behind = element.parentElement;
+      while (behind.parentElement && rgba(getComputedStyle(behind).backgroundColor).a === 0) behind = behind.parentElement;
+      const [text, background] = [getComputedStyle(element).color, getComputedStyle(behind).backgroundColor]
+        .map((value) => luminance(overWhite(rgba(value))));
+      return `${element.className} ${((Math.max(text, background) + 0.05) / (Math.min(text, background) + 0.05)).toFixed(1)}`;
+    }));
+    for (const line of contrasts) assert.ok(Number(line.split(' ')[1]) >= 3, `too little contrast: ${contrasts.join(', ')}`);
+    await page.page.keyboard.press('Escape');
+    await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+  });
+
   test('moves by swiping and fits the image into a smaller window', async () => {
     await page.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(2) a', OPEN);
     // A short swipe is no move.

@@ -58,6 +58,16 @@ describe('Solenne exported as a web site', () => {
     assert.ok(!index.includes('"javascript:'), 'a script link was written');
   });
 
+  test('opens on the first slide alone, without the others fading out over it', async () => {
+    const page = await browser.open(gallery.indexPage());
+    await page.page.waitForFunction(() => document.querySelector('.solenne-ready'), null, { polling: 'raf' });
+    const showing = await page.page.$$eval('.solenne-slideshow .step:not(.active)', (steps) => steps
+      .filter((step) => getComputedStyle(step).opacity !== '0' || step.getAnimations().length > 0)
+      .map((step) => step.id || step.className));
+    assert.deepEqual(showing, []);
+    page.expectClean();
+  });
+
   test('moves between the slides by its buttons and the arrow keys', async () => {
     const page = await browser.open(gallery.indexPage());
     await page.waitFor(slide(1));

@@ -71,7 +71,9 @@
 		this.container = make('div', 'pebblo-image-container', this.overlay);
 		this.image = make('img', 'pebblo-image', this.container);
 		this.image.alt = '';
-		this.text = make('div', 'pebblo-text', this.container);
+		// Under the frame, on the overlay: the frame takes the image border's colour, white by
+		// default like the title and caption, which are meant to stand on the dark overlay.
+		this.text = make('div', 'pebblo-text', this.overlay);
 		this.title = make('div', 'pebblo-title', this.text);
 		this.caption = make('div', 'pebblo-caption', this.text);
 		this.ui = make('div', 'pebblo-ui', this.overlay);
@@ -127,6 +129,7 @@
 	Pebblo.prototype.resize = function () {
 		if (this.index >= 0) {
 			vtLightbox.fit(this.image, RETINA, 2 * this.imageBorderWidth, 2 * MARGIN, 3 * MARGIN);
+			this.text.style.width = this.container.offsetWidth + 'px';
 		}
 	};
 

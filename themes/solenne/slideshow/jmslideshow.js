@@ -42,7 +42,11 @@
 				keyboard: { use: false },
 				viewPort: { width: ViewWidth, height: ViewHeight, zoomBindMove: false, zoomBindWheel: false }
 			});
-			$element.addClass('solenne-ready');
+			// The other slides are hidden at once rather than faded out: until now they all lay on
+			// top of the first one, which the visitor would see dissolve into it.
+			$element.addClass('solenne-ready solenne-settling');
+			void $element[0].offsetWidth;
+			$element.removeClass('solenne-settling');
 			if (this.count < 2) {
 				return;
 			}
