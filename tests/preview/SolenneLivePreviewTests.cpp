@@ -200,7 +200,11 @@ TEST_F(SolenneLivePreview, ChangedTextsAndLinksArePatchedInPlace)
     EXPECT_EQ(now("document.querySelector('#sn_entry_1 h3').textContent === document.querySelector('#sn_entry_1 img').alt"),
               "true");
     EXPECT_EQ(now("document.querySelectorAll('#sn_entry_1 h3 img, #sn_entry_1 p b').length"), "0");
-    EXPECT_EQ(now("document.querySelector('#sn_entry_1 p').innerText"), "a <b>b</b>\nc");
+    // The slide is not the one shown, so its text is read as it would render (line break included).
+    EXPECT_EQ(now("(p => { const step = p.closest('.step'); step.style.transition = 'none';"
+                  " step.style.visibility = 'visible'; const text = p.innerText; step.style.visibility = '';"
+                  " step.style.transition = ''; return text; })(document.querySelector('#sn_entry_1 p'))"),
+              "a <b>b</b>\nc");
     EXPECT_EQ(now("document.querySelector('#sn_entry_1 a').getAttribute('href')"), "https://example.org/1");
     EXPECT_EQ(loaded("#vistid img"), "true");
 
