@@ -303,6 +303,40 @@ TEST_F(GridViewTest, ShiftArrowsExtendAndShrinkTheSelection)
     EXPECT_EQ(contents.lastSelectedItemIndex(), 0);
 }
 
+// Select All leaves the last item as the last selected one, so arrows toward the end have
+// nowhere to go and keep everything selected, while arrows back move from the last item.
+TEST_F(GridViewTest, ArrowsAfterSelectAllStopAtTheEndAndMoveBackFromTheLastItem)
+{
+    const qsizetype ipr = grid->itemsPerRow();
+    const qsizetype n = contents.itemCount();
+    ASSERT_GE(ipr, 3);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<qsizetype> expected;
+        qsizetype expectedLast;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, range(0, n - 1), n - 1},
+        {Qt::Key_Down, Qt::NoModifier, range(0, n - 1), n - 1},
+        {Qt::Key_Left, Qt::NoModifier, {n - 2}, n - 2},
+        {Qt::Key_Up, Qt::NoModifier, {n - 1 - ipr}, n - 1 - ipr},
+        {Qt::Key_Right, Qt::ShiftModifier, range(0, n - 1), n - 1},
+        {Qt::Key_Down, Qt::ShiftModifier, range(0, n - 1), n - 1},
+        {Qt::Key_Left, Qt::ShiftModifier, range(0, n - 2), n - 2},
+        {Qt::Key_Up, Qt::ShiftModifier, range(0, n - 1 - ipr), n - 1 - ipr},
+    };
+    for (const Case &c : cases) {
+        contents.selectNone();
+        key(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(selection(), range(0, n - 1));
+        ASSERT_EQ(contents.lastSelectedItemIndex(), n - 1);
+        key(c.key, c.modifiers);
+        EXPECT_EQ(selection(), c.expected) << "key " << c.key << " modifiers " << c.modifiers.toInt();
+        EXPECT_EQ(contents.lastSelectedItemIndex(), c.expectedLast) << "key " << c.key;
+    }
+}
+
 TEST_F(GridViewTest, DeleteKeysRemoveTheSelectionUnlessReadOnlyAndOtherKeysDoNothing)
 {
     selectOnly(3);
