@@ -45,16 +45,20 @@ protected:
         ASSERT_TRUE(grid);
     }
 
-    // Answers the import dialog as a user does: opens the folder, types the names, presses Return.
-    void answerImportDialogWith(const QString &folder, const QString &typed)
+    // Answers the import dialog as a user does: types the path into the name field and presses
+    // Return. A dialog still open afterwards is cancelled and the test fails, rather than waiting.
+    void answerImportDialogWith(const QString &typed)
     {
-        answerNextFileDialog([folder, typed](QFileDialog *dialog) {
-            dialog->setDirectory(folder);
+        answerNextFileDialog([typed](QFileDialog *dialog) {
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
             name->setFocus();
             QTest::keyClicks(name, typed);
             QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the import dialog did not take " << typed.toStdString();
+                dialog->reject();
+            }
         });
     }
     // What the window's focused widget receives, as a user's key.
@@ -81,9 +85,7 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
         photos.photo(i);
     EXPECT_EQ(QApplication::focusWidget(), grid) << "the grid has the keys from the start";
 
-    const QDir folder(photos.path());
-    answerImportDialogWith(QFileInfo(folder.absolutePath()).absolutePath(),
-                           QStringLiteral("\"%1\"").arg(QFileInfo(folder.absolutePath()).fileName()));
+    answerImportDialogWith(QDir(photos.path()).absolutePath());
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->selectedContentItems(), (QList<qsizetype>{0, 1, 2}));
@@ -138,7 +140,7 @@ TEST_F(FirstUseTest, ASecondImportLandsAfterTheFirstAndMovesNeverLeaveTheItems)
 TEST_F(FirstUseTest, AClickIntoTheEmptyGridOpensTheImportDialog)
 {
     photos.photo(0);
-    answerImportDialogWith(photos.path(), QStringLiteral("\"%1\"").arg(QFileInfo(photos.photo(0)).fileName()));
+    answerImportDialogWith(QFileInfo(photos.photo(0)).absoluteFilePath());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       grid->mapTo(window, QPoint(grid->width() / 2, 60)));
     ASSERT_EQ(contents->itemCount(), 1);
