@@ -48,12 +48,14 @@ VTWebChannelWindowObject::~VTWebChannelWindowObject()
 
 void VTWebChannelWindowObject::beginPage()
 {
-    // Objects already destroyed have left the channel by themselves.
-    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it) {
-        if (it.value())
-            m_channel->deregisterObject(it.value());
-    }
+    // Each page gets a channel of its own: one that a page has connected to warns about every
+    // object registered afterwards, and its old page is going anyway.
     m_objects.clear();
+    QWebChannel *previous = m_channel;
+    m_channel = new QWebChannel(this);
+    if (m_page)
+        m_page->setWebChannel(m_channel);
+    previous->deleteLater();
 }
 
 void VTWebChannelWindowObject::setValue(QObject *object, const QString &key)

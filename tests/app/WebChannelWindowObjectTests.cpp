@@ -7,6 +7,8 @@
 
 #include <QWebEnginePage>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,42 @@ TEST(WebChannelWindowObject, CallsMadeWhileThePageLoadsArriveInOrderOnceTheChann
     windowObject.beginPage();
     windowObject.endPage();
     EXPECT_TRUE(windowObject.names().isEmpty());
+}
+
+// The web channel warns about every object registered after a page connected to it; the random
+// input campaign failed on that warning when a theme rebuilt its page. Each page gets a channel of
+// its own, so the next page's objects arrive without a word, and reach the new page.
+std::atomic<int> channelWarnings{0};
+void countChannelWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QStringLiteral("Registered new object after initialization")))
+        ++channelWarnings;
+}
+
+TEST(WebChannelWindowObject, ANewPagesObjectsAreRegisteredWithoutWarningAndReachTheNewPage)
+{
+    QWebEnginePage page(VTPreviewEnvironment::shared().profile());
+    VTWebChannelWindowObject windowObject(&page);
+    ScriptProbe first;
+    windowObject.beginPage();
+    windowObject.setValue(&first, QStringLiteral("probe"));
+    windowObject.endPage();
+    page.setHtml(QStringLiteral("<html><body><script>probe.record('one');</script></body></html>"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return first.values.size() == 1; }, 20000));
+
+    channelWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countChannelWarnings);
+    ScriptProbe second;
+    windowObject.beginPage();
+    windowObject.setValue(&second, QStringLiteral("probe"));
+    windowObject.endPage();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(channelWarnings, 0);
+
+    page.setHtml(QStringLiteral("<html><body><script>probe.record('two');</script></body></html>"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return second.values.size() == 1; }, 20000));
+    EXPECT_EQ(second.values, QStringList{"two"});
+    EXPECT_EQ(first.values, QStringList{"one"});
 }
 
 } // namespace
