@@ -5,9 +5,14 @@
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -18,6 +23,53 @@ VTApplication::ContainedExceptionObserver &containedExceptionObserver()
 {
     static VTApplication::ContainedExceptionObserver observer;
     return observer;
+}
+
+// Keys a text field keeps whatever the menus say: typing, moving and deleting, and the clipboard
+// and undo commands, which the Edit menu hands to the field anyway.
+bool isTextEditingKey(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Insert:
+        return true;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey command : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll}) {
+        if (event->matches(command))
+            return true;
+    }
+    return false;
+}
+
+// Whether the key is the shortcut of an enabled item of the menu bar of the focused widget's window
+// and no editing key. Text fields claim some such keys for bindings of their own (Ctrl+E moves to
+// the end of the line on X11), which would leave the menu item unreachable while a field has the
+// focus.
+bool isMenuShortcutOutsideTextEditing(QObject *receiver, const QKeyEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    auto *window = widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
+    if (!window || !window->menuWidget() || isTextEditingKey(event))
+        return false;
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    const QList<QAction *> actions = window->menuWidget()->findChildren<QAction *>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
 }
 
 } // namespace
@@ -72,6 +124,12 @@ bool VTApplication::terminate()
 bool VTApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // Left unclaimed, the key goes on to the window's shortcut.
+        if (event->type() == QEvent::ShortcutOverride
+            && isMenuShortcutOutsideTextEditing(receiver, static_cast<QKeyEvent *>(event))) {
+            event->ignore();
+            return false;
+        }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &exception) {
         containException(QString::fromUtf8(exception.what()));

@@ -13,6 +13,9 @@ class QMessageBox;
 // error raised as VTException, or anything else thrown) ends that one action, not the program.
 // Its text is logged and the user is told in an alert that the last action could not be
 // completed; the documents stay open with their undo history and their recovery copies.
+//
+// A menu item's shortcut that is no text-editing key reaches the menu even while a text field
+// has the focus and has a binding of its own for it.
 class VTApplication : public QApplication
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "browser/VTDropPictures.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -140,6 +141,18 @@ void VTListView::rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers)
         }
     }
     selectRows({row}, false);
+}
+
+void VTListView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    QWidget *focus = QApplication::focusWidget();
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && (focus == m_table || focus == this)) {
+        event->accept();
+        performEditCommand(VTEditCommand::Delete);
+        return;
+    }
+    VTItemView::keyPressEvent(event);
 }
 
 void VTListView::focusChanged(QWidget *, QWidget *now)

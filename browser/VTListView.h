@@ -54,6 +54,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Delete and Backspace remove the chosen rows, as in the grid, when they come from the table
+    // or the list itself: in a row's fields they edit the text.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void contentItemsChanged();

@@ -12,6 +12,7 @@
 #include "browser/VTListView.h"
 #include "browser/VTListViewTableView.h"
 #include "model/VTDocumentData.h"
+#include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -34,6 +37,24 @@ void saveWidgetCheck(QWidget *widget, const QString &name)
 {
     widget->grab().save(VTTest::widgetChecksPath(name));
 }
+
+// Makes a widget claim a key before any shortcut, as a text field does for its own key bindings.
+class ClaimsKey : public QObject
+{
+public:
+    ClaimsKey(QWidget *widget, QKeyCombination key) : m_key(key) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->keyCombination() == m_key)
+            event->accept();
+        return false;
+    }
+
+private:
+    QKeyCombination m_key;
+};
 
 class ListPanelTest : public DocumentWindowTest
 {
@@ -77,6 +98,26 @@ protected:
         for (int i = first; i < first + count; ++i)
             urls.append(QUrl::fromLocalFile(photos.photo(i)));
         return urls;
+    }
+
+    // The list panel showing `count` photos dropped on it, their thumbnails made.
+    void showListWithPhotos(int count)
+    {
+        showPanel(VTDocumentPanelList);
+        ASSERT_TRUE(enter(list, photoURLs(0, count)));
+        ASSERT_TRUE(drop(list));
+        ASSERT_EQ(imageCount(), quint64(count));
+        ASSERT_TRUE(VTTest::waitUntil([&] {
+            VTItemMetadataView *view = list->tableView()->viewForRow(0);
+            return view && !view->imageView()->pixmap().isNull();
+        }));
+    }
+    QLineEdit *titleField(qsizetype row) const { return list->tableView()->viewForRow(row)->titleField(); }
+    // A key pressed as the user presses it: to whatever has the focus, shortcuts first.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        VTTest::spinEventLoopOnce();
     }
 
     VTListView *list = nullptr;
@@ -173,6 +214,75 @@ TEST_F(ListPanelTest, OverThePreviewTheOverlayTakesTheDropAndTheFocusStays)
     EXPECT_FALSE(document->shouldHandleFileImportDrags());
     EXPECT_FALSE(enter(overlay, dropped));
     EXPECT_TRUE(overlay->isHidden());
+}
+
+// A row chosen by a click on its thumbnail goes with the Delete keys, as in the grid; in a row's
+// field the keys edit the text.
+TEST_F(ListPanelTest, TheDeleteKeysRemoveTheChosenRowsButEditTheFieldWithTheFocus)
+{
+    showListWithPhotos(4);
+    const QList<std::shared_ptr<VTImage>> before = document->documentData()->imageCollection()->images();
+    for (int key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        const quint64 count = imageCount();
+        QTest::mouseClick(list->tableView()->viewForRow(1)->imageView(), Qt::LeftButton);
+        ASSERT_EQ(document->itemViewContents()->selectedContentItems(), QList<qsizetype>{1});
+        ASSERT_TRUE(list->tableView()->hasFocus());
+        press(key);
+        EXPECT_EQ(imageCount(), count - 1);
+    }
+    QList<qsizetype> left;
+    for (const std::shared_ptr<VTImage> &image : document->documentData()->imageCollection()->images())
+        left.append(before.indexOf(image));
+    EXPECT_EQ(left, (QList<qsizetype>{0, 3})) << "the images first at rows 1 and 2 went";
+
+    QLineEdit *title = titleField(0);
+    title->setFocus();
+    title->setText(QStringLiteral("Dusk"));
+    title->setCursorPosition(4);
+    press(Qt::Key_Backspace);
+    title->setCursorPosition(0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(title->text(), QStringLiteral("us"));
+    EXPECT_EQ(imageCount(), 2u) << "the keys went to the field, not to the rows";
+}
+
+// The window's shortcuts that are no editing keys reach the menu from a field too, though a
+// field's own bindings claim some of them (Ctrl+E moves to the end of the line on X11); the
+// editing keys stay the field's.
+TEST_F(ListPanelTest, MenuShortcutsWorkFromAFieldWhileItsEditingKeysStayWithIt)
+{
+    showListWithPhotos(2);
+    QLineEdit *title = titleField(0);
+    // The offscreen platform has no X11 key bindings: the field claims the key as it does there.
+    ClaimsKey claimsCtrlE(title, QKeyCombination(Qt::ControlModifier, Qt::Key_E));
+    title->setFocus();
+    ASSERT_TRUE(title->hasFocus());
+    title->setText(QStringLiteral("Harbour"));
+    title->setCursorPosition(0);
+
+    bool exportDialogShown = false;
+    answerNextFileDialog([&](QFileDialog *dialog) {
+        exportDialogShown = true;
+        dialog->reject();
+    });
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(VTTest::waitUntil([&] { return exportDialogShown; }));
+    EXPECT_FALSE(document->isExporting());
+    EXPECT_EQ(title->cursorPosition(), 0) << "the field did not take the key as well";
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    title->setFocus();
+    ASSERT_TRUE(title->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(title->selectedText(), QStringLiteral("Harbour"));
+    EXPECT_EQ(document->itemViewContents()->selectedContentItems(), QList<qsizetype>{0}) << "the rows stay as chosen";
+    title->setCursorPosition(7);
+    QTest::keyClicks(title, QStringLiteral("s"));
+    ASSERT_EQ(title->text(), QStringLiteral("Harbours"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), QStringLiteral("Harbour"));
 }
 
 } // namespace
