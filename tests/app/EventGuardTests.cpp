@@ -99,7 +99,8 @@ TEST_F(EventGuardTest, AnExceptionInAHandlerEndsTheActionAndKeepsTheDocumentItsU
     const auto collection = document->documentData()->imageCollection();
     collection->insertImages({VTImage::createWithFilePath(photos.photo(0), QStringLiteral("Kept"))},
                              VTIndexSet::range(0, 1));
-    ASSERT_TRUE(VTTest::waitUntil([&] { return QFile::exists(document->recoveryPath()); }));
+    // Writing the recovery copy can take seconds on a machine busy with the whole suite.
+    ASSERT_TRUE(VTTest::waitUntil([&] { return QFile::exists(document->recoveryPath()); }, 30000));
     const QString recoveryCopy = document->recoveryPath();
     const QString undoTitle = document->undoManager()->undoMenuItemTitle();
     ASSERT_TRUE(document->undoManager()->canUndo());
