@@ -22,14 +22,20 @@ public:
     QStringList values;
 };
 
+// One page's objects: the probe under the name the page scripts call.
+void publishForNextPage(VTWebChannelWindowObject &windowObject, ScriptProbe &probe)
+{
+    windowObject.beginPage();
+    windowObject.setValue(&probe, QStringLiteral("probe"));
+    windowObject.endPage();
+}
+
 TEST(WebChannelWindowObject, CallsMadeWhileThePageLoadsArriveInOrderOnceTheChannelIsReady)
 {
     QWebEnginePage page(VTPreviewEnvironment::shared().profile());
     VTWebChannelWindowObject windowObject(&page);
     ScriptProbe probe;
-    windowObject.beginPage();
-    windowObject.setValue(&probe, QStringLiteral("probe"));
-    windowObject.endPage();
+    publishForNextPage(windowObject, probe);
     EXPECT_EQ(windowObject.names(), QStringList{"probe"});
 
     // The page calls at once, while it is parsed: long before the channel is connected.
@@ -59,18 +65,14 @@ TEST(WebChannelWindowObject, ANewPagesObjectsAreRegisteredWithoutWarningAndReach
     QWebEnginePage page(VTPreviewEnvironment::shared().profile());
     VTWebChannelWindowObject windowObject(&page);
     ScriptProbe first;
-    windowObject.beginPage();
-    windowObject.setValue(&first, QStringLiteral("probe"));
-    windowObject.endPage();
+    publishForNextPage(windowObject, first);
     page.setHtml(QStringLiteral("<html><body><script>probe.record('one');</script></body></html>"));
     ASSERT_TRUE(VTTest::waitUntil([&] { return first.values.size() == 1; }, 20000));
 
     channelWarnings = 0;
     const QtMessageHandler previous = qInstallMessageHandler(countChannelWarnings);
     ScriptProbe second;
-    windowObject.beginPage();
-    windowObject.setValue(&second, QStringLiteral("probe"));
-    windowObject.endPage();
+    publishForNextPage(windowObject, second);
     qInstallMessageHandler(previous);
     EXPECT_EQ(channelWarnings, 0);
 
