@@ -59,9 +59,11 @@ bool isTextEditingKey(const QKeyEvent *event)
 // and no editing key. Text fields claim some such keys for bindings of their own (Ctrl+E moves to
 // the end of the line on X11), which would leave the menu item unreachable while a field has the
 // focus.
-bool isMenuShortcutOutsideTextEditing(QObject *receiver, const QKeyEvent *event)
+// The focused widget stands for the receiver, which can be an item of the preview's web view
+// rather than a widget.
+bool isMenuShortcutOutsideTextEditing(const QKeyEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(receiver);
+    QWidget *widget = QApplication::focusWidget();
     auto *window = widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
     if (!window || !window->menuWidget() || isTextEditingKey(event))
         return false;
@@ -126,7 +128,7 @@ bool VTApplication::notify(QObject *receiver, QEvent *event)
     try {
         // Left unclaimed, the key goes on to the window's shortcut.
         if (event->type() == QEvent::ShortcutOverride
-            && isMenuShortcutOutsideTextEditing(receiver, static_cast<QKeyEvent *>(event))) {
+            && isMenuShortcutOutsideTextEditing(static_cast<QKeyEvent *>(event))) {
             event->ignore();
             return false;
         }
