@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -26,6 +27,13 @@ int main(int argc, char **argv)
     // Test discovery only lists names: it must not need a display or an application object.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+
+    // Each test program keeps its application data (recovery copies, the preview's browser
+    // profile) in a folder of its own: CTest runs programs side by side, and one reopening
+    // "crashed" documents' recovery copies must not take another's.
+    QTemporaryDir dataHome;
+    if (dataHome.isValid())
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
 
     if (vistrelTestBeforeApplication)
         vistrelTestBeforeApplication();
