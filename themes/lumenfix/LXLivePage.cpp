@@ -28,9 +28,12 @@ QString flag(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// A page still being replaced has no helpers yet; it is built from the current settings, so an
+// edit that reaches it early has nothing to change.
 QString helper(const QString &function, const QJsonArray &arguments)
 {
-    return VTJavaScript::call(QStringLiteral("window.lumenfixPreview.") + function, arguments) + u';';
+    return QStringLiteral("window.lumenfixPreview && ")
+        + VTJavaScript::call(QStringLiteral("window.lumenfixPreview.") + function, arguments) + u';';
 }
 
 QString controlsURL(qint32 style, bool retina)
