@@ -105,6 +105,25 @@ TEST_F(LumenfixLivePreview, PageLoadsWithItsStackAndOpensSlidesWithControlImages
     EXPECT_EQ(poll("window.lxIndex", "undefined"), "undefined");
 }
 
+// The host applies the settings when the page has loaded, which can be before jQuery runs the
+// page's ready handlers: the stack must not depend on the gallery having started.
+TEST_F(LumenfixLivePreview, TheStackArrivesEvenBeforeTheGalleryStarts)
+{
+    QString html = theme->previewHTMLWithThumbnails(gallery.thumbs, gallery.thumbs, true);
+    // Holds jQuery's ready handlers, as a slow machine may, until the test lets them go.
+    html.replace(QStringLiteral("<body>"), QStringLiteral("<body><script>$.holdReady(true);</script>"));
+    ASSERT_TRUE(preview.load(html));
+    watchScriptErrors();
+    ASSERT_EQ(now("typeof window.updateGroup"), "undefined");
+    theme->previewLoadedAsVisible(true);
+    EXPECT_EQ(poll("document.querySelectorAll('#__lx_thumb_stack__').length", "1"), "1");
+    EXPECT_EQ(now("document.getElementById('__lx_thumb_list__').className"), "lumenfix group");
+
+    preview.evaluate(QStringLiteral("$.holdReady(false)"));
+    EXPECT_EQ(poll("typeof window.updateGroup", "function"), "function");
+    EXPECT_EQ(now("document.querySelectorAll('#__lx_thumb_stack__').length"), "1");
+}
+
 TEST_F(LumenfixLivePreview, SettingsReachTheComputedStyle)
 {
     preview.evaluate(QStringLiteral("window.showSlide(0)"));

@@ -226,8 +226,7 @@ QString LXDocument::pageScript(bool forPreview) const
     QString script = bundleText(QStringLiteral("lumenfix"), QStringLiteral("js"));
     if (script.isNull())
         return script;
-    script.replace(Placeholder1, forPreview ? UpdateGroupFunction + u'\n' + previewInsertScript(QStringLiteral("lumenfix-insert"))
-                                            : QString());
+    script.replace(Placeholder1, forPreview ? UpdateGroupFunction : QString());
     script.replace(Placeholder2, forPreview ? RemoveBulletNavAndSetOptionFunctions : QString());
     script.replace(QStringLiteral("__lx_retina__"), retinaFlag(forPreview) ? QStringLiteral("1") : QStringLiteral("0"));
     return script;
@@ -257,9 +256,13 @@ QString LXDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
                                   .join(QString());
 
     QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\" /><title>Lumenfix</title>");
-    page += QStringLiteral("<style>%1</style><style title=\"lx_loader\">%2</style><script>%3</script><script>%4</script>%5")
+    // The host's edit helpers run as the page is parsed, not when the gallery starts (jQuery runs
+    // ready handlers later), so the settings applied when the page has loaded find them.
+    page += QStringLiteral("<style>%1</style><style title=\"lx_loader\">%2</style><script>%3</script><script>%4</script>"
+                           "<script>%5</script>%6")
                 .arg(css, bundleText(QStringLiteral("loader"), QStringLiteral("css")),
-                     bundleText(jQueryResourceName(), QStringLiteral("js")), script, fontLinks);
+                     bundleText(jQueryResourceName(), QStringLiteral("js")), script,
+                     previewInsertScript(QStringLiteral("lumenfix-insert")), fontLinks);
     // The id reaches the script as a string, so no id can end the selector or the script.
     page += QStringLiteral("<script>$(function(){$(document.getElementById(%1)).lumenfix({ \"hideCaptions\": %2, "
                            "\"captions\": %3 } );});</script>")
