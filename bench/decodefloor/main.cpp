@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,10 +35,19 @@ int denominatorFor(double resolution)
     return 1;
 }
 
-std::vector<unsigned char> readFile(const std::filesystem::path &path)
+// The file's bytes in `bytes` (kept between files, so no file pays for a new buffer); false when
+// it cannot be read whole.
+bool readFile(const std::filesystem::path &path, std::vector<unsigned char> &bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    std::FILE *file = error ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.resize(size);
+    const bool whole = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    return whole;
 }
 
 int usage()
@@ -90,9 +97,12 @@ int main(int argc, char **argv)
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
             tjhandle decoder = tjInitDecompress();
-            std::vector<unsigned char> pixels;
+            std::vector<unsigned char> jpeg, pixels;
             for (size_t i = next++; i < files.size(); i = next++) {
-                const std::vector<unsigned char> jpeg = readFile(files[i]);
+                if (!readFile(files[i], jpeg)) {
+                    ++failures;
+                    continue;
+                }
                 int width = 0, height = 0, subsampling = 0, colourspace = 0;
                 if (tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
                                         &colourspace) != 0) {

@@ -11,6 +11,7 @@
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
+#include "platform/VTLargeBufferReuse.h"
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
 #include "themehost/html/VTHTMLTag.h"
@@ -793,6 +794,8 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
 
     const int workers =
         m_maximumConcurrentRenders > 0 ? m_maximumConcurrentRenders : qMax(1, QThread::idealThreadCount());
+    // Declared before the pipeline, so it ends after the last image's buffers are freed.
+    const VTLargeBufferReuse bufferReuse;
     ImagePipeline pipeline(workers, [operation = m_currentOperation] { return operation && operation->isCancelled(); });
 
     auto collect = [&]() {

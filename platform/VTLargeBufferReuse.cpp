@@ -1,0 +1,48 @@
+#include "VTLargeBufferReuse.h"
+
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+std::mutex scopesMutex;
+int openScopes = 0;
+
+#if defined(__GLIBC__)
+// The largest block the heap may serve; larger ones (a whole uncompressed scan) are still mapped
+// on their own. glibc accepts at most half of a thread heap's 64 MiB.
+constexpr int LargestHeapBlock = 32 << 20;
+// Free memory a heap keeps at its top before giving it back: room for one photo's buffers.
+constexpr int KeptFreeMemory = 64 << 20;
+// glibc's starting values for both, which it would otherwise adapt to the blocks freed.
+constexpr int DefaultThreshold = 128 << 10;
+#endif
+
+} // namespace
+
+VTLargeBufferReuse::VTLargeBufferReuse()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(scopesMutex);
+    // The adaptive defaults would map every block of a photo's size afresh.
+    if (openScopes++ == 0) {
+        mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
+    }
+#endif
+}
+
+VTLargeBufferReuse::~VTLargeBufferReuse()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(scopesMutex);
+    if (--openScopes == 0) {
+        mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
+        mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
+        malloc_trim(0);
+    }
+#endif
+}
