@@ -89,6 +89,33 @@ Difference difference(const QImage &a, const QImage &b)
     return d;
 }
 
+// `source` (32-bit) shrunk to `size` by the exact mean of the area each pixel covers, in floating
+// point: the rendering a resize should come close to.
+QImage areaMean(const QImage &source, QSize size)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QImage result(size, QImage::Format_RGB32);
+    const double scaleX = double(image.width()) / size.width(), scaleY = double(image.height()) / size.height();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double left = x * scaleX, right = (x + 1) * scaleX, top = y * scaleY, bottom = (y + 1) * scaleY;
+            double sums[3] = {0, 0, 0};
+            for (int sy = int(top); sy < std::min(image.height(), int(std::ceil(bottom))); ++sy)
+                for (int sx = int(left); sx < std::min(image.width(), int(std::ceil(right))); ++sx) {
+                    const double weight = (std::min(right, sx + 1.0) - std::max(left, double(sx)))
+                                          * (std::min(bottom, sy + 1.0) - std::max(top, double(sy)));
+                    const QRgb pixel = image.pixel(sx, sy);
+                    sums[0] += weight * qRed(pixel);
+                    sums[1] += weight * qGreen(pixel);
+                    sums[2] += weight * qBlue(pixel);
+                }
+            const double area = scaleX * scaleY;
+            result.setPixel(x, y, qRgb(int(std::lround(sums[0] / area)), int(std::lround(sums[1] / area)),
+                                       int(std::lround(sums[2] / area))));
+        }
+    return result;
+}
+
 QByteArray writtenByQt(const QImage &image, int quality)
 {
     QByteArray data;
@@ -154,8 +181,8 @@ TEST(VTJPEGCodec, DecodesAndEncodesAsQtsJPEGPlugIn)
 
 // In every EXIF orientation the large image (fitted, planned before the thumbnail) and the
 // thumbnail (trimmed to 4:3) stay close to the direct
-// rendering: decoded upright by Qt at the same DCT scale, area-averaged to the drawn size, the
-// visible part cut out, written at the same quality.
+// rendering: decoded upright by Qt at the same DCT scale, shrunk to the drawn size by the exact
+// mean of each pixel's area, the visible part cut out, written at the same quality.
 TEST(VTImageExportHandler, RenditionsStayCloseToTheDirectRendering)
 {
     QTemporaryDir dir;
@@ -180,12 +207,12 @@ TEST(VTImageExportHandler, RenditionsStayCloseToTheDirectRendering)
         const QSize largeSize = turned ? QSize(333, 500) : QSize(500, 333);
         ASSERT_EQ(large.size(), largeSize);
         const QImage expectedLarge = QImage::fromData(
-            writtenByQt(upright.scaled(largeSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 85), "jpeg");
+            writtenByQt(areaMean(upright, largeSize), 85), "jpeg");
         const QSize drawn = turned ? QSize(160, 240) : QSize(180, 120);
         const QSize thumbSize(160, 120);
         ASSERT_EQ(thumb.size(), thumbSize);
         const QImage expectedThumb = QImage::fromData(
-            writtenByQt(upright.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            writtenByQt(areaMean(upright, drawn)
                             .copy(QRect(QPoint((drawn.width() - thumbSize.width()) / 2,
                                                (drawn.height() - thumbSize.height()) / 2),
                                         thumbSize)),
@@ -194,9 +221,11 @@ TEST(VTImageExportHandler, RenditionsStayCloseToTheDirectRendering)
         for (const auto &[name, ours, expected] :
              {std::tuple{"large", large, expectedLarge}, std::tuple{"thumbnail", thumb, expectedThumb}}) {
             const Difference d = difference(ours, expected);
-            // Turning before or after the resize moves where the resize rounds, by a fraction of a
-            // pixel; the JPEG coding around it makes that up to a few tens of levels at hard edges.
-            EXPECT_LE(d.mean, 1.0) << name;
+            // The export resizes in the stored axes, where the rounding of a level falls elsewhere;
+            // the JPEG coding around it makes that up to a few tens of levels at hard edges. A
+            // resize that drifts from the true mean (one that truncates: Qt's is 1.5 levels off
+            // here) shows in the mean.
+            EXPECT_LE(d.mean, 0.5) << name;
             EXPECT_LE(d.worst, 32) << name;
         }
     }

@@ -1,5 +1,6 @@
 #include "themehost/export/VTImageExportHandler.h"
 
+#include "model/VTAreaResize.h"
 #include "model/VTCellPainting.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTGeometryFunctions.h"
@@ -223,13 +224,15 @@ QImage VTImageExportHandler::resizedFromDecode(QSize size) const
 {
     // Drawing through a transform samples bilinearly, which aliases when shrinking by more than
     // half; an area-averaging resize to the drawn size first keeps the output clean, and the
-    // transformed draw is then close to one to one. Turning the picture upright after the resize
-    // moves fewer pixels than turning the decode.
+    // transformed draw is then close to one to one. The resize runs along the decode's stored
+    // axes and writes the picture upright, which moves fewer pixels than turning the decode.
     const QImageIOHandler::Transformations orientation = m_pendingOrientation;
     const QSize stored = orientation & QImageIOHandler::TransformationRotate90 ? size.transposed() : size;
     if (stored.width() < 1 || stored.height() < 1 || stored.width() >= m_sourceImage.width()
         || stored.height() >= m_sourceImage.height())
         return VTImageDecoder::oriented(m_sourceImage, orientation);
+    if (VTAreaResize::takes(m_sourceImage.format()))
+        return VTAreaResize::shrunk(m_sourceImage, stored, orientation);
     return VTImageDecoder::oriented(m_sourceImage.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                                     orientation);
 }
