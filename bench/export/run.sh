@@ -92,6 +92,15 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cores=$(nproc)
 
+# The export takes every photo of a folder, the other two the first --images: when the corpus
+# holds more (the synthetic one is shared between counts), the export gets a folder of links to
+# those first ones, so that all three do the same work.
+if [ "$png_scans" -eq 0 ] && [ "$(ls "$corpus"/*.jpg | wc -l)" -gt "$count" ]; then
+  mkdir -p "$out/corpus"
+  ls "$corpus"/*.jpg | head -n "$count" | xargs -I{} ln -s {} "$out/corpus/"
+  corpus="$out/corpus"
+fi
+
 # The memory bound with large PNG scans: 16 grey scans of 8000 x 6000 pixels (made once from
 # corpus photos with vips), exported to a web site on all workers, --runs times. Qt decodes a
 # grey PNG whole before scaling it down (about 270 MiB each at the peak), so each decode reserves
