@@ -18,12 +18,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QImage>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
@@ -219,6 +222,38 @@ void typeNameAndSave(QFileDialog *dialog, const QString &name)
     static_cast<QDialog *>(dialog)->accept();
     if (dialog->isVisible()) {
         ADD_FAILURE() << "the save dialog refused " << name.toStdString();
+        dialog->reject();
+    }
+}
+
+void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &typed)
+{
+    dialog->setDirectory(folder);
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field) << "the open dialog has no name field";
+    // A user types once the folder's listing is there: arriving later, it selects the folder the
+    // dialog came from (when it went up) and writes that name over what was typed.
+    if (auto *listing = dialog->findChild<QFileSystemModel *>()) {
+        const QModelIndex shown = listing->index(folder);
+        VTTest::waitUntil([&] { return listing->rowCount(shown) > 0; }, 5000);
+        QTest::qWait(50);
+    }
+    field->setFocus();
+    for (int press = 0; press < 3 && dialog->isVisible(); ++press) {
+        if (field->text() != typed) { // as a user retypes what the dialog replaced
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+        }
+        // Closes the completion list as a user's Escape would: it would take the Return.
+        if (QCompleter *completer = field->completer(); completer && completer->popup())
+            completer->popup()->hide();
+        QTest::keyClick(field, Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::qWait(50);
+    }
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "the open dialog did not take " << typed.toStdString() << ": its name field holds \""
+                      << field->text().toStdString() << "\" in " << dialog->directory().absolutePath().toStdString();
         dialog->reject();
     }
 }

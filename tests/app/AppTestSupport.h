@@ -70,6 +70,11 @@ void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
 // the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and
 // the test fails, rather than waiting for ever.
 void typeNameAndSave(QFileDialog *dialog, const QString &name);
+// In an open dialog, goes to `folder`, waits for its listing, types `typed` into the name field
+// key by key and presses Return, as a user does (closing the name's completion list first, which
+// would take the Return, and typing again what the dialog wrote over). A dialog still open
+// afterwards is cancelled and the test fails, rather than waiting for ever.
+void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &typed);
 
 // A new document's window, shown and active, with panel switches and side toggles taking no
 // time; every document is discarded afterwards.

@@ -49,18 +49,8 @@ protected:
     // A dialog still open afterwards is cancelled and the test fails, rather than waiting.
     void answerImportDialogWith(const QString &folder, const QString &typed)
     {
-        answerNextFileDialog([folder, typed](QFileDialog *dialog) {
-            dialog->setDirectory(folder);
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setFocus();
-            QTest::keyClicks(name, typed);
-            QTest::keyClick(name, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the import dialog did not take " << typed.toStdString();
-                dialog->reject();
-            }
-        });
+        answerNextFileDialog(
+            [folder, typed](QFileDialog *dialog) { typeIntoOpenDialog(dialog, folder, typed); });
     }
     // What the window's focused widget receives, as a user's key.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

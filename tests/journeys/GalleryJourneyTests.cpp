@@ -26,15 +26,6 @@ protected:
         return names;
     }
     QList<qsizetype> selection() const { return contents()->selectedItemIndexes(); }
-    // In an open dialog, goes to `folder` and types `name` (a file or a folder), then Return.
-    static void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &name)
-    {
-        dialog->setDirectory(folder);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(field);
-        QTest::keyClicks(field, name);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
 };
 
 TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
