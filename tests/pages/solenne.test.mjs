@@ -100,6 +100,28 @@ describe('Solenne exported as a web site', () => {
     await page.page.close();
   });
 
+  test('keeps its arrows off the text and the picture of the slide shown', async () => {
+    const page = await browser.open(gallery.indexPage());
+    await page.waitFor(slide(1));
+    await page.expectImagesLoaded();
+    const covered = await page.page.evaluate((active) => {
+      const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      const parts = Array.from(document.querySelectorAll(`${active} h3, ${active} p, ${active} img`));
+      const found = [];
+      for (const button of document.querySelectorAll('.solenne-controls button')) {
+        for (const part of parts) {
+          if (meet(button.getBoundingClientRect(), part.getBoundingClientRect())) {
+            found.push(`${button.className} over ${part.tagName.toLowerCase()}`);
+          }
+        }
+      }
+      return found;
+    }, ACTIVE);
+    assert.deepEqual(covered, []);
+    page.expectClean();
+    await page.page.close();
+  });
+
   test('links only to web, mail and relative addresses', async () => {
     const page = await browser.open(gallery.indexPage());
     await page.waitFor(slide(1));
