@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +27,34 @@ bool isFolder(int fd, const char *name, unsigned char type)
     return ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The folders something is mounted on, as the process sees them. Read from the mount table, so
+// no mounted file system is touched.
+QSet<QByteArray> mountPoints()
+{
+    QSet<QByteArray> points;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return points;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        // Spaces, tabs, new lines and backslashes in the path are written as \ooo.
+        const QByteArray &escaped = fields.at(4);
+        QByteArray point;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            if (escaped.at(i) == '\\' && i + 3 < escaped.size()) {
+                point += char(escaped.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                point += escaped.at(i);
+            }
+        }
+        points.insert(point);
+    }
+    return points;
+}
+
 } // namespace
 
 VTFileNeighbourhood VTFileNeighbourhood::list(const QString &startFolder, const Limits &limits)
@@ -41,6 +71,10 @@ VTFileNeighbourhood VTFileNeighbourhood::list(const QString &startFolder, const 
         ::close(fd);
         return neighbourhood;
     }
+    neighbourhood.m_mountPoints = mountPoints();
+    // The table spells folders without links; the folders below the start are never links.
+    neighbourhood.m_startFolder = folder;
+    neighbourhood.m_canonicalStartFolder = QFile::encodeName(QFileInfo(startFolder).canonicalFilePath());
     QList<Pending> pending;
     neighbourhood.listFolder(fd, folder, 0, quint64(info.st_dev), pending, limits, deadline);
     while (!pending.isEmpty() && neighbourhood.m_complete) {
@@ -88,8 +122,9 @@ void VTFileNeighbourhood::listFolder(int fd, const QByteArray &folder, int depth
         if (name[0] == '.')
             continue;
         if (isFolder(::dirfd(dir), name, entry->d_type)) {
-            if (depth < limits.depth)
-                pending.append({prefix + name, depth + 1});
+            const QByteArray subfolder = prefix + name;
+            if (depth < limits.depth && !isMountPoint(subfolder))
+                pending.append({subfolder, depth + 1});
         } else {
             const int file = int(m_files.size());
             m_files.append({folderIndex, QByteArray(name)});
@@ -98,6 +133,11 @@ void VTFileNeighbourhood::listFolder(int fd, const QByteArray &folder, int depth
         }
     }
     ::closedir(dir);
+}
+
+bool VTFileNeighbourhood::isMountPoint(const QByteArray &folder) const
+{
+    return m_mountPoints.contains(m_canonicalStartFolder + folder.mid(m_startFolder.size()));
 }
 
 QByteArray VTFileNeighbourhood::pathOf(int file) const

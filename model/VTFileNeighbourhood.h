@@ -26,8 +26,9 @@ public:
     };
 
     // Lists the folder breadth-first, nearest files first. Hidden entries, symbolic links to
-    // folders and folders on another file system are left out, so a link loop, a mounted network
-    // share or /proc cannot hold the listing up.
+    // folders, mount points and folders on another file system are left out, so a link loop, a
+    // mounted network share or /proc cannot hold the listing up (a mount point is known from the
+    // system's mount table, without opening it: opening a hung share's folder would block).
     static VTFileNeighbourhood list(const QString &startFolder, const Limits &limits);
 
     // The first file listed that is `wanted` itself: same device and inode, same size and time.
@@ -56,6 +57,7 @@ private:
     };
 
     QByteArray pathOf(int file) const;
+    bool isMountPoint(const QByteArray &folder) const;
     // Lists one folder (opened through `fd`, which it closes) and queues its subfolders.
     void listFolder(int fd, const QByteArray &folder, int depth, quint64 device, QList<Pending> &pending,
                     const Limits &limits, std::chrono::steady_clock::time_point deadline);
@@ -65,6 +67,9 @@ private:
     QMultiHash<quint64, int> m_filesByInode;
     QMultiHash<QByteArray, int> m_filesByName;
     QSet<QPair<quint64, quint64>> m_listedFolders; // device and inode
+    QSet<QByteArray> m_mountPoints; // never entered
+    QByteArray m_startFolder;       // as given
+    QByteArray m_canonicalStartFolder;
     int m_entriesRead = 0;
     bool m_complete = true;
 };
