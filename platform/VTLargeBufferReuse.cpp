@@ -17,8 +17,6 @@ int openScopes = 0;
 constexpr int LargestHeapBlock = 32 << 20;
 // Free memory a heap keeps at its top before giving it back: room for one photo's buffers.
 constexpr int KeptFreeMemory = 64 << 20;
-// glibc's starting values for both, which it would otherwise adapt to the blocks freed.
-constexpr int DefaultThreshold = 128 << 10;
 #endif
 
 } // namespace
@@ -27,7 +25,8 @@ VTLargeBufferReuse::VTLargeBufferReuse()
 {
 #if defined(__GLIBC__)
     const std::lock_guard lock(scopesMutex);
-    // The adaptive defaults would map every block of a photo's size afresh.
+    // The adaptive defaults would map every block of a photo's size afresh. Setting the values
+    // ends the adaptation for the process; they are where it would have taken them at most.
     if (openScopes++ == 0) {
         mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
         mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
@@ -39,10 +38,7 @@ VTLargeBufferReuse::~VTLargeBufferReuse()
 {
 #if defined(__GLIBC__)
     const std::lock_guard lock(scopesMutex);
-    if (--openScopes == 0) {
-        mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
-        mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
+    if (--openScopes == 0)
         malloc_trim(0);
-    }
 #endif
 }

@@ -4,8 +4,8 @@
 // each such buffer afresh and unmaps it when it is freed, so every photo pays one page fault for
 // every 4 KiB of every buffer it touches: on a virtual machine a quarter of an export's CPU time.
 // While a scope of this class lives, large freed blocks stay in the heap for the next photo; when
-// the last scope ends, the free memory goes back to the system and the allocator keeps its
-// starting thresholds (no longer adapting them), so nothing stays held after a batch.
+// the last scope ends, the free memory goes back to the system, so nothing stays held after a
+// batch; the thresholds stay where glibc's own adaptation would at most have taken them.
 // Elsewhere than glibc it does nothing.
 class VTLargeBufferReuse
 {
