@@ -196,12 +196,12 @@ RowPlacement placement(int y, QSize stored, ptrdiff_t stride, QImageIOHandler::T
     return {flippedY * stride + firstX, mirror ? -1 : 1};
 }
 
-} // namespace
-
 bool takes(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
+
+} // namespace
 
 QImage shrunk(const QImage &source, QSize size, QImageIOHandler::Transformations orientation)
 {

@@ -12,12 +12,10 @@
 // over the result.
 namespace VTAreaResize {
 
-// Whether `shrunk` takes pictures of `format`: 32-bit opaque or premultiplied pixels.
-bool takes(QImage::Format format);
-
-// `source` reduced to `size`, given in the source's own axes (neither side larger than the
-// source's nor below one), then turned by `orientation` as VTImageDecoder::oriented turns a
-// picture. Null when the format is not taken, the size is out of range or memory runs out.
+// `source` (32-bit opaque or premultiplied pixels) reduced to `size`, given in the source's own
+// axes (neither side larger than the source's nor below one), then turned by `orientation` as
+// VTImageDecoder::oriented turns a picture. Null for other formats, a size out of range or when
+// memory runs out.
 QImage shrunk(const QImage &source, QSize size, QImageIOHandler::Transformations orientation);
 
 } // namespace VTAreaResize

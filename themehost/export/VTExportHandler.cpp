@@ -202,6 +202,7 @@ struct VTExportHandler::ImagePlan
 struct VTExportHandler::ImageResult
 {
     bool ok = true;
+    bool skipped = false; // not rendered: the export was cancelled before the image started
     VTError error;    // our own output could not be written: the export fails
     VTError leftOut;  // the source could not be made into an image: the image is left out
     QStringList written;
@@ -234,7 +235,7 @@ public:
         Pending pending{plan, {}};
         if (plan->thumb || plan->large)
             pending.result = QtConcurrent::run(&m_pool, [plan, imageDir, isCancelled = m_isCancelled] {
-                return isCancelled() ? ImageResult{} : render(*plan, imageDir);
+                return isCancelled() ? ImageResult{.skipped = true} : render(*plan, imageDir);
             });
         m_pending.push_back(std::move(pending));
     }
@@ -609,7 +610,7 @@ void VTExportHandler::nameMissingImages()
 {
     // They are in no list the theme hears of (they are not exportable); the user hears of each.
     for (const auto &image : m_documentData->imageCollection()->images())
-        if (image && (image->fileStatus() != VTImageFileStatusFound || image->cachedFileURL().isEmpty()))
+        if (image && VTExportedImageMap::isMissing(*image))
             m_leftOutImages.append(VTImageSource::missing(image->filePath()));
 }
 
@@ -800,6 +801,8 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
 
     auto collect = [&]() {
         auto [plan, result] = pipeline.takeFirst();
+        if (result.skipped) // cancelled: nothing of it was written, nothing is recorded
+            return false;
         if (!plan->leftOut.isNull())
             result.leftOut = plan->leftOut;
         if (!result.ok) {

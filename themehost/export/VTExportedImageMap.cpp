@@ -19,15 +19,16 @@ bool passesThroughBrowserTypesOnly(const VTDocumentData &documentData)
 
 bool isExportable(VTImage &image, bool browserTypesOnly)
 {
-    if (image.fileStatus() != VTImageFileStatusFound)
-        return false;
-    const QUrl url = image.cachedFileURL();
-    if (url.isEmpty())
-        return false;
-    return !browserTypesOnly || QLSFileConformsToTypes(QLSBrowserImageTypes(), url.toLocalFile());
+    return !VTExportedImageMap::isMissing(image)
+           && (!browserTypesOnly || QLSFileConformsToTypes(QLSBrowserImageTypes(), image.cachedFileURL().toLocalFile()));
 }
 
 } // namespace
+
+bool VTExportedImageMap::isMissing(VTImage &image)
+{
+    return image.fileStatus() != VTImageFileStatusFound || image.cachedFileURL().isEmpty();
+}
 
 VTExportedImageMap::VTExportedImageMap(const VTDocumentData &documentData)
 {

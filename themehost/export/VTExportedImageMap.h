@@ -25,6 +25,9 @@ public:
 
     // Whether the image would be exported by that document data.
     static bool isExportableImage(VTImage &image, const VTDocumentData &documentData);
+    // Whether the image's file is not where the gallery can read it: such an image is never
+    // exported, and the export names it.
+    static bool isMissing(VTImage &image);
 
     // The exportable images in gallery order.
     const QList<std::shared_ptr<VTImage>> &images() const { return m_images; }

@@ -231,10 +231,8 @@ QImage VTImageExportHandler::resizedFromDecode(QSize size) const
     if (stored.width() < 1 || stored.height() < 1 || stored.width() >= m_sourceImage.width()
         || stored.height() >= m_sourceImage.height())
         return VTImageDecoder::oriented(m_sourceImage, orientation);
-    if (VTAreaResize::takes(m_sourceImage.format()))
-        return VTAreaResize::shrunk(m_sourceImage, stored, orientation);
-    return VTImageDecoder::oriented(m_sourceImage.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                    orientation);
+    // The decoder gives 32-bit opaque or premultiplied pixels, which the resize takes.
+    return VTAreaResize::shrunk(m_sourceImage, stored, orientation);
 }
 
 QImage VTImageExportHandler::sourceImageFor(const VTCellLayout &layout) const
@@ -248,7 +246,7 @@ namespace {
 // and whole-pixel positions, each within half a pixel. Shares `source`'s pixels. Null otherwise.
 QImage plainCrop(const QImage &source, const QTransform &toCanvas, QSize canvas)
 {
-    if (source.hasAlphaChannel() || toCanvas.type() > QTransform::TxScale || toCanvas.m11() <= 0
+    if (toCanvas.type() > QTransform::TxScale || toCanvas.m11() <= 0
         || toCanvas.m22() <= 0)
         return {};
     const QPointF topLeft = toCanvas.map(QPointF(0, 0));
