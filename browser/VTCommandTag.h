@@ -1,10 +1,8 @@
 #pragma once
 
 // Every menu command by tag, for the application's menus and the browser views' contextual
-// menus alike: the views find the main menu's actions by these tags. Tags the design fixes keep
-// their numbers (1 and 2 in Help, the import, export and archive commands 101 to 107, Delete 201,
-// the item commands 301 to 362, the side areas 401 and 402, the panels 403 to 405, the submenus
-// 1000 to 1002 and 2004, the toolbar's export button 99104); the others are the application's own.
+// menus alike: the views find the main menu's actions by these tags, and the command code
+// switches on them.
 enum VTCommandTag : int {
     VTCommandAbout = 1,
     VTCommandAutomaticallyCheckForUpdates = 2,

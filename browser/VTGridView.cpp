@@ -723,8 +723,7 @@ void VTGridView::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        if (!readOnly() && itemViewContents()->hasSelection())
-            itemViewContents()->removeSelectedItems();
+        deleteSelectedItems();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
@@ -750,13 +749,6 @@ void VTGridView::keyPressEvent(QKeyEvent *event)
     }
 }
 
-qsizetype VTGridView::validLastSelectedIndex() const
-{
-    const VTItemViewContents *contents = itemViewContents();
-    const qsizetype last = contents->lastSelectedItemIndex();
-    return contents->hasSelection() && last >= 0 && last < contents->itemCount() ? last : VTNotFound;
-}
-
 void VTGridView::runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom)
 {
     // Without a selection, forward moves start at the first item and backward ones at the last;
@@ -765,7 +757,7 @@ void VTGridView::runMoveCommand(bool modify, bool forward, const std::function<q
     const qsizetype n = itemViewContents()->itemCount();
     if (n < 1)
         return;
-    const qsizetype last = validLastSelectedIndex();
+    const qsizetype last = itemViewContents()->validLastSelectedItemIndex();
     if (last == VTNotFound)
         return moveSelectionToIndex(forward ? 0 : n - 1, false);
     if (last == (forward ? n - 1 : 0))
@@ -804,7 +796,7 @@ void VTGridView::moveSelectionToIndex(qsizetype target, bool modifySelection)
     VTItemViewContents *contents = itemViewContents();
     if (target < 0 || target >= contents->itemCount())
         return;
-    if (!modifySelection || validLastSelectedIndex() == VTNotFound) {
+    if (!modifySelection || itemViewContents()->validLastSelectedItemIndex() == VTNotFound) {
         contents->addItemToSelection(target, false, VTItemViewContents::ScrollToLastSelected);
         update();
         return;

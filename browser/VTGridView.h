@@ -195,8 +195,6 @@ private:
     void restartDragClock();
     void paintItems(QPainter &painter, const QRectF &dirty);
     void paintDragPictures(QPainter &painter, const QRectF &dirty);
-    // The last selected index when it names an item of a selection, else VTNotFound.
-    qsizetype validLastSelectedIndex() const;
     void runMoveCommand(bool modify, bool forward, const std::function<qsizetype(qsizetype)> &targetFrom);
 
     // Drag and drop.

@@ -3,7 +3,6 @@
 
 #include "browser/VTItemView.h"
 
-#include "browser/VTFileDropURLs.h"
 
 #include "browser/VTGridViewItem.h"
 #include "browser/VTItemViewContents.h"
@@ -118,10 +117,8 @@ void VTItemView::paste()
     if (readOnly())
         return;
     VTItemViewContents *contents = itemViewContents();
-    const qsizetype last = contents->lastSelectedItemIndex();
-    const qsizetype at = contents->hasSelection() && last >= 0 && last < contents->itemCount()
-                             ? last + 1
-                             : contents->itemCount();
+    const qsizetype last = contents->validLastSelectedItemIndex();
+    const qsizetype at = last == VTNotFound ? contents->itemCount() : last + 1;
     insertFromMimeData(QGuiApplication::clipboard()->mimeData(), at, true, false);
 }
 

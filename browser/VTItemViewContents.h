@@ -2,6 +2,7 @@
 
 #include "browser/VTGridViewItem.h"
 #include "model/VTItemList.h"
+#include "platform/VTArrayAdditions.h"
 #include "platform/VTIndexSet.h"
 
 #include <QList>
@@ -93,6 +94,14 @@ public:
     void selectInsertedItems(qsizetype start, qsizetype count, bool firstIsLastSelected);
 
     qsizetype lastSelectedItemIndex() const { return m_lastSelectedItemIndex; }
+    // The last selected index while it names an item of a selection, else VTNotFound: what the
+    // commands that work from it may compute with.
+    qsizetype validLastSelectedItemIndex() const
+    {
+        return hasSelection() && m_lastSelectedItemIndex >= 0 && m_lastSelectedItemIndex < itemCount()
+                   ? m_lastSelectedItemIndex
+                   : VTNotFound;
+    }
     // VTNotFound is kept; any other index is clamped into the list.
     void setLastSelectedItemIndex(qsizetype index);
     VTGridViewItem *lastSelectedItem() const { return itemAtIndex(m_lastSelectedItemIndex); }

@@ -178,8 +178,8 @@ qsizetype VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bo
     const qsizetype count = contents->itemCount();
     if (index < 0) {
         // After the item selected last, or at the end.
-        const qsizetype last = contents->lastSelectedItemIndex();
-        index = contents->hasSelection() && last >= 0 && last < count ? last + 1 : count;
+        const qsizetype last = contents->validLastSelectedItemIndex();
+        index = last == VTNotFound ? count : last + 1;
     }
     index = qBound<qsizetype>(0, index, count);
     qsizetype added = 0;
