@@ -142,28 +142,29 @@ VTDocumentWindow *startApplication(const QStringList &paths)
     return window;
 }
 
+// The boxes and dialogs appear inside the modal loop that the call under test starts, so they are
+// polled for; one that never comes is given up after a while rather than answered in a later test.
+constexpr int ModalAnswerTimeoutMs = 120000;
+
 void answerNextMessageBox(int standardButton, const QString &text)
 {
-    // Polled, because the box appears inside the modal loop that the call under test starts.
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, standardButton, text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QAbstractButton *button = box->button(QMessageBox::StandardButton(standardButton));
-        for (QAbstractButton *candidate : box->buttons()) {
-            if (!text.isEmpty() && candidate->text() == text)
-                button = candidate;
-        }
-        if (button)
-            button->click();
-        else
-            box->reject();
-    });
-    timer->start();
+    VTTest::answerNextModalWidget(
+        [standardButton, text](QWidget *widget) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box)
+                return false;
+            QAbstractButton *button = box->button(QMessageBox::StandardButton(standardButton));
+            for (QAbstractButton *candidate : box->buttons()) {
+                if (!text.isEmpty() && candidate->text() == text)
+                    button = candidate;
+            }
+            if (button)
+                button->click();
+            else
+                box->reject();
+            return true;
+        },
+        ModalAnswerTimeoutMs);
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)
@@ -198,17 +199,15 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes()
 
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer)
 {
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
+    VTTest::answerNextModalWidget(
+        [answer](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (!dialog)
+                return false;
+            answer(dialog);
+            return true;
+        },
+        ModalAnswerTimeoutMs);
 }
 
 void typeNameAndSave(QFileDialog *dialog, const QString &name)

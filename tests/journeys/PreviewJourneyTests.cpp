@@ -196,7 +196,9 @@ TEST_F(PreviewJourney, EveryThemeEverySectionOneChangeEachUndoneWithoutConsoleEr
                 click(container->headerView(), QPoint(60, 17));
                 continue;
             }
-            // The step closes at the end of the event loop's turn, as it does between a user's clicks.
+            // The step closes at the end of the event loop's turn, as it does between a user's clicks;
+            // a second step would come in the same turn.
+            VTTest::waitUntil([&] { return changed > stepsBefore; }, 2000);
             QTest::qWait(30);
             EXPECT_EQ(changed, stepsBefore + 1) << m_lastControl.toStdString() << ": one change, one step: "
                                                 << frontDocument()->undoManager()->undoMenuItemTitle().toStdString();

@@ -149,16 +149,6 @@ TEST(PreviewPageTest, EveryPageHasTheHelperBeforeItsOwnScripts)
 // scripts existed ("vtPage is not defined" in the console, and the edit lost).
 TEST(PreviewPageTest, EditsSentWhileAPageLoadsReachTheNewPage)
 {
-    QStringList consoleErrors;
-    static QStringList *errors = nullptr;
-    errors = &consoleErrors;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (context.category && qstrcmp(context.category, "js") == 0 && type >= QtWarningMsg)
-            errors->append(text);
-        if (previous)
-            previous(type, context, text);
-    });
     PreviewHarness preview(0);
     ASSERT_TRUE(preview.load(QStringLiteral("<html><body data-page=\"old\"></body></html>")));
     const int before = preview.loadsFinished;
@@ -175,8 +165,7 @@ TEST(PreviewPageTest, EditsSentWhileAPageLoadsReachTheNewPage)
         [&] { return preview.evaluate("document.body.dataset.edited").toString() == "object/new"; }, 5000))
         << preview.evaluate("document.body.dataset.edited").toString().toStdString();
     EXPECT_EQ(preview.evaluate("document.body.dataset.page").toString(), "new");
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(consoleErrors.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(preview.page->takeErrors(), "");
 }
 
 // Exposes the navigation decision.

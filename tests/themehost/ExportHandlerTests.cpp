@@ -26,6 +26,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
@@ -667,9 +668,8 @@ TEST_F(ExportHandlerTest, TheFinishedExportAndArchiveHaveTheModeOfANewFolderOrOf
                           {"export replacing a folder", false, groupWrites, groupWrites},
                           {"new archive folder", true, std::nullopt, everyoneReads},
                           {"archive replacing a folder", true, groupWrites, groupWrites}};
-    const mode_t savedMask = ::umask(022);
-    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", path("data").toUtf8()); // the replaced folders' trash
+    const auto restoreMask = qScopeGuard([mask = ::umask(022)] { ::umask(mask); });
+    const VTTest::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", path("data").toUtf8()); // the replaced folders' trash
     makeGallery();
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -692,11 +692,6 @@ TEST_F(ExportHandlerTest, TheFinishedExportAndArchiveHaveTheModeOfANewFolderOrOf
         }
         EXPECT_EQ(QFileInfo(out).permissions(), testCase.expected);
     }
-    ::umask(savedMask);
-    if (savedDataHome.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoPartialOutput)
