@@ -99,6 +99,9 @@ void VTSettingsContainerView::fitPanelHeight()
     QWidget *panel = m_propertyView ? m_propertyView->view() : nullptr;
     if (!panel)
         return;
+    // A hidden stack gets its resize events only when shown: the widths are set here, so that the
+    // height is measured at the width the panel will have, not at the one it had.
+    fitWidths();
     const int panelHeight = VTSettingsPropertyView::panelHeightForWidth(panel, panel->width());
     const int opened = panelHeight + VTSettingsHeaderView::Height;
     if (opened == m_openedHeight)
@@ -164,9 +167,16 @@ void VTSettingsContainerView::enableDisablePropertiesWithBOOL(bool enabled, bool
 
 void VTSettingsContainerView::resizeEvent(QResizeEvent *)
 {
-    // Header and panel run the full width; the panel keeps its own height.
+    fitWidths();
+}
+
+void VTSettingsContainerView::fitWidths()
+{
+    // The panel keeps its own height.
     if (m_headerView)
         m_headerView->resize(width(), m_headerView->height());
-    if (m_propertyView)
+    if (m_propertyView) {
         m_propertyView->resize(width(), m_propertyView->height());
+        m_propertyView->fitView();
+    }
 }

@@ -47,8 +47,8 @@ public:
     // Whether its settings view is on screen and may be toggled.
     bool visible() const;
 
-    // Gives the panel the height it needs at its present width, and the section that height
-    // when it shows whole.
+    // Gives the panel the height it needs at the section's present width, and the section that
+    // height when it shows whole.
     void fitPanelHeight();
 
     void showHideProperties();
@@ -64,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Header and panel run the full width.
+    void fitWidths();
 
     QPointer<VTSettingsHeaderView> m_headerView;
     QPointer<VTSettingsPropertyView> m_propertyView;

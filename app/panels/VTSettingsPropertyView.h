@@ -17,14 +17,14 @@ public:
     static int panelHeightForWidth(QWidget *panel, int width);
     // The width a scroll bar covers at the right: the panel stops short of it.
     void setViewWidthReduction(double reduction);
+    // Gives the panel the width it has in this view, less the scroll bar's.
+    void fitView();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fitView();
-
     QPointer<QWidget> m_view;
     int m_viewWidthReduction = 0;
 };

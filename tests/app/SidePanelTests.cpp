@@ -430,4 +430,52 @@ TEST(SidePanelWindowTest, WithEverySectionOpenNothingRunsUnderTheScrollBarInAnyT
     VTAppDocument::setPanelAnimationDurations(350, 150);
 }
 
+// A theme chosen in a window that has not shown its stack yet (a new or reopened document opens on
+// the thumbnails) builds the stack hidden; shown by the key, its first section must be laid out at
+// the width it shows at: every field whole and none over another. The hidden stack's resize events
+// came only once it showed, after the heights were measured at the width it never had.
+TEST(SidePanelWindowTest, AStackBuiltWhileHiddenShowsItsFirstSectionWhole)
+{
+    VTSettingsContainerView::setAnimationDuration(0);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    const VTPlugInManager &manager = VTPlugInManager::sharedPlugInManager();
+    for (qsizetype t = 0; t < manager.themeCount(); ++t) {
+        const QString themeId = manager.themeIdentifierAtIndex(t);
+        SCOPED_TRACE(qPrintable(themeId));
+        // A new window opens on the thumbnails: its stack has never shown.
+        VTAppDocument *document = VTDocumentController::shared().newDocument();
+        ASSERT_TRUE(document);
+        VTDocumentWindow *window = document->window();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        document->documentData()->setThemeId(themeId);
+        VTTest::spinEventLoopOnce();
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        VTTest::spinEventLoopOnce();
+        VTSettingsView *settings = document->settingsView();
+        const auto &sections = settings->documentView()->settingSections();
+        ASSERT_FALSE(sections.isEmpty());
+        VTSettingsContainerView *first = sections.first()->containerView();
+        ASSERT_TRUE(first->isOpen());
+        QWidget *panel = first->propertyView()->view();
+        ASSERT_TRUE(panel);
+        QList<QWidget *> shown;
+        for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden())
+                shown.append(child);
+        for (QWidget *child : shown) {
+            SCOPED_TRACE(qPrintable(child->objectName() + " " + child->metaObject()->className()));
+            EXPECT_GE(child->height(), child->minimumSizeHint().height()) << "squeezed";
+            EXPECT_LE(child->geometry().bottom(), panel->height()) << "below the panel's end";
+            for (QWidget *other : shown)
+                if (other != child)
+                    EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+                        << "over " << qPrintable(other->objectName() + " " + other->metaObject()->className());
+        }
+        VTDocumentController::shared().discardAllDocuments();
+    }
+    VTSettingsContainerView::setAnimationDuration(200);
+    VTAppDocument::setPanelAnimationDurations(350, 150);
+}
+
 } // namespace
