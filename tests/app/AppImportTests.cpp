@@ -93,13 +93,7 @@ protected:
         writeBytes(QStringLiteral("sub/notes.txt"), "a note");
         writeImage(QStringLiteral("sub/deeper/c.png"), "PNG");
     }
-    QStringList fileNames() const
-    {
-        QStringList names;
-        for (const std::shared_ptr<VTImage> &image : document->documentData()->imageCollection()->images())
-            names.append(QFileInfo(image->filePath()).fileName());
-        return names;
-    }
+    QStringList fileNames() const { return imageFileNames(*document); }
 
     QTemporaryDir folder;
     QTemporaryDir tree;

@@ -197,6 +197,14 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes()
     m_timer->deleteLater();
 }
 
+QStringList imageFileNames(const VTAppDocument &document)
+{
+    QStringList names;
+    for (const std::shared_ptr<VTImage> &image : document.documentData()->imageCollection()->images())
+        names.append(QFileInfo(image->filePath()).fileName());
+    return names;
+}
+
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer)
 {
     VTTest::answerNextModalWidget(

@@ -63,6 +63,9 @@ private:
     QTimer *m_timer;
 };
 
+// The file names of the document's images, in gallery order.
+QStringList imageFileNames(const VTAppDocument &document);
+
 // Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
 // Types `name` into a save dialog's name field (after opening its folder, when `name` is a path)

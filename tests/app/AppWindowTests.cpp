@@ -15,6 +15,7 @@
 #include "model/VTImageCollection.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "support/FakeFileManager.h"
 #include "support/TestSupport.h"
 
 #include <QDesktopServices>
@@ -54,28 +55,6 @@ protected:
     PhotoFolder photos;
 };
 
-// Records the addresses the application asks the desktop to open.
-class OpenedURLs : public QObject
-{
-    Q_OBJECT
-
-public:
-    OpenedURLs()
-    {
-        for (const char *scheme : {"https", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~OpenedURLs() override
-    {
-        for (const char *scheme : {"https", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 QAction *helpItem(QMenu *help, int tag)
 {
     for (QAction *action : help->actions()) {
@@ -100,7 +79,7 @@ TEST_F(AppWindowTest, HelpMenuHoldsAboutTheUpdateItemsSupportAndLastTheBrimlockA
     EXPECT_TRUE(help->toolTipsVisible());
 
     // What this build cannot do is greyed out and says why; choosing it anyway does nothing.
-    OpenedURLs opened;
+    VTTest::OpenedUrls opened({QStringLiteral("https"), QStringLiteral("file")});
     emit help->aboutToShow();
     const struct {
         int tag;
@@ -147,7 +126,7 @@ TEST_F(AppWindowTest, ABuildWithASupportAddressAndTheActionBundleOffersAndOpensB
     action.close();
     VTBundle::setMainBundlePath(bundle);
 
-    OpenedURLs opened;
+    VTTest::OpenedUrls opened({QStringLiteral("https"), QStringLiteral("file")});
     VTAppDocument *document = VTDocumentController::shared().newDocument();
     QMenu *help = document ? menuTitled(document->window(), QStringLiteral("Help")) : nullptr;
     if (help) {
@@ -358,4 +337,3 @@ TEST_F(AppWindowTest, AWindowClosedWithTheFocusInsideGoesWithoutValidatingItself
 
 } // namespace
 
-#include "AppWindowTests.moc"

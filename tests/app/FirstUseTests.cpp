@@ -57,13 +57,7 @@ protected:
     {
         QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
     }
-    QStringList fileNames() const
-    {
-        QStringList names;
-        for (const std::shared_ptr<VTImage> &image : document->documentData()->imageCollection()->images())
-            names.append(QFileInfo(image->filePath()).fileName());
-        return names;
-    }
+    QStringList fileNames() const { return imageFileNames(*document); }
 
     PhotoFolder photos;
     std::shared_ptr<VTItemViewContents> contents;

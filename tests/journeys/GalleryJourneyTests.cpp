@@ -18,13 +18,7 @@ namespace {
 class GalleryJourney : public JourneyTest
 {
 protected:
-    QStringList fileNames() const
-    {
-        QStringList names;
-        for (const auto &image : frontDocument()->documentData()->imageCollection()->images())
-            names << QFileInfo(image->cachedFileURL().toLocalFile()).fileName();
-        return names;
-    }
+    QStringList fileNames() const { return imageFileNames(*frontDocument()); }
     QList<qsizetype> selection() const { return contents()->selectedItemIndexes(); }
 };
 

@@ -68,18 +68,30 @@ private:
     std::unique_ptr<QDBusConnection> m_services;
 };
 
-// Catches what would be opened with the desktop's default handler for file URLs, for one scope.
+// Catches what would be opened with the desktop's default handler for URLs of `schemes` (file
+// URLs unless told), for one scope.
 class OpenedUrls : public QObject
 {
     Q_OBJECT
 
 public:
-    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    explicit OpenedUrls(QStringList schemes = {QStringLiteral("file")}) : m_schemes(std::move(schemes))
+    {
+        for (const QString &scheme : std::as_const(m_schemes))
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const QString &scheme : std::as_const(m_schemes))
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
     QList<QUrl> urls;
 
 public slots:
     void open(const QUrl &url) { urls.append(url); }
+
+private:
+    QStringList m_schemes;
 };
 
 } // namespace VTTest
