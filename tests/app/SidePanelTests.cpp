@@ -16,6 +16,7 @@
 #include "app/panels/VTThemeSelectorView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentData.h"
+#include "preview/VTWebEngineView.h"
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTPlugInDocument.h"
@@ -23,12 +24,14 @@
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -476,6 +479,184 @@ TEST(SidePanelWindowTest, AStackBuiltWhileHiddenShowsItsFirstSectionWhole)
     }
     VTSettingsContainerView::setAnimationDuration(200);
     VTAppDocument::setPanelAnimationDurations(350, 150);
+}
+
+// The settings panels' numbers, typed and stepped as a user does, through the window.
+class SettingsNumbersTest : public DocumentWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowTest::SetUp();
+        VTSettingsContainerView::setAnimationDuration(0);
+        document->showDocumentPanel(VTDocumentPanelPreview);
+        window->setThemeSelectorVisible(false);
+        QObject::connect(document->undoManager(), &VTUndoManager::done, [this] { ++steps; });
+    }
+    void TearDown() override
+    {
+        VTSettingsContainerView::setAnimationDuration(200);
+        DocumentWindowTest::TearDown();
+    }
+
+    // The theme chosen, its page loaded and listening, its history empty.
+    void chooseTheme(const QString &themeId)
+    {
+        // The page shown before, loaded first, so that the load awaited is the new theme's.
+        evaluateInPreview(*document, QStringLiteral("document.readyState"));
+        QSignalSpy loaded(document->previewView(), &VTWebEngineView::loadFinished);
+        document->userChangedThemeToThemeWithId(themeId);
+        VTTest::spinEventLoopOnce(); // the first section opens on the next turn
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !loaded.isEmpty(); }, 20000));
+        // What the page receives is recorded by the page itself, behind the helper the themes call.
+        ASSERT_TRUE(evaluateInPreview(*document, QStringLiteral(R"(
+            window.received = [];
+            var set = vtPage.setStyleRuleProperties;
+            vtPage.setStyleRuleProperties = function () {
+                window.received.push(JSON.stringify(Array.prototype.slice.call(arguments)));
+                return set.apply(this, arguments);
+            };
+            true)")).toBool());
+        document->undoManager()->removeAllActions();
+        steps = 0;
+    }
+    // What the page received since the last question, a call a line.
+    std::string received()
+    {
+        const QVariant calls = evaluateInPreview(*document, QStringLiteral("window.received && window.received.splice(0)"));
+        EXPECT_TRUE(calls.isValid()) << "the page was loaded again: its record is gone";
+        return calls.toStringList().join(u'\n').toStdString();
+    }
+    // What the page receives when the setting is set to `value` directly, once; the setting and
+    // the history are left as they were.
+    std::string receivedForValue(const char *property, const QVariant &value)
+    {
+        QObject *theme = document->documentData()->themeDocument().get();
+        const QVariant before = theme->property(property);
+        theme->setProperty(property, value);
+        const std::string calls = received();
+        theme->setProperty(property, before);
+        received();
+        VTTest::spinEventLoopOnce();
+        document->undoManager()->removeAllActions();
+        steps = 0;
+        return calls;
+    }
+
+    // The setting's field, its section opened and scrolled into sight.
+    QAbstractSpinBox *fieldFor(const char *property)
+    {
+        VTSettingsView *settings = document->settingsView();
+        for (const auto &section : settings->documentView()->settingSections()) {
+            auto *field = section->containerView()->propertyView()->findChild<QAbstractSpinBox *>(property);
+            if (!field)
+                continue;
+            if (!section->containerView()->isOpen())
+                QTest::mouseClick(section->containerView()->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+            settings->ensureWidgetVisible(field);
+            VTTest::spinEventLoopOnce();
+            return field;
+        }
+        return nullptr;
+    }
+    void click(QWidget *widget, QPoint at = QPoint(-1, -1))
+    {
+        if (at == QPoint(-1, -1))
+            at = widget->rect().center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
+    // Clicks into the field, selects its text and types `text` over it, key by key.
+    void typeInto(QAbstractSpinBox *field, const QString &text)
+    {
+        click(field->findChild<QLineEdit *>());
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar character : text)
+            QTest::keyClick(window->windowHandle(), character.toLatin1());
+    }
+    // The step still open closes at the end of the turn, as between a user's actions.
+    void endOfTurn() { VTTest::spinEventLoopOnce(); }
+
+    int steps = 0;
+};
+
+TEST_F(SettingsNumbersTest, ATypedNumberIsOneStepWhenEditingEndsAndTheArrowsOneStepEach)
+{
+    const struct {
+        QString theme;
+        const char *property;
+        QString actionName;
+    } cases[] = {
+        {VTThemeIdentifierSolenne, "containerShadowAngle", "Container Shadow Angle"},
+        {VTThemeIdentifierTessal, "imageShadowAngle", "Image Shadow Angle"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.theme));
+        chooseTheme(c.theme);
+        QObject *theme = document->documentData()->themeDocument().get();
+        const auto value = [&] { return theme->property(c.property).toLongLong(); };
+        ASSERT_EQ(value(), 180);
+        QAbstractSpinBox *field = fieldFor(c.property);
+        ASSERT_TRUE(field);
+        const std::string pageFor90 = receivedForValue(c.property, qint64(90));
+        const std::string pageFor45 = receivedForValue(c.property, qint64(45));
+        ASSERT_FALSE(pageFor90.empty());
+
+        // 9, then 0, then Tab: one step, and the page hears 90 alone.
+        typeInto(field, QStringLiteral("90"));
+        EXPECT_EQ(value(), 180) << "nothing is taken while typing";
+        key(Qt::Key_Tab);
+        endOfTurn();
+        EXPECT_EQ(value(), 90);
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(document->undoManager()->undoActionName(), c.actionName);
+        EXPECT_EQ(received(), pageFor90);
+
+        // Return, then Tab: still one step.
+        typeInto(field, QStringLiteral("45"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Tab);
+        endOfTurn();
+        EXPECT_EQ(value(), 45);
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(received(), pageFor45);
+
+        // The same number again, then one over the limit: nothing at all.
+        typeInto(field, QStringLiteral("45"));
+        key(Qt::Key_Tab);
+        typeInto(field, QStringLiteral("400"));
+        key(Qt::Key_Return);
+        endOfTurn();
+        EXPECT_EQ(value(), 45);
+        EXPECT_EQ(field->text(), QStringLiteral("45")) << "the setting is shown again";
+        EXPECT_EQ(field->property("errorDescription").toString(),
+                  QStringLiteral("The value is greater than the allowed maximum \"359\"."));
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(received(), "");
+
+        // Each arrow key is a step of its own.
+        key(Qt::Key_Up);
+        endOfTurn();
+        key(Qt::Key_Up);
+        endOfTurn();
+        EXPECT_EQ(value(), 47);
+        EXPECT_EQ(steps, 4);
+        EXPECT_TRUE(field->property("errorDescription").toString().isEmpty());
+        key(Qt::Key_Tab);
+
+        // Undo walks back through exactly those values.
+        for (const qint64 expected : {46, 45, 90, 180}) {
+            ASSERT_TRUE(document->undoManager()->canUndo());
+            EXPECT_EQ(document->undoManager()->undoActionName(), c.actionName);
+            document->undoManager()->undo();
+            EXPECT_EQ(value(), expected);
+            EXPECT_EQ(field->text(), QString::number(expected));
+        }
+        EXPECT_FALSE(document->undoManager()->canUndo());
+    }
 }
 
 } // namespace

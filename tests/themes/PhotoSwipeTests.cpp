@@ -22,7 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -431,15 +431,15 @@ protected:
         ASSERT_TRUE(control);
         // The theme's widgets carry their own copies of the kit's classes: Qt's classes reach them.
         popUp = control->findChild<QComboBox *>(QStringLiteral("aspectRatioPopUp"));
-        horizontal = control->findChild<QLineEdit *>(QStringLiteral("horizontalAspectRatioComponent"));
-        vertical = control->findChild<QLineEdit *>(QStringLiteral("verticalAspectRatioComponent"));
+        horizontal = control->findChild<QAbstractSpinBox *>(QStringLiteral("horizontalAspectRatioComponent"));
+        vertical = control->findChild<QAbstractSpinBox *>(QStringLiteral("verticalAspectRatioComponent"));
         ASSERT_TRUE(popUp && horizontal && vertical);
         panel->show();
         attached.gallery.undo.removeAllActions();
     }
 
     // Keys as a user types them, then Return.
-    static void type(QLineEdit *field, const QString &text)
+    static void type(QAbstractSpinBox *field, const QString &text)
     {
         field->selectAll();
         for (const QChar character : text) {
@@ -457,8 +457,8 @@ protected:
     QWidget *panel = nullptr;
     QWidget *control = nullptr;
     QComboBox *popUp = nullptr;
-    QLineEdit *horizontal = nullptr;
-    QLineEdit *vertical = nullptr;
+    QAbstractSpinBox *horizontal = nullptr;
+    QAbstractSpinBox *vertical = nullptr;
 };
 
 TEST_F(PhotoSwipePanel, ThePopUpSetsARatioInOneStepAndFollowsEveryChange)

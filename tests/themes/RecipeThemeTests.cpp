@@ -8,9 +8,9 @@
 
 #include "platform/VTKeyedUnarchiver.h"
 #include "themehost/contract/VTPlugInSettingsSection.h"
+#include <QAbstractSpinBox>
 #include <QColor>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaProperty>
@@ -137,10 +137,11 @@ TEST(RecipeTheme, ChoiceAndNumberControlsEditTheirSettings)
     EXPECT_EQ(style->currentIndex(), -1);
     EXPECT_EQ(document->property("controlStyle"), QVariant(qint32(7)));
 
-    // The bundle has its own copy of the field's class, so the test sees it as a line edit.
-    auto *size = sections[1]->contentView()->findChild<QLineEdit *>(QStringLiteral("captionSize"));
+    // The bundle has its own copy of the field's class, so the test sees it as a spin box.
+    auto *size = sections[1]->contentView()->findChild<QAbstractSpinBox *>(QStringLiteral("captionSize"));
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->text(), QStringLiteral("14"));
+    EXPECT_EQ(size->buttonSymbols(), QAbstractSpinBox::NoButtons) << "a number field row has no arrows";
     struct Typed
     {
         const char *text;
@@ -149,8 +150,13 @@ TEST(RecipeTheme, ChoiceAndNumberControlsEditTheirSettings)
     };
     for (const Typed &typed : {Typed{"30", 30, false}, Typed{"200", 30, true}, Typed{"2.5", 30, true}, Typed{"abc", 30, true},
                                Typed{"6", 6, false}}) {
-        size->setText(QString::fromUtf8(typed.text));
-        emit size->editingFinished();
+        size->selectAll();
+        for (const QChar character : QString::fromUtf8(typed.text)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(size, &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(size, &enter);
         EXPECT_EQ(document->property("captionSize").toLongLong(), typed.expected) << typed.text;
         EXPECT_EQ(size->property("errorDescription").toString().isEmpty(), !typed.refused) << typed.text;
         // A refused entry shows the setting again instead of the text typed.

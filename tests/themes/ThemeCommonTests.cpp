@@ -1,9 +1,13 @@
 // The text machinery every theme shares: style-sheet markers and special selectors, the names
-// themes write into pages, and user text on its way into them.
+// themes write into pages, and user text on its way into them; and the panels' number field.
 
+#include "themes/common/VTNumberField.h"
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeText.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,50 @@ TEST(ThemeText, DescriptionLinesAreEscapedBeforeTheyAreJoined)
               QStringLiteral("one &lt;b&gt;&amp;&quot;<br/>two&lt;/script&gt;"));
     EXPECT_EQ(VTThemeText::descriptionPlainText(QStringLiteral("one<br/>two")), QStringLiteral("one two"));
     EXPECT_EQ(VTThemeText::descriptionHTML(QString()), QString());
+}
+
+// A fraction field of 0 to 1 in steps of 0.05, as the opacity rows get. A step lands on the
+// formatter's precision and within its limits, and a number typed but not yet taken is where
+// the step starts: either way one change.
+TEST(ThemeNumberField, AStepIsOneChangeOnTheFormattersPrecisionWithinItsLimits)
+{
+    VTSpecialNumberFormatter formatter;
+    formatter.setMaximumFractionDigits(2);
+    formatter.setMinimum(0);
+    formatter.setMaximum(1);
+    const struct {
+        double start;
+        QString typed;
+        Qt::Key key;
+        double expected;
+        int changes;
+    } cases[] = {
+        {0.9, {}, Qt::Key_Up, 0.95, 1},    {0.98, {}, Qt::Key_Up, 1, 1},      {1, {}, Qt::Key_Up, 1, 0},
+        {0.02, {}, Qt::Key_Down, 0, 1},    {0.5, {}, Qt::Key_PageUp, 1, 1},   {0.5, "0.3", Qt::Key_Up, 0.35, 1},
+        {0.5, "7", Qt::Key_Up, 0.55, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.typed.toStdString() << " " << c.key);
+        VTNumberField field(formatter);
+        field.setSingleStep(0.05);
+        field.setValue(c.start);
+        int changes = 0;
+        QObject::connect(&field, &VTNumberField::valueChanged, [&] { ++changes; });
+        field.selectAll();
+        for (const QChar character : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QCoreApplication::sendEvent(&field, &key);
+        }
+        QKeyEvent step(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&field, &step);
+        EXPECT_DOUBLE_EQ(field.value(), c.expected);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(field.text(), formatter.stringForObjectValue(c.expected).value());
+        // Editing ending afterwards finds nothing new to take.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&field, &enter);
+        EXPECT_EQ(changes, c.changes);
+    }
 }
 
 } // namespace

@@ -1,10 +1,21 @@
 #include "themes/common/VTNumberField.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
 VTNumberField::VTNumberField(const VTSpecialNumberFormatter &formatter, QWidget *parent)
-    : QLineEdit(parent), m_formatter(formatter)
+    : QAbstractSpinBox(parent), m_formatter(formatter)
 {
+    // The text is read once, when editing ends, never keystroke by keystroke.
+    setKeyboardTracking(false);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(this, &QAbstractSpinBox::editingFinished, this, &VTNumberField::takeTypedText);
     showValue();
-    connect(this, &QLineEdit::editingFinished, this, &VTNumberField::takeTypedText);
 }
 
 void VTNumberField::setValue(double value)
@@ -18,20 +29,107 @@ void VTNumberField::setValue(double value)
 
 void VTNumberField::takeTypedText()
 {
-    QVariant typed;
+    // Editing ends more than once for one edit (Return, then Tab): only new text is taken.
+    if (!m_edited)
+        return;
     QString error;
-    if (!m_formatter.getObjectValue(&typed, text(), &error)) {
-        m_errorDescription = error;
-        setToolTip(error);
-        showValue();
+    const std::optional<double> typed = typedValue(&error);
+    if (!typed) {
+        refuse(error);
         return;
     }
     m_errorDescription.clear();
     setToolTip(QString());
-    setValue(typed.toDouble());
+    setValue(*typed);
+    if (hasFocus())
+        selectAll();
+}
+
+std::optional<double> VTNumberField::typedValue(QString *error)
+{
+    QVariant typed;
+    if (!m_formatter.getObjectValue(&typed, lineEdit()->text(), error))
+        return std::nullopt;
+    return typed.toDouble();
+}
+
+void VTNumberField::refuse(const QString &error)
+{
+    m_errorDescription = error;
+    setToolTip(error);
+    showValue();
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), error, this);
+}
+
+void VTNumberField::stepBy(int steps)
+{
+    // A step from a number typed but not yet taken starts at that number: one change, not two.
+    double from = m_value;
+    if (m_edited) {
+        QString ignored;
+        from = typedValue(&ignored).value_or(m_value);
+    }
+    const int digits = m_formatter.allowsFloats() ? m_formatter.maximumFractionDigits() : 0;
+    const double scale = std::pow(10.0, digits);
+    double next = std::round((from + steps * m_singleStep) * scale) / scale;
+    if (const std::optional<double> maximum = m_formatter.maximum())
+        next = std::min(next, *maximum);
+    if (const std::optional<double> minimum = m_formatter.minimum())
+        next = std::max(next, *minimum);
+    m_errorDescription.clear();
+    setToolTip(QString());
+    setValue(next);
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled VTNumberField::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    StepEnabled enabled = StepNone;
+    if (const std::optional<double> maximum = m_formatter.maximum(); !maximum || m_value < *maximum)
+        enabled |= StepUpEnabled;
+    if (const std::optional<double> minimum = m_formatter.minimum(); !minimum || m_value > *minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
 }
 
 void VTNumberField::showValue()
 {
-    setText(m_formatter.stringForObjectValue(m_value).value_or(QString()));
+    m_edited = false;
+    lineEdit()->setText(m_formatter.stringForObjectValue(m_value).value_or(QString()));
+}
+
+QSize VTNumberField::sizeForText(int textHeight) const
+{
+    // Room for the widest text the field can show: a limit with every fraction digit, or the value.
+    const QLocale &locale = m_formatter.locale();
+    const int digits = m_formatter.allowsFloats() ? m_formatter.maximumFractionDigits() : 0;
+    const QString fraction = digits > 0 ? locale.decimalPoint() + QString(digits, locale.zeroDigit().front()) : QString();
+    QStringList texts{m_formatter.stringForObjectValue(m_value).value_or(QString())};
+    for (const std::optional<double> &limit : {m_formatter.minimum(), m_formatter.maximum()}) {
+        if (limit)
+            texts.append(m_formatter.stringForObjectValue(*limit).value_or(QString()) + fraction);
+    }
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (const QString &text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text + u' '));
+    width += 2; // the blinking cursor
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(width, textHeight), this);
+}
+
+QSize VTNumberField::sizeHint() const
+{
+    ensurePolished();
+    return sizeForText(lineEdit()->sizeHint().height());
+}
+
+QSize VTNumberField::minimumSizeHint() const
+{
+    ensurePolished();
+    return sizeForText(lineEdit()->minimumSizeHint().height());
 }

@@ -2,13 +2,20 @@
 
 #include "themehost/html/VTSpecialNumberFormatter.h"
 
-#include <QLineEdit>
+#include <QAbstractSpinBox>
+
+#include <optional>
 
 // A settings field for a number, shown and read through a VTSpecialNumberFormatter (its limits,
-// fractions and unit). Typed text is taken when editing ends: a value the formatter refuses
-// leaves the setting alone, puts the shown value back and keeps the formatter's explanation as
-// the field's tool tip and errorDescription(). Its "value" property is what panels bind to.
-class VTNumberField : public QLineEdit
+// fractions and unit), with step arrows unless its button symbols say otherwise.
+//
+// Typed text is one edit, taken when editing ends (Return, Enter, focus leaving): the value
+// changes once and only to a different number, so a half-typed number never reaches the setting
+// and Return followed by Tab is still one change. A text the formatter refuses leaves the value
+// alone, puts the shown value back and keeps the formatter's explanation as the field's tool tip
+// and errorDescription(). The arrows, the arrow keys and the wheel change the value by one step
+// each, within the formatter's limits. Its "value" property is what panels bind to.
+class VTNumberField : public QAbstractSpinBox
 {
     Q_OBJECT
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
@@ -18,21 +25,39 @@ public:
     explicit VTNumberField(const VTSpecialNumberFormatter &formatter, QWidget *parent = nullptr);
 
     double value() const { return m_value; }
-    // Shows `value`; announces only a real change, as Qt's own fields do.
+    // Shows `value`, dropping any text typed and not yet taken; announces only a real change.
     void setValue(double value);
+
+    // What one click of an arrow adds; 1 unless set.
+    double singleStep() const { return m_singleStep; }
+    void setSingleStep(double step) { m_singleStep = step; }
 
     const VTSpecialNumberFormatter &formatter() const { return m_formatter; }
     // Why the last typed text was refused; empty after accepted input.
     const QString &errorDescription() const { return m_errorDescription; }
 
+    void stepBy(int steps) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void valueChanged(double value);
 
+protected:
+    StepEnabled stepEnabled() const override;
+
 private:
     void takeTypedText();
+    // The typed number, or none with the formatter's explanation in `error`.
+    std::optional<double> typedValue(QString *error);
+    void refuse(const QString &error);
     void showValue();
+    QSize sizeForText(int textHeight) const;
 
     VTSpecialNumberFormatter m_formatter;
     double m_value = 0;
+    double m_singleStep = 1;
+    // Text typed since the value was last shown or taken: only that is an edit to take.
+    bool m_edited = false;
     QString m_errorDescription;
 };

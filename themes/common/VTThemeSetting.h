@@ -41,11 +41,12 @@ struct VTThemeSetting
     };
 
     // The control of the settings panel; Automatic picks one by type (colour well, font pop-up,
-    // spin box, check box). A Size row has no automatic control: its theme adds its own.
+    // number field with step arrows, check box). A Size row has no automatic control: its theme
+    // adds its own.
     enum class Control {
         Automatic,
         Choice,      // a pop-up of the row's named choices (Int32 or Integer rows)
-        NumberField, // a text field read through VTSpecialNumberFormatter, within minimum..maximum
+        NumberField, // a number field without step arrows, within minimum..maximum
     };
 
     // One entry of a Choice control.

@@ -11,9 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QSpinBox>
 #include <QWidget>
 
 #include <cmath>
@@ -56,11 +54,14 @@ QWidget *choicePopUp(const VTThemeDocument *document, const VTThemeSetting &row,
     return popUp;
 }
 
-QWidget *numberField(const VTThemeSetting &row, VTBinding::Options &options)
+// Integer and Float rows: typed numbers are read through the formatter and taken when editing
+// ends; `arrows` adds the step arrows (a step of 1, or 0.05 for fractions).
+QWidget *numberField(const VTThemeSetting &row, VTBinding::Options &options, bool arrows)
 {
+    const bool fractions = row.type == VTThemeSetting::Type::Float;
     VTSpecialNumberFormatter formatter;
-    formatter.setAllowsFloats(row.type == VTThemeSetting::Type::Float);
-    formatter.setMaximumFractionDigits(row.type == VTThemeSetting::Type::Float ? 2 : 0);
+    formatter.setAllowsFloats(fractions);
+    formatter.setMaximumFractionDigits(fractions ? 2 : 0);
     formatter.setMinimum(row.minimum);
     formatter.setMaximum(row.maximum);
     const VTThemeSetting::Type type = row.type;
@@ -69,7 +70,11 @@ QWidget *numberField(const VTThemeSetting &row, VTBinding::Options &options)
         return type == VTThemeSetting::Type::Float ? QVariant(float(v.toDouble()))
                                                     : fromWidget(type, qint64(std::llround(v.toDouble())));
     };
-    return new VTNumberField(formatter);
+    auto *field = new VTNumberField(formatter);
+    field->setSingleStep(fractions ? 0.05 : 1);
+    if (!arrows)
+        field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return field;
 }
 
 // The control a row gets by its type when it names none.
@@ -86,27 +91,12 @@ QWidget *typedControl(const VTThemeDocument *document, const VTThemeSetting &row
         control = fontPopUp(document, index);
         boundProperty = QStringLiteral("currentText");
         break;
-    case VTThemeSetting::Type::Float: {
-        auto *box = new QDoubleSpinBox;
-        box->setRange(row.minimum, row.maximum);
-        box->setSingleStep(0.05);
-        control = box;
-        boundProperty = QStringLiteral("value");
-        options.transform = [](const QVariant &v) { return QVariant(double(v.toFloat())); };
-        options.reverseTransform = [](const QVariant &v) { return QVariant(float(v.toDouble())); };
-        break;
-    }
+    case VTThemeSetting::Type::Float:
     case VTThemeSetting::Type::Integer:
-    case VTThemeSetting::Type::Int32: {
-        auto *box = new QSpinBox;
-        box->setRange(int(row.minimum), int(row.maximum));
-        control = box;
+    case VTThemeSetting::Type::Int32:
+        control = numberField(row, options, true);
         boundProperty = QStringLiteral("value");
-        const VTThemeSetting::Type type = row.type;
-        options.transform = [](const QVariant &v) { return QVariant(int(v.toLongLong())); };
-        options.reverseTransform = [type](const QVariant &v) { return fromWidget(type, v.toInt()); };
         break;
-    }
     case VTThemeSetting::Type::Bool:
         control = new QCheckBox;
         boundProperty = QStringLiteral("checked");
@@ -160,7 +150,7 @@ QWidget *VTThemeViewController::makeView(int panelIndex)
             control = choicePopUp(m_document, row, options);
             boundProperty = QStringLiteral("value");
         } else if (row.control == VTThemeSetting::Control::NumberField) {
-            control = numberField(row, options);
+            control = numberField(row, options, false);
             boundProperty = QStringLiteral("value");
         } else {
             control = typedControl(m_document, row, int(i), options, boundProperty);

@@ -38,6 +38,8 @@ VTNumberField *componentField(const QString &name)
     formatter.setMaximum(30);
     auto *field = new VTNumberField(formatter);
     field->setObjectName(name);
+    // Plain fields: a ratio's sides are typed (the arrow keys still step them).
+    field->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return field;
 }
 
