@@ -2,6 +2,7 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/panels/VTHtmlOutputIdFormatter.h"
+#include "browser/VTSliderCell.h"
 #include "model/VTDocumentData.h"
 #include "platform/VTBinding.h"
 #include "platform/VTLocalizedString.h"
@@ -11,7 +12,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 
 #include <cmath>
 
@@ -109,9 +109,15 @@ QWidget *VTSettingsSectionViewController::makeView()
                             view),
                  optimise);
 
-    auto *scale = new QSlider(Qt::Horizontal, view);
+    // A drag is one change, as the browser's sliders are: one undo step, and the preview, whose
+    // every thumbnail the scale touches, catches up once when the knob is let go.
+    auto *scale = new VTSliderCell(view);
     scale->setObjectName(QStringLiteral("thumbOutputScale"));
+    scale->setFocusPolicy(Qt::StrongFocus);
     scale->setRange(ScaleSliderSteps / 2, ScaleSliderSteps * 2);
+    scale->setUndoManagerProvider([this] { return m_document ? m_document->undoManager() : nullptr; });
+    scale->setShouldSendStartStopNotifications(true);
+    scale->setStartStopDelegate(this);
     form->addRow(new QLabel(VTLocalizedString(QStringLiteral("documentSettings.thumbOutputScale"),
                                               QStringLiteral("Thumbnail scale:")),
                             view),
@@ -135,6 +141,18 @@ QWidget *VTSettingsSectionViewController::makeView()
                      [](const QVariant &value) { return QVariant(int(std::lround(value.toDouble() * ScaleSliderSteps))); },
                      [](const QVariant &value) { return QVariant::fromValue(float(value.toInt()) / ScaleSliderSteps); }});
     return view;
+}
+
+void VTSettingsSectionViewController::sliderStartedTracking(VTSliderCell *)
+{
+    if (m_document)
+        m_document->setPreviewUpdatesEnabled(false);
+}
+
+void VTSettingsSectionViewController::sliderStoppedTracking(VTSliderCell *)
+{
+    if (m_document)
+        m_document->setPreviewUpdatesEnabled(true);
 }
 
 bool VTSettingsSectionViewController::textShouldEndEditing(QLineEdit *control)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/VTSliderCell.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -11,7 +13,7 @@ class VTHtmlOutputIdFormatter;
 
 // The "Document Settings" section: the gallery's own settings, bound to its document data. Like
 // a theme's view controller it publishes its panel as its "view" property and owns it.
-class VTSettingsSectionViewController : public QObject
+class VTSettingsSectionViewController : public QObject, private VTStartStopNotifyingSliderDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QObject *view READ view CONSTANT)
@@ -34,6 +36,8 @@ public:
 
 private:
     QWidget *makeView();
+    void sliderStartedTracking(VTSliderCell *slider) override;
+    void sliderStoppedTracking(VTSliderCell *slider) override;
     void commitHtmlOutputId();
 
     QPointer<VTAppDocument> m_document;

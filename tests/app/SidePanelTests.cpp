@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -657,6 +658,53 @@ TEST_F(SettingsNumbersTest, ATypedNumberIsOneStepWhenEditingEndsAndTheArrowsOneS
         }
         EXPECT_FALSE(document->undoManager()->canUndo());
     }
+}
+
+// The Document Settings' thumbnail scale: a drag is one step and the preview waits for the
+// release; each arrow key is a step.
+TEST_F(SettingsNumbersTest, AScaleSliderDragIsOneStep)
+{
+    VTSettingsView *settings = document->settingsView();
+    VTTest::spinEventLoopOnce();
+    const auto &sections = settings->documentView()->settingSections();
+    ASSERT_FALSE(sections.isEmpty());
+    VTSettingsContainerView *documentSection = sections.last()->containerView();
+    QTest::mouseClick(documentSection->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+    auto *slider = documentSection->propertyView()->findChild<QSlider *>(QStringLiteral("thumbOutputScale"));
+    ASSERT_TRUE(slider);
+    settings->ensureWidgetVisible(slider);
+    VTTest::spinEventLoopOnce();
+    document->undoManager()->removeAllActions();
+    steps = 0;
+    const float before = document->documentData()->thumbOutputScale();
+
+    const QPoint knob = VTTest::sliderKnobRect(slider).center();
+    QWindow *handle = window->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, slider->mapTo(window, knob));
+    for (int x = knob.x() + 4; x < knob.x() + 60 && x < slider->width(); x += 4) {
+        QTest::mouseMove(handle, slider->mapTo(window, QPoint(x, knob.y())));
+        endOfTurn();
+        EXPECT_FALSE(document->areVistrelPreviewUpdatesEnabled()) << "the preview waits for the release";
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, slider->mapTo(window, QPoint(knob.x() + 60, knob.y())));
+    endOfTurn();
+    const float dragged = document->documentData()->thumbOutputScale();
+    EXPECT_GT(dragged, before);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("Change Thumbnail Output Scale"));
+    EXPECT_TRUE(document->areVistrelPreviewUpdatesEnabled());
+
+    key(Qt::Key_Right);
+    endOfTurn();
+    key(Qt::Key_Right);
+    endOfTurn();
+    EXPECT_EQ(steps, 3);
+    document->undoManager()->undo();
+    document->undoManager()->undo();
+    EXPECT_FLOAT_EQ(document->documentData()->thumbOutputScale(), dragged);
+    document->undoManager()->undo();
+    EXPECT_FLOAT_EQ(document->documentData()->thumbOutputScale(), before);
+    EXPECT_FALSE(document->undoManager()->canUndo());
 }
 
 } // namespace
