@@ -194,7 +194,10 @@ protected:
     // The live update for one row, after its value was stored.
     virtual void settingDidChange(int index) = 0;
     virtual void updateOpenLinksInNewWindow(bool openLinksInNewWindow) = 0;
-    // PhotoSwipe-like themes only store the HTML id and retina flag.
+    // Whether a new HTML id or retina flag reloads the preview page. Every delivered theme keeps
+    // the answer true: the id is in its page (the gallery element, its rules' selectors, the page
+    // object's name) and a retina change asks for pictures of another size, so a page kept would
+    // go stale. A theme whose page uses neither may answer false and only store them.
     virtual bool reloadsOnOutputChanges() const { return true; }
     // The gallery's images changed in number or order: the thumbnail information of all of them.
     virtual void imageListChanged(const QVariantList &thumbnails) = 0;

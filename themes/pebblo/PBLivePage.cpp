@@ -136,7 +136,7 @@ void PBLivePage::updateThumbBorderCSS() const
 
 void PBLivePage::updateOverlayCSS() const
 {
-    // The image container, behind the title and caption, takes the overlay's colour too.
+    // The image container, behind the picture, takes the overlay's colour too.
     const QList<VTCSSProperty> background = style().liveDeclarations(VTThemeSlideshowStyle::Background);
     m_document.setLiveRuleProperties(selector(PBStyleSheet::Overlay), background);
     m_document.setLiveRuleProperties(selector(PBStyleSheet::ImageContainer), background);

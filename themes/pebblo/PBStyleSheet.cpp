@@ -66,8 +66,9 @@ VTCSSStyleRule PBStyleSheet::rule(Rule which, bool forPreview) const
         break;
     case ThumbImageHover: style.addToSheetRule(rule, Part::ThumbHoverBorder, !forPreview); break;
     case Overlay: style.addToSheetRule(rule, Part::Background, !forPreview); break;
-    // The title and caption stand on the image container: it takes the overlay's colour, which
-    // the user picked to read them on, in the export as in the preview.
+    // The image container holds the picture alone (the title and caption stand on the overlay
+    // below it) and takes the overlay's colour, so a picture's transparent parts, or the moment
+    // before it loads, show the overlay rather than a box of another colour.
     case ImageContainer: style.addToSheetRule(rule, Part::Background, !forPreview); break;
     case Image: style.addToSheetRule(rule, Part::ImageBorder, !forPreview); break;
     case UI: style.addToSheetRule(rule, Part::Bar, !forPreview); break;
