@@ -171,8 +171,11 @@ bool canPasteMimeData(const QMimeData *data)
 {
     if (!data)
         return false;
-    if (const std::optional<QList<QVariantMap>> lists = itemPropertiesFromMimeData(data))
-        return !lists->isEmpty();
+    // Asked each time the Edit menu is validated, so the item list is not read here: thousands
+    // of copied items would be decoded again and again. A list that does not read pastes nothing
+    // when chosen (and falls back to the files beside it, as a drop does).
+    if (data->hasFormat(VTItemPropertiesMimeType))
+        return true;
     return VTFileURLsPassEntryTest(VTFileURLsFromMimeData(data));
 }
 

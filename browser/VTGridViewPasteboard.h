@@ -75,8 +75,9 @@ struct Insertion
 };
 Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document);
 
-// Whether pasting the data would insert anything worth offering: item properties that read, or
-// files that pass the entry test (none fails; one must be an importable image or a folder).
+// Whether pasting the data may insert anything worth offering: item properties (judged by their
+// format alone, without reading them), or files that pass the entry test (none fails; one must be
+// an importable image or a folder).
 bool canPasteMimeData(const QMimeData *data);
 
 } // namespace VTGridViewPasteboard

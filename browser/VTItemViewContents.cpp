@@ -245,10 +245,17 @@ void VTItemViewContents::setSelectedContentItems(const QList<qsizetype> &selecti
 
 void VTItemViewContents::replaceSelection(const QList<qsizetype> &selection)
 {
+    if (storeSelection(selection))
+        emit selectedContentItemsChanged();
+}
+
+bool VTItemViewContents::storeSelection(const QList<qsizetype> &selection)
+{
     if (m_selection == selection)
-        return;
+        return false;
     m_selection = selection;
-    emit selectedContentItemsChanged();
+    m_selectedIndexes = QSet<qsizetype>(m_selection.cbegin(), m_selection.cend());
+    return true;
 }
 
 void VTItemViewContents::selectAllItems()
@@ -282,19 +289,28 @@ void VTItemViewContents::addItemsToSelection(const VTIndexSet &indexes, bool ret
 void VTItemViewContents::addItemsToSelection(const VTIndexSet &indexes, bool retainExistingSelection,
                                              qsizetype indexToScrollTo, qsizetype lastSelected)
 {
-    if (!retainExistingSelection)
-        selectNone();
-    QList<qsizetype> selection = m_selection;
+    QList<qsizetype> selection = retainExistingSelection ? m_selection : QList<qsizetype>();
+    qsizetype last = retainExistingSelection ? m_lastSelectedItemIndex : VTNotFound;
+    selection.reserve(selection.size() + indexes.count());
     for (qsizetype index : indexes) {
-        if (selection.contains(index))
+        // The indexes come in ascending order without repeats: only what was selected before
+        // needs looking up, and that in the set, so that selecting thousands stays linear.
+        if (retainExistingSelection && m_selectedIndexes.contains(index))
             continue;
         selection.append(index);
-        if (lastSelected == VTNotFound)
-            storeLastSelectedItemIndex(index);
+        last = index;
     }
-    replaceSelection(selection);
     if (lastSelected != VTNotFound)
-        storeLastSelectedItemIndex(lastSelected);
+        last = lastSelected;
+    // Both change before either is announced, once each: whoever hears one finds the other
+    // already in its final state.
+    const bool lastChanged = last != m_lastSelectedItemIndex;
+    m_lastSelectedItemIndex = last;
+    const bool selectionChanged = storeSelection(selection);
+    if (selectionChanged)
+        emit selectedContentItemsChanged();
+    if (lastChanged)
+        emit lastSelectedItemIndexChanged();
     if (!indexes.isEmpty() && indexToScrollTo != NoScroll)
         scrollToItem(indexToScrollTo == ScrollToLastSelected ? m_lastSelectedItemIndex : indexToScrollTo);
 }
@@ -315,8 +331,7 @@ void VTItemViewContents::removeItemFromSelection(qsizetype index, qsizetype inde
 void VTItemViewContents::removeItemsFromSelection(const VTIndexSet &indexes, qsizetype indexToScrollTo)
 {
     QList<qsizetype> selection = m_selection;
-    for (qsizetype index : indexes)
-        selection.removeAll(index);
+    selection.removeIf([&indexes](qsizetype selected) { return indexes.contains(selected); });
     replaceSelection(selection);
     if (!m_selection.isEmpty()) {
         storeLastSelectedItemIndex(indexToScrollTo >= 0 && indexToScrollTo < m_items.size() ? indexToScrollTo

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QVariantMap>
 
 #include <functional>
@@ -72,7 +73,7 @@ public:
     void selectAllItems();
     void selectNone();
     bool hasSelection() const { return !m_selection.isEmpty(); }
-    bool itemIsSelected(qsizetype index) const { return m_selection.contains(index); }
+    bool itemIsSelected(qsizetype index) const { return m_selectedIndexes.contains(index); }
     // The position of `index` in the selection order, VTNotFound when not selected.
     qsizetype indexOfSelectedItem(qsizetype index) const;
     void addItemToSelection(qsizetype index, bool retainExistingSelection, qsizetype indexToScrollTo = NoScroll);
@@ -130,9 +131,12 @@ private:
                                              const QVariantMap *properties) const;
     void storeLastSelectedItemIndex(qsizetype index);
     void replaceSelection(const QList<qsizetype> &selection);
+    // Stores without announcing; false when the selection is the same.
+    bool storeSelection(const QList<qsizetype> &selection);
 
     QList<std::shared_ptr<VTGridViewItem>> m_items;
-    QList<qsizetype> m_selection;
+    QList<qsizetype> m_selection;      // in the order the items were selected
+    QSet<qsizetype> m_selectedIndexes; // the same, for asking whether one item is selected
     qsizetype m_lastSelectedItemIndex;
     std::shared_ptr<VTItemArrayController> m_arrayController;
     ScrollRequest m_scrollRequest;

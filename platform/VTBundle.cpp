@@ -23,7 +23,9 @@
 struct VTBundle::Private {
     // Guards everything below: string tables are read from export threads too.
     QMutex mutex;
-    QHash<QString, VTStringsTable> tables; // by file path; a missing or damaged file is an empty table
+    // By table file name ("Localizable.strings"): the tables a lookup reads, in the order it reads
+    // them, read once. Missing and damaged files are left out.
+    QHash<QString, QList<VTStringsTable>> stringTables;
 
     bool loadAttempted = false;
     VTError loadError;
@@ -41,6 +43,11 @@ struct Registry {
     QHash<QString, std::shared_ptr<VTBundle>> byPath;
     QHash<QString, std::weak_ptr<VTBundle>> byExecutable; // canonical library path of loaded bundles
     QString mainPath;                                   // empty: the default location
+    QString applicationMainPath; // the default location once the application object exists
+    // The main bundle and the path it was asked for by: every localized text asks for it, and
+    // resolving the path again each time costs system calls.
+    QString mainRequested;
+    std::shared_ptr<VTBundle> main;
     // Main bundles whose folder is missing or unreadable; kept apart so that bundleWithPath()
     // still refuses those paths.
     QHash<QString, std::shared_ptr<VTBundle>> placeholders;
@@ -166,10 +173,34 @@ void VTBundle::setMainBundlePath(const QString &path)
 std::shared_ptr<VTBundle> VTBundle::mainBundle()
 {
     Registry &reg = registry();
-    QString key;
+    QString requested;
     {
         QMutexLocker lock(&reg.mutex);
-        key = normalizedPath(reg.mainPath.isEmpty() ? defaultMainBundlePath() : reg.mainPath);
+        if (!reg.mainPath.isEmpty()) {
+            requested = reg.mainPath;
+        } else if (QCoreApplication::instance()) {
+            // The executable's folder does not move while the application runs.
+            if (reg.applicationMainPath.isEmpty())
+                reg.applicationMainPath = defaultMainBundlePath();
+            requested = reg.applicationMainPath;
+        } else {
+            requested = defaultMainBundlePath();
+        }
+        if (reg.main && reg.mainRequested == requested)
+            return reg.main;
+    }
+    std::shared_ptr<VTBundle> bundle = mainBundleAtPath(normalizedPath(requested));
+    QMutexLocker lock(&reg.mutex);
+    reg.mainRequested = requested;
+    reg.main = bundle;
+    return bundle;
+}
+
+std::shared_ptr<VTBundle> VTBundle::mainBundleAtPath(const QString &key)
+{
+    Registry &reg = registry();
+    {
+        QMutexLocker lock(&reg.mutex);
         if (auto found = reg.byPath.value(key))
             return found;
         if (auto found = reg.placeholders.value(key))
@@ -214,17 +245,20 @@ QString VTBundle::bundleIdentifier() const
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-QStringList VTBundle::localizationFolders() const
+const QStringList &VTBundle::localizationFolders()
 {
-    QStringList names;
-    for (const QString &language : QLocale().uiLanguages()) {
-        names << language << QString(language).replace(u'-', u'_') << language.section(u'-', 0, 0);
-    }
-    names << QStringLiteral("en");
-    names.removeDuplicates();
-    QStringList folders;
-    for (const QString &name : std::as_const(names))
-        folders << name + QStringLiteral(".lproj");
+    // The user's languages are read once: the texts do not change language while the program runs.
+    static const QStringList folders = [] {
+        QStringList names;
+        for (const QString &language : QLocale().uiLanguages())
+            names << language << QString(language).replace(u'-', u'_') << language.section(u'-', 0, 0);
+        names << QStringLiteral("en");
+        names.removeDuplicates();
+        QStringList lproj;
+        for (const QString &name : std::as_const(names))
+            lproj << name + QStringLiteral(".lproj");
+        return lproj;
+    }();
     return folders;
 }
 
@@ -280,33 +314,39 @@ QString VTBundle::localizedStringForKey(const QString &key, const QString &value
     const QString fallback = value.isEmpty() ? key : value;
     if (key.isEmpty())
         return fallback;
-    const QString tableName = table.isEmpty() ? DefaultStringTable : table;
-    const QString fileName = tableName + QStringLiteral(".strings");
-    if (safeRelativePath(fileName) != fileName || fileName.contains(u'/'))
-        return fallback;
+    const QString fileName = (table.isEmpty() ? DefaultStringTable : table) + QStringLiteral(".strings");
 
+    QMutexLocker lock(&d->mutex);
+    auto tables = d->stringTables.constFind(fileName);
+    if (tables == d->stringTables.cend())
+        tables = d->stringTables.insert(fileName, readStringTables(fileName));
+    for (const VTStringsTable &strings : *tables) {
+        if (strings.contains(key))
+            return strings.value(key);
+    }
+    return fallback;
+}
+
+QList<VTStringsTable> VTBundle::readStringTables(const QString &fileName) const
+{
+    QList<VTStringsTable> tables;
+    if (safeRelativePath(fileName) != fileName || fileName.contains(u'/'))
+        return tables;
     QStringList paths;
     for (const QString &folder : localizationFolders())
         paths << resourcePath() + u'/' + folder + u'/' + fileName;
     paths << resourcePath() + u'/' + fileName;
-
-    QMutexLocker lock(&d->mutex);
     for (const QString &path : std::as_const(paths)) {
-        auto found = d->tables.find(path);
-        if (found == d->tables.end()) {
-            VTStringsTable loaded;
-            if (QFileInfo::exists(path)) {
-                VTError error;
-                loaded = VTStringsTable::fromFile(path, &error);
-                if (!error.isNull())
-                    qWarning("%s", qPrintable(error.localizedDescription()));
-            }
-            found = d->tables.insert(path, loaded);
-        }
-        if (found->contains(key))
-            return found->value(key);
+        if (!QFileInfo::exists(path))
+            continue;
+        VTError error;
+        const VTStringsTable strings = VTStringsTable::fromFile(path, &error);
+        if (!error.isNull())
+            qWarning("%s", qPrintable(error.localizedDescription()));
+        if (!strings.isEmpty())
+            tables.append(strings);
     }
-    return fallback;
+    return tables;
 }
 
 QString VTBundle::executablePath() const

@@ -28,6 +28,7 @@
 
 class QImage;
 class QMetaObject;
+class VTStringsTable;
 
 // Codes in VTCocoaErrorDomain for bundle code that cannot be used, numbered as the platform
 // numbers them.
@@ -121,7 +122,10 @@ public:
 private:
     struct Private;
     VTBundle(QString path, QVariantMap info);
-    QStringList localizationFolders() const;
+    static std::shared_ptr<VTBundle> mainBundleAtPath(const QString &normalizedPath);
+    static const QStringList &localizationFolders();
+    // The tables named `fileName` that lookups read, in order; runs under the bundle's lock.
+    QList<VTStringsTable> readStringTables(const QString &fileName) const;
     bool loadLocked(VTError *error);
 
     const QString m_path;

@@ -169,9 +169,16 @@ void VTMenuBar::install(QMainWindow *window)
     for (QMenu *menu : std::as_const(submenus))
         QObject::connect(menu, &QMenu::aboutToShow, window, onShow);
     // The Edit commands follow the clipboard and the focus, which the document does not see; a
-    // shortcut of a disabled item goes to the focused widget instead.
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window, onShow);
-    QObject::connect(qApp, &QApplication::focusChanged, window, onShow);
+    // shortcut of a disabled item goes to the focused widget instead. A document window
+    // validates once after the turn, however many of these changes the turn brought.
+    const auto onOutsideChange = [owner] {
+        if (auto *documentWindow = qobject_cast<VTDocumentWindow *>(owner.data()))
+            documentWindow->setNeedsCommandValidation();
+        else if (auto *mainWindow = qobject_cast<QMainWindow *>(owner.data()))
+            validate(mainWindow);
+    };
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window, onOutsideChange);
+    QObject::connect(qApp, &QApplication::focusChanged, window, onOutsideChange);
     validate(window);
 }
 

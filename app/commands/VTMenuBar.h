@@ -5,9 +5,10 @@ class QMenu;
 class QWidget;
 class VTAppDocument;
 
-// The menu bar of a document window, made from the command table. Items are validated whenever
-// the document's command state changes, each time their menu opens, and again before a command
-// runs (a shortcut fires without any menu showing).
+// The menu bar of a document window, made from the command table. Items are validated after
+// each turn of the event loop in which the document's command state, the clipboard or the focus
+// changed, each time their menu opens, before a shortcut is matched (the window sees to that),
+// and again before a command runs.
 namespace VTMenuBar {
 
 void install(QMainWindow *window);

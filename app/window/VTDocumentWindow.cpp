@@ -9,6 +9,7 @@
 #include "app/window/VTToolbar.h"
 #include "app/window/VTViewAdditions.h"
 #include "browser/VTItemView.h"
+#include "platform/VTDeferredCall.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractItemView>
@@ -106,7 +107,8 @@ VTDocumentWindow::VTDocumentWindow(VTAppDocument *document, QWebEnginePage *prev
       m_themeSelectorArea(sideView(QStringLiteral("themeSelectorArea"), m_sideStrip)),
       m_settingsArea(sideView(QStringLiteral("settingsArea"), m_sideStrip)),
       m_previewContainer(new VTPreviewContainerView()),
-      m_preview(new VTPreviewWidget())
+      m_preview(new VTPreviewWidget()),
+      m_commandValidation(new VTDeferredCall([this] { validateCommands(); }, this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -128,13 +130,17 @@ VTDocumentWindow::VTDocumentWindow(VTAppDocument *document, QWebEnginePage *prev
     updateTitle();
     connect(document, &VTAppDocument::editedChanged, this, &VTDocumentWindow::updateTitle);
     connect(document, &VTAppDocument::displayNameChanged, this, &VTDocumentWindow::updateTitle);
-    connect(document, &VTAppDocument::commandStateChanged, this, &VTDocumentWindow::validateCommands);
+    connect(document, &VTAppDocument::commandStateChanged, this, &VTDocumentWindow::setNeedsCommandValidation);
+    // Shortcut overrides go to the focused widget, or to the platform window for keys that come
+    // from the system: watched for the whole application, they are seen whichever way they take.
+    qApp->installEventFilter(this);
     connect(document, &VTAppDocument::exportingChanged, this, &VTDocumentWindow::setExportButtonExporting);
     validateCommands();
 }
 
 VTDocumentWindow::~VTDocumentWindow()
 {
+    qApp->removeEventFilter(this);
     // The page belongs to the document and outlives this view.
     m_preview->setPage(nullptr);
 }
@@ -386,9 +392,23 @@ void VTDocumentWindow::registerCommandAction(int tag, QAction *action)
 
 void VTDocumentWindow::validateCommands()
 {
+    m_commandValidation->cancel();
     VTMenuBar::validate(this);
     for (VTControlToolbarItem *item : std::as_const(m_toolbarItems))
         item->validate();
+    emit commandsValidated();
+}
+
+void VTDocumentWindow::setNeedsCommandValidation()
+{
+    // Asked for again while pending, the call keeps its place rather than moving to the back.
+    if (!m_commandValidation->isPending())
+        m_commandValidation->schedule();
+}
+
+bool VTDocumentWindow::needsCommandValidation() const
+{
+    return m_commandValidation->isPending();
 }
 
 void VTDocumentWindow::updateTitle()
@@ -438,6 +458,16 @@ bool VTDocumentWindow::event(QEvent *event)
         }
     }
     return QMainWindow::event(event);
+}
+
+bool VTDocumentWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key is offered to the shortcuts (as a shortcut override) before any widget sees it, and
+    // a disabled item's shortcut does nothing: a validation still waiting for the next turn
+    // (keys typed while a command ran arrive in one turn, Redo at once after Undo) runs first.
+    if (event->type() == QEvent::ShortcutOverride && needsCommandValidation())
+        validateCommands();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool VTDocumentWindow::focusNextPrevChild(bool next)

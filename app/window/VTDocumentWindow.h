@@ -15,6 +15,7 @@ class QWebEnginePage;
 class QWebEngineView;
 class VTAppDocument;
 class VTControlToolbarItem;
+class VTDeferredCall;
 class VTPreviewContainerView;
 class VTToolbar;
 
@@ -73,8 +74,13 @@ public:
     // The menu bar's action of a command tag (the first one made), null when none.
     QAction *commandAction(int tag) const { return m_commandActions.value(tag); }
     void registerCommandAction(int tag, QAction *action);
-    // Enables every menu item and toolbar item by the document's command table.
+    // Enables every menu item and toolbar item by the document's command table, at once.
     void validateCommands();
+    // Asks for validateCommands() after the current turn of the event loop, once however often
+    // it is asked for in that turn: a command that changes the state once per image (an undo
+    // step each) must not revalidate every item each time.
+    void setNeedsCommandValidation();
+    bool needsCommandValidation() const;
 
     void updateTitle();
 
@@ -82,9 +88,14 @@ public:
     // "themeSelectorView", "settings", "contentView"), else "unknown".
     QString viewToString(const QWidget *view) const;
 
+signals:
+    // After each validation of the menu and toolbar items.
+    void commandsValidated();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -117,4 +128,5 @@ private:
     std::function<void()> m_slideCompleted;
     QPointer<QAbstractAnimation> m_sideToggle;
     QHash<int, QAction *> m_commandActions;
+    VTDeferredCall *m_commandValidation;
 };

@@ -274,6 +274,7 @@ TEST_F(AppImportTest, TitlesAndDescriptionsFromTheFilesSkipFilesWithoutThemAndUn
     writeMetadata(photos.photo(2), nullptr, "Only a caption");
     // Read again, so the images see the files as they are now.
     contents->setSelectedContentItems({0, 1, 2});
+    VTTest::spinEventLoopOnce(); // the menus follow after the turn
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelThumbnails);
     ASSERT_TRUE(document->window()->commandAction(VTCommandTitleFromMetadata)->isEnabled());
 

@@ -94,12 +94,14 @@ TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadO
     EXPECT_TRUE(document->isExporting()) << "exporting from the moment the job is made";
     EXPECT_FALSE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Two")), VTExportTargetWebSite))
         << "no second export while one runs";
+    VTTest::spinEventLoopOnce(); // the menus follow after the turn
     EXPECT_FALSE(window->commandAction(VTCommandExportToHTML)->isEnabled());
     EXPECT_TRUE(window->commandAction(VTCommandCancelExport)->isEnabled());
     EXPECT_TRUE(window->exportButtonShowsStop());
     EXPECT_EQ(document->undoManager()->canUndo(), stepsBefore) << "making the job leaves no undo step";
 
     ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
+    VTTest::spinEventLoopOnce();
     EXPECT_EQ(document->lastExportLocation(), QUrl::fromLocalFile(destinations.filePath("One")));
     EXPECT_FALSE(document->lastExportWasToPackage());
     EXPECT_FALSE(QFileInfo::exists(destinations.filePath("Two")));
@@ -116,7 +118,9 @@ TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
     QTemporaryDir destinations;
     ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("First")), VTExportTargetWebSite));
     const std::shared_ptr<VTExportHandler> first = document->currentExportHandler();
-    // Cancel without asking, from the menu: the job winds down; its end is still on its way.
+    // Cancel without asking, from the menu (enabled after the turn): the job winds down; its end
+    // is still on its way.
+    VTTest::spinEventLoopOnce();
     document->window()->commandAction(VTCommandCancelExport)->trigger();
     first->waitUntilFinished();
     document->cancelExportAndWait();
@@ -299,6 +303,8 @@ TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
     });
     document->window()->commandAction(VTCommandSaveArchive)->trigger();
     EXPECT_TRUE(document->isArchiving());
+    // As the menus show it once the window catches up (a turn would let this small job end).
+    document->window()->validateCommands();
     EXPECT_FALSE(document->window()->commandAction(VTCommandSaveArchive)->isEnabled());
     QPointer<VTSaveArchiveWindowController> window = document->currentArchiveWindowController();
     ASSERT_TRUE(window);

@@ -1,16 +1,37 @@
-// The command table's validation as one pure function of the document's state, and the menu
-// helpers that find items by tag.
+// The command table's validation as one pure function of the document's state, the menu
+// helpers that find items by tag, and how often a window validates while a user works.
+
+#include "AppTestSupport.h"
 
 #include "app/commands/VTCommandTable.h"
 #include "app/commands/VTMenuAdditions.h"
+#include "app/document/VTAppDocument.h"
+#include "app/document/VTDocumentController.h"
+#include "app/panels/VTThemeSelectorSection.h"
+#include "app/panels/VTThemeSelectorSectionView.h"
+#include "app/panels/VTThemeSelectorView.h"
+#include "app/panels/VTThemeSelectorViewDocumentView.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTItemView.h"
+#include "browser/VTItemViewContents.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "support/TestSupport.h"
+#include "themehost/contract/VTThemeIdentifiers.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace VTAppTest;
 
 namespace {
 
@@ -142,6 +163,119 @@ TEST(CommandValidationTest, ShortcutsAreClaimedOnceAndTheExportSubmenuHoldsTheTh
     }
     EXPECT_EQ(exportItems, (QList<int>{102, 103, 107}));
     EXPECT_EQ(VTLocalizedCommandTitle(VTCommandShowThumbnails), QStringLiteral("Thumbnails"));
+}
+
+// A gallery of some hundreds of photos in its window, the thumbnails shown and focused.
+class WindowValidationTest : public ::testing::Test
+{
+protected:
+    static constexpr int PhotoCount = 300;
+
+    void SetUp() override
+    {
+        VTAppDocument::setPanelAnimationDurations(0, 0);
+        QStringList titles;
+        for (int i = 0; i < PhotoCount; ++i)
+            titles << QStringLiteral("Photo %1").arg(i);
+        const QUrl url = makeGalleryFile(folder.filePath(QStringLiteral("Many.vistrel")), photos, titles);
+        document = VTDocumentController::shared().openDocument(url);
+        ASSERT_TRUE(document);
+        window = document->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        showPanel(VTDocumentPanelThumbnails);
+    }
+    void TearDown() override
+    {
+        VTAppDocument::setPanelAnimationDurations(350, 150);
+        VTDocumentController::shared().discardAllDocuments();
+    }
+
+    void showPanel(qint32 tag)
+    {
+        document->showDocumentPanel(tag);
+        ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
+        if (tag != VTDocumentPanelPreview)
+            document->itemViewForPanel(tag)->setFocus();
+        settle();
+    }
+    void press(QKeyCombination keys) { QTest::keyClick(window->windowHandle(), keys.key(), keys.keyboardModifiers()); }
+    void choose(int tag) { window->commandAction(tag)->trigger(); }
+    // Runs the event loop until no validation is waiting, and a few turns more.
+    void settle()
+    {
+        for (int turn = 0; turn < 100 && (turn < 3 || window->needsCommandValidation()); ++turn)
+            VTTest::spinEventLoopOnce();
+    }
+    const VTImage &image(qsizetype index) const
+    {
+        return *document->documentData()->imageCollection()->imageAtIndex(index);
+    }
+    qsizetype imageCount() const { return document->documentData()->imageCollection()->imageCount(); }
+
+    PhotoFolder photos;
+    QTemporaryDir folder;
+    VTAppDocument *document = nullptr;
+    VTDocumentWindow *window = nullptr;
+};
+
+// A command changes the state once per image it touches (an undo step, a selection change each);
+// the window validates its commands once after that, not every time: with a few hundred photos
+// every command below validated hundreds to thousands of times, seconds of a frozen window.
+TEST_F(WindowValidationTest, OneCommandValidatesTheCommandsAFewTimesAtMost)
+{
+    ASSERT_EQ(imageCount(), PhotoCount);
+    const auto clickTheme = [this](const QString &themeId) {
+        for (VTThemeSelectorSectionView *row : document->themeSelectorView()->documentView()->sections()) {
+            if (row->section().themeId() == themeId)
+                QTest::mouseClick(row, Qt::LeftButton);
+        }
+    };
+    const qint64 rotationBefore = image(PhotoCount - 1).thumbRotation();
+    struct Step {
+        const char *command;
+        std::function<void()> before;
+        std::function<void()> run;
+        std::function<bool()> done;
+    };
+    const QList<Step> steps{
+        {"Select All by its keys", [] {}, [this] { press(QKeySequence(QKeySequence::SelectAll)[0]); },
+         [this] { return document->itemViewContents()->selectedContentItems().size() == PhotoCount; }},
+        {"Rotate Clockwise by its keys, all selected", [] {}, [this] { press(Qt::CTRL | Qt::Key_BracketRight); },
+         [&] { return image(PhotoCount - 1).thumbRotation() != rotationBefore; }},
+        {"Title from File Name, all selected", [] {}, [this] { choose(VTCommandTitleFromFileName); },
+         [this] { return image(PhotoCount - 1).title() == QStringLiteral("photo-%1").arg(PhotoCount - 1); }},
+        {"a click on PhotoSwipe in the theme selector",
+         [this] {
+             showPanel(VTDocumentPanelPreview);
+             window->setThemeSelectorVisible(true);
+         },
+         [&] { clickTheme(VTThemeIdentifierPhotoSwipe); },
+         [this] { return document->documentData()->themeId() == VTThemeIdentifierPhotoSwipe; }},
+        {"Undo of the theme change", [] {}, [this] { choose(VTCommandUndo); },
+         [this] { return document->documentData()->themeId() == VTThemeIdentifierTessal; }},
+        {"Delete by its key, all selected",
+         [this] {
+             showPanel(VTDocumentPanelThumbnails);
+             press(QKeySequence(QKeySequence::SelectAll)[0]);
+             settle();
+         },
+         [this] { press(Qt::Key_Delete); }, [this] { return imageCount() == 0; }},
+        {"Undo of the delete by its keys", [] {}, [this] { press(QKeySequence(QKeySequence::Undo)[0]); },
+         [this] { return imageCount() == PhotoCount; }},
+    };
+    QSignalSpy validations(window, &VTDocumentWindow::commandsValidated);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.command);
+        step.before();
+        settle();
+        validations.clear();
+        step.run();
+        settle();
+        ASSERT_TRUE(step.done()) << "the command did not run";
+        EXPECT_LE(validations.size(), 3);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ TEST_F(EditMenuTest, CopyAndPasteGoToTheVisibleGridAndPasteIsOneUndoStep)
 
     action(VTCommandCopy)->trigger();
     ASSERT_TRUE(VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData()));
+    VTTest::spinEventLoopOnce();
     EXPECT_TRUE(action(VTCommandPaste)->isEnabled()) << "the clipboard's change revalidates";
     action(VTCommandPaste)->trigger();
     EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
@@ -185,4 +187,37 @@ TEST_F(EditMenuTest, UndoAndRedoByTheirKeysFollowTheHistory)
         EXPECT_EQ(titles(), (QStringList{"Changed", "Two", "Three"}));
         EXPECT_EQ(action(VTCommandUndo)->text(), document->undoManager()->undoMenuItemTitle());
     }
+}
+
+// Keys typed in a row, before the window has brought its menus up to date (which it does once
+// after each turn of the event loop), still find their commands enabled: Copy at once after
+// Select All, Redo at once after Undo. Keys typed while a long command ran arrive like that, all
+// in one turn (QTest's key clicks run the event loop after each key, so they are sent here).
+TEST_F(EditMenuTest, KeysTypedInARowFindTheirCommandsEnabled)
+{
+    const auto typeInOneTurn = [](const QList<QKeySequence::StandardKey> &commands) {
+        for (QKeySequence::StandardKey command : commands) {
+            const QKeyCombination keys = QKeySequence(command)[0];
+            QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+            QKeyEvent release(QEvent::KeyRelease, keys.key(), keys.keyboardModifiers());
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+    };
+    grid->setFocus();
+    contents->selectNone();
+    document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Changed"));
+    VTTest::spinEventLoopOnce();
+    ASSERT_FALSE(action(VTCommandCopy)->isEnabled()) << "nothing selected yet";
+    ASSERT_FALSE(action(VTCommandRedo)->isEnabled());
+
+    typeInOneTurn({QKeySequence::SelectAll, QKeySequence::Copy});
+    const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(copied) << "Copy did not run";
+    EXPECT_EQ(copied->size(), 3);
+
+    typeInOneTurn({QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Undo});
+    EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
+    typeInOneTurn({QKeySequence::Redo});
+    EXPECT_EQ(titles(), (QStringList{"Changed", "Two", "Three"}));
 }

@@ -160,6 +160,7 @@ TEST_F(FirstUseTest, TextsFromTheFilesShowTheNewMetadata)
 {
     document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
     ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
+    VTTest::spinEventLoopOnce(); // the menus follow after the turn
     window->commandAction(VTCommandTitleFromFileName)->trigger();
     ASSERT_TRUE(VTTest::waitUntil([this] { return grid->metadataPopover() && grid->metadataPopover()->isVisible(); }))
         << "the grid shows the item's metadata with its new title";

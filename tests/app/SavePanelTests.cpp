@@ -38,6 +38,7 @@ protected:
             return;
         document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
         ASSERT_TRUE(VTTest::waitUntil([this] { return document->documentData()->imageCollection()->imageCount() == 1; }));
+        VTTest::spinEventLoopOnce(); // the menus follow the import after the turn
     }
 
     PhotoFolder photos;

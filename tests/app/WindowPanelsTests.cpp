@@ -101,9 +101,11 @@ TEST_F(WindowPanelsTest, ASwitchPostsHideBeforeShowWillBeforeDidAndEndsWithThePa
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelThumbnails);
 
     window->panelControl()->button(VTDocumentPanelList)->click();
-    // Accepted: the tag is stored at once, the commands wait until the slide has ended.
+    // Accepted: the tag is stored at once, the commands wait until the slide has ended (as the
+    // menus show them once the window has caught up, which a slide of no time leaves no turn for).
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelList);
     EXPECT_TRUE(document->panelSwitchingInProgress());
+    window->validateCommands();
     EXPECT_FALSE(window->commandAction(VTCommandShowPreview)->isEnabled());
     EXPECT_FALSE(window->commandAction(VTCommandShowThemes)->isEnabled());
     EXPECT_FALSE(window->panelControl()->button(VTDocumentPanelPreview)->isEnabled()) << "toolbar items wait too";
@@ -207,6 +209,7 @@ TEST_F(WindowPanelsTest, ThemesAndSettingsSwitchToThePreviewOrToggleTheSideArea)
     // The chosen side already: only the panel changes.
     window->commandAction(VTCommandShowThemes)->trigger();
     ASSERT_TRUE(waitForSwitchToEnd());
+    VTTest::spinEventLoopOnce(); // the menus follow after the turn
     EXPECT_EQ(document->visibleDocumentPanel(), VTDocumentPanelPreview);
     EXPECT_TRUE(document->themeSelectorVisible());
     EXPECT_FALSE(window->commandAction(VTCommandShowThemes)->isEnabled());
@@ -215,6 +218,7 @@ TEST_F(WindowPanelsTest, ThemesAndSettingsSwitchToThePreviewOrToggleTheSideArea)
 
     // The other side: it toggles.
     window->commandAction(VTCommandShowSettings)->trigger();
+    VTTest::spinEventLoopOnce();
     EXPECT_FALSE(document->themeSelectorVisible());
     EXPECT_FALSE(window->themeSelectorVisible());
     EXPECT_TRUE(window->settingsArea()->isVisible());
@@ -258,9 +262,11 @@ TEST_F(WindowPanelsTest, SwipesUpMoveToTheNextPanelAndDragsHoldThePanelCommands)
     EXPECT_TRUE(document->shouldHandleFileImportDrags()) << "the preview takes dropped files";
 
     document->setInFileImportDrag(true);
+    VTTest::spinEventLoopOnce(); // the menus follow after the turn
     for (int tag : {VTCommandShowThumbnails, VTCommandShowList})
         EXPECT_FALSE(window->commandAction(tag)->isEnabled()) << tag;
     document->setInFileImportDrag(false);
+    VTTest::spinEventLoopOnce();
     EXPECT_TRUE(window->commandAction(VTCommandShowList)->isEnabled());
 
     document->showDocumentPanel(VTDocumentPanelList);

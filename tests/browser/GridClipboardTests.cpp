@@ -222,9 +222,11 @@ TEST_F(GridClipboardTest, PasteReadsTheClipboardAsUntrustedAndInsertsOnlyWhatRea
     };
     const QList<Case> cases{
         {"an empty clipboard", [] { return new QMimeData; }, false, 0},
-        {"damaged item properties", withProperties("bplist00\xff\xff\xff"), false, 0},
-        {"item properties as XML", withProperties(xml(QVariantList{QVariantMap{}})), false, 0},
-        {"an empty item list", withProperties(binary(QVariantList())), false, 0},
+        // Paste is offered by the format alone (the list is read only when pasted); what does not
+        // read then inserts nothing.
+        {"damaged item properties", withProperties("bplist00\xff\xff\xff"), true, 0},
+        {"item properties as XML", withProperties(xml(QVariantList{QVariantMap{}})), true, 0},
+        {"an empty item list", withProperties(binary(QVariantList())), true, 0},
         {"an index list alone",
          [] {
              auto *data = new QMimeData;

@@ -111,6 +111,61 @@ TEST(ItemViewContents, SelectionKeepsItsOrderAndItsLastItem)
     EXPECT_EQ(contents.lastSelectedItemIndex(), 4);
 }
 
+// Selecting many items at once (Select All, the items an undo puts back) announces the new
+// selection and the new last selected item once each, both already final when either is heard:
+// every announcement revalidates the menus and redraws the grid.
+TEST(ItemViewContents, SelectingManyItemsAnnouncesOnce)
+{
+    struct Case {
+        const char *name;
+        QList<qsizetype> before;
+        std::function<void(VTItemViewContents &)> select;
+        QList<qsizetype> after;
+        qsizetype lastAfter;
+        int selectionAnnouncements;
+        int lastAnnouncements;
+    };
+    const std::vector<Case> cases{
+        {"select all", {}, [](VTItemViewContents &c) { c.selectAllItems(); }, {0, 1, 2, 3, 4, 5}, 5, 1, 1},
+        {"select all over a selection", {4, 1}, [](VTItemViewContents &c) { c.selectAllItems(); },
+         {0, 1, 2, 3, 4, 5}, 5, 1, 1},
+        {"select all when all are selected", {0, 1, 2, 3, 4, 5}, [](VTItemViewContents &c) { c.selectAllItems(); },
+         {0, 1, 2, 3, 4, 5}, 5, 0, 0},
+        {"items put back by the model, replacing the selection", {0},
+         [](VTItemViewContents &c) { static_cast<VTItemList &>(c).addItemsToSelection(VTIndexSet{2, 3, 4}, false); },
+         {2, 3, 4}, 4, 1, 1},
+        {"added to a selection, some already in it", {3, 0},
+         [](VTItemViewContents &c) { c.addItemsToSelection(VTIndexSet{0, 1, 2, 3}, true); }, {3, 0, 1, 2}, 2, 1, 1},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        Contents fixture(6);
+        VTItemViewContents &contents = fixture.contents;
+        for (qsizetype index : test.before)
+            contents.addItemToSelection(index, true);
+        int selectionAnnouncements = 0;
+        int lastAnnouncements = 0;
+        const auto expectFinal = [&] {
+            EXPECT_EQ(contents.selectedItemIndexes(), test.after);
+            EXPECT_EQ(contents.lastSelectedItemIndex(), test.lastAfter);
+        };
+        QObject::connect(&contents, &VTItemViewContents::selectedContentItemsChanged, [&] {
+            ++selectionAnnouncements;
+            expectFinal();
+        });
+        QObject::connect(&contents, &VTItemViewContents::lastSelectedItemIndexChanged, [&] {
+            ++lastAnnouncements;
+            expectFinal();
+        });
+        test.select(contents);
+        expectFinal();
+        EXPECT_EQ(selectionAnnouncements, test.selectionAnnouncements);
+        EXPECT_EQ(lastAnnouncements, test.lastAnnouncements);
+        for (qsizetype index = 0; index < 6; ++index)
+            EXPECT_EQ(contents.itemIsSelected(index), test.after.contains(index)) << index;
+    }
+}
+
 TEST(ItemViewContents, IndexesThatDoNotFitAreRefusedBeforeAnythingChanges)
 {
     Contents fixture(3);
