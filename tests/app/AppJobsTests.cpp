@@ -5,6 +5,7 @@
 
 #include "app/VTApplication.h"
 #include "app/commands/VTCommandTable.h"
+#include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -25,10 +26,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -107,6 +110,51 @@ TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadO
     EXPECT_FALSE(window->commandAction(VTCommandCancelExport)->isEnabled());
     EXPECT_FALSE(window->exportButtonShowsStop());
     EXPECT_EQ(onGUIThread, (QList<bool>{true, true}));
+}
+
+TEST_F(AppJobsTest, TheExportButtonStopsARunningExportAndOffersTheMenuOtherwise)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"), 200);
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    window->resize(1100, 760);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QToolButton *button = window->exportButton();
+    const auto clickButton = [&] {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window, button->rect().center()));
+    };
+    QTemporaryDir destinations;
+    const QUrl site = QUrl::fromLocalFile(destinations.filePath("Site"));
+
+    ASSERT_TRUE(document->exportToURL(site, VTExportTargetWebSite));
+    const std::shared_ptr<VTExportHandler> job = document->currentExportHandler();
+    ASSERT_TRUE(window->exportButtonShowsStop());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Cancel Export"));
+    EXPECT_TRUE(button->isEnabled());
+    {
+        // Cancel Export asks nothing; a question would be answered and written down here.
+        ScriptedMessageBoxes answers({});
+        clickButton();
+        EXPECT_TRUE(answers.seen().isEmpty()) << answers.seen().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(VTMenuBar::exportMenu()->isVisible()) << "the click opened the export menu instead of stopping";
+    ASSERT_TRUE(job->waitUntilFinished(QDeadlineTimer(60000)));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }));
+    EXPECT_FALSE(QFileInfo::exists(site.toLocalFile())) << "the export ran to its end";
+    EXPECT_TRUE(document->lastExportLocation().isEmpty());
+    EXPECT_FALSE(window->exportButtonShowsStop());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Export"));
+
+    // Idle again, the same button offers the export targets.
+    clickButton();
+    QMenu *menu = VTMenuBar::exportMenu();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return menu->isVisible(); }));
+    for (QAction *target : menu->actions())
+        EXPECT_TRUE(target->isEnabled()) << target->text().toStdString();
+    menu->hide();
 }
 
 TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
