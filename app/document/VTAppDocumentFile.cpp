@@ -2,6 +2,7 @@
 
 #include "app/document/VTAppDocument.h"
 
+#include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
@@ -226,11 +227,7 @@ void VTAppDocument::close()
 
 void VTAppDocument::showError(const VTError &error) const
 {
-    QMessageBox box(QMessageBox::Warning, displayName(), error.localizedDescription(), QMessageBox::Ok, m_window);
-    const QString reason = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
-    const QString suggestion = error.localizedRecoverySuggestion();
-    box.setInformativeText(reason.isEmpty() ? suggestion : reason);
-    box.exec();
+    VTDocumentController::showErrorAlert(error, m_window, displayName());
 }
 
 // The recovery copy

@@ -22,7 +22,8 @@ public:
     QList<VTAppDocument *> documents() const { return m_documents; }
     VTAppDocument *documentForURL(const QUrl &url) const;
 
-    // Each shows its window; on failure the reason is shown and null returned.
+    // Each shows its window; on failure the reason is shown and null returned. A file that
+    // cannot be opened is named, with what is wrong in words a user can act on.
     VTAppDocument *newDocument();
     VTAppDocument *openDocument(const QUrl &url);
     void openDocumentWithDialog(QWidget *parent);
@@ -47,6 +48,9 @@ public:
     // How errors reach the user; tests may replace it.
     using ErrorPresenter = std::function<void(const VTError &, QWidget *)>;
     void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+    // The alert every document error is told in: its description, then its reason (or else what
+    // to do about it), the technical cause under "Show Details".
+    static void showErrorAlert(const VTError &error, QWidget *parent, const QString &title);
 
 signals:
     void documentsChanged();

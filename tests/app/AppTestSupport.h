@@ -57,9 +57,12 @@ public:
     explicit ScriptedMessageBoxes(QList<int> buttons);
     ~ScriptedMessageBoxes();
     QStringList seen() const { return *m_seen; }
+    // Each box's detailed text (empty when it had none), in the order of seen().
+    QStringList details() const { return *m_details; }
 
 private:
     std::shared_ptr<QStringList> m_seen;
+    std::shared_ptr<QStringList> m_details;
     QTimer *m_timer;
 };
 
