@@ -304,8 +304,12 @@ public:
     // Asks, then reads the file again; false when declined or it failed.
     bool revertToSaved();
     bool revertWithoutAsking(VTError *error);
-    // Whether the document may close: asks Save / Don't Save / Cancel when edited.
+    // Whether the document may close: asks whether to cancel its running jobs, then Save / Don't
+    // Save / Cancel when edited. Nothing is cancelled here: close() ends the jobs, so a Cancel
+    // to the last question leaves them running.
     bool canClose();
+    // Save / Don't Save / Cancel when edited (Save saves at once); true when closing may go on.
+    bool askToSaveChanges();
     // Closes the window and tells the controller; the document is deleted later.
     void close();
 
@@ -410,6 +414,9 @@ private:
     void reportUnreadableFiles(const QList<VTError> &files);
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;
+    // "Export in progress" / "Archive in progress": true when answered Yes. Nothing is cancelled.
+    bool askToCancelExport() const;
+    bool askToCancelArchive() const;
     VTUndoManager *m_undoManager;
     VTUndoableOperationTracker *m_themeChangeTracker = nullptr;
     std::shared_ptr<VTItemArrayController> m_itemArrayController;

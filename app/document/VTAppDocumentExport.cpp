@@ -124,12 +124,23 @@ bool VTAppDocument::askToCancel(const QString &titleKey, const QString &title, c
     return box.exec() == QMessageBox::Yes;
 }
 
+bool VTAppDocument::askToCancelExport() const
+{
+    return askToCancel(QStringLiteral("document.cancelExportTitle"), QStringLiteral("Export in progress"),
+                       QStringLiteral("document.cancelExportMessage"),
+                       QStringLiteral("Would you like to cancel the current export?"));
+}
+
+bool VTAppDocument::askToCancelArchive() const
+{
+    return askToCancel(QStringLiteral("document.cancelArchiveTitle"), QStringLiteral("Archive in progress"),
+                       QStringLiteral("document.cancelArchiveMessage"),
+                       QStringLiteral("Would you like to cancel the current archive?"));
+}
+
 bool VTAppDocument::cancelCurrentExportByAskingUser(bool ask)
 {
-    if (ask
-        && !askToCancel(QStringLiteral("document.cancelExportTitle"), QStringLiteral("Export in progress"),
-                        QStringLiteral("document.cancelExportMessage"),
-                        QStringLiteral("Would you like to cancel the current export?")))
+    if (ask && !askToCancelExport())
         return false;
     doCancelExport();
     if (!ask)
@@ -229,10 +240,7 @@ void VTAppDocument::doCancelArchive()
 
 bool VTAppDocument::cancelCurrentArchiveByAskingUser(bool ask)
 {
-    if (ask
-        && !askToCancel(QStringLiteral("document.cancelArchiveTitle"), QStringLiteral("Archive in progress"),
-                        QStringLiteral("document.cancelArchiveMessage"),
-                        QStringLiteral("Would you like to cancel the current archive?")))
+    if (ask && !askToCancelArchive())
         return false;
     doCancelArchive();
     if (ask)

@@ -185,10 +185,15 @@ bool VTAppDocument::revertWithoutAsking(VTError *error)
 bool VTAppDocument::canClose()
 {
     // A running job is asked about first; "No" keeps the document open and the job running.
-    if (m_exporting && !cancelCurrentExportByAskingUser(true))
+    if (m_exporting && !askToCancelExport())
         return false;
-    if (m_archiving && !cancelCurrentArchiveByAskingUser(true))
+    if (m_archiving && !askToCancelArchive())
         return false;
+    return askToSaveChanges();
+}
+
+bool VTAppDocument::askToSaveChanges()
+{
     if (!isDocumentEdited())
         return true;
     QMessageBox box(QMessageBox::Warning, displayName(),

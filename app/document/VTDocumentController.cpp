@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 const QString RecentDocumentsKey = QStringLiteral("VTRecentDocuments");
@@ -213,10 +214,31 @@ int VTDocumentController::reopenRecoveredDocuments()
 
 bool VTDocumentController::closeAllDocuments()
 {
-    for (VTAppDocument *document : QList<VTAppDocument *>(m_documents)) {
-        if (!document->canClose())
+    QList<QPointer<VTAppDocument>> documents;
+    for (VTAppDocument *document : std::as_const(m_documents))
+        documents.append(document);
+    // The whole review first, each window brought up as it is asked about: a Cancel anywhere
+    // leaves every window open and every job running.
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (!document || !document->isDocumentEdited())
+            continue;
+        if (VTDocumentWindow *window = document->window()) {
+            window->raise();
+            window->activateWindow();
+        }
+        if (!document->askToSaveChanges())
             return false;
-        document->close();
+    }
+    // The jobs wind down side by side; each close then waits for its own.
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (document) {
+            document->doCancelExport();
+            document->doCancelArchive();
+        }
+    }
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (document)
+            document->close();
     }
     return true;
 }

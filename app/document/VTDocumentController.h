@@ -40,7 +40,10 @@ public:
     // Opens each recovery copy as an untitled, edited document; returns how many opened.
     int reopenRecoveredDocuments();
 
-    // Asks every edited document; false as soon as one refuses (nothing more is closed).
+    // Quitting: asks every edited document in turn (Save / Don't Save / Cancel) and closes nothing
+    // until all have answered; false at the first Cancel, with every window still open and every
+    // job still running. Then cancels the running jobs without a further question (quitting asked
+    // once for all of them) and closes every document.
     bool closeAllDocuments();
     // Closes and deletes every document without asking (shutdown).
     void discardAllDocuments();

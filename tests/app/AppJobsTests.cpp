@@ -336,6 +336,97 @@ TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffe
     EXPECT_EQ(entriesOf(site.toLocalFile()), QStringList{QStringLiteral("old.txt")}) << "the old export is kept";
 }
 
+// Quit by its keys: every question is asked before anything closes or any job is cancelled, so
+// a Cancel late in the review leaves the application as it was.
+TEST_F(AppJobsTest, QuitAsksEveryQuestionBeforeItClosesAWindowOrCancelsAJob)
+{
+    struct QuitCase {
+        const char *situation;
+        QList<bool> edited; // one gallery each
+        int exporting;      // the gallery exporting while quitting, -1 for none
+        QList<int> answers;
+        QStringList askedAbout; // whose question each answer went to ("" for the jobs' question)
+        bool quits;
+    };
+    const QList<QuitCase> cases{
+        {"two unchanged and one changed, Cancel", {false, false, true}, -1, {QMessageBox::Cancel}, {"G3"}, false},
+        {"two changed, Don't Save then Cancel",
+         {true, false, true},
+         -1,
+         {QMessageBox::Discard, QMessageBox::Cancel},
+         {"G1", "G3"},
+         false},
+        {"an export and a changed gallery, Yes then Cancel",
+         {true, false},
+         1,
+         {QMessageBox::Yes, QMessageBox::Cancel},
+         {"", "G1"},
+         false},
+        {"an export and a changed gallery, Yes then Don't Save",
+         {true, false},
+         1,
+         {QMessageBox::Yes, QMessageBox::Discard},
+         {"", "G1"},
+         true},
+    };
+    for (const QuitCase &each : cases) {
+        SCOPED_TRACE(each.situation);
+        QList<QPointer<VTAppDocument>> documents;
+        for (int i = 0; i < each.edited.size(); ++i) {
+            VTAppDocument *document =
+                openBigGallery(QStringLiteral("G%1.vistrel").arg(i + 1), i == each.exporting ? 200 : 2);
+            ASSERT_TRUE(document);
+            if (each.edited.at(i))
+                document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+            documents.append(document);
+        }
+        QCoreApplication::processEvents();
+        QTemporaryDir destinations;
+        const QString site = destinations.filePath("Site");
+        std::shared_ptr<VTExportHandler> job;
+        if (each.exporting >= 0) {
+            ASSERT_TRUE(documents.at(each.exporting)->exportToURL(QUrl::fromLocalFile(site), VTExportTargetWebSite));
+            job = documents.at(each.exporting)->currentExportHandler();
+        }
+        VTDocumentWindow *window = documents.first()->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        QStringList askedAbout;
+        {
+            ScriptedMessageBoxes answers(each.answers);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            for (const QString &question : answers.seen())
+                askedAbout.append(question.startsWith(QStringLiteral("Exports or archives in progress"))
+                                      ? QString()
+                                      : question.section(QLatin1Char(':'), 0, 0));
+        }
+        EXPECT_EQ(askedAbout, each.askedAbout);
+
+        if (each.quits) {
+            EXPECT_TRUE(VTDocumentController::shared().documents().isEmpty());
+            if (job) {
+                EXPECT_TRUE(job->waitUntilFinished(QDeadlineTimer(0))) << "quitting waited for the job";
+                EXPECT_TRUE(entriesOf(destinations.path()).isEmpty()) << "the export was cancelled";
+            }
+        } else {
+            for (int i = 0; i < documents.size(); ++i) {
+                ASSERT_TRUE(documents.at(i)) << "gallery " << i + 1 << " was closed";
+                EXPECT_TRUE(documents.at(i)->window()->isVisible()) << "gallery " << i + 1;
+                EXPECT_EQ(documents.at(i)->isDocumentEdited(), each.edited.at(i)) << "gallery " << i + 1;
+            }
+            if (job) {
+                EXPECT_TRUE(documents.at(each.exporting)->isExporting());
+                ASSERT_TRUE(job->waitUntilFinished(QDeadlineTimer(60000)));
+                ASSERT_TRUE(VTTest::waitUntil([&] { return !documents.at(each.exporting)->isExporting(); }));
+                EXPECT_TRUE(QFileInfo::exists(site + "/index.html")) << "the export went on to its end";
+            }
+        }
+        VTDocumentController::shared().discardAllDocuments();
+    }
+}
+
 TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
 {
     VTAppDocument *document = openBigGallery(QStringLiteral("Archive.vistrel"), 3);
