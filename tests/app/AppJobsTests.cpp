@@ -20,6 +20,8 @@
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTExportHandler.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
+#include "themehost/notifications/VTNotificationBackend.h"
+#include "themehost/notifications/VTNotificationController.h"
 
 #include <QAction>
 #include <QDir>
@@ -236,6 +238,170 @@ TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPacka
     answerNextFileDialog([](QFileDialog *dialog) { dialog->reject(); });
     document->exportTo(VTExportTargetKestrix);
     EXPECT_FALSE(document->isExporting());
+}
+
+// A folder the job would refuse (it holds the gallery's photos or its document) is refused at
+// once, before the dialog asks whether to replace it: the dialog says why and stays open.
+TEST_F(AppJobsTest, AFolderHoldingTheGallerysFilesIsRefusedBeforeAnyReplaceQuestion)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 2);
+    ASSERT_TRUE(document);
+    struct Case {
+        const char *situation;
+        int command;
+        QString destination;
+        QString refusal;
+    };
+    const QString photosFolder = QDir::cleanPath(photos.path());
+    const QString galleryFolder = QDir::cleanPath(folder.path());
+    const QString refused =
+        QStringLiteral("The folder \u201c%1\u201d holds files of this gallery (such as \u201c%2\u201d), so the %3 "
+                       "cannot replace it. Choose another folder.");
+    const QList<Case> cases{
+        {"export into the photos' folder", VTCommandExportToHTML, photosFolder,
+         QStringLiteral("Export: ") + refused.arg(photosFolder, photos.photo(0), "export")},
+        {"archive into the photos' folder", VTCommandSaveArchive, photosFolder,
+         QStringLiteral("Save Archive: ") + refused.arg(photosFolder, photos.photo(0), "archive")},
+        {"export into the gallery's folder", VTCommandExportToHTML, galleryFolder,
+         QStringLiteral("Export: ") + refused.arg(galleryFolder, folder.filePath("Trip.vistrel"), "export")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.situation);
+        const QStringList before = entriesOf(each.destination);
+        bool dialogStayedOpen = false;
+        QStringList seen;
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            answerNextFileDialog([&](QFileDialog *dialog) {
+                const QFileInfo destination(each.destination);
+                dialog->setDirectory(destination.absolutePath());
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(destination.fileName());
+                static_cast<QDialog *>(dialog)->accept();
+                dialogStayedOpen = dialog->isVisible();
+                dialog->reject();
+            });
+            document->window()->commandAction(each.command)->trigger();
+            seen = answers.seen();
+        }
+        EXPECT_EQ(seen, QStringList{each.refusal}) << "refused at once, no replace question";
+        EXPECT_TRUE(dialogStayedOpen);
+        EXPECT_FALSE(document->isExporting() || document->isArchiving());
+        EXPECT_EQ(entriesOf(each.destination), before);
+    }
+}
+
+// The desktop the shared notification controller talks to, for one test: it shows what it is
+// sent, or refuses every notification as a desktop without a notification service does.
+class ScriptedDesktop : public VTNotificationBackend
+{
+public:
+    bool refuses = false;
+    QStringList shownTitles;
+    bool isServerAvailable() override { return !refuses; }
+    void post(const VTNotificationRequest &request) override
+    {
+        if (refuses)
+            emit notShown(request.identifier);
+        else
+            shownTitles.append(request.title);
+    }
+};
+
+class ScopedDesktop
+{
+public:
+    explicit ScopedDesktop(bool serviceFoundAtLaunch, bool refuses)
+    {
+        auto desktop = std::make_unique<ScriptedDesktop>();
+        desktop->refuses = refuses;
+        m_desktop = desktop.get();
+        VTNotificationController *controller = VTNotificationController::sharedInstance();
+        m_wasGranted = controller->isAuthorizationGranted();
+        m_saved = controller->replaceBackend(std::move(desktop));
+        controller->setIsAuthorizationGranted(serviceFoundAtLaunch);
+    }
+    ~ScopedDesktop()
+    {
+        VTNotificationController *controller = VTNotificationController::sharedInstance();
+        controller->replaceBackend(std::move(m_saved));
+        controller->setIsAuthorizationGranted(m_wasGranted);
+    }
+    ScriptedDesktop &operator*() const { return *m_desktop; }
+
+private:
+    ScriptedDesktop *m_desktop;
+    std::unique_ptr<VTNotificationBackend> m_saved;
+    bool m_wasGranted = false;
+};
+
+// A failed job, or an export that left images out, is said in the window when no notification
+// can show it; a notification that shows leaves the window alone.
+TEST_F(AppJobsTest, WhatNoNotificationCanShowIsSaidInTheWindow)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 3);
+    ASSERT_TRUE(document);
+    QFile notAFolder(folder.filePath("notes.txt"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QString unwritable = folder.filePath("notes.txt/Site");
+    QTemporaryDir sites;
+    int exports = 0;
+    struct Job {
+        const char *name;
+        std::function<bool()> start;
+        QString title;
+        QString textStart;
+    };
+    const QList<Job> jobs{
+        {"failed export",
+         [&] { return document->exportToURL(QUrl::fromLocalFile(unwritable), VTExportTargetWebSite); },
+         QStringLiteral("Export Failed"), QStringLiteral("The folder \u201c%1\u201d could not be created").arg(unwritable)},
+        {"failed archive", [&] { return document->saveArchiveToURL(QUrl::fromLocalFile(unwritable)); },
+         QStringLiteral("Save Archive Failed"),
+         QStringLiteral("The folder \u201c%1\u201d could not be created").arg(unwritable)},
+        {"export that left a photo out",
+         [&] {
+             QFile::remove(photos.photo(1));
+             return document->exportToURL(QUrl::fromLocalFile(sites.filePath(QString::number(++exports))),
+                                          VTExportTargetWebSite);
+         },
+         QStringLiteral("Export Finished"), QStringLiteral("Export finished: 1 image was left out\n")},
+    };
+    struct Desktop {
+        const char *name;
+        bool serviceFoundAtLaunch;
+        bool refuses;
+    };
+    const QList<Desktop> desktops{
+        {"no notification service", false, true},
+        {"a service that refuses the notification", true, true},
+        {"a service that shows it", true, false},
+    };
+    for (const Job &job : jobs) {
+        for (const Desktop &desktop : desktops) {
+            SCOPED_TRACE(std::string(job.name) + ", " + desktop.name);
+            ScopedDesktop shown(desktop.serviceFoundAtLaunch, desktop.refuses);
+            ASSERT_TRUE(job.start());
+            ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); }, 60000));
+            QPointer<QMessageBox> alert;
+            const bool told = VTTest::waitUntil([&] {
+                alert = document->window()->findChild<QMessageBox *>(QStringLiteral("jobNotShownAlert"));
+                return alert || (*shown).shownTitles.contains(job.title);
+            });
+            ASSERT_TRUE(told) << "neither a notification nor an alert";
+            if (!desktop.refuses) {
+                EXPECT_FALSE(alert) << "an alert besides the notification";
+                continue;
+            }
+            ASSERT_TRUE(alert);
+            EXPECT_TRUE(alert->isVisible());
+            EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(alert->text(), job.title);
+            EXPECT_TRUE(alert->informativeText().startsWith(job.textStart)) << alert->informativeText().toStdString();
+            alert->button(QMessageBox::Ok)->click();
+            EXPECT_TRUE(VTTest::waitUntil([&] { return alert.isNull(); }));
+        }
+    }
 }
 
 struct CloseCase {
