@@ -9,11 +9,22 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class QFileDialog;
 class QTimer;
 class VTAppDocument;
 class VTDocumentWindow;
+
+// Texts and addresses as GoogleTest writes them in a failure: readable, not as bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QUrl &url, std::ostream *out)
+{
+    *out << url.toString().toStdString();
+}
 
 namespace VTAppTest {
 
