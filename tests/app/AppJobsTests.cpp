@@ -411,6 +411,7 @@ struct CloseCase {
     QList<int> answers;
     QStringList questions;
     bool closes;
+    bool edited = false;
 };
 
 TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJob)
@@ -426,6 +427,15 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         {"both, Yes then No", true, true, {QMessageBox::Yes, QMessageBox::No}, {exportQuestion, archiveQuestion},
          false},
         {"both, Yes twice", true, true, {QMessageBox::Yes, QMessageBox::Yes}, {exportQuestion, archiveQuestion}, true},
+        // A job is cancelled only once closing is certain: Cancel to the last question keeps it.
+        {"export of a changed gallery, Yes then Cancel",
+         true,
+         false,
+         {QMessageBox::Yes, QMessageBox::Cancel},
+         {exportQuestion, QStringLiteral("Close7: Do you want to save the changes made to the document \u201cClose7\u201d? | "
+                                         "Your changes will be lost if you don't save them.")},
+         false,
+         true},
     };
     int number = 0;
     for (const CloseCase &each : cases) {
@@ -434,6 +444,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         VTAppDocument *document =
             openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number), each.archiving ? 1000 : 40);
         ASSERT_TRUE(document) << each.situation;
+        if (each.edited) {
+            document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+            QCoreApplication::processEvents();
+        }
         QTemporaryDir destinations;
         if (each.exporting) {
             ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Site")), 0));
@@ -456,8 +470,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
             EXPECT_TRUE(document->window()->isVisible()) << each.situation;
             ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); },
                                           60000));
-            EXPECT_FALSE(document->lastExportLocation().isEmpty() && document->lastArchiveLocation().isEmpty())
-                << each.situation << ": the job went on to its end";
+            EXPECT_EQ(!document->lastExportLocation().isEmpty(), each.exporting)
+                << each.situation << ": the export went on to its end";
+            EXPECT_EQ(!document->lastArchiveLocation().isEmpty(), each.archiving)
+                << each.situation << ": the archive went on to its end";
         }
         VTDocumentController::shared().discardAllDocuments();
     }
