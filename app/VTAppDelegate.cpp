@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -32,6 +33,18 @@ QUrl brimlockActionURL()
     const QUrl url = bundle ? bundle->urlForResource(QStringLiteral("Vistrel2"), QStringLiteral("bkactionb")) : QUrl();
     return !url.isEmpty() && QFileInfo::exists(url.toLocalFile()) ? url : QUrl();
 }
+// What a command-line argument names: a path, taken against the working directory, or a URL
+// such as file:///… A name that merely looks like a URL ("trip:2024.vistrel") is the file when
+// that file exists.
+QUrl documentURLForArgument(const QString &argument)
+{
+    const QFileInfo asPath(QDir::current(), argument);
+    const QUrl asURL(argument, QUrl::StrictMode);
+    if (asPath.exists() || !asURL.isValid() || asURL.scheme().isEmpty())
+        return QUrl::fromLocalFile(QDir::cleanPath(asPath.absoluteFilePath()));
+    return asURL;
+}
+
 } // namespace
 
 void VTAppDelegate::applicationWillFinishLaunching()
@@ -44,7 +57,7 @@ int VTAppDelegate::applicationDidFinishLaunching(const QStringList &paths)
 {
     VTDocumentController &controller = VTDocumentController::shared();
     for (const QString &path : paths)
-        controller.openDocument(QUrl::fromUserInput(path, QString(), QUrl::AssumeLocalFile));
+        controller.openDocument(documentURLForArgument(path));
     controller.reopenRecoveredDocuments();
     if (controller.documents().isEmpty())
         controller.newDocument();

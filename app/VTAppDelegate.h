@@ -12,8 +12,9 @@ namespace VTAppDelegate {
 
 // Before the first document: defaults and notification permission.
 void applicationWillFinishLaunching();
-// Opens `paths`, the recovery copies, or else one untitled document. Returns how many documents
-// are open afterwards.
+// Opens `paths` (the command line's: paths taken against the working directory, or file URLs),
+// the recovery copies, or else one untitled document. Returns how many documents are open
+// afterwards.
 int applicationDidFinishLaunching(const QStringList &paths);
 
 // Empty when the first theme loads; otherwise what is wrong, naming the folder searched.

@@ -104,19 +104,9 @@ bool VTApplication::terminate()
         box.button(QMessageBox::No)->setText(VTLocalizedString(QStringLiteral("document.no"), QStringLiteral("No")));
         if (box.exec() != QMessageBox::Yes)
             return false;
-        // Cancel every job first, then wait for each: they wind down side by side.
-        const QList<VTAppDocument *> documents = controller.documents();
-        for (VTAppDocument *document : documents) {
-            if (document->isExporting())
-                document->cancelCurrentExportByAskingUser(false);
-            if (document->isArchiving())
-                document->cancelCurrentArchiveByAskingUser(false);
-        }
-        for (VTAppDocument *document : documents) {
-            document->cancelExportAndWait();
-            document->cancelArchiveAndWait();
-        }
     }
+    // The unsaved changes are reviewed while the jobs still run; only once every document has
+    // answered are the jobs cancelled and the windows closed.
     if (!controller.closeAllDocuments())
         return false;
     QApplication::quit();

@@ -24,9 +24,11 @@ public:
     VTApplication(int &argc, char **argv);
 
     // Quit: when exports or archives run, asks once whether to cancel them all ("No" keeps
-    // everything running and the application open); on "Yes" cancels each and waits for them
-    // (bounded, answering their questions), so nothing half-built stays behind, then closes the
-    // documents as usual, asking about unsaved changes, and quits. False when quitting stopped.
+    // everything running and the application open); then asks about each document's unsaved
+    // changes. Only when every question has been answered are the jobs cancelled and waited for
+    // (bounded, answering their questions), so nothing half-built stays behind, and the
+    // documents closed; a Cancel anywhere closes nothing and cancels nothing. False when
+    // quitting stopped.
     static bool terminate();
 
     bool notify(QObject *receiver, QEvent *event) override;

@@ -193,7 +193,8 @@ bool VTCommandEnabled(int tag, const VTCommandState &state)
     case VTCommandSaveArchive:
         return state.hasDocument && hasImages && !state.archiving;
     case VTCommandExportToolbarItem:
-        return state.hasDocument && hasImages;
+        // While exporting it is the stop button, which works whatever the gallery holds now.
+        return state.hasDocument && (hasImages || state.exporting);
     case VTCommandShowInFileManager:
         return state.hasDocument && itemCommand;
     case VTCommandTitleFromFileName:

@@ -9,6 +9,7 @@
 #include "platform/VTObserverToken.h"
 #include "preview/VTPreviewResourceProvider.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
+#include "themehost/export/VTDestinationFolder.h"
 #include "themehost/notifications/VTNotificationClickHandler.h"
 
 #include <QHash>
@@ -163,6 +164,9 @@ public:
     void showLastExportLocation();
     void showLastArchiveLocation();
     void notificationClicked(const QString &title) override;
+    // A job's failure or left-out images that no desktop notification could show: said in an
+    // alert on the window instead, with the notification's title and text.
+    void notificationNotShown(const QString &title, const QString &text) override;
     QUrl lastExportLocation() const { return m_lastExportLocation; }
     bool lastExportWasToPackage() const { return m_lastExportWasToPackage; }
     QUrl lastArchiveLocation() const { return m_lastArchiveLocation; }
@@ -276,6 +280,9 @@ public:
     void doCancelExport();
     void doCancelArchive();
     void cancelArchiveAndWait();
+    // Why the job could not write to `url` (it is, or holds, the gallery's own files), empty
+    // when it could; the save panels ask before anything else. The job checks again when it runs.
+    QString destinationRefusal(const QUrl &url, VTDestinationFolder::Job job) const;
     // The progress window of a running archive: made with the job and the document's name, fed
     // the job's progress, closed and deleted when the job ends; its Cancel stops the job.
     VTSaveArchiveWindowController *currentArchiveWindowController() const { return m_currentArchiveWindowController; }
@@ -304,8 +311,12 @@ public:
     // Asks, then reads the file again; false when declined or it failed.
     bool revertToSaved();
     bool revertWithoutAsking(VTError *error);
-    // Whether the document may close: asks Save / Don't Save / Cancel when edited.
+    // Whether the document may close: asks whether to cancel its running jobs, then Save / Don't
+    // Save / Cancel when edited. Nothing is cancelled here: close() ends the jobs, so a Cancel
+    // to the last question leaves them running.
     bool canClose();
+    // Save / Don't Save / Cancel when edited (Save saves at once); true when closing may go on.
+    bool askToSaveChanges();
     // Closes the window and tells the controller; the document is deleted later.
     void close();
 
@@ -410,6 +421,9 @@ private:
     void reportUnreadableFiles(const QList<VTError> &files);
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;
+    // "Export in progress" / "Archive in progress": true when answered Yes. Nothing is cancelled.
+    bool askToCancelExport() const;
+    bool askToCancelArchive() const;
     VTUndoManager *m_undoManager;
     VTUndoableOperationTracker *m_themeChangeTracker = nullptr;
     std::shared_ptr<VTItemArrayController> m_itemArrayController;

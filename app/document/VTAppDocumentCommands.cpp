@@ -114,6 +114,9 @@ void VTAppDocument::exportTo(qint32 target)
     panel.setObjectName(QStringLiteral("exportPanel"));
     if (!extension.isEmpty())
         panel.setPackageExtension(extension);
+    panel.setDestinationCheck([this](const QString &path) {
+        return destinationRefusal(QUrl::fromLocalFile(path), VTDestinationFolder::Job::Export);
+    });
     if (const QUrl url = panel.runInFolderOfDefault(VTExportPathKey); !url.isEmpty())
         exportToURL(url, target);
 }
@@ -128,6 +131,9 @@ void VTAppDocument::saveArchive()
                                         QStringLiteral("Enter a name for the directory that will contain the archive:")),
                       VTLocalizedString(QStringLiteral("document.saveArchivePrompt"), QStringLiteral("Save")));
     panel.setObjectName(QStringLiteral("saveArchivePanel"));
+    panel.setDestinationCheck([this](const QString &path) {
+        return destinationRefusal(QUrl::fromLocalFile(path), VTDestinationFolder::Job::Archive);
+    });
     if (const QUrl url = panel.runInFolderOfDefault(VTSaveArchivePathKey); !url.isEmpty())
         saveArchiveToURL(url);
 }

@@ -10,6 +10,10 @@
 
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTSaveArchiveWindowController.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "platform/VTError.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
@@ -124,12 +128,23 @@ bool VTAppDocument::askToCancel(const QString &titleKey, const QString &title, c
     return box.exec() == QMessageBox::Yes;
 }
 
+bool VTAppDocument::askToCancelExport() const
+{
+    return askToCancel(QStringLiteral("document.cancelExportTitle"), QStringLiteral("Export in progress"),
+                       QStringLiteral("document.cancelExportMessage"),
+                       QStringLiteral("Would you like to cancel the current export?"));
+}
+
+bool VTAppDocument::askToCancelArchive() const
+{
+    return askToCancel(QStringLiteral("document.cancelArchiveTitle"), QStringLiteral("Archive in progress"),
+                       QStringLiteral("document.cancelArchiveMessage"),
+                       QStringLiteral("Would you like to cancel the current archive?"));
+}
+
 bool VTAppDocument::cancelCurrentExportByAskingUser(bool ask)
 {
-    if (ask
-        && !askToCancel(QStringLiteral("document.cancelExportTitle"), QStringLiteral("Export in progress"),
-                        QStringLiteral("document.cancelExportMessage"),
-                        QStringLiteral("Would you like to cancel the current export?")))
+    if (ask && !askToCancelExport())
         return false;
     doCancelExport();
     if (!ask)
@@ -153,6 +168,39 @@ void VTAppDocument::cancelExportAndWait()
         m_lastExportWasToPackage = false;
         setCurrentExportHandler(nullptr);
     }
+}
+
+QString VTAppDocument::destinationRefusal(const QUrl &url, VTDestinationFolder::Job job) const
+{
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (!data)
+        return QString();
+    // Where the files were last found, without looking them up again: quick on a large gallery,
+    // and the job looks each file up when it checks again.
+    QStringList sources;
+    if (fileURL().isLocalFile())
+        sources << fileURL().toLocalFile();
+    for (const std::shared_ptr<VTImage> &image : data->imageCollection()->images()) {
+        if (const QUrl file = image->cachedFileURL(); file.isLocalFile())
+            sources << file.toLocalFile();
+    }
+    VTError refusal;
+    if (VTDestinationFolder(url, job).checkDestination(sources, &refusal))
+        return QString();
+    return refusal.localizedDescription();
+}
+
+void VTAppDocument::notificationNotShown(const QString &title, const QString &text)
+{
+    if (!m_window)
+        return;
+    // Window-modal and not waited for: the job's end arrives whatever the user is doing.
+    auto *alert = new QMessageBox(QMessageBox::Warning, displayName(), title, QMessageBox::Ok, m_window);
+    alert->setObjectName(QStringLiteral("jobNotShownAlert"));
+    alert->setInformativeText(text);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
 }
 
 // ---- Save Archive
@@ -229,10 +277,7 @@ void VTAppDocument::doCancelArchive()
 
 bool VTAppDocument::cancelCurrentArchiveByAskingUser(bool ask)
 {
-    if (ask
-        && !askToCancel(QStringLiteral("document.cancelArchiveTitle"), QStringLiteral("Archive in progress"),
-                        QStringLiteral("document.cancelArchiveMessage"),
-                        QStringLiteral("Would you like to cancel the current archive?")))
+    if (ask && !askToCancelArchive())
         return false;
     doCancelArchive();
     if (ask)

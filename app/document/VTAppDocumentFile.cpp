@@ -2,6 +2,7 @@
 
 #include "app/document/VTAppDocument.h"
 
+#include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
@@ -184,10 +185,15 @@ bool VTAppDocument::revertWithoutAsking(VTError *error)
 bool VTAppDocument::canClose()
 {
     // A running job is asked about first; "No" keeps the document open and the job running.
-    if (m_exporting && !cancelCurrentExportByAskingUser(true))
+    if (m_exporting && !askToCancelExport())
         return false;
-    if (m_archiving && !cancelCurrentArchiveByAskingUser(true))
+    if (m_archiving && !askToCancelArchive())
         return false;
+    return askToSaveChanges();
+}
+
+bool VTAppDocument::askToSaveChanges()
+{
     if (!isDocumentEdited())
         return true;
     QMessageBox box(QMessageBox::Warning, displayName(),
@@ -226,11 +232,7 @@ void VTAppDocument::close()
 
 void VTAppDocument::showError(const VTError &error) const
 {
-    QMessageBox box(QMessageBox::Warning, displayName(), error.localizedDescription(), QMessageBox::Ok, m_window);
-    const QString reason = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
-    const QString suggestion = error.localizedRecoverySuggestion();
-    box.setInformativeText(reason.isEmpty() ? suggestion : reason);
-    box.exec();
+    VTDocumentController::showErrorAlert(error, m_window, displayName());
 }
 
 // The recovery copy

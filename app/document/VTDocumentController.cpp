@@ -11,10 +11,89 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 const QString RecentDocumentsKey = QStringLiteral("VTRecentDocuments");
+
+QString couldNotOpen(const QString &name)
+{
+    return VTLocalizedString(QStringLiteral("vtDocument.couldNotOpen"),
+                             QStringLiteral("The document \u201c%1\u201d could not be opened."))
+        .arg(name);
 }
+
+VTError openError(qint64 code, const QString &name, const QString &reason, const QString &path)
+{
+    QVariantMap info{{VTError::LocalizedDescriptionKey, couldNotOpen(name)},
+                     {VTError::LocalizedFailureReasonKey, reason}};
+    if (!path.isEmpty())
+        info.insert(VTError::FilePathKey, path);
+    return VTError(VTCocoaErrorDomain, code, info);
+}
+
+// What is wrong with `url` before it is read: a place that is no file of this computer, or a
+// folder. A null error when it may be read.
+VTError unopenableLocation(const QUrl &url)
+{
+    if (!url.isLocalFile()) {
+        return openError(VTFileReadUnknownError, url.toDisplayString(),
+                         VTLocalizedString(QStringLiteral("document.openNotLocal"),
+                                           QStringLiteral("Vistrel opens galleries from files on this computer "
+                                                          "only.")),
+                         QString());
+    }
+    const QFileInfo file(url.toLocalFile());
+    if (file.isDir()) {
+        return openError(VTFileReadUnknownError, file.fileName(),
+                         VTLocalizedString(QStringLiteral("document.openFolder"),
+                                           QStringLiteral("\u201c%1\u201d is a folder, not a Vistrel gallery."))
+                             .arg(file.fileName()),
+                         file.absoluteFilePath());
+    }
+    return VTError();
+}
+
+// A failed read as a user can act on it: the file that is not there named with its folder, and a
+// file that cannot be read as a gallery called that, the technical reason kept as the cause.
+VTError inPlainWords(const VTError &error)
+{
+    if (error.domain() != VTCocoaErrorDomain)
+        return error; // our own failures (a newer version, a missing theme) say it already
+    const QString path = error.userInfo().value(VTError::FilePathKey).toString();
+    const QString name = QFileInfo(path).fileName();
+    QString reason;
+    if (error.code() == VTFileNoSuchFileError && !path.isEmpty()) {
+        reason = VTLocalizedString(QStringLiteral("document.openMissing"),
+                                   QStringLiteral("There is no file \u201c%1\u201d."))
+                     .arg(QDir::toNativeSeparators(path));
+    } else if (error.code() == VTFileReadCorruptFileError && !name.isEmpty()) {
+        reason = VTLocalizedString(QStringLiteral("document.openNotAGallery"),
+                                   QStringLiteral("\u201c%1\u201d is not a Vistrel gallery, or it is damaged."))
+                     .arg(name);
+    } else {
+        return error;
+    }
+    VTError plain = openError(error.code(), name, reason, path);
+    plain.setUnderlyingError(error);
+    return plain;
+}
+
+// The technical reason under a failure, shown as the alert's details; empty when there is none
+// or the alert says it already.
+QString technicalDetail(const VTError &error)
+{
+    const VTError *cause = error.underlyingError();
+    if (!cause)
+        return QString();
+    QString detail = cause->userInfo().value(VTError::LocalizedFailureReasonKey).toString();
+    if (detail.isEmpty())
+        detail = cause->userInfo().value(VTError::LocalizedDescriptionKey).toString();
+    const QString shown = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
+    return detail == shown || detail == error.localizedDescription() ? QString() : detail;
+}
+
+} // namespace
 
 VTDocumentController &VTDocumentController::shared()
 {
@@ -72,10 +151,11 @@ VTAppDocument *VTDocumentController::openDocument(const QUrl &url)
         open->makeWindowAndShow();
         return open;
     }
-    VTError error;
-    std::unique_ptr<VTAppDocument> document = VTAppDocument::createFromURL(url, &error);
+    VTError error = unopenableLocation(url);
+    std::unique_ptr<VTAppDocument> document =
+        error.isNull() ? VTAppDocument::createFromURL(url, &error) : nullptr;
     if (!document) {
-        presentError(error, nullptr);
+        presentError(inPlainWords(error), nullptr);
         return nullptr;
     }
     noteRecentDocument(url);
@@ -121,7 +201,7 @@ int VTDocumentController::reopenRecoveredDocuments()
             VTAppDocument::createFromURL(QUrl::fromLocalFile(file.absoluteFilePath()), &error);
         if (!document) {
             // A copy that cannot be read helps no one: say why and leave it for the user to inspect.
-            presentError(error, nullptr);
+            presentError(inPlainWords(error), nullptr);
             continue;
         }
         document->setUntitledName(nextUntitledName());
@@ -134,10 +214,31 @@ int VTDocumentController::reopenRecoveredDocuments()
 
 bool VTDocumentController::closeAllDocuments()
 {
-    for (VTAppDocument *document : QList<VTAppDocument *>(m_documents)) {
-        if (!document->canClose())
+    QList<QPointer<VTAppDocument>> documents;
+    for (VTAppDocument *document : std::as_const(m_documents))
+        documents.append(document);
+    // The whole review first, each window brought up as it is asked about: a Cancel anywhere
+    // leaves every window open and every job running.
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (!document || !document->isDocumentEdited())
+            continue;
+        if (VTDocumentWindow *window = document->window()) {
+            window->raise();
+            window->activateWindow();
+        }
+        if (!document->askToSaveChanges())
             return false;
-        document->close();
+    }
+    // The jobs wind down side by side; each close then waits for its own.
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (document) {
+            document->doCancelExport();
+            document->doCancelArchive();
+        }
+    }
+    for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+        if (document)
+            document->close();
     }
     return true;
 }
@@ -158,9 +259,14 @@ void VTDocumentController::presentError(const VTError &error, QWidget *parent) c
         m_presentError(error, parent);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vistrel"), error.localizedDescription(), QMessageBox::Ok,
-                    parent);
+    showErrorAlert(error, parent, QStringLiteral("Vistrel"));
+}
+
+void VTDocumentController::showErrorAlert(const VTError &error, QWidget *parent, const QString &title)
+{
+    QMessageBox box(QMessageBox::Warning, title, error.localizedDescription(), QMessageBox::Ok, parent);
     const QString reason = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
     box.setInformativeText(reason.isEmpty() ? error.localizedRecoverySuggestion() : reason);
+    box.setDetailedText(technicalDetail(error));
     box.exec();
 }

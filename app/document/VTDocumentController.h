@@ -22,7 +22,8 @@ public:
     QList<VTAppDocument *> documents() const { return m_documents; }
     VTAppDocument *documentForURL(const QUrl &url) const;
 
-    // Each shows its window; on failure the reason is shown and null returned.
+    // Each shows its window; on failure the reason is shown and null returned. A file that
+    // cannot be opened is named, with what is wrong in words a user can act on.
     VTAppDocument *newDocument();
     VTAppDocument *openDocument(const QUrl &url);
     void openDocumentWithDialog(QWidget *parent);
@@ -39,7 +40,10 @@ public:
     // Opens each recovery copy as an untitled, edited document; returns how many opened.
     int reopenRecoveredDocuments();
 
-    // Asks every edited document; false as soon as one refuses (nothing more is closed).
+    // Quitting: asks every edited document in turn (Save / Don't Save / Cancel) and closes nothing
+    // until all have answered; false at the first Cancel, with every window still open and every
+    // job still running. Then cancels the running jobs without a further question (quitting asked
+    // once for all of them) and closes every document.
     bool closeAllDocuments();
     // Closes and deletes every document without asking (shutdown).
     void discardAllDocuments();
@@ -47,6 +51,9 @@ public:
     // How errors reach the user; tests may replace it.
     using ErrorPresenter = std::function<void(const VTError &, QWidget *)>;
     void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+    // The alert every document error is told in: its description, then its reason (or else what
+    // to do about it), the technical cause under "Show Details".
+    static void showErrorAlert(const VTError &error, QWidget *parent, const QString &title);
 
 signals:
     void documentsChanged();

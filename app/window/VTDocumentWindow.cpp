@@ -1,5 +1,6 @@
 #include "app/window/VTDocumentWindow.h"
 
+#include "app/commands/VTCommandTable.h"
 #include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTCatchMouseEventsScrollView.h"
@@ -92,6 +93,13 @@ const QIcon &shareIcon()
     static const QIcon icon =
         QIcon::fromTheme(QStringLiteral("document-send"), qApp->style()->standardIcon(QStyle::SP_ArrowUp));
     return icon;
+}
+
+// The export button's name: while exporting it is the stop button.
+QString exportButtonTitle(bool exporting)
+{
+    return exporting ? VTLocalizedCommandTitle(VTCommandCancelExport)
+                     : VTLocalizedString(QStringLiteral("toolbar.export"), QStringLiteral("Export"));
 }
 
 } // namespace
@@ -192,11 +200,16 @@ void VTDocumentWindow::buildToolbar()
     m_exportButton = new QToolButton();
     m_exportButton->setObjectName(QStringLiteral("exportToolbarButton"));
     m_exportButton->setIcon(shareIcon());
-    const QString exportTitle = VTLocalizedString(QStringLiteral("toolbar.export"), QStringLiteral("Export"));
+    const QString exportTitle = exportButtonTitle(false);
     m_exportButton->setToolTip(exportTitle);
     m_exportButton->setAccessibleName(exportTitle);
     connect(m_exportButton, &QToolButton::clicked, this, [this] {
-        if (m_document)
+        if (!m_document)
+            return;
+        // Showing the stop image, the button stops: the menu's Cancel Export, not the menu.
+        if (m_exportButtonShowsStop)
+            VTMenuBar::perform(VTCommandCancelExport, m_document);
+        else
             VTMenuBar::popUpExportMenu(m_document, m_exportButton);
     });
     auto *exportItem = new VTControlToolbarItem(m_exportButton, VTCommandExportToolbarItem, exportTitle);
@@ -382,6 +395,8 @@ void VTDocumentWindow::setExportButtonExporting(bool exporting)
 {
     m_exportButtonShowsStop = exporting;
     m_exportButton->setIcon(exporting ? stopIcon() : shareIcon());
+    m_exportButton->setToolTip(exportButtonTitle(exporting));
+    m_exportButton->setAccessibleName(exportButtonTitle(exporting));
 }
 
 void VTDocumentWindow::registerCommandAction(int tag, QAction *action)

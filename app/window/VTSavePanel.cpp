@@ -132,6 +132,12 @@ void VTSavePanel::accept()
     const QStringList files = selectedFiles();
     if (files.isEmpty())
         return;
+    if (m_destinationCheck) {
+        if (const QString refusal = m_destinationCheck(files.first()); !refusal.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), refusal);
+            return;
+        }
+    }
     // A job moves what it replaces to the trash; still, naming an existing folder by mistake
     // (the Desktop, a photo folder) must not take it from its place without a question.
     if (QFileInfo::exists(files.first()) && !confirmReplacing(files.first()))

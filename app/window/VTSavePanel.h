@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <functional>
+
 class QGridLayout;
 
 // The dialog that names a new export or archive folder (or package): a message above the
@@ -25,6 +27,12 @@ public:
     // stores the chosen location's folder there; the chosen location, or empty when cancelled.
     QUrl runInFolderOfDefault(const QString &key);
 
+    // Why a location cannot be the destination, empty when it can. Asked before the replace
+    // question, so a location the job would refuse is never offered for replacing; the dialog
+    // says why and stays open for another choice.
+    using DestinationCheck = std::function<QString(const QString &path)>;
+    void setDestinationCheck(DestinationCheck check) { m_destinationCheck = std::move(check); }
+
     void accept() override;
 
 private:
@@ -34,4 +42,5 @@ private:
     bool confirmReplacing(const QString &path);
 
     QString m_message;
+    DestinationCheck m_destinationCheck;
 };

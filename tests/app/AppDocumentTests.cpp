@@ -3,6 +3,8 @@
 
 #include "AppTestSupport.h"
 
+#include "app/VTAppDelegate.h"
+#include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -13,13 +15,16 @@
 #include "model/VTImageCollection.h"
 #include "model/VTUndoableOperationTracker.h"
 #include "platform/VTError.h"
+#include "platform/VTKeyedArchiver.h"
 #include "platform/VTNotificationCenter.h"
 #include "preview/VTWebEngineView.h"
 #include "support/TestSupport.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -249,6 +254,124 @@ TEST_F(AppDocumentTest, FilesThatCannotBeReadOpenNothingAndSayWhy)
     EXPECT_TRUE(VTDocumentController::shared().documents().isEmpty());
     ASSERT_EQ(errors.size(), 2);
     EXPECT_FALSE(errors.first().localizedDescription().isEmpty());
+}
+
+// The process's working directory for one scope.
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory(const QString &path) { QDir::setCurrent(path); }
+    ~ScopedWorkingDirectory() { QDir::setCurrent(m_saved); }
+
+private:
+    QString m_saved = QDir::currentPath();
+};
+
+TEST_F(AppDocumentTest, CommandLinePathsAreTakenAgainstTheWorkingDirectoryAndAFailedOpenNamesTheFile)
+{
+    VTDocumentController::shared().setErrorPresenter({});
+    QDir(folder.path()).mkdir(QStringLiteral("Photos"));
+    const QString missing = QDir(folder.path()).absoluteFilePath(QStringLiteral("Missing.vistrel"));
+    struct Case {
+        const char *argument;
+        QString alert; // empty: the gallery opens without one
+    };
+    const QList<Case> cases{
+        {"Holiday.vistrel", {}},
+        {"./Photos/../Holiday.vistrel", {}},
+        {"", {}}, // its file:// URL, filled in below
+        {"Missing.vistrel",
+         QStringLiteral("Vistrel: The document \u201cMissing.vistrel\u201d could not be opened. | There is no file "
+                        "\u201c%1\u201d.")
+             .arg(missing)},
+        {"Photos",
+         QStringLiteral("Vistrel: The document \u201cPhotos\u201d could not be opened. | \u201cPhotos\u201d is a "
+                        "folder, not a Vistrel gallery.")},
+        {"https://example.com/Holiday.vistrel",
+         QStringLiteral("Vistrel: The document \u201chttps://example.com/Holiday.vistrel\u201d could not be "
+                        "opened. | Vistrel opens galleries from files on this computer only.")},
+    };
+    const ScopedWorkingDirectory inFolder(folder.path());
+    for (const Case &each : cases) {
+        const QString argument =
+            *each.argument ? QString::fromUtf8(each.argument) : galleryURL.toString(QUrl::FullyEncoded);
+        SCOPED_TRACE(argument.toStdString());
+        QStringList alerts;
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            ASSERT_TRUE(startApplication({argument}));
+            alerts = answers.seen();
+        }
+        const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
+        ASSERT_EQ(documents.size(), 1);
+        if (each.alert.isEmpty()) {
+            EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(documents.first()->fileURL(), galleryURL);
+            EXPECT_EQ(documents.first()->documentData()->imageCollection()->imageCount(), 2);
+        } else {
+            EXPECT_EQ(alerts, QStringList{each.alert});
+            EXPECT_TRUE(documents.first()->fileURL().isEmpty()) << "only an untitled document is open";
+        }
+        VTDocumentController::shared().discardAllDocuments();
+    }
+}
+
+// A file that is no gallery is called that, in a sentence a user can act on; what the reader met
+// stays under the alert's details. A gallery of a newer version keeps its own message.
+TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDetail)
+{
+    VTDocumentController::shared().setErrorPresenter({});
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return name;
+    };
+    QFile gallery(galleryURL.toLocalFile());
+    ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
+    const QByteArray galleryBytes = gallery.readAll();
+    QFile photo(photos.photo(0));
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    VTKeyedArchiver future;
+    future.encodeInt32(VTDocumentFile::Version + 1, VTDocumentFile::VersionKey);
+    future.encodeInt32(0, VTDocumentFile::RevisionKey);
+    const QString notAGallery = QStringLiteral("\u201c%1\u201d is not a Vistrel gallery, or it is damaged.");
+    struct Case {
+        QString name;
+        QString informative;
+        QString detail;
+    };
+    const QList<Case> cases{
+        {write("Empty.vistrel", {}), notAGallery.arg("Empty.vistrel"), "Not a keyed archive: not a binary property list."},
+        {write("Photo.vistrel", photo.readAll()), notAGallery.arg("Photo.vistrel"),
+         "Not a keyed archive: not a binary property list."},
+        {write("Cut.vistrel", galleryBytes.left(galleryBytes.size() / 2)), notAGallery.arg("Cut.vistrel"),
+         "Not a keyed archive: bad integer sizes in the trailer."},
+        {write("Future.vistrel", future.finishEncoding()),
+         "Cannot open this document because it was created with a newer version of the application.", ""},
+    };
+    VTDocumentWindow *window = startApplication();
+    ASSERT_TRUE(window);
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name.toStdString());
+        const QString alert =
+            QStringLiteral("Vistrel: The document \u201c%1\u201d could not be opened. | %2").arg(each.name, each.informative);
+        // From the command line, and from File > Open.
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            VTAppDelegate::applicationDidFinishLaunching({folder.filePath(each.name)});
+            EXPECT_EQ(answers.seen(), QStringList{alert});
+            EXPECT_EQ(answers.details(), QStringList{each.detail});
+        }
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            answerNextFileDialog([&](QFileDialog *dialog) { typeIntoOpenDialog(dialog, folder.path(), each.name); });
+            window->commandAction(VTCommandOpen)->trigger();
+            EXPECT_EQ(answers.seen(), QStringList{alert});
+            EXPECT_EQ(answers.details(), QStringList{each.detail});
+        }
+        EXPECT_EQ(VTDocumentController::shared().documents().size(), 1) << "nothing opened";
+    }
 }
 
 TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)

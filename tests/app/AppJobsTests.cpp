@@ -5,6 +5,7 @@
 
 #include "app/VTApplication.h"
 #include "app/commands/VTCommandTable.h"
+#include "app/commands/VTMenuBar.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
@@ -19,16 +20,20 @@
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTExportHandler.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
+#include "themehost/notifications/VTNotificationBackend.h"
+#include "themehost/notifications/VTNotificationController.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 
@@ -109,6 +114,51 @@ TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadO
     EXPECT_FALSE(window->commandAction(VTCommandCancelExport)->isEnabled());
     EXPECT_FALSE(window->exportButtonShowsStop());
     EXPECT_EQ(onGUIThread, (QList<bool>{true, true}));
+}
+
+TEST_F(AppJobsTest, TheExportButtonStopsARunningExportAndOffersTheMenuOtherwise)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"), 200);
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    window->resize(1100, 760);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QToolButton *button = window->exportButton();
+    const auto clickButton = [&] {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window, button->rect().center()));
+    };
+    QTemporaryDir destinations;
+    const QUrl site = QUrl::fromLocalFile(destinations.filePath("Site"));
+
+    ASSERT_TRUE(document->exportToURL(site, VTExportTargetWebSite));
+    const std::shared_ptr<VTExportHandler> job = document->currentExportHandler();
+    ASSERT_TRUE(window->exportButtonShowsStop());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Cancel Export"));
+    EXPECT_TRUE(button->isEnabled());
+    {
+        // Cancel Export asks nothing; a question would be answered and written down here.
+        ScriptedMessageBoxes answers({});
+        clickButton();
+        EXPECT_TRUE(answers.seen().isEmpty()) << answers.seen().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(VTMenuBar::exportMenu()->isVisible()) << "the click opened the export menu instead of stopping";
+    ASSERT_TRUE(job->waitUntilFinished(QDeadlineTimer(60000)));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }));
+    EXPECT_FALSE(QFileInfo::exists(site.toLocalFile())) << "the export ran to its end";
+    EXPECT_TRUE(document->lastExportLocation().isEmpty());
+    EXPECT_FALSE(window->exportButtonShowsStop());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Export"));
+
+    // Idle again, the same button offers the export targets.
+    clickButton();
+    QMenu *menu = VTMenuBar::exportMenu();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return menu->isVisible(); }));
+    for (QAction *target : menu->actions())
+        EXPECT_TRUE(target->isEnabled()) << target->text().toStdString();
+    menu->hide();
 }
 
 TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
@@ -194,6 +244,170 @@ TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPacka
     EXPECT_FALSE(document->isExporting());
 }
 
+// A folder the job would refuse (it holds the gallery's photos or its document) is refused at
+// once, before the dialog asks whether to replace it: the dialog says why and stays open.
+TEST_F(AppJobsTest, AFolderHoldingTheGallerysFilesIsRefusedBeforeAnyReplaceQuestion)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 2);
+    ASSERT_TRUE(document);
+    struct Case {
+        const char *situation;
+        int command;
+        QString destination;
+        QString refusal;
+    };
+    const QString photosFolder = QDir::cleanPath(photos.path());
+    const QString galleryFolder = QDir::cleanPath(folder.path());
+    const QString refused =
+        QStringLiteral("The folder \u201c%1\u201d holds files of this gallery (such as \u201c%2\u201d), so the %3 "
+                       "cannot replace it. Choose another folder.");
+    const QList<Case> cases{
+        {"export into the photos' folder", VTCommandExportToHTML, photosFolder,
+         QStringLiteral("Export: ") + refused.arg(photosFolder, photos.photo(0), "export")},
+        {"archive into the photos' folder", VTCommandSaveArchive, photosFolder,
+         QStringLiteral("Save Archive: ") + refused.arg(photosFolder, photos.photo(0), "archive")},
+        {"export into the gallery's folder", VTCommandExportToHTML, galleryFolder,
+         QStringLiteral("Export: ") + refused.arg(galleryFolder, folder.filePath("Trip.vistrel"), "export")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.situation);
+        const QStringList before = entriesOf(each.destination);
+        bool dialogStayedOpen = false;
+        QStringList seen;
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            answerNextFileDialog([&](QFileDialog *dialog) {
+                const QFileInfo destination(each.destination);
+                dialog->setDirectory(destination.absolutePath());
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(destination.fileName());
+                static_cast<QDialog *>(dialog)->accept();
+                dialogStayedOpen = dialog->isVisible();
+                dialog->reject();
+            });
+            document->window()->commandAction(each.command)->trigger();
+            seen = answers.seen();
+        }
+        EXPECT_EQ(seen, QStringList{each.refusal}) << "refused at once, no replace question";
+        EXPECT_TRUE(dialogStayedOpen);
+        EXPECT_FALSE(document->isExporting() || document->isArchiving());
+        EXPECT_EQ(entriesOf(each.destination), before);
+    }
+}
+
+// The desktop the shared notification controller talks to, for one test: it shows what it is
+// sent, or refuses every notification as a desktop without a notification service does.
+class ScriptedDesktop : public VTNotificationBackend
+{
+public:
+    bool refuses = false;
+    QStringList shownTitles;
+    bool isServerAvailable() override { return !refuses; }
+    void post(const VTNotificationRequest &request) override
+    {
+        if (refuses)
+            emit notShown(request.identifier);
+        else
+            shownTitles.append(request.title);
+    }
+};
+
+class ScopedDesktop
+{
+public:
+    explicit ScopedDesktop(bool serviceFoundAtLaunch, bool refuses)
+    {
+        auto desktop = std::make_unique<ScriptedDesktop>();
+        desktop->refuses = refuses;
+        m_desktop = desktop.get();
+        VTNotificationController *controller = VTNotificationController::sharedInstance();
+        m_wasGranted = controller->isAuthorizationGranted();
+        m_saved = controller->replaceBackend(std::move(desktop));
+        controller->setIsAuthorizationGranted(serviceFoundAtLaunch);
+    }
+    ~ScopedDesktop()
+    {
+        VTNotificationController *controller = VTNotificationController::sharedInstance();
+        controller->replaceBackend(std::move(m_saved));
+        controller->setIsAuthorizationGranted(m_wasGranted);
+    }
+    ScriptedDesktop &operator*() const { return *m_desktop; }
+
+private:
+    ScriptedDesktop *m_desktop;
+    std::unique_ptr<VTNotificationBackend> m_saved;
+    bool m_wasGranted = false;
+};
+
+// A failed job, or an export that left images out, is said in the window when no notification
+// can show it; a notification that shows leaves the window alone.
+TEST_F(AppJobsTest, WhatNoNotificationCanShowIsSaidInTheWindow)
+{
+    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 3);
+    ASSERT_TRUE(document);
+    QFile notAFolder(folder.filePath("notes.txt"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QString unwritable = folder.filePath("notes.txt/Site");
+    QTemporaryDir sites;
+    int exports = 0;
+    struct Job {
+        const char *name;
+        std::function<bool()> start;
+        QString title;
+        QString textStart;
+    };
+    const QList<Job> jobs{
+        {"failed export",
+         [&] { return document->exportToURL(QUrl::fromLocalFile(unwritable), VTExportTargetWebSite); },
+         QStringLiteral("Export Failed"), QStringLiteral("The folder \u201c%1\u201d could not be created").arg(unwritable)},
+        {"failed archive", [&] { return document->saveArchiveToURL(QUrl::fromLocalFile(unwritable)); },
+         QStringLiteral("Save Archive Failed"),
+         QStringLiteral("The folder \u201c%1\u201d could not be created").arg(unwritable)},
+        {"export that left a photo out",
+         [&] {
+             QFile::remove(photos.photo(1));
+             return document->exportToURL(QUrl::fromLocalFile(sites.filePath(QString::number(++exports))),
+                                          VTExportTargetWebSite);
+         },
+         QStringLiteral("Export Finished"), QStringLiteral("Export finished: 1 image was left out\n")},
+    };
+    struct Desktop {
+        const char *name;
+        bool serviceFoundAtLaunch;
+        bool refuses;
+    };
+    const QList<Desktop> desktops{
+        {"no notification service", false, true},
+        {"a service that refuses the notification", true, true},
+        {"a service that shows it", true, false},
+    };
+    for (const Job &job : jobs) {
+        for (const Desktop &desktop : desktops) {
+            SCOPED_TRACE(std::string(job.name) + ", " + desktop.name);
+            ScopedDesktop shown(desktop.serviceFoundAtLaunch, desktop.refuses);
+            ASSERT_TRUE(job.start());
+            ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); }, 60000));
+            QPointer<QMessageBox> alert;
+            const bool told = VTTest::waitUntil([&] {
+                alert = document->window()->findChild<QMessageBox *>(QStringLiteral("jobNotShownAlert"));
+                return alert || (*shown).shownTitles.contains(job.title);
+            });
+            ASSERT_TRUE(told) << "neither a notification nor an alert";
+            if (!desktop.refuses) {
+                EXPECT_FALSE(alert) << "an alert besides the notification";
+                continue;
+            }
+            ASSERT_TRUE(alert);
+            EXPECT_TRUE(alert->isVisible());
+            EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(alert->text(), job.title);
+            EXPECT_TRUE(alert->informativeText().startsWith(job.textStart)) << alert->informativeText().toStdString();
+            alert->button(QMessageBox::Ok)->click();
+            EXPECT_TRUE(VTTest::waitUntil([&] { return alert.isNull(); }));
+        }
+    }
+}
+
 struct CloseCase {
     const char *situation;
     bool exporting;
@@ -201,6 +415,7 @@ struct CloseCase {
     QList<int> answers;
     QStringList questions;
     bool closes;
+    bool edited = false;
 };
 
 TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJob)
@@ -216,6 +431,15 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         {"both, Yes then No", true, true, {QMessageBox::Yes, QMessageBox::No}, {exportQuestion, archiveQuestion},
          false},
         {"both, Yes twice", true, true, {QMessageBox::Yes, QMessageBox::Yes}, {exportQuestion, archiveQuestion}, true},
+        // A job is cancelled only once closing is certain: Cancel to the last question keeps it.
+        {"export of a changed gallery, Yes then Cancel",
+         true,
+         false,
+         {QMessageBox::Yes, QMessageBox::Cancel},
+         {exportQuestion, QStringLiteral("Close7: Do you want to save the changes made to the document \u201cClose7\u201d? | "
+                                         "Your changes will be lost if you don't save them.")},
+         false,
+         true},
     };
     int number = 0;
     for (const CloseCase &each : cases) {
@@ -224,6 +448,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         VTAppDocument *document =
             openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number), each.archiving ? 1000 : 40);
         ASSERT_TRUE(document) << each.situation;
+        if (each.edited) {
+            document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+            QCoreApplication::processEvents();
+        }
         QTemporaryDir destinations;
         if (each.exporting) {
             ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("Site")), 0));
@@ -246,8 +474,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
             EXPECT_TRUE(document->window()->isVisible()) << each.situation;
             ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); },
                                           60000));
-            EXPECT_FALSE(document->lastExportLocation().isEmpty() && document->lastArchiveLocation().isEmpty())
-                << each.situation << ": the job went on to its end";
+            EXPECT_EQ(!document->lastExportLocation().isEmpty(), each.exporting)
+                << each.situation << ": the export went on to its end";
+            EXPECT_EQ(!document->lastArchiveLocation().isEmpty(), each.archiving)
+                << each.situation << ": the archive went on to its end";
         }
         VTDocumentController::shared().discardAllDocuments();
     }
@@ -290,6 +520,97 @@ TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffe
     EXPECT_EQ(entriesOf(parent.path()), QStringList{QStringLiteral("Site")})
         << "no hidden folder, no archive, nothing set aside";
     EXPECT_EQ(entriesOf(site.toLocalFile()), QStringList{QStringLiteral("old.txt")}) << "the old export is kept";
+}
+
+// Quit by its keys: every question is asked before anything closes or any job is cancelled, so
+// a Cancel late in the review leaves the application as it was.
+TEST_F(AppJobsTest, QuitAsksEveryQuestionBeforeItClosesAWindowOrCancelsAJob)
+{
+    struct QuitCase {
+        const char *situation;
+        QList<bool> edited; // one gallery each
+        int exporting;      // the gallery exporting while quitting, -1 for none
+        QList<int> answers;
+        QStringList askedAbout; // whose question each answer went to ("" for the jobs' question)
+        bool quits;
+    };
+    const QList<QuitCase> cases{
+        {"two unchanged and one changed, Cancel", {false, false, true}, -1, {QMessageBox::Cancel}, {"G3"}, false},
+        {"two changed, Don't Save then Cancel",
+         {true, false, true},
+         -1,
+         {QMessageBox::Discard, QMessageBox::Cancel},
+         {"G1", "G3"},
+         false},
+        {"an export and a changed gallery, Yes then Cancel",
+         {true, false},
+         1,
+         {QMessageBox::Yes, QMessageBox::Cancel},
+         {"", "G1"},
+         false},
+        {"an export and a changed gallery, Yes then Don't Save",
+         {true, false},
+         1,
+         {QMessageBox::Yes, QMessageBox::Discard},
+         {"", "G1"},
+         true},
+    };
+    for (const QuitCase &each : cases) {
+        SCOPED_TRACE(each.situation);
+        QList<QPointer<VTAppDocument>> documents;
+        for (int i = 0; i < each.edited.size(); ++i) {
+            VTAppDocument *document =
+                openBigGallery(QStringLiteral("G%1.vistrel").arg(i + 1), i == each.exporting ? 200 : 2);
+            ASSERT_TRUE(document);
+            if (each.edited.at(i))
+                document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
+            documents.append(document);
+        }
+        QCoreApplication::processEvents();
+        QTemporaryDir destinations;
+        const QString site = destinations.filePath("Site");
+        std::shared_ptr<VTExportHandler> job;
+        if (each.exporting >= 0) {
+            ASSERT_TRUE(documents.at(each.exporting)->exportToURL(QUrl::fromLocalFile(site), VTExportTargetWebSite));
+            job = documents.at(each.exporting)->currentExportHandler();
+        }
+        VTDocumentWindow *window = documents.first()->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+        QStringList askedAbout;
+        {
+            ScriptedMessageBoxes answers(each.answers);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            for (const QString &question : answers.seen())
+                askedAbout.append(question.startsWith(QStringLiteral("Exports or archives in progress"))
+                                      ? QString()
+                                      : question.section(QLatin1Char(':'), 0, 0));
+        }
+        EXPECT_EQ(askedAbout, each.askedAbout);
+
+        if (each.quits) {
+            EXPECT_TRUE(VTDocumentController::shared().documents().isEmpty());
+            if (job) {
+                EXPECT_TRUE(job->waitUntilFinished(QDeadlineTimer(0))) << "quitting waited for the job";
+                EXPECT_TRUE(entriesOf(destinations.path()).isEmpty()) << "the export was cancelled";
+            }
+        } else {
+            for (int i = 0; i < documents.size(); ++i) {
+                ASSERT_TRUE(documents.at(i)) << "gallery " << i + 1 << " was closed";
+                EXPECT_TRUE(documents.at(i)->window()->isVisible()) << "gallery " << i + 1;
+                EXPECT_EQ(documents.at(i)->isDocumentEdited(), each.edited.at(i)) << "gallery " << i + 1;
+            }
+            if (job) {
+                EXPECT_TRUE(documents.at(each.exporting)->isExporting());
+                ASSERT_TRUE(job->waitUntilFinished(QDeadlineTimer(60000)));
+                ASSERT_TRUE(VTTest::waitUntil([&] { return !documents.at(each.exporting)->isExporting(); }));
+                EXPECT_TRUE(QFileInfo::exists(site + "/index.html")) << "the export went on to its end";
+            }
+        }
+        VTDocumentController::shared().discardAllDocuments();
+    }
 }
 
 TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)

@@ -168,11 +168,11 @@ void answerNextMessageBox(int standardButton, const QString &text)
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)
-    : m_seen(std::make_shared<QStringList>()), m_timer(new QTimer(qApp))
+    : m_seen(std::make_shared<QStringList>()), m_details(std::make_shared<QStringList>()), m_timer(new QTimer(qApp))
 {
     m_timer->setInterval(10);
     auto pending = std::make_shared<QList<int>>(std::move(buttons));
-    QObject::connect(m_timer, &QTimer::timeout, [seen = m_seen, pending] {
+    QObject::connect(m_timer, &QTimer::timeout, [seen = m_seen, details = m_details, pending] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || box->property("vtAnswered").toBool())
             return;
@@ -181,6 +181,7 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)
         if (!box->informativeText().isEmpty())
             line += QStringLiteral(" | ") + box->informativeText();
         seen->append(line);
+        details->append(box->detailedText());
         QAbstractButton *button =
             pending->isEmpty() ? box->escapeButton() : box->button(QMessageBox::StandardButton(pending->takeFirst()));
         if (button)

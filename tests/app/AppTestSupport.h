@@ -9,11 +9,22 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class QFileDialog;
 class QTimer;
 class VTAppDocument;
 class VTDocumentWindow;
+
+// Texts and addresses as GoogleTest writes them in a failure: readable, not as bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QUrl &url, std::ostream *out)
+{
+    *out << url.toString().toStdString();
+}
 
 namespace VTAppTest {
 
@@ -57,9 +68,12 @@ public:
     explicit ScriptedMessageBoxes(QList<int> buttons);
     ~ScriptedMessageBoxes();
     QStringList seen() const { return *m_seen; }
+    // Each box's detailed text (empty when it had none), in the order of seen().
+    QStringList details() const { return *m_details; }
 
 private:
     std::shared_ptr<QStringList> m_seen;
+    std::shared_ptr<QStringList> m_details;
     QTimer *m_timer;
 };
 

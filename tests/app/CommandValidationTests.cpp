@@ -73,6 +73,14 @@ TEST(CommandValidationTest, EachCommandFollowsTheDocumentState)
          [](VTCommandState &s) { s.exporting = true; },
          {105, 106, 99104},
          {102, 103, 107}},
+        {"exporting, every image removed since",
+         [](VTCommandState &s) {
+             s.exporting = true;
+             s.imageCount = 0;
+             s.hasSelection = false;
+         },
+         {105, 99104},
+         {102, 103, 107, 106}},
         {"archiving",
          [](VTCommandState &s) { s.archiving = true; },
          {102, 103, 107, 99104},

@@ -25,13 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A journey: the application started as a user starts it, then driven only by keys and the
 // pointer on its windows, through the window system's path (Qt picks the receiver, the focus and
 // the shortcuts). Dialogs are answered as a user answers them. What the test reads of documents

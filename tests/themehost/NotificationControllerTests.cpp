@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFile>
@@ -42,6 +43,7 @@ class FakeBackend : public VTNotificationBackend
 {
 public:
     bool serverAvailable = true;
+    bool refuses = false; // reports every post as not shown, as a service that failed does
     QList<VTNotificationRequest> posts;
     QHash<QString, VTNotificationRequest> shown; // identifier -> request
     QList<QThread *> postThreads;
@@ -52,6 +54,10 @@ public:
     {
         posts.append(request);
         postThreads.append(QThread::currentThread());
+        if (refuses) {
+            emit notShown(request.identifier);
+            return;
+        }
         shown.remove(request.replacesIdentifier);
         shown.insert(request.identifier, request);
     }
@@ -77,11 +83,18 @@ class RecordingHandler : public QObject, public VTNotificationClickHandler
 public:
     QStringList clickedTitles;
     QThread *clickThread = nullptr;
+    QStringList notShown; // "title: text"
+    QThread *notShownThread = nullptr;
 
     void notificationClicked(const QString &title) override
     {
         clickedTitles.append(title);
         clickThread = QThread::currentThread();
+    }
+    void notificationNotShown(const QString &title, const QString &text) override
+    {
+        notShown.append(title + QStringLiteral(": ") + text);
+        notShownThread = QThread::currentThread();
     }
 };
 
@@ -186,6 +199,61 @@ TEST_F(NotificationControllerTest, TheFourNotificationsCarryTheirTitlesAndTexts)
     }
 }
 
+// What a user must not miss reaches the document when no notification shows it; a plain success
+// does not, and nothing does when the notification shows.
+TEST(NotificationControllerNotShown, FailuresAndLeftOutImagesReachTheDocumentInstead)
+{
+    const VTError full = VTError::withDescription(VTErrorDomain, 1, QStringLiteral("The disk is full."));
+    const QString leftOut = QStringLiteral("Export finished: 1 image was left out\nBeach.jpg: not found");
+    struct Notice {
+        const char *name;
+        std::function<void(VTNotificationController &, QObject *document)> notify;
+        QString toldInstead; // empty: nothing to tell
+    };
+    const QList<Notice> notices{
+        {"export failed", [&](auto &c, QObject *d) { c.notifyExportFailed(full, d); },
+         "Export Failed: The disk is full."},
+        {"archive failed", [](auto &c, QObject *d) { c.notifySaveArchiveFailed(VTError(), d); },
+         "Save Archive Failed: An error caused the save archive to fail"},
+        {"export left images out", [&](auto &c, QObject *d) { c.notifyExportFinished(d, leftOut); },
+         "Export Finished: " + leftOut},
+        {"export finished", [](auto &c, QObject *d) { c.notifyExportFinished(d); }, ""},
+        {"archive finished", [](auto &c, QObject *d) { c.notifySaveArchiveFinished(d); }, ""},
+    };
+    struct Desktop {
+        const char *name;
+        bool serverAvailable;
+        bool refuses;
+    };
+    const QList<Desktop> desktops{
+        {"no service at launch", false, false},
+        {"the service refuses", true, true},
+        {"the service shows it", true, false},
+    };
+    for (const Desktop &desktop : desktops) {
+        for (const Notice &notice : notices) {
+            SCOPED_TRACE(std::string(desktop.name) + ", " + notice.name);
+            auto fake = std::make_unique<FakeBackend>();
+            fake->serverAvailable = desktop.serverAvailable;
+            fake->refuses = desktop.refuses;
+            VTNotificationController controller(std::move(fake));
+            controller.requestAuthorization();
+            RecordingHandler document;
+            // Posted from a job's thread, as the jobs do.
+            std::thread job([&] { notice.notify(controller, &document); });
+            job.join();
+            VTTest::spinEventLoopOnce();
+            const bool shown = desktop.serverAvailable && !desktop.refuses;
+            if (shown || notice.toldInstead.isEmpty()) {
+                EXPECT_TRUE(document.notShown.isEmpty()) << document.notShown.join('|').toStdString();
+            } else {
+                EXPECT_EQ(document.notShown, QStringList{notice.toldInstead});
+                EXPECT_EQ(document.notShownThread, guiThread());
+            }
+        }
+    }
+}
+
 TEST_F(NotificationControllerTest, ClickReachesNobodyOnceTheHandlerIsGone)
 {
     auto handler = std::make_unique<RecordingHandler>();
@@ -269,13 +337,15 @@ TEST(NotificationsWithoutABus, PostingIsSilentAndRevealOpensTheFolder)
     controller.requestAuthorization();
     EXPECT_FALSE(controller.isAuthorizationGranted());
 
-    // Even when forced through, a post to a missing bus goes nowhere without failing.
+    // Even when forced through, a post to a missing bus goes nowhere without failing; a failure
+    // is handed back to its document.
     controller.setIsAuthorizationGranted(true);
     RecordingHandler handler;
     controller.notifyExportFinished(&handler);
-    controller.notifySaveArchiveFailed(VTError());
+    controller.notifySaveArchiveFailed(VTError(), &handler);
     VTTest::spinEventLoopOnce();
     EXPECT_TRUE(handler.clickedTitles.isEmpty());
+    EXPECT_EQ(handler.notShown, QStringList{"Save Archive Failed: An error caused the save archive to fail"});
 
     OpenedUrls opened;
     const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp/Gallery Export"));
@@ -316,6 +386,27 @@ public slots:
 
 public:
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
+};
+
+// A notification service that refuses every notification (as one does that is over its limit or
+// shutting down).
+class RefusingNotificationServer : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    int refused = 0;
+
+public slots:
+    uint Notify(const QString &, uint, const QString &, const QString &, const QString &, const QStringList &,
+                const QVariantMap &, int)
+    {
+        ++refused;
+        sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("Too many notifications"));
+        return 0;
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
 };
 
 class NotificationsOnAPrivateBus : public ::testing::Test
@@ -442,6 +533,23 @@ TEST_F(NotificationsOnAPrivateBus, ABodyReachesAMarkupReadingServiceAsWritten)
         serviceThread.wait();
         delete server;
     }
+}
+
+TEST_F(NotificationsOnAPrivateBus, AFailureTheServiceRefusesIsHandedBackToItsDocument)
+{
+    RefusingNotificationServer server;
+    ASSERT_TRUE(registerService(QStringLiteral("org.freedesktop.Notifications"),
+                                QStringLiteral("/org/freedesktop/Notifications"), &server));
+    VTNotificationController controller(std::make_unique<VTDBusNotificationBackend>(bus.address));
+    controller.requestAuthorization();
+    ASSERT_TRUE(controller.isAuthorizationGranted());
+
+    RecordingHandler document;
+    controller.notifyExportFailed(VTError::withDescription(VTErrorDomain, 1, QStringLiteral("The disk is full.")),
+                                  &document);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document.notShown.isEmpty(); }));
+    EXPECT_EQ(server.refused, 1);
+    EXPECT_EQ(document.notShown, QStringList{"Export Failed: The disk is full."});
 }
 
 TEST_F(NotificationsOnAPrivateBus, NoNotificationServiceMeansNoAuthorization)

@@ -458,7 +458,7 @@ void VTExportHandler::exportOperation(VTOperation &)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
-            notifications->notifyExportFailed(error);
+            notifications->notifyExportFailed(error, m_document.data());
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }

@@ -181,7 +181,7 @@ void VTSaveArchiveHandler::doArchiveOperation()
     if (ok)
         notifications->notifySaveArchiveFinished(m_document.data());
     else if (!isCancelled())
-        notifications->notifySaveArchiveFailed(error);
+        notifications->notifySaveArchiveFailed(error, m_document.data());
 }
 
 bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message)

@@ -77,8 +77,10 @@ bool VTDBusNotificationBackend::isServerAvailable()
 
 void VTDBusNotificationBackend::post(const VTNotificationRequest &request)
 {
-    if (!m_connection.isConnected())
+    if (!m_connection.isConnected()) {
+        emit notShown(request.identifier);
         return;
+    }
     if (m_pending.contains(request.replacesIdentifier)) {
         m_pending.insert(request.identifier);
         m_waiting.insert(request.replacesIdentifier, request);
@@ -119,6 +121,8 @@ void VTDBusNotificationBackend::delivered(const QString &identifier, uint server
     }
     if (serverId != 0)
         m_serverIds.insert(identifier, serverId);
+    else
+        emit notShown(identifier);
 }
 
 void VTDBusNotificationBackend::onActionInvoked(uint serverId, const QString &actionKey)

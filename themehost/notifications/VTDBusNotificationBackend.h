@@ -7,7 +7,8 @@
 #include <QSet>
 
 // Desktop notifications through the freedesktop notification service on a D-Bus session bus.
-// Without a bus or a service it stays silent: nothing is shown and nothing fails.
+// Without a bus or a service nothing is shown and nothing fails; each such post is reported by
+// notShown.
 class VTDBusNotificationBackend : public VTNotificationBackend
 {
     Q_OBJECT

@@ -27,10 +27,13 @@ public:
     virtual bool isServerAvailable() = 0;
 
     // Shows the notification, in place of `replacesIdentifier` when that one is still shown.
-    // Failures are dropped: a missing service means no notification, never an error.
+    // A notification that cannot be shown (no bus, no service, the service refused it) is
+    // reported by notShown, at once or later, never by an error.
     virtual void post(const VTNotificationRequest &request) = 0;
 
 signals:
     // The user clicked the notification with this identifier (its default action).
     void clicked(const QString &identifier);
+    // The notification with this identifier could not be shown.
+    void notShown(const QString &identifier);
 };

@@ -64,10 +64,23 @@ VTNotificationController *VTNotificationController::sharedInstance()
 }
 
 VTNotificationController::VTNotificationController(std::unique_ptr<VTNotificationBackend> backend)
-    : m_backend(std::move(backend))
 {
+    replaceBackend(std::move(backend));
+}
+
+std::unique_ptr<VTNotificationBackend>
+VTNotificationController::replaceBackend(std::unique_ptr<VTNotificationBackend> backend)
+{
+    if (m_backend)
+        disconnect(m_backend.get(), nullptr, this, nullptr);
+    // The notifications of the old desktop can no longer be clicked.
+    m_notificationInfo.clear();
+    std::swap(m_backend, backend);
     connect(m_backend.get(), &VTNotificationBackend::clicked, this,
             &VTNotificationController::backendReportedClick);
+    connect(m_backend.get(), &VTNotificationBackend::notShown, this,
+            &VTNotificationController::backendCouldNotShow);
+    return backend;
 }
 
 VTNotificationController::~VTNotificationController() = default;
@@ -83,29 +96,35 @@ void VTNotificationController::requestAuthorization()
 void VTNotificationController::notifyWithTitle(const QString &title, const QString &informativeText,
                                                QObject *clickHandler)
 {
-    if (!isAuthorizationGranted())
-        return;
-    // Guard the handler now, while the caller vouches that it exists.
-    QPointer<QObject> guardedHandler(clickHandler);
+    notify({title, informativeText, clickHandler, nullptr, QString()});
+}
+
+void VTNotificationController::notify(Notice notice)
+{
+    // Guard the objects now, while the caller vouches that they exist; the notice is a copy
+    // with QPointers, taken to the GUI thread.
     QPointer<VTNotificationController> self(this);
-    onGuiThread([self, title, informativeText, guardedHandler] {
-        if (self)
-            self->post(title, informativeText, guardedHandler);
+    onGuiThread([self, notice = std::move(notice)] {
+        if (!self)
+            return;
+        if (self->isAuthorizationGranted())
+            self->post(notice);
+        else if (notice.mustBeSeenBy)
+            tellNotShown(notice.mustBeSeenBy, notice.title, notice.textIfNotShown);
     });
 }
 
-void VTNotificationController::post(const QString &title, const QString &informativeText,
-                                    const QPointer<QObject> &clickHandler)
+void VTNotificationController::post(const Notice &notice)
 {
     VTNotificationRequest request;
     request.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    request.title = title;
-    request.informativeText = informativeText;
-    request.clickable = !clickHandler.isNull();
+    request.title = notice.title;
+    request.informativeText = notice.informativeText;
+    request.clickable = !notice.clickHandler.isNull();
 
     // The earlier notification of this title gives way to the new one.
     for (auto it = m_notificationInfo.begin(); it != m_notificationInfo.end();) {
-        if (it->title == title) {
+        if (it->title == notice.title) {
             request.replacesIdentifier = it.key();
             it = m_notificationInfo.erase(it);
         } else {
@@ -113,7 +132,8 @@ void VTNotificationController::post(const QString &title, const QString &informa
         }
     }
 
-    m_notificationInfo.insert(request.identifier, Entry{title, clickHandler});
+    m_notificationInfo.insert(request.identifier,
+                              Entry{notice.title, notice.clickHandler, notice.mustBeSeenBy, notice.textIfNotShown});
     m_backend->post(request);
 }
 
@@ -121,12 +141,15 @@ void VTNotificationController::notifyExportFinished(QObject *clickHandler, const
 {
     const QString text =
         leftOutSummary.isEmpty() ? clickToOpenText() : leftOutSummary + QLatin1Char('\n') + clickToOpenText();
-    notifyWithTitle(VTNotificationTitleExportFinished, text, clickHandler);
+    // A plain success shows in the window anyway; images left out must not pass unseen.
+    notify({VTNotificationTitleExportFinished, text, clickHandler, leftOutSummary.isEmpty() ? nullptr : clickHandler,
+            leftOutSummary});
 }
 
-void VTNotificationController::notifyExportFailed(const VTError &error)
+void VTNotificationController::notifyExportFailed(const VTError &error, QObject *document)
 {
-    notifyWithTitle(VTNotificationTitleExportFailed, failureText(error, exportFailedText()));
+    const QString text = failureText(error, exportFailedText());
+    notify({VTNotificationTitleExportFailed, text, nullptr, document, text});
 }
 
 void VTNotificationController::notifySaveArchiveFinished(QObject *clickHandler)
@@ -134,9 +157,10 @@ void VTNotificationController::notifySaveArchiveFinished(QObject *clickHandler)
     notifyWithTitle(VTNotificationTitleSaveArchiveFinished, clickToOpenText(), clickHandler);
 }
 
-void VTNotificationController::notifySaveArchiveFailed(const VTError &error)
+void VTNotificationController::notifySaveArchiveFailed(const VTError &error, QObject *document)
 {
-    notifyWithTitle(VTNotificationTitleSaveArchiveFailed, failureText(error, saveArchiveFailedText()));
+    const QString text = failureText(error, saveArchiveFailedText());
+    notify({VTNotificationTitleSaveArchiveFailed, text, nullptr, document, text});
 }
 
 void VTNotificationController::backendReportedClick(const QString &identifier)
@@ -144,6 +168,20 @@ void VTNotificationController::backendReportedClick(const QString &identifier)
     const auto it = m_notificationInfo.constFind(identifier);
     if (it != m_notificationInfo.cend())
         handleClickWithIdentifier(identifier, it->title);
+}
+
+void VTNotificationController::backendCouldNotShow(const QString &identifier)
+{
+    // Not shown, so never clicked: the entry goes.
+    const Entry entry = m_notificationInfo.take(identifier);
+    if (entry.mustBeSeenBy)
+        tellNotShown(entry.mustBeSeenBy, entry.title, entry.textIfNotShown);
+}
+
+void VTNotificationController::tellNotShown(QObject *document, const QString &title, const QString &text)
+{
+    if (auto *handler = qobject_cast<VTNotificationClickHandler *>(document))
+        handler->notificationNotShown(title, text);
 }
 
 void VTNotificationController::handleClickWithIdentifier(const QString &identifier, const QString &title)

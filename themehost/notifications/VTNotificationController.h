@@ -25,8 +25,12 @@ inline const QString VTNotificationTitleSaveArchiveFailed = QStringLiteral("Save
 //
 // Posting may be called from any thread; the work is handed to the GUI thread, where the table of
 // posted notifications lives and where click handlers are called. Keeping the table on one thread
-// is what serialises access to it. Without a notification service nothing is shown and nothing is
-// reported.
+// is what serialises access to it.
+//
+// Without a notification service (none found at launch, no session bus, or a service that
+// refuses the post) nothing is shown. The notifications a user must not miss (a failed job, an
+// export that left images out) are then handed to the document they are about
+// (VTNotificationClickHandler::notificationNotShown), which says it in its window instead.
 class VTNotificationController : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,10 @@ public:
     // A controller over the given backend (tests give a fake one).
     explicit VTNotificationController(std::unique_ptr<VTNotificationBackend> backend);
     ~VTNotificationController() override;
+
+    // Puts `backend` in place of the desktop side and answers the one it replaces: tests give the
+    // shared controller a fake desktop this way. GUI thread only.
+    std::unique_ptr<VTNotificationBackend> replaceBackend(std::unique_ptr<VTNotificationBackend> backend);
 
     // Grants posting once a notification service is found. The application calls it at launch;
     // without a service, posts are dropped until the process restarts.
@@ -54,24 +62,41 @@ public:
     // a general text when there is none.
     // `leftOutSummary`: what the export went on without (VTExportHandler::leftOutSummary), shown
     // above the click hint; empty when nothing was left out.
+    // `document`: what the job wrote out, told the failure or the summary when the notification
+    // cannot be shown (see above); it is held without ownership. A failure offers no click.
     void notifyExportFinished(QObject *clickHandler, const QString &leftOutSummary = QString());
-    void notifyExportFailed(const VTError &error);
+    void notifyExportFailed(const VTError &error, QObject *document = nullptr);
     void notifySaveArchiveFinished(QObject *clickHandler);
-    void notifySaveArchiveFailed(const VTError &error);
+    void notifySaveArchiveFailed(const VTError &error, QObject *document = nullptr);
 
     // Calls the click handler of the notification with this identifier, with `title`. Unknown
     // identifiers, notifications without a handler and handlers that are gone do nothing.
     void handleClickWithIdentifier(const QString &identifier, const QString &title);
 
 private:
+    // One notification to post.
+    struct Notice
+    {
+        QString title;
+        QString informativeText;
+        QPointer<QObject> clickHandler;
+        // Told `textIfNotShown` when the notification cannot be shown; null when that may pass.
+        QPointer<QObject> mustBeSeenBy;
+        QString textIfNotShown;
+    };
     struct Entry
     {
         QString title;
         QPointer<QObject> clickHandler;
+        QPointer<QObject> mustBeSeenBy;
+        QString textIfNotShown;
     };
 
-    void post(const QString &title, const QString &informativeText, const QPointer<QObject> &clickHandler);
+    void notify(Notice notice);
+    void post(const Notice &notice);
     void backendReportedClick(const QString &identifier);
+    void backendCouldNotShow(const QString &identifier);
+    static void tellNotShown(QObject *document, const QString &title, const QString &text);
 
     std::unique_ptr<VTNotificationBackend> m_backend;
     std::atomic<bool> m_authorizationGranted{false};
