@@ -486,8 +486,9 @@ void VTThumbnailViewGridView::beginGestureAtPoint(QPointF point)
 {
     // A new gesture ends whatever drag or pinch lost its end.
     endContinuousEdits();
+    // A pinch on a grid sliding out of sight zooms nothing, as its clicks select nothing.
     qsizetype index = -1;
-    if (!thumbnailGridHitTest(point, &index))
+    if (!isInVisiblePanel() || !thumbnailGridHitTest(point, &index))
         index = -1;
     m_pinchZoomsLargeImage = m_inImageCropping;
     m_pinch.begin(index);

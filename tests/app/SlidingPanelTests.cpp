@@ -1,10 +1,11 @@
-// Clicks during a panel switch: for the length of the slide the panel going out of sight is still
-// under the pointer, and it must take none of them.
+// Clicks, drags and pinches during a panel switch: for the length of the slide the panel going
+// out of sight is still under the pointer, and it must take none of them.
 
 #include "AppTestSupport.h"
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <QTimer>
 
@@ -141,6 +144,19 @@ TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksNorDrags)
                  QTest::mouseMove(handle, start + (end - start) * step / 4);
              QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
          }},
+        {"a pinch on a thumbnail", VTDocumentPanelThumbnails, VTDocumentPanelList,
+         [&] {
+             // Delivered as the window delivers a trackpad's pinch: to the widget under it.
+             const QPoint at = onGridItem(2);
+             QWidget *under = window->childAt(at);
+             const QPointF local = under->mapFrom(window, QPointF(at));
+             for (const auto &[type, value] : {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, 1.0},
+                                               std::pair{Qt::EndNativeGesture, 0.0}}) {
+                 QNativeGestureEvent pinch(type, QPointingDevice::primaryPointingDevice(), 2, local, QPointF(at),
+                                           window->mapToGlobal(QPointF(at)), value, QPointF());
+                 QApplication::sendEvent(under, &pinch);
+             }
+         }},
         {"a click on a row of the list", VTDocumentPanelList, VTDocumentPanelThumbnails,
          [&] { QTest::mouseClick(handle, Qt::LeftButton, {}, onListRow(2)); }},
     };
@@ -149,10 +165,12 @@ TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksNorDrags)
         contents->setSelectedContentItems({0});
         ASSERT_NO_FATAL_FAILURE(startSlideFrom(c.from, c.to));
         ModalDialogs dialogs;
+        const double zoom = contents->itemAtIndex(2)->thumbZoom();
         c.gesture();
         QApplication::processEvents();
         EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
         EXPECT_FALSE(grid->inImageCropping());
+        EXPECT_EQ(contents->itemAtIndex(2)->thumbZoom(), zoom) << "no thumbnail zoomed";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
         EXPECT_TRUE(dialogs.seen().isEmpty()) << dialogs.seen().join(", ").toStdString();
         EXPECT_EQ(imageFileNames(*document).size(), 3);
