@@ -114,7 +114,7 @@ protected:
     VTListView *list = nullptr;
 };
 
-TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksNorDrags)
+TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksDragsOrPinches)
 {
     document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1)),
                           QUrl::fromLocalFile(photos.photo(2))});
