@@ -79,6 +79,11 @@ QWidget *VTItemView::windowForDialogs() const
     return sheetWindow ? sheetWindow : window();
 }
 
+bool VTItemView::isInVisiblePanel() const
+{
+    return !m_document || m_document->visibleItemView() == this;
+}
+
 // ---- Dropped files
 
 bool VTItemView::acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly)

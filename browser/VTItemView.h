@@ -104,6 +104,9 @@ protected:
     void changeInFileImportDrag(bool inDrag);
     // The window dialogs are modal to.
     QWidget *windowForDialogs() const;
+    // Whether this is the view of the document's visible panel; a view without a document always
+    // is. A view sliding out of sight during a panel switch no longer is, and takes no clicks.
+    bool isInVisiblePanel() const;
     // Inserts what pasted or dropped data holds at `at` and selects it alone: items copied from a
     // gallery as they were, files through the document's import. `firstIsLastSelected` makes the
     // first new item the last selected one (a drop), else the last new item is (a paste, so that

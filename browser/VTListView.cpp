@@ -120,6 +120,9 @@ void VTListView::selectRows(const VTIndexSet &rows, bool extend)
 
 void VTListView::rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers)
 {
+    // A list sliding out of sight during a panel switch takes no clicks.
+    if (!isInVisiblePanel())
+        return;
     if (modifiers & Qt::ControlModifier) {
         if (m_table->selectedRows().contains(row)) {
             VTIndexSet rest;
@@ -220,6 +223,11 @@ void VTListView::paintEvent(QPaintEvent *)
 
 void VTListView::mousePressEvent(QMouseEvent *event)
 {
+    // Nor does its empty state open the import then.
+    if (!isInVisiblePanel()) {
+        event->accept();
+        return;
+    }
     if (itemViewContents() && itemViewContents()->itemCount() > 0) {
         VTItemView::mousePressEvent(event);
         return;

@@ -528,12 +528,6 @@ QWidget *VTThumbnailViewGridView::viewport() const
     return parentWidget();
 }
 
-bool VTThumbnailViewGridView::isInVisiblePanel() const
-{
-    // Without a document (a grid on its own) the grid is always the one shown.
-    return !document() || document()->visibleItemView() == this;
-}
-
 // ---- Events
 
 void VTThumbnailViewGridView::moveEvent(QMoveEvent *event)
@@ -585,38 +579,43 @@ void VTThumbnailViewGridView::browsingMouseMoved(QPointF point)
 
 void VTThumbnailViewGridView::mouseMoveEvent(QMouseEvent *event)
 {
+    const bool inCropMode = m_inThumbCropping || m_inImageCropping;
     if (event->buttons() == Qt::NoButton) {
-        if (!m_inThumbCropping && !m_inImageCropping && isInVisiblePanel())
-            browsingMouseMoved(event->position());
-        else if (m_inThumbCropping || m_inImageCropping)
-            croppingMouseMoved(event->position());
+        if (isInVisiblePanel()) {
+            if (inCropMode)
+                croppingMouseMoved(event->position());
+            else
+                browsingMouseMoved(event->position());
+        }
         VTGridView::mouseMoveEvent(event);
         return;
     }
-    if (m_inThumbCropping || m_inImageCropping) {
+    if (ignoredOutsideTheVisiblePanel(event))
+        return;
+    if (inCropMode) {
         croppingMouseDragged(event);
         return;
     }
-    if (!m_inThumbCropping && !m_inImageCropping) {
-        // Items being dragged take the strip out of the way.
-        if (m_thumbControlView && (event->buttons() & Qt::LeftButton)) {
-            hideMetadataPopover();
-            m_thumbControlView->hide();
-            m_stripsHiddenByDrag = true;
-        }
-        VTGridView::mouseMoveEvent(event);
+    // Items being dragged take the strip out of the way.
+    if (m_thumbControlView && (event->buttons() & Qt::LeftButton)) {
+        hideMetadataPopover();
+        m_thumbControlView->hide();
+        m_stripsHiddenByDrag = true;
     }
+    VTGridView::mouseMoveEvent(event);
 }
 
 void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 {
+    if (ignoredOutsideTheVisiblePanel(event))
+        return;
     if (m_inThumbCropping || m_inImageCropping) {
         if (event->button() == Qt::RightButton) {
             // As the grid's right click, with the edited picture answering for its item wherever
             // it lies: another item clicked becomes the one under edit, and its menu opens.
             event->accept();
             qsizetype index = 0;
-            if (isInVisiblePanel() && thumbnailGridHitTest(event->position(), &index))
+            if (thumbnailGridHitTest(event->position(), &index))
                 selectItemForContextMenu(index);
             return;
         }
@@ -628,11 +627,13 @@ void VTThumbnailViewGridView::mousePressEvent(QMouseEvent *event)
 
 void VTThumbnailViewGridView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (ignoredOutsideTheVisiblePanel(event))
+        return;
     if (m_inThumbCropping || m_inImageCropping) {
         croppingMouseUp(event);
         return;
     }
-    if (event->button() == Qt::LeftButton && !inDragSelection() && isInVisiblePanel()) {
+    if (event->button() == Qt::LeftButton && !inDragSelection()) {
         const qsizetype index = itemIndexForPoint(event->position());
         if (index < 0)
             removeControlViews();
@@ -642,6 +643,16 @@ void VTThumbnailViewGridView::mouseReleaseEvent(QMouseEvent *event)
             redisplayControlViewAtIndex(index);
     }
     VTGridView::mouseReleaseEvent(event);
+}
+
+bool VTThumbnailViewGridView::ignoredOutsideTheVisiblePanel(QMouseEvent *event) const
+{
+    // During a panel switch the grid sliding out of sight is still under the pointer for a
+    // moment: a click there must neither select nor import, a drag neither move nor band.
+    if (isInVisiblePanel())
+        return false;
+    event->accept();
+    return true;
 }
 
 void VTThumbnailViewGridView::leaveEvent(QEvent *event)

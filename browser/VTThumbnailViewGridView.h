@@ -260,7 +260,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // Hooks of the mouse handlers in crop mode.
+    // True, with the event taken, when the grid is not the visible panel's: its mouse handlers
+    // then do nothing.
+    bool ignoredOutsideTheVisiblePanel(QMouseEvent *event) const;
+    // Hooks of the mouse handlers in crop mode, reached only in the visible panel.
     void croppingMouseMoved(QPointF point);
     void croppingMouseDown(QMouseEvent *event);
     void croppingMouseDragged(QMouseEvent *event);
@@ -307,7 +310,6 @@ protected:
 
     // The browsing halves of the mouse handlers; a move over a strip comes here as the grid's.
     void browsingMouseMoved(QPointF point);
-    bool isInVisiblePanel() const;
 
 private:
     const std::optional<VTThumbnailGridTheme> &theme() const;

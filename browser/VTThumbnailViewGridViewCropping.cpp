@@ -328,8 +328,6 @@ bool VTThumbnailViewGridView::event(QEvent *event)
 
 void VTThumbnailViewGridView::croppingMouseMoved(QPointF point)
 {
-    if (!isInVisiblePanel())
-        return;
     const VTCellLayoutHitTestType hit = thumbnailViewHitTest(point);
     QCursor cursor(Qt::ArrowCursor);
     if (!m_croppingDragLockCropSize && isHandle(hit))
@@ -344,7 +342,7 @@ void VTThumbnailViewGridView::croppingMouseMoved(QPointF point)
 void VTThumbnailViewGridView::croppingMouseDown(QMouseEvent *event)
 {
     event->accept();
-    if (!isInVisiblePanel() || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
     // A drag whose release was lost ends before anything new starts.
     endContinuousEdits();
@@ -368,7 +366,7 @@ void VTThumbnailViewGridView::croppingMouseDown(QMouseEvent *event)
 void VTThumbnailViewGridView::croppingMouseDragged(QMouseEvent *event)
 {
     event->accept();
-    if (!isInVisiblePanel() || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton))
         return;
     modifiersChanged(event->modifiers());
     const VTItemFraming framing = croppingFraming();
@@ -412,7 +410,7 @@ void VTThumbnailViewGridView::croppingMouseUp(QMouseEvent *event)
     event->accept();
     if (event->button() == Qt::LeftButton)
         m_croppingPressed = false;
-    if (!isInVisiblePanel() || event->button() != Qt::LeftButton || !m_croppingDrag.active())
+    if (event->button() != Qt::LeftButton || !m_croppingDrag.active())
         return;
     endContinuousEdits();
     croppingMouseMoved(event->position());
@@ -462,13 +460,15 @@ void VTThumbnailViewGridView::changeEvent(QEvent *event)
 
 void VTThumbnailViewGridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (ignoredOutsideTheVisiblePanel(event))
+        return;
     if (m_inThumbCropping || m_inImageCropping) {
         // Qt sends the second press of a double click as this event.
         croppingMouseDown(event);
         return;
     }
     event->accept();
-    if (!isInVisiblePanel() || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
     qsizetype index = 0;
     if (!thumbnailGridHitTest(event->position(), &index))
@@ -486,8 +486,9 @@ void VTThumbnailViewGridView::beginGestureAtPoint(QPointF point)
 {
     // A new gesture ends whatever drag or pinch lost its end.
     endContinuousEdits();
+    // A pinch on a grid sliding out of sight zooms nothing, as its clicks select nothing.
     qsizetype index = -1;
-    if (!thumbnailGridHitTest(point, &index))
+    if (!isInVisiblePanel() || !thumbnailGridHitTest(point, &index))
         index = -1;
     m_pinchZoomsLargeImage = m_inImageCropping;
     m_pinch.begin(index);

@@ -24,24 +24,45 @@ bool isPackageFolder(const QFileInfo &info)
     return info.isDir() && packageExtensions.contains(info.suffix().toLower());
 }
 
-void appendBookmark(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &path)
+std::function<void(const QString &)> &imageBookmarkProbe()
 {
-    result.append(VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(path)));
+    static std::function<void(const QString &)> probe;
+    return probe;
+}
+
+// What a collection gives besides the bookmarks: the files met and not taken.
+struct Collection {
+    QList<std::shared_ptr<VTSecurityBookmark>> &result;
+    const QStringList &types;
+    QStringList *skippedFiles;
+    QStringList *missingFiles;
+
+    void name(QStringList *list, const QString &path) const
+    {
+        if (list)
+            list->append(path);
+    }
+};
+
+// Appends the file when its type is wanted, else names it as skipped. A file can go at any
+// moment after its folder was listed: one gone is named as missing, never taken for a file of
+// another type nor dropped without a word.
+void collectFile(const Collection &collection, const QString &path)
+{
+    if (!QLSFileConformsToTypes(collection.types, path)) {
+        collection.name(QFileInfo::exists(path) ? collection.skippedFiles : collection.missingFiles, path);
+        return;
+    }
+    if (const auto &probe = imageBookmarkProbe())
+        probe(path);
+    std::shared_ptr<VTSecurityBookmark> bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(path));
+    if (!bookmark)
+        collection.name(collection.missingFiles, path);
+    collection.result.append(std::move(bookmark));
 }
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
-// Appends the file when its type is wanted, else names it as skipped.
-void collectFile(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &path, const QStringList &types,
-                 QStringList *skippedFiles)
-{
-    if (QLSFileConformsToTypes(types, path))
-        appendBookmark(result, path);
-    else if (skippedFiles)
-        skippedFiles->append(path);
-}
-
-void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &folder,
-                     const QStringList &types, QStringList *skippedFiles)
+void collectInFolder(const Collection &collection, const QString &folder)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -51,10 +72,10 @@ void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const Q
             continue;
         if (entry.isDir()) {
             if (!isPackageFolder(entry))
-                collectInFolder(result, entry.filePath(), types, skippedFiles);
+                collectInFolder(collection, entry.filePath());
             continue;
         }
-        collectFile(result, entry.filePath(), types, skippedFiles);
+        collectFile(collection, entry.filePath());
     }
 }
 
@@ -153,18 +174,23 @@ QStringList QLSUniqueFileNames(const QStringList &names)
 }
 
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
-                              const std::optional<QStringList> &types, QStringList *skippedFiles)
+                              const std::optional<QStringList> &types, QStringList *skippedFiles,
+                              QStringList *missingFiles)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
+    const Collection collection{result, wanted, skippedFiles, missingFiles};
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             continue;
         const QFileInfo info(url.toLocalFile());
-        if (!info.exists())
-            continue;
         if (info.isDir())
-            collectInFolder(result, info.filePath(), wanted, skippedFiles);
+            collectInFolder(collection, info.filePath());
         else
-            collectFile(result, info.filePath(), wanted, skippedFiles);
+            collectFile(collection, info.filePath());
     }
+}
+
+void QLSSetImageBookmarkProbe(std::function<void(const QString &path)> probe)
+{
+    imageBookmarkProbe() = std::move(probe);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,13 @@ QStringList QLSUniqueFileNames(const QStringList &names);
 // no bookmark can be made adds a null entry, so each accepted file keeps its place.
 // `skippedFiles`, when given, gets the path of every other file met (given or found in a folder)
 // that was not taken because it cannot be read as one of those types, in the order met, so the
-// caller can tell the user how many were not added and which.
+// caller can tell the user how many were not added and which. `missingFiles`, when given, gets
+// the path of every file that was gone when it was looked at: one given that does not exist, one
+// a folder listed that went before it was read or bookmarked, a link whose file is gone.
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
                               const std::optional<QStringList> &types = std::nullopt,
-                              QStringList *skippedFiles = nullptr);
+                              QStringList *skippedFiles = nullptr, QStringList *missingFiles = nullptr);
+// For tests: `probe` runs with the path of each file taken, after its folder was listed and its
+// type read, just before its bookmark is made, so that a test can take the file away at that
+// moment. An empty function, the default, runs nothing.
+void QLSSetImageBookmarkProbe(std::function<void(const QString &path)> probe);

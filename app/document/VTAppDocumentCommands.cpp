@@ -163,10 +163,13 @@ qsizetype VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bo
     const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
     QList<std::shared_ptr<VTSecurityBookmark>> found;
     QStringList skipped;
-    QLSCollectImageBookmarks(found, urls, std::nullopt, &skipped);
+    QStringList missing;
+    QLSCollectImageBookmarks(found, urls, std::nullopt, &skipped, &missing);
     QList<VTError> unreadable;
     for (const QString &path : std::as_const(skipped))
         unreadable.append(VTImageSource::notAnImage(path));
+    for (const QString &path : std::as_const(missing))
+        unreadable.append(VTImageSource::missing(path));
     // An image whose header already says it cannot be made is reported, not imported; size is
     // no reason here, the export scales what it renders.
     VTFileReferences references;

@@ -195,6 +195,32 @@ TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFile
     EXPECT_EQ(fileNames().mid(3), (QStringList{"b.jpg", "c.png"}));
 }
 
+TEST_F(AppImportTest, AFileThatGoesWhileTheFolderIsReadIsNamedInTheAlert)
+{
+    VTAppDocument::setUnreadableFilesReporter(nullptr);
+    makeTree();
+    // b.jpg is listed with its folder and removed just before it would be bookmarked.
+    const QString gone = tree.filePath(QStringLiteral("sub/b.jpg"));
+    const VTTest::ScopedVanishingFile vanishing(gone);
+    answerNextFileDialog([this](QFileDialog *dialog) {
+        dialog->setDirectory(tree.path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("\"sub\""));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    ScriptedMessageBoxes answers({QMessageBox::Ok});
+    document->window()->commandAction(VTCommandImportImages)->trigger();
+
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(fileNames().mid(3), QStringList{"c.png"});
+    ASSERT_EQ(answers.seen().size(), 1);
+    const QString alert = answers.seen().first();
+    EXPECT_TRUE(alert.contains(QStringLiteral("Some files could not be imported"))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(QStringLiteral("b.jpg: missing"))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(QStringLiteral("broken.jpg"))) << alert.toStdString();
+}
+
 TEST_F(AppImportTest, AnItemsPropertiesTravelAsAPropertyListAndBack)
 {
     std::shared_ptr<VTImage> image = document->documentData()->imageCollection()->imageAtIndex(1);

@@ -200,6 +200,7 @@ TEST_F(SettingsStackTest, AReadOnlyStackHasNoCheckboxesAndNoEnabledControls)
 {
     view->setReadOnly(true);
     build();
+    ASSERT_FALSE(stack()->settingSections().isEmpty());
     for (const auto &section : stack()->settingSections()) {
         SCOPED_TRACE(qPrintable(section->title()));
         EXPECT_EQ(section->containerView()->headerView()->checkbox(), nullptr);
@@ -467,6 +468,7 @@ TEST(SidePanelWindowTest, AStackBuiltWhileHiddenShowsItsFirstSectionWhole)
         for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (!child->isHidden())
                 shown.append(child);
+        EXPECT_FALSE(shown.isEmpty()) << "the first section shows its controls";
         for (QWidget *child : shown) {
             SCOPED_TRACE(qPrintable(child->objectName() + " " + child->metaObject()->className()));
             EXPECT_GE(child->height(), child->minimumSizeHint().height()) << "squeezed";

@@ -348,6 +348,7 @@ TEST(ItemArrayController, TeardownLeavesNoLiveBinding)
     QList<QPointer<VTGridViewItem>> items;
     for (VTGridViewItem *item : window.contents->contentItems())
         items.append(item);
+    ASSERT_EQ(items.size(), 2);
     const std::shared_ptr<VTImage> image = window.collection->imageAtIndex(0);
 
     window.controller->setImageCollection(nullptr);

@@ -609,19 +609,22 @@ TEST_F(ThumbnailGridEditingTest, ARightClickInACropModeMakesTheItemUnderItTheEdi
     EXPECT_TRUE(grid->inThumbCropping());
     EXPECT_EQ(grid->croppingPictureRect().center().toPoint(), other);
 
-    // In large-image crop mode a right click beside the picture on an item leaves the mode.
+    // In large-image crop mode a right click beside the picture, on another thumbnail under the
+    // shade, makes that item the selected one, leaves the mode and opens the item's menu.
     grid->exitCrop();
     select(0);
     QTest::keyClick(grid, Qt::Key_Return);
     ASSERT_TRUE(grid->inImageCropping());
-    const QPoint beside = grid->croppingPictureRect().topLeft().toPoint() - QPoint(3, 3);
+    const QRectF shaded = grid->layoutItems().at(3)->pictureRectInView();
+    const QPoint beside(int(shaded.left()) + 3, int(shaded.center().y()));
+    ASSERT_FALSE(grid->croppingPictureRect().contains(beside));
     ASSERT_EQ(grid->thumbnailViewHitTest(beside), VTCellLayoutHitTestNone);
     qsizetype under = -1;
-    if (grid->thumbnailGridHitTest(beside, &under)) {
-        EXPECT_TRUE(rightClick(beside));
-        EXPECT_EQ(items.contents->selectedContentItems(), QList<qsizetype>{under});
-        EXPECT_FALSE(grid->inImageCropping());
-    }
+    ASSERT_TRUE(grid->thumbnailGridHitTest(beside, &under));
+    EXPECT_EQ(under, 3);
+    EXPECT_TRUE(rightClick(beside));
+    EXPECT_EQ(items.contents->selectedContentItems(), QList<qsizetype>{3});
+    EXPECT_FALSE(grid->inImageCropping());
 }
 
 TEST_F(ThumbnailGridEditingTest, TheThemesPaddedSizePresetCropsTheLargeImageToIt)

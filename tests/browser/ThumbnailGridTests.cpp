@@ -677,12 +677,14 @@ TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereT
     QImage wideGreen(400, 200, QImage::Format_RGB32);
     wideGreen.fill(QColor(0, 200, 0));
     const QString wide = VTTest::writeFile(dir.filePath(QStringLiteral("wide.jpg")), VTTest::jpegWithOrientation(wideGreen, 0));
-    contents.insertItems({bookmarkOf(wide)}, 0, false);
     addMissing(1);
     show();
+    contents.insertItems({bookmarkOf(wide)}, 0, false);
 
-    // No thumbnail yet: the dashed placeholder, inset by 10.
-    if (contents.itemAtIndex(0)->thumb().isNull()) {
+    // No thumbnail yet: the dashed placeholder, inset by 10. The thumbnail arrives through the
+    // event loop, which has not run since the item came.
+    ASSERT_TRUE(contents.itemAtIndex(0)->thumb().isNull());
+    {
         const QImage placeholder = drawnItem(0, false, false);
         int edge = 0;
         for (int y = 115; y < 135; ++y)

@@ -5,6 +5,7 @@
 #include "model/VTTypeIdentifiers.h"
 
 #include "ImageFixtures.h"
+#include "support/TestSupport.h"
 
 using VTTest::jpegWithOrientation;
 using VTTest::writeFile;
@@ -239,4 +240,39 @@ TEST(QLSCollectImageBookmarks, NamesTheFilesItCannotRead)
     for (const QString &path : std::as_const(skipped))
         named << QDir(dir.path()).relativeFilePath(path);
     EXPECT_EQ(named, QStringList({"drop/notes.txt", "drop/sub/clip.mov", "readme.md"}));
+}
+
+// A file can go while a folder is collected: after the listing, before its type is read or
+// before its bookmark is made. Each is named as missing, apart from the files of other types.
+TEST(QLSCollectImageBookmarks, NamesTheFilesThatWentMissing)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = jpegWithOrientation({4, 4}, 0);
+    const QString root = dir.filePath("drop");
+    writeFile(root + "/a-kept.jpg", jpeg);
+    writeFile(root + "/b-vanishing.jpg", jpeg);
+    writeFile(root + "/c-notes.txt", "text");
+    const QString target = writeFile(dir.filePath("moved-away.jpg"), jpeg);
+    ASSERT_TRUE(QFile::link(target, root + "/d-link.jpg"));
+    ASSERT_TRUE(QFile::remove(target)) << "the link's file is gone before the folder is read";
+    const VTTest::ScopedVanishingFile vanishing(root + "/b-vanishing.jpg");
+
+    QList<std::shared_ptr<VTSecurityBookmark>> result;
+    QStringList skipped;
+    QStringList missing;
+    QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root), QUrl::fromLocalFile(dir.filePath("absent.jpg"))},
+                             std::nullopt, &skipped, &missing);
+
+    const auto relative = [&dir](const QStringList &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names << QDir(dir.path()).relativeFilePath(path);
+        return names;
+    };
+    EXPECT_EQ(relative(missing), QStringList({"drop/b-vanishing.jpg", "drop/d-link.jpg", "absent.jpg"}));
+    EXPECT_EQ(relative(skipped), QStringList{"drop/c-notes.txt"});
+    ASSERT_EQ(result.size(), 2) << "the file that went before its bookmark keeps its place";
+    ASSERT_TRUE(result.at(0));
+    EXPECT_EQ(result.at(0)->securityURL().toLocalFile(), root + "/a-kept.jpg");
+    EXPECT_FALSE(result.at(1));
 }

@@ -85,6 +85,7 @@ describe('Pebblo exported as a web site', () => {
         .map((value) => luminance(overWhite(rgba(value))));
       return `${element.className} ${((Math.max(text, background) + 0.05) / (Math.min(text, background) + 0.05)).toFixed(1)}`;
     }));
+    assert.ok(contrasts.length > 0, 'no title or caption is shown');
     for (const line of contrasts) assert.ok(Number(line.split(' ')[1]) >= 3, `too little contrast: ${contrasts.join(', ')}`);
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });

@@ -50,10 +50,13 @@ describe('PhotoSwipe exported as a web site', () => {
       assert.ok(files.some((file) => file.endsWith(suffix)), `${suffix} in ${files.join(', ')}`);
     }
     const css = await readFile(path.join(exports[0], files.find((file) => file.endsWith('default-skin.css'))), 'utf8');
+    let named = 0;
     for (const match of css.matchAll(/url\(["']?([^"')]+)["']?\)/g)) {
       if (match[1].startsWith('data:')) continue;
+      named += 1;
       assert.ok(existsSync(path.join(exports[0], 'css', match[1])), `${match[1]} named by the skin is missing`);
     }
+    assert.ok(named > 0, 'the skin names none of its pictures');
     assert.ok(!css.includes('__PS_'), 'a special selector reached the exported style sheet');
     assert.equal((await readdir(path.join(exports[0], 'image'))).length, 6, 'three thumbnails and three large images');
   });

@@ -144,13 +144,14 @@ TEST_F(SolenneLivePreview, SettingsReachTheComputedStyle)
     const QString folder = QStringLiteral(VISTREL_BUILD_DIR "/preview-checks");
     QDir().mkpath(folder);
     const auto sections = theme->createViews();
+    ASSERT_FALSE(sections.isEmpty());
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (auto *view = qobject_cast<QWidget *>(sections[i]->contentView())) {
-            view->resize(360, 320);
-            view->show();
-            VTTest::waitUntil([] { return false; }, 100);
-            EXPECT_TRUE(view->grab().save(folder + QStringLiteral("/solenne-panel-%1.png").arg(i)));
-        }
+        auto *view = qobject_cast<QWidget *>(sections[i]->contentView());
+        ASSERT_TRUE(view) << i;
+        view->resize(360, 320);
+        view->show();
+        VTTest::waitUntil([] { return false; }, 100);
+        EXPECT_TRUE(view->grab().save(folder + QStringLiteral("/solenne-panel-%1.png").arg(i)));
     }
 }
 

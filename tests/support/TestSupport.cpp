@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "model/VTFileUtilities.h"
 #include "platform/VTPlist.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QThread>
@@ -167,6 +169,19 @@ QRect sliderKnobRect(const QSlider *slider)
     option.sliderValue = slider->value();
     option.orientation = slider->orientation();
     return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+}
+
+ScopedVanishingFile::ScopedVanishingFile(const QString &path)
+{
+    QLSSetImageBookmarkProbe([path](const QString &collected) {
+        if (collected == path)
+            QFile::remove(path);
+    });
+}
+
+ScopedVanishingFile::~ScopedVanishingFile()
+{
+    QLSSetImageBookmarkProbe(nullptr);
 }
 
 } // namespace VTTest

@@ -77,4 +77,16 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// For one scope, the file at `path` is removed when a collection of image files has listed it and
+// read its type, just before its bookmark is made: a file another program deletes while its
+// folder is being imported.
+class ScopedVanishingFile
+{
+public:
+    explicit ScopedVanishingFile(const QString &path);
+    ~ScopedVanishingFile();
+    ScopedVanishingFile(const ScopedVanishingFile &) = delete;
+    ScopedVanishingFile &operator=(const ScopedVanishingFile &) = delete;
+};
+
 } // namespace VTTest

@@ -186,8 +186,6 @@ TEST_P(ThemeConformance, LoadsAndDeclaresTheSettingsOfItsTable)
         EXPECT_EQ(setting.otherValue.metaType(), setting.defaultValue.metaType()) << setting.property;
         EXPECT_NE(textOf(setting.otherValue), textOf(setting.defaultValue)) << setting.property;
     }
-    if (theme.settings.empty())
-        return;
     std::set<QString> listed;
     for (const Setting &setting : theme.settings)
         listed.insert(QLatin1String(setting.property));
