@@ -694,6 +694,34 @@ TEST_F(ExportHandlerTest, TheFinishedExportAndArchiveHaveTheModeOfANewFolderOrOf
     }
 }
 
+// A web folder its group shares is setgid, so that what is put there stays the group's: a folder
+// made there with mkdir keeps the bit, and so must a site or an archive.
+TEST_F(ExportHandlerTest, InAFolderItsGroupSharesTheExportAndArchiveKeepTheSetgidBit)
+{
+    auto isSetgid = [](const QString &folder) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID);
+    };
+    ASSERT_TRUE(QDir().mkpath(path("www")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("www")).constData(), 02775), 0);
+    ASSERT_TRUE(QDir().mkdir(path("www/plain")));
+    if (!isSetgid(path("www/plain")))
+        GTEST_SKIP() << "this file system does not hand the setgid bit down to new folders";
+    makeGallery();
+
+    runExport(VTExportTargetWebSite, path("www/site"));
+    ASSERT_EQ(document.callList().last(), "complete");
+    EXPECT_TRUE(isSetgid(path("www/site")));
+    EXPECT_TRUE(isSetgid(path("www/site/image")));
+
+    auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(path("www/archive")));
+    job->setNotificationController(controller.get());
+    job->archive();
+    ASSERT_TRUE(waitUntil([&] { return document.callList().contains("archive complete"); }, 30000));
+    EXPECT_TRUE(isSetgid(path("www/archive")));
+    EXPECT_TRUE(isSetgid(path("www/archive/images")));
+}
+
 TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoPartialOutput)
 {
     struct Case
