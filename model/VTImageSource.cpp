@@ -207,6 +207,13 @@ VTError VTImageSource::missing(const QString &path)
                        VTLocalizedString(QStringLiteral("export.leftOut.missing"), QStringLiteral("missing")));
 }
 
+VTError VTImageSource::notEnoughMemory(const QString &path)
+{
+    return sourceError(VTExportImageNotEnoughMemoryError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.notEnoughMemory"),
+                                         QStringLiteral("not enough memory")));
+}
+
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)
 {
     switch (reader.error()) {
