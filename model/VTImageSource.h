@@ -85,5 +85,7 @@ private:
     QByteArray m_format;
     bool m_decodesScaled = false;
     int m_decodedBytesPerPixel = 4;
+    // QImage scales these in premultiplied 64-bit pixels, converting them first.
+    bool m_scalesThrough64Bits = false;
     bool m_scalesWhileDecoding = false;
 };
