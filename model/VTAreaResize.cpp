@@ -1,5 +1,7 @@
 #include "model/VTAreaResize.h"
 
+#include "model/VTPixelMemory.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
@@ -208,7 +210,9 @@ QImage shrunk(const QImage &source, QSize size, QImageIOHandler::Transformations
     if (!takes(source.format()) || size.width() < 1 || size.height() < 1 || size.width() > source.width()
         || size.height() > source.height())
         return {};
-    QImage result(orientation & QImageIOHandler::TransformationRotate90 ? size.transposed() : size, source.format());
+    QImage result = VTPixelMemory::madeBy(
+        VTPixelMemory::Step::Resize,
+        QImage(orientation & QImageIOHandler::TransformationRotate90 ? size.transposed() : size, source.format()));
     if (result.isNull())
         return {};
     result.setDotsPerMeterX(source.dotsPerMeterX());

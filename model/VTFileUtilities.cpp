@@ -149,25 +149,28 @@ bool QLSFileConformsToTypes(const QStringList &types, const QString &path)
     return false;
 }
 
-QStringList QLSUniqueFileNames(const QStringList &names)
+QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)
 {
+    auto key = [caseSensitivity](const QString &name) {
+        return caseSensitivity == Qt::CaseSensitive ? name : name.toCaseFolded();
+    };
     QStringList result;
     QSet<QString> taken;
     result.reserve(names.size());
     for (const QString &name : names) {
         QString unique = name;
-        if (taken.contains(name)) {
+        if (taken.contains(key(name))) {
             QString extension;
             const QString base = splitExtension(name, &extension);
             for (int counter = 1;; ++counter) {
                 unique = base + QLatin1Char('_') + QString::number(counter);
                 if (!extension.isEmpty())
                     unique += QLatin1Char('.') + extension;
-                if (!taken.contains(unique))
+                if (!taken.contains(key(unique)))
                     break;
             }
         }
-        taken.insert(unique);
+        taken.insert(key(unique));
         result.append(unique);
     }
     return result;

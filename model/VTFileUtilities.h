@@ -32,8 +32,10 @@ QString QLSImportableImagesNameFilter();
 bool QLSFileConformsToTypes(const QStringList &types, const QString &path);
 
 // The names made unique for copying into one folder: a repeated name gets "_1", "_2", ...
-// before its extension ("a.jpg", "a.jpg" -> "a.jpg", "a_1.jpg"). Case-sensitive.
-QStringList QLSUniqueFileNames(const QStringList &names);
+// before its extension ("a.jpg", "a.jpg" -> "a.jpg", "a_1.jpg"). Case-insensitively, names that
+// differ only in case are repeated too ("A.jpg", "a.jpg" -> "A.jpg", "a_1.jpg"): on FAT, exFAT
+// and SMB they are one file.
+QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive);
 
 // Appends one bookmark to `result` for each file among `urls` whose type conforms to `types`
 // (no list: the importable image types). Folders are walked deeply, skipping hidden files and

@@ -1,6 +1,7 @@
 #include "model/VTImageDecoder.h"
 
 #include "model/VTJPEGCodec.h"
+#include "model/VTPixelMemory.h"
 #include "platform/VTError.h"
 
 #include <QColorSpace>
@@ -64,6 +65,13 @@ void allowDecodesUpTo(qint64 bytes)
     });
 }
 
+void failForMemory(const VTImageSource &source, VTDecodingBudget::Reservation &reservation, VTError *error)
+{
+    reservation.release();
+    if (error)
+        *error = VTImageSource::notEnoughMemory(source.path());
+}
+
 // Decodes as stored with `bytes` reserved.
 QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 bytes, VTDecodingBudget &budget,
                        VTDecodingBudget::Reservation &reservation, VTError *error)
@@ -87,6 +95,8 @@ QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 byt
             *error = VTImageSource::unreadable(source.path());
         else if (error && status == VTJPEGCodec::DecodeStatus::Damaged)
             *error = VTImageSource::damaged(source.path());
+        else if (error && status == VTJPEGCodec::DecodeStatus::NotEnoughMemory)
+            *error = VTImageSource::notEnoughMemory(source.path());
     }
     if (!decoded) {
         QImageReader reader(source.path());
@@ -104,8 +114,12 @@ QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 byt
         return {};
     }
     convertToPlainSRGB(image);
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+    image = VTPixelMemory::madeBy(VTPixelMemory::Step::Conversion,
+                                  image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                : QImage::Format_RGB32));
+    if (image.isNull())
+        failForMemory(source, reservation, error);
+    return image;
 }
 
 } // namespace
@@ -141,8 +155,14 @@ QSize VTImageDecoder::decodeSizeFor(const VTImageSource &source, double resoluti
 QImage VTImageDecoder::decode(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
                               VTDecodingBudget::Reservation &reservation, VTError *error)
 {
-    return oriented(decodeReserving(source, decodeSize, source.decodeBytes(decodeSize), budget, reservation, error),
-                    source.transformation());
+    QImage decoded = decodeReserving(source, decodeSize, source.decodeBytes(decodeSize), budget, reservation, error);
+    if (decoded.isNull())
+        return {};
+    // Moved in, so a mirroring works in place.
+    QImage upright = oriented(std::move(decoded), source.transformation());
+    if (upright.isNull())
+        failForMemory(source, reservation, error);
+    return upright;
 }
 
 qint64 VTImageDecoder::decodeAsStoredBytes(const VTImageSource &source, QSize decodeSize)
@@ -161,13 +181,15 @@ QImage VTImageDecoder::oriented(QImage image, QImageIOHandler::Transformations t
     if (image.isNull() || transformation == QImageIOHandler::TransformationNone)
         return image;
     // Quarter turns of exactly 90 degrees take QImage's rotation paths, not a resampling draw.
-    if (transformation == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform().rotate(270));
-    image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
-                                      transformation & QImageIOHandler::TransformationFlip);
-    if (transformation & QImageIOHandler::TransformationRotate90)
-        image = image.transformed(QTransform().rotate(90));
-    return image;
+    if (transformation == QImageIOHandler::TransformationRotate270) {
+        image = image.transformed(QTransform().rotate(270));
+    } else {
+        image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
+                                          transformation & QImageIOHandler::TransformationFlip);
+        if (transformation & QImageIOHandler::TransformationRotate90 && !image.isNull())
+            image = image.transformed(QTransform().rotate(90));
+    }
+    return VTPixelMemory::madeBy(VTPixelMemory::Step::Orientation, std::move(image));
 }
 
 quint64 VTImageDecoder::decodeCount()

@@ -31,8 +31,8 @@ QSize decodeSizeFor(const VTImageSource &source, double resolution, qint64 budge
 // reserved in `budget` first, into `reservation`, which keeps the whole peak of the decode on
 // return: the caller shrinks it to what it keeps, or releases it. A reservation the caller held
 // is released before waiting, so callers never wait on each other while holding budget. A null
-// image on failure, with `error` (when given) naming the file: too large for the budget, or
-// what the reader found.
+// image on failure, with `error` (when given) naming the file: too large for the budget,
+// what the reader found, or not enough memory for the pixels.
 QImage decode(const VTImageSource &source, QSize decodeSize, VTDecodingBudget &budget,
               VTDecodingBudget::Reservation &reservation, VTError *error = nullptr);
 
@@ -44,6 +44,7 @@ QImage decodeAsStored(const VTImageSource &source, QSize decodeSize, VTDecodingB
 qint64 decodeAsStoredBytes(const VTImageSource &source, QSize decodeSize);
 
 // `image` turned as `transformation` says (mirror or flip first, then a quarter turn clockwise).
+// Null when memory runs out for the turned copy.
 QImage oriented(QImage image, QImageIOHandler::Transformations transformation);
 
 // How many decodes this process has made (successful or not); for benchmarks and tests.

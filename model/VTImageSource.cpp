@@ -118,11 +118,15 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
     // A header that could not be read can leave the format unset, garbage included.
     // It is taken as a number: a value outside the enumeration must not be held as one.
     const int decodedFormat = reader.imageFormat();
-    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats)
+    if (decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats) {
         source.m_decodedBytesPerPixel =
             std::max(1, QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8);
-    else
+        source.m_scalesThrough64Bits =
+            decodedFormat == QImage::Format_RGBA64 || decodedFormat == QImage::Format_Grayscale16;
+    } else {
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
+        source.m_scalesThrough64Bits = true;
+    }
     source.m_scalesWhileDecoding = source.isJPEG() || (source.m_format == "png" && isPNGScaledWhileRead(path));
 
     if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
@@ -156,13 +160,17 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
     // A decode that is not 32-bit already exists twice while it is converted; the held 32-bit
     // image and the resized copy drawn from it exist together while it is rendered.
     const int converting = m_decodedBytesPerPixel == 4 ? 0 : m_decodedBytesPerPixel;
-    const qint64 kept = pixelCount(decodedSize) * (converting + 4 + 4);
     if (m_scalesWhileDecoding || decodedSize == m_storedSize)
-        return kept;
+        return pixelCount(decodedSize) * (converting + 4 + 4);
     // A reader that takes a smaller size but decodes the whole image first, then scales it down:
-    // the full decode, at 32 bits a pixel or wider, and a 32-bit copy the scaling works on exist
-    // until the smaller image is made (measured with grey, palette, 16-bit and interlaced PNGs).
-    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + 4) + kept;
+    // the full decode, at 32 bits a pixel or wider, and the copy the scaling works on exist until
+    // the smaller image is made. That copy is 32-bit, but for 16-bit colour with alpha and 16-bit
+    // grey 64-bit, and so is the smaller image then (measured with grey, palette, 16-bit and
+    // interlaced PNGs).
+    const int scalingCopy = m_scalesThrough64Bits ? 8 : 4;
+    const int scaled = m_scalesThrough64Bits ? 8 : converting;
+    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + scalingCopy)
+           + pixelCount(decodedSize) * (scaled + 4 + 4);
 }
 
 QSize VTImageSource::smallestDecodeSize() const
@@ -205,6 +213,13 @@ VTError VTImageSource::missing(const QString &path)
 {
     return sourceError(VTExportImageMissingError, path,
                        VTLocalizedString(QStringLiteral("export.leftOut.missing"), QStringLiteral("missing")));
+}
+
+VTError VTImageSource::notEnoughMemory(const QString &path)
+{
+    return sourceError(VTExportImageNotEnoughMemoryError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.notEnoughMemory"),
+                                         QStringLiteral("not enough memory")));
 }
 
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)

@@ -63,6 +63,8 @@ public:
     static VTError unreadable(const QString &path);
     // Not a reason of the file's: the gallery's file was not found where it was last seen.
     static VTError missing(const QString &path);
+    // Nor this: memory ran out for the pixels of its decode or its rendering.
+    static VTError notEnoughMemory(const QString &path);
     // The error a reader that failed stands for.
     static VTError errorOfReader(const QString &path, const QImageReader &reader);
 
@@ -83,5 +85,7 @@ private:
     QByteArray m_format;
     bool m_decodesScaled = false;
     int m_decodedBytesPerPixel = 4;
+    // QImage scales these in premultiplied 64-bit pixels, converting them first.
+    bool m_scalesThrough64Bits = false;
     bool m_scalesWhileDecoding = false;
 };

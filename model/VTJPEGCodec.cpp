@@ -1,5 +1,7 @@
 #include "model/VTJPEGCodec.h"
 
+#include "model/VTPixelMemory.h"
+
 #include <QColorSpace>
 #include <QFile>
 #include <QtEndian>
@@ -179,9 +181,11 @@ QImage VTJPEGCodec::decodeScaled(const QString &path, int denominator, DecodeSta
         *status = DecodeStatus::Unsupported;
         return {};
     }
-    QImage image(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
+    QImage image = VTPixelMemory::madeBy(
+        VTPixelMemory::Step::Decode,
+        QImage(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32));
     if (image.isNull()) {
-        *status = DecodeStatus::Damaged;
+        *status = DecodeStatus::NotEnoughMemory;
         return {};
     }
     if (!readPixels(d, image.bits(), image.bytesPerLine())) {

@@ -15,6 +15,7 @@ enum class DecodeStatus {
     Unreadable,  // the file could not be opened
     Damaged,     // libjpeg gave up on the data
     Unsupported, // a colour model other than grey, YCbCr or RGB (CMYK): decode it another way
+    NotEnoughMemory, // no memory for the pixels
 };
 
 // Decodes the JPEG at `path` at 1/denominator (1, 2, 4 or 8) of its stored size into

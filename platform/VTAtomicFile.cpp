@@ -32,10 +32,8 @@ QString resolvedTarget(const QString &path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *data, qint64 left)
 {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 20)));
         if (written < 0) {
@@ -101,7 +99,7 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
         return false;
     }
     int code = 0;
-    if (!writeAll(fd, bytes))
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;
@@ -111,6 +109,43 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
     if (errorString)
         *errorString = systemError(code);
     return false;
+}
+
+bool copyNew(const QString &source, const QString &path, QString *errorString)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (errorString)
+            *errorString = systemError(errno);
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    const int out = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int code = out < 0 ? errno : 0;
+    if (out >= 0) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 || (got > 0 && !writeAll(out, buffer.constData(), got)))
+                code = errno;
+            if (got <= 0 || code != 0)
+                break;
+        }
+        // The copy may be read by whom the original may; a file system without modes keeps its own.
+        struct stat original {};
+        if (code == 0 && ::fstat(in, &original) == 0)
+            ::fchmod(out, original.st_mode & 0777);
+        if (::close(out) != 0 && code == 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(encoded.constData());
+    }
+    ::close(in);
+    if (code != 0 && errorString)
+        *errorString = systemError(code);
+    return code == 0;
 }
 
 bool write(const QString &path, const QByteArray &bytes, QString *errorString)
@@ -162,7 +197,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString)
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
             return abandon(errno);
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0) {
         const int code = errno;

@@ -27,6 +27,11 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString = 
 // writes report a full disk or a file-size limit as "Unknown error".
 bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString = nullptr);
 
+// Copies the file at `source` to `path`, which must not exist yet, whole, with the original's
+// permissions where the file system keeps them. On failure the partial copy is removed and
+// `*errorString` says why in the system's words ("No space left on device", "File exists").
+bool copyNew(const QString &source, const QString &path, QString *errorString = nullptr);
+
 // Whether `entry` (a file name in the target's folder) is a temporary file of a write to the
 // file named `targetName`, and which process made it.
 bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid = nullptr);

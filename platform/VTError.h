@@ -77,6 +77,7 @@ enum VTErrorCode : qint64 {
     VTExportImageUnreadableError = 1110, // the file could not be opened or read
     VTExportImageMissingError = 1111,    // the gallery's file for the image was not found
     VTExportPlaceholderError = 1112,     // a placeholder picture of the application cannot be made
+    VTExportImageNotEnoughMemoryError = 1113, // memory ran out while the image was decoded or drawn
 
     // Saving an archive (a gallery with copies of its images)
     VTArchiveDestinationRefusedError = 1200, // the destination holds the gallery's own files

@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   dbus
   chromium default-jre-headless
+  fusefat dosfstools  # a FAT disk image the tests mount, a stick that ignores case in names
 )
 
 missing=()

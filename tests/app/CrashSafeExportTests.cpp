@@ -284,6 +284,8 @@ TEST(CommandLineExport, TheDecodingBudgetHoldsWhatEachKindOfPNGReallyTakes)
         {"grey", colour.convertToFormat(QImage::Format_Grayscale8)},
         {"palette", palette},
         {"16-bit colour", colour.convertToFormat(QImage::Format_RGBX64)},
+        {"16-bit colour with alpha", translucent.convertToFormat(QImage::Format_RGBA64)},
+        {"16-bit grey", colour.convertToFormat(QImage::Format_Grayscale16)},
     };
     for (const auto &[name, picture] : kinds) {
         SCOPED_TRACE(name);

@@ -63,7 +63,7 @@ TEST(QLSPixelSizeOfImageAtURL, ZeroForNothingToMeasure)
 
 TEST(QLSUniqueFileNames, RepeatedNamesGetTheFirstFreeCounter)
 {
-    struct Case { QStringList names, expected; };
+    struct Case { QStringList names, expected; Qt::CaseSensitivity cs = Qt::CaseSensitive; };
     const Case cases[] = {
         {{"a.jpg", "a.jpg", "a.jpg", "a_1.jpg"}, {"a.jpg", "a_1.jpg", "a_2.jpg", "a_1_1.jpg"}},
         {{"A.jpg", "a.jpg"}, {"A.jpg", "a.jpg"}},                       // case-sensitive
@@ -72,9 +72,14 @@ TEST(QLSUniqueFileNames, RepeatedNamesGetTheFirstFreeCounter)
         {{".hidden", ".hidden"}, {".hidden", ".hidden_1"}},             // a leading dot is no extension
         {{"p%1.jpg", "p%1.jpg"}, {"p%1.jpg", "p%1_1.jpg"}},             // no format codes in names
         {{}, {}},
+        // For a disk that takes Photo.jpg and photo.jpg for one file: each keeps its own spelling,
+        // and a counted name may not meet another name's spelling either.
+        {{"Photo.jpg", "photo.jpg", "PHOTO.JPG"}, {"Photo.jpg", "photo_1.jpg", "PHOTO_2.JPG"}, Qt::CaseInsensitive},
+        {{"a.jpg", "A_1.jpg", "A.jpg"}, {"a.jpg", "A_1.jpg", "A_2.jpg"}, Qt::CaseInsensitive},
+        {{"Ärger.jpg", "ärger.jpg"}, {"Ärger.jpg", "ärger_1.jpg"}, Qt::CaseInsensitive}, // exFAT folds beyond ASCII
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QLSUniqueFileNames(c.names), c.expected) << c.names.join(",").toStdString();
+        EXPECT_EQ(QLSUniqueFileNames(c.names, c.cs), c.expected) << c.names.join(",").toStdString();
 }
 
 TEST(VTColorAdditions, HexStringsParseToComponents)

@@ -6,6 +6,7 @@
 #include "model/VTDocumentFile.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImageInfoKeys.h"
+#include "model/VTPixelMemory.h"
 #include "model/VTSecurityBookmark.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 #include "model/VTDecodingBudget.h"
@@ -694,6 +695,34 @@ TEST_F(ExportHandlerTest, TheFinishedExportAndArchiveHaveTheModeOfANewFolderOrOf
     }
 }
 
+// A web folder its group shares is setgid, so that what is put there stays the group's: a folder
+// made there with mkdir keeps the bit, and so must a site or an archive.
+TEST_F(ExportHandlerTest, InAFolderItsGroupSharesTheExportAndArchiveKeepTheSetgidBit)
+{
+    auto isSetgid = [](const QString &folder) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && (info.st_mode & S_ISGID);
+    };
+    ASSERT_TRUE(QDir().mkpath(path("www")));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("www")).constData(), 02775), 0);
+    ASSERT_TRUE(QDir().mkdir(path("www/plain")));
+    if (!isSetgid(path("www/plain")))
+        GTEST_SKIP() << "this file system does not hand the setgid bit down to new folders";
+    makeGallery();
+
+    runExport(VTExportTargetWebSite, path("www/site"));
+    ASSERT_EQ(document.callList().last(), "complete");
+    EXPECT_TRUE(isSetgid(path("www/site")));
+    EXPECT_TRUE(isSetgid(path("www/site/image")));
+
+    auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(path("www/archive")));
+    job->setNotificationController(controller.get());
+    job->archive();
+    ASSERT_TRUE(waitUntil([&] { return document.callList().contains("archive complete"); }, 30000));
+    EXPECT_TRUE(isSetgid(path("www/archive")));
+    EXPECT_TRUE(isSetgid(path("www/archive/images")));
+}
+
 TEST_F(ExportHandlerTest, AFailedWriteFailsTheExportNamesTheFileAndLeavesNoPartialOutput)
 {
     struct Case
@@ -880,6 +909,47 @@ TEST_F(ExportHandlerTest, ImagesThatCannotBeMadeAreLeftOutOfEveryListAndNamed)
     EXPECT_EQ(themeCalls(*job).count("thumbIndexesRequired"), 2);
     // The user's gallery keeps every image.
     EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+}
+
+// Memory that runs out for one photo's pixels leaves that photo out with the reason, as a file
+// that cannot be read is: nothing recorded for files never written, no white picture passed off
+// as the photo.
+TEST_F(ExportHandlerTest, AnImageForWhichMemoryRunsOutIsLeftOutWithThatReason)
+{
+    // Only the portrait photo's pictures are portrait, from its decode to its resized copies.
+    auto portraitOnly = [](VTPixelMemory::Step step) {
+        return [step](VTPixelMemory::Step made, const QImage &image) {
+            return made == step && image.height() > image.width();
+        };
+    };
+    const std::pair<const char *, VTPixelMemory::Step> steps[] = {
+        {"converting the decode", VTPixelMemory::Step::Conversion},
+        {"resizing", VTPixelMemory::Step::Resize},
+    };
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a.jpg"), {400, 300}), "A"),
+                 VTImage::createWithFilePath(writeJpeg(path("src/tall.jpg"), {1500, 2000}), "Tall"),
+                 VTImage::createWithFilePath(writeJpeg(path("src/b.jpg"), {400, 300}), "B")});
+    for (const auto &[name, step] : steps) {
+        SCOPED_TRACE(name);
+        document.calls.clear();
+        const QString out = path(QString::fromLatin1(name).replace(' ', '-'));
+        std::shared_ptr<VTExportHandler> job;
+        {
+            const VTPixelMemory::ScopedFailure outOfMemory(portraitOnly(step));
+            job = runExport(VTExportTargetWebSite, out);
+        }
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+        QStringList reasons;
+        for (const VTError &image : job->leftOutImages())
+            reasons << image.localizedDescription();
+        EXPECT_EQ(reasons, QStringList{"tall.jpg: not enough memory"});
+        EXPECT_TRUE(lastNotificationText().contains("tall.jpg: not enough memory")) << lastNotificationText().toStdString();
+        const auto info = job->exportInformation();
+        ASSERT_EQ(info->imageCount(), 2);
+        EXPECT_EQ(info->imageAtIndex(1)->title(), "B");
+        EXPECT_EQ(fileListing(out + "/image"),
+                  (QStringList{"vistid_a.jpg", "vistid_a_thumb.jpg", "vistid_b.jpg", "vistid_b_thumb.jpg"}));
+    }
 }
 
 // Files made to break a reader, beside one sound photo, exported with every image rendered and

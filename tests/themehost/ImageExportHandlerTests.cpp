@@ -6,6 +6,7 @@
 #include "platform/VTUserDefaults.h"
 #include "model/VTDecodingBudget.h"
 #include "model/VTImageSource.h"
+#include "model/VTPixelMemory.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -552,6 +553,61 @@ TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
         // The cheap check the export makes first comes to the same answer.
         EXPECT_EQ(VTImageSource::read(c.url.toLocalFile(), VTDecodingBudget::defaultCapacity()).error().code(),
                   c.code);
+    }
+}
+
+// Memory that runs out for a picture's pixels, at any step from the decode to the output canvas,
+// is said as the reason: never an empty result without one, nor a blank picture passed off as made.
+TEST(VTImageExportHandler, SaysWhenMemoryRunsOut)
+{
+    QTemporaryDir dir;
+    const QUrl turned = writeFile(dir, "turned.jpg", jpegWithOrientation(quadrants(256, 128), 6));
+    const QUrl png = writeFile(dir, "plain.png", encode(quadrants(256, 128), "png"));
+    QImage translucent = quadrants(256, 128).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixelColor(0, 0, Qt::transparent);
+    const QUrl alpha = writeFile(dir, "alpha.png", encode(translucent, "png"));
+    // Room for the decode and its resized copy, but not for a turned one: the decoder turns it.
+    const qint64 noRoomToTurnLater = 300000;
+    using Step = VTPixelMemory::Step;
+    struct Case {
+        const char *name;
+        QUrl url;
+        Step step;
+        double cell;
+        qint64 budget = VTDecodingBudget::defaultCapacity();
+    };
+    const Case cases[] = {
+        {"decoding a JPEG", turned, Step::Decode, 256},
+        {"converting a decode to 32 bits", png, Step::Conversion, 256},
+        {"turning upright while decoding", turned, Step::Orientation, 256, noRoomToTurnLater},
+        {"turning upright at full size", turned, Step::Orientation, 256},
+        {"resizing", turned, Step::Resize, 48}, // a 1/4 decode, 64 x 32, shrunk to 48 x 24
+        {"drawing on the output canvas", alpha, Step::Canvas, 256},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QFileInfo(c.url.toLocalFile()).fileName();
+        VTDecodingBudget budget(c.budget);
+        for (const bool thumb : {true, false}) {
+            SCOPED_TRACE(thumb ? "thumbnail" : "large image, padded");
+            auto render = [&](VTImageExportHandler &handler) {
+                handler.setDecodingBudget(budget);
+                return thumb ? handler.thumbData(QSizeF(c.cell, c.cell), false, VTScalingModeScaleAndPad)
+                             : handler.imageData(QSizeF(c.cell, c.cell), false, VTScalingModeScaleAndPad, true, kRed,
+                                                 QSizeF(c.cell, c.cell));
+            };
+            {
+                const VTPixelMemory::ScopedFailure outOfMemory(c.step);
+                VTImageExportHandler handler(c.url);
+                EXPECT_TRUE(render(handler).isEmpty());
+                EXPECT_EQ(handler.sourceError().code(), VTExportImageNotEnoughMemoryError);
+                EXPECT_EQ(handler.sourceError().localizedDescription().toStdString(),
+                          (name + ": not enough memory").toStdString());
+            }
+            EXPECT_EQ(budget.bytesInUse(), 0);
+            VTImageExportHandler handler(c.url);
+            EXPECT_FALSE(render(handler).isEmpty()) << "with memory to spare the same rendering is made";
+        }
     }
 }
 

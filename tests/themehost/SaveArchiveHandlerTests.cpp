@@ -3,12 +3,15 @@
 #include "model/DocumentFixtures.h"
 #include "model/VTBookmarkData.h"
 #include "model/VTDocumentFile.h"
+#include "model/VTFileUtilities.h"
+#include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
 #include "support/TestSupport.h"
 #include "themehost/RecordedNotifications.h"
+#include "themehost/ScratchDisks.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -366,7 +369,9 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
              data->imageCollection()->insertImages({VTImage::createWithFilePath(path("src/large.jpg"))},
                                                    VTIndexSet::range(1, 1), false);
          },
-         QDir::toNativeSeparators(path("src/large.jpg")), 16 * 1024},
+         QStringLiteral("“%1” could not be copied into the archive: File too large.")
+             .arg(QDir::toNativeSeparators(path("src/large.jpg"))),
+         16 * 1024},
         {"the disk fills when the document is written", [] {},
          QStringLiteral("“%1” could not be written: File too large").arg(QDir::toNativeSeparators(path("out/Trip/Trip.vistrel"))),
          600},
@@ -395,6 +400,117 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         EXPECT_FALSE(notifications.lastText().contains(".archive-")) << notifications.lastText().toStdString();
         EXPECT_EQ(fileListing(dir.path()), before);
         EXPECT_EQ(readFile(path("out/Trip/old.txt")), "kept");
+    }
+}
+
+// A disk that fills up for real while the images are copied: the user reads why, in the words
+// the export and the document's own saving use, and the disk is left as it was.
+TEST_F(SaveArchiveHandlerTest, OnAFullDiskTheFailureSaysSo)
+{
+    ScratchDisks::TinyDisk disk(path("disk"), 256);
+    if (!disk.mount())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    makeGallery({"src/a.jpg", "src/large.jpg"});
+    writeFile(path("src/large.jpg"), QByteArray(512 * 1024, 'x'));
+
+    runArchive(disk.path() + "/Trip");
+    EXPECT_EQ(document.archiveCalls.last(), "failed");
+    EXPECT_EQ(notifications.lastText().toStdString(),
+              QStringLiteral("The image “%1” could not be copied into the archive: No space left on device.")
+                  .arg(QDir::toNativeSeparators(path("src/large.jpg")))
+                  .toStdString());
+    EXPECT_TRUE(fileListing(disk.path()).isEmpty());
+}
+
+// The archive is built beside the folder it replaces, so a folder on a read-only disk fails
+// before anything is written; it is there, and the user is told why it cannot be replaced.
+TEST_F(SaveArchiveHandlerTest, AFolderOnAReadOnlyDiskIsSaidToBeReadOnlyNotMissing)
+{
+    ScratchDisks::TinyDisk disk(path("disk"), 256);
+    if (!disk.mount())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    writeFile(disk.path() + "/Trip/old.txt", "kept");
+    if (!disk.makeReadOnly())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    makeGallery({"src/a.jpg"});
+
+    runArchive(disk.path() + "/Trip");
+    EXPECT_EQ(document.archiveCalls.last(), "failed");
+    EXPECT_EQ(notifications.lastText().toStdString(),
+              QStringLiteral("The folder “%1” could not be replaced: Read-only file system.")
+                  .arg(QDir::toNativeSeparators(disk.path() + "/Trip"))
+                  .toStdString());
+    EXPECT_EQ(readFile(disk.path() + "/Trip/old.txt"), "kept");
+}
+
+// On a FAT or exFAT stick, or an SMB share, Photo.jpg and photo.jpg are one file, so the archive
+// numbers names that differ only in case, and each image finds its own copy when the archive is
+// opened elsewhere.
+TEST_F(SaveArchiveHandlerTest, NamesThatDifferOnlyInCaseGetCopiesOfTheirOwn)
+{
+    const QStringList originals{"src/a/Photo.jpg", "src/b/photo.jpg", "src/c/PHOTO.JPG", "src/c/other.jpg"};
+    makeGallery(originals);
+    QDir().mkpath(path("out"));
+    runArchive(path("out/Trip"));
+    ASSERT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+    EXPECT_EQ(fileListing(path("out/Trip/images")),
+              (QStringList{"PHOTO_2.JPG", "Photo.jpg", "other.jpg", "photo_1.jpg"}));
+
+    ASSERT_TRUE(QDir().rename(path("out/Trip"), path("elsewhere")));
+    ASSERT_TRUE(QDir().rename(path("src"), path("gone")));
+    RecordingDocument reopened;
+    VTError error;
+    ASSERT_TRUE(VTDocumentFile(&testThemes()).readFromURL(reopened, QUrl::fromLocalFile(path("elsewhere/Trip.vistrel")),
+                                                         &error))
+        << error.localizedDescription().toStdString();
+    const QStringList copies{"Photo.jpg", "photo_1.jpg", "PHOTO_2.JPG", "other.jpg"};
+    const auto images = reopened.documentData()->imageCollection()->images();
+    ASSERT_EQ(images.size(), originals.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(originals.at(i).toStdString());
+        const QString found = images.at(i)->fileURL().toLocalFile();
+        EXPECT_EQ(found, path("elsewhere/images/" + copies.at(i)));
+        // Each copy holds the path of the file it was made from.
+        EXPECT_EQ(readFile(found), originals.at(i).toUtf8());
+    }
+}
+
+// The same names on a real FAT disk: copied there as the archive copies, each lands as a file of
+// its own, where the names as the files have them meet an earlier copy.
+TEST_F(SaveArchiveHandlerTest, OnAFatDiskTheArchivesNamesEachMakeAFileOfTheirOwn)
+{
+    ScratchDisks::FatStick stick(path("fat"), 16384);
+    if (!stick.mount())
+        GTEST_SKIP() << stick.whyNot().toStdString();
+    const QStringList originals{"src/a/Photo.jpg", "src/b/photo.jpg", "src/c/PHOTO.JPG"};
+    QStringList names;
+    for (const QString &original : originals)
+        names << QFileInfo(writeFile(path(original), original.toUtf8())).fileName();
+
+    struct Case
+    {
+        const char *name;
+        QStringList copies;
+        QStringList failures;
+    };
+    const Case cases[] = {
+        {"as the archive names them", QLSUniqueFileNames(names, Qt::CaseInsensitive), {}},
+        {"as the files are named", names, {"photo.jpg: File exists", "PHOTO.JPG: File exists"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = stick.path() + "/" + QString::fromLatin1(c.name).replace(' ', '-');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList failures;
+        for (qsizetype i = 0; i < originals.size(); ++i) {
+            QString reason;
+            if (!VTAtomicFile::copyNew(path(originals.at(i)), folder + "/" + c.copies.at(i), &reason))
+                failures << c.copies.at(i) + ": " + reason;
+        }
+        EXPECT_EQ(failures, c.failures);
+        if (c.failures.isEmpty())
+            for (qsizetype i = 0; i < originals.size(); ++i)
+                EXPECT_EQ(readFile(folder + "/" + c.copies.at(i)), originals.at(i).toUtf8());
     }
 }
 

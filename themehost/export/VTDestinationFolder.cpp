@@ -8,9 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +32,9 @@ struct JobTexts
     QString asideFormat; // name of the replaced folder: %1 its name, %2 the time
     QString refused;     // %1 destination, %2 one of the sources
     QString notCreated;  // %1 destination, %2 reason
-    QString notMovedAside;
-    QString notMovedIntoPlace;
+    QString notReplaced; // %1 destination, %2 reason
+    QString notMovedAside;     // %1 destination, %2 reason
+    QString notMovedIntoPlace; // %1 destination, %2 reason
 };
 
 JobTexts textsFor(VTDestinationFolder::Job job)
@@ -47,10 +49,12 @@ JobTexts textsFor(VTDestinationFolder::Job job)
                                                  "archive cannot replace it. Choose another folder.")),
                 VTLocalizedString(QStringLiteral("archive.error.folderNotCreatedBecause"),
                                   QStringLiteral("The folder “%1” could not be created: %2.")),
-                VTLocalizedString(QStringLiteral("archive.error.notMovedAside"),
-                                  QStringLiteral("“%1” could not be moved aside to make room for the archive.")),
-                VTLocalizedString(QStringLiteral("archive.error.notMovedIntoPlace"),
-                                  QStringLiteral("The archive could not be moved to “%1”."))};
+                VTLocalizedString(QStringLiteral("archive.error.folderNotReplacedBecause"),
+                                  QStringLiteral("The folder “%1” could not be replaced: %2.")),
+                VTLocalizedString(QStringLiteral("archive.error.notMovedAsideBecause"),
+                                  QStringLiteral("“%1” could not be moved aside to make room for the archive: %2.")),
+                VTLocalizedString(QStringLiteral("archive.error.notMovedIntoPlaceBecause"),
+                                  QStringLiteral("The archive could not be moved to “%1”: %2."))};
     return {VTExportDestinationRefusedError,
             VTExportFolderError,
             QStringLiteral("export"),
@@ -60,15 +64,22 @@ JobTexts textsFor(VTDestinationFolder::Job job)
                                              "export cannot replace it. Choose another folder.")),
             VTLocalizedString(QStringLiteral("export.error.folderNotCreatedBecause"),
                               QStringLiteral("The folder “%1” could not be created: %2.")),
-            VTLocalizedString(QStringLiteral("export.error.notMovedAside"),
-                              QStringLiteral("“%1” could not be moved aside to make room for the export.")),
-            VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlace"),
-                              QStringLiteral("The export could not be moved to “%1”."))};
+            VTLocalizedString(QStringLiteral("export.error.folderNotReplacedBecause"),
+                              QStringLiteral("The folder “%1” could not be replaced: %2.")),
+            VTLocalizedString(QStringLiteral("export.error.notMovedAsideBecause"),
+                              QStringLiteral("“%1” could not be moved aside to make room for the export: %2.")),
+            VTLocalizedString(QStringLiteral("export.error.notMovedIntoPlaceBecause"),
+                              QStringLiteral("The export could not be moved to “%1”: %2."))};
 }
 
 QString workFolderPrefix(const QString &destinationName, VTDestinationFolder::Job job)
 {
     return QLatin1Char('.') + destinationName + QLatin1Char('.') + textsFor(job).workSuffix + QLatin1Char('-');
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 bool existsOrIsLink(const QString &path)
@@ -141,19 +152,34 @@ bool VTDestinationFolder::makeWorkFolder(VTError *error)
 {
     const QFileInfo destination(m_path);
     // The process number in the name tells a later job whether the folder's maker still runs.
-    QTemporaryDir work(destination.absolutePath() + QLatin1Char('/') + workFolderPrefix(destination.fileName(), m_job)
-                       + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
-    if (!work.isValid()) {
+    QByteArray name = QFile::encodeName(destination.absolutePath() + QLatin1Char('/')
+                                        + workFolderPrefix(destination.fileName(), m_job)
+                                        + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(name.data())) {
+        const int code = errno;
+        // The hidden folder goes beside the destination, so a folder that is there and cannot
+        // be replaced (a read-only disk) fails here too; it is not said to be missing.
         const JobTexts texts = textsFor(m_job);
+        const QString &text = existsOrIsLink(m_path) ? texts.notReplaced : texts.notCreated;
         VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                               texts.notCreated.arg(displayName(m_path),
-                                                                                    work.errorString()),
+                                                               text.arg(displayName(m_path), systemError(code)),
                                                                m_path));
         return false;
     }
-    work.setAutoRemove(false);
-    m_workPath = work.path();
+    m_workPath = QFile::decodeName(name);
     return true;
+}
+
+bool VTDestinationFolder::makeFolder(const QString &path, VTError *error) const
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return true;
+    const int code = errno;
+    const JobTexts texts = textsFor(m_job);
+    VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                           texts.notCreated.arg(displayName(path), systemError(code)),
+                                                           path));
+    return false;
 }
 
 void VTDestinationFolder::removeWorkFolder()
@@ -187,28 +213,34 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
 {
     const JobTexts texts = textsFor(m_job);
     const QFileInfo destination(m_path);
-    ::chmod(QFile::encodeName(m_workPath).constData(), publishedFolderMode(m_path));
+    const QByteArray work = QFile::encodeName(m_workPath);
+    // A folder made in a folder its group shares (setgid, as web folders often are) inherits the
+    // bit, as a plain mkdir there does; files made in it later then get the group too. The mode
+    // set here keeps it.
+    struct stat built {};
+    const mode_t inherited = ::stat(work.constData(), &built) == 0 ? built.st_mode & S_ISGID : 0;
+    ::chmod(work.constData(), publishedFolderMode(m_path) | inherited);
+    auto fail = [&](const QString &text, int code) {
+        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                               text.arg(displayName(m_path), systemError(code)),
+                                                               m_path));
+        return false;
+    };
     // It keeps a name the user recognises, in the trash or, where there is none, beside the new one.
     m_asidePath.clear();
     if (existsOrIsLink(m_path)) {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
         const QString aside = uniqueSiblingPath(destination, texts.asideFormat.arg(destination.fileName(), stamp));
-        if (!QDir().rename(m_path, aside)) {
-            VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                                   texts.notMovedAside.arg(displayName(m_path)),
-                                                                   m_path));
-            return false;
-        }
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0)
+            return fail(texts.notMovedAside, errno);
         m_asidePath = aside;
     }
-    if (!QDir().rename(m_workPath, m_path)) {
+    if (::rename(work.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int code = errno;
         if (!m_asidePath.isEmpty())
             QDir().rename(m_asidePath, m_path);
         m_asidePath.clear();
-        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                               texts.notMovedIntoPlace.arg(displayName(m_path)),
-                                                               m_path));
-        return false;
+        return fail(texts.notMovedIntoPlace, code);
     }
     m_workPath.clear();
     return true;

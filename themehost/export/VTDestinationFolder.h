@@ -39,6 +39,8 @@ public:
     bool checkDestination(const QStringList &sources, VTError *error) const;
     // Makes the hidden folder beside the destination.
     bool makeWorkFolder(VTError *error);
+    // Makes the folder `path` (inside the hidden folder); `*error` names it and says why not.
+    bool makeFolder(const QString &path, VTError *error) const;
     // Removes the hidden folder, if there still is one. The destination is never touched.
     void removeWorkFolder();
 

@@ -551,12 +551,9 @@ bool VTExportHandler::makeDirectories(VTError *error)
         if (themeDocument->outputsCSSFiles())
             folders << m_cssDirPath;
     }
-    for (const QString &folder : std::as_const(folders)) {
-        if (!QDir().mkdir(folder)) {
-            VTError::assign(error, folderNotCreatedError(folder));
+    for (const QString &folder : std::as_const(folders))
+        if (!m_destination->makeFolder(folder, error))
             return false;
-        }
-    }
     return true;
 }
 
@@ -728,10 +725,12 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
         leaveOut(leftOut);
         m_takenImageNames.clear();
         m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
-        if (!QDir(m_imageDirPath).removeRecursively() || !QDir().mkdir(m_imageDirPath)) {
+        if (!QDir(m_imageDirPath).removeRecursively()) {
             VTError::assign(error, folderNotCreatedError(m_imageDirPath));
             return false;
         }
+        if (!m_destination->makeFolder(m_imageDirPath, error))
+            return false;
     }
 }
 

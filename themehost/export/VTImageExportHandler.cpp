@@ -10,6 +10,7 @@
 #include "model/VTImageGeometricProperties.h"
 #include "model/VTImageGeometricPropertiesTransfer.h"
 #include "model/VTJPEGCodec.h"
+#include "model/VTPixelMemory.h"
 #include "platform/VTUserDefaults.h"
 
 #include <QPainter>
@@ -268,23 +269,27 @@ QImage plainCrop(const QImage &source, const QTransform &toCanvas, QSize canvas)
 
 } // namespace
 
-QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool clip) const
+QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool clip)
 {
     const QRectF visible = layout.activeContentRect();
     const double width = std::floor(visible.width()), height = std::floor(visible.height());
     if (!(width >= 1 && height >= 1) || width * height > double(kMaximumOutputPixels))
-        return {};
+        return failed(VTImageSource::tooLarge(sourcePath(), QSizeF(width, height).toSize()));
     const QImage source = sourceImageFor(layout);
+    if (source.isNull())
+        return failed(VTImageSource::notEnoughMemory(sourcePath()));
     if (source.format() == QImage::Format_RGB32) {
         const QTransform toCanvas = layout.imageTransform(source.size(), true) * VTCellToPainterTransform(height);
         const QImage part = plainCrop(source, toCanvas, QSize(int(width), int(height)));
         if (!part.isNull())
             return part;
     }
-    QImage canvas(int(width), int(height),
-                  source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage canvas = VTPixelMemory::madeBy(
+        VTPixelMemory::Step::Canvas,
+        QImage(int(width), int(height),
+               source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32));
     if (canvas.isNull())
-        return {};
+        return failed(VTImageSource::notEnoughMemory(sourcePath()));
     canvas.fill(source.hasAlphaChannel() ? QColor(Qt::transparent) : QColor(Qt::white));
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -300,10 +305,11 @@ QImage VTImageExportHandler::padded(const QImage &image, const QColor &colour, Q
 {
     const int width = int(paddedSize.width()), height = int(paddedSize.height());
     if (width < 1 || height < 1 || qint64(width) * height > kMaximumOutputPixels)
-        return {};
-    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+        return failed(VTImageSource::tooLarge(sourcePath(), QSize(width, height)));
+    QImage canvas = VTPixelMemory::madeBy(VTPixelMemory::Step::Canvas,
+                                          QImage(width, height, QImage::Format_ARGB32_Premultiplied));
     if (canvas.isNull())
-        return {};
+        return failed(VTImageSource::notEnoughMemory(sourcePath()));
     canvas.fill(colour);
     const QRectF fitted = QLSAspectFitRectInRect(QLSRectPlacementCenteredAtZero, QRectF(0, 0, width, height),
                                                  QRectF(QPointF(0, 0), QSizeF(image.size())));
@@ -334,14 +340,16 @@ QByteArray VTImageExportHandler::encodeJPEG(const QImage &image, bool forRetina)
     // channels hold. The encoder writes no text, profile or other source metadata.
     QImage opaque;
     if (image.hasAlphaChannel()) {
-        opaque = QImage(image.size(), QImage::Format_RGB32);
+        opaque = VTPixelMemory::madeBy(VTPixelMemory::Step::Canvas, QImage(image.size(), QImage::Format_RGB32));
+        if (opaque.isNull())
+            return {};
         opaque.fill(Qt::white);
         QPainter painter(&opaque);
         painter.drawImage(0, 0, image);
     } else {
         opaque = image.convertToFormat(QImage::Format_RGB32);
     }
-    return VTJPEGCodec::encode(opaque, jpegQualityForRetina(forRetina));
+    return opaque.isNull() ? QByteArray() : VTJPEGCodec::encode(opaque, jpegQualityForRetina(forRetina));
 }
 
 QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 scaling)
@@ -353,7 +361,8 @@ QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 s
         return {};
     const QRectF visible = layout.activeContentRect();
     m_exportedThumbSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
-    return madeOrExplained(encodeJPEG(renderVisiblePart(layout, false), forRetina), m_exportedThumbSize);
+    const QImage image = renderVisiblePart(layout, false);
+    return madeOrExplained(image.isNull() ? QByteArray() : encodeJPEG(image, forRetina));
 }
 
 QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, QSizeF minimumSize, qint64 scaling)
@@ -380,14 +389,25 @@ QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 s
     QImage image = renderVisiblePart(layout, true);
     if (pad && !image.isNull())
         image = padded(image, paddingColour, paddedSize);
-    return madeOrExplained(encodeJPEG(image, forRetina), pad ? paddedSize : m_exportedImageSize);
+    return madeOrExplained(image.isNull() ? QByteArray() : encodeJPEG(image, forRetina));
 }
 
-QByteArray VTImageExportHandler::madeOrExplained(QByteArray data, QSizeF outputSize)
+QString VTImageExportHandler::sourcePath() const
 {
-    // The source decoded, so only the output can have failed: a cell beyond what is ever drawn.
-    if (data.isEmpty() && m_sourceError.isNull())
-        m_sourceError = VTImageSource::tooLarge(m_header ? m_header->path() : m_sourceURL.toLocalFile(),
-                                                outputSize.toSize());
+    return m_header ? m_header->path() : m_sourceURL.toLocalFile();
+}
+
+QImage VTImageExportHandler::failed(const VTError &reason)
+{
+    if (m_sourceError.isNull())
+        m_sourceError = reason;
+    return {};
+}
+
+QByteArray VTImageExportHandler::madeOrExplained(QByteArray data)
+{
+    // A picture that was drawn and could not be encoded: the encoder's buffers are what failed.
+    if (data.isEmpty())
+        failed(VTImageSource::notEnoughMemory(sourcePath()));
     return data;
 }

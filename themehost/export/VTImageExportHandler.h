@@ -130,15 +130,21 @@ private:
     // The size (as stored) to decode at for that share of the source's resolution.
     QSize decodeSizeFor(double resolution) const;
     bool loadImageAtResolution(double resolution);
-    QImage renderVisiblePart(const VTCellLayout &layout, bool clip) const;
+    // Null when the output is no size or beyond what is ever drawn, or memory runs out;
+    // sourceError() then says which.
+    QImage renderVisiblePart(const VTCellLayout &layout, bool clip);
     QImage sourceImageFor(const VTCellLayout &layout) const;
     // The held decode resized to `size` (as shown) and turned upright.
     QImage resizedFromDecode(QSize size) const;
     static QSizeF paddedCellSize(QSizeF size, QSizeF paddedSize);
-    static QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
+    // `image` centred on a canvas of `colour`; null as renderVisiblePart() is.
+    QImage padded(const QImage &image, const QColor &colour, QSizeF paddedSize);
     static QByteArray encodeJPEG(const QImage &image, bool forRetina);
     // `data`, and when it is empty, a sourceError() that says why.
-    QByteArray madeOrExplained(QByteArray data, QSizeF outputSize);
+    QByteArray madeOrExplained(QByteArray data);
+    // A null image, sourceError() set to `reason` unless an earlier step already said why.
+    QImage failed(const VTError &reason);
+    QString sourcePath() const;
 
     QUrl m_sourceURL;
     QImage m_sourceImage; // sRGB, possibly reduced; upright once m_pendingOrientation is applied

@@ -211,15 +211,8 @@ bool VTSaveArchiveHandler::doArchive(VTError *error)
         return false;
 
     const QString imagesPath = m_destination->workPath() + QLatin1Char('/') + ImagesFolderName;
-    if (!QDir().mkdir(imagesPath)) {
-        VTError::assign(error, VTError::withDescriptionAndPath(
-                                   VTErrorDomain, VTArchiveFolderError,
-                                   VTLocalizedString(QStringLiteral("archive.error.folderNotCreated"),
-                                                     QStringLiteral("The folder “%1” could not be created."))
-                                       .arg(displayName(imagesPath)),
-                                   imagesPath));
+    if (!m_destination->makeFolder(imagesPath, error))
         return false;
-    }
     QStringList fileNames;
     if (!prepareDocumentData(imagesPath, fileNames, error) || isCancelled())
         return false;
@@ -259,7 +252,9 @@ bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStrin
         if (!runModalAlertWithMessage(missingImagesBeforeMessage()))
             return false;
     }
-    fileNames = QLSUniqueFileNames(names);
+    // Archives go onto sticks and shares as often as anywhere: where FAT, exFAT or SMB take
+    // Photo.jpg and photo.jpg for one file, the second copy would find the first.
+    fileNames = QLSUniqueFileNames(names, Qt::CaseInsensitive);
     return copyImages(imagesPath, fileNames, asked, error);
 }
 
@@ -273,9 +268,9 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
         if (isCancelled())
             return false;
         const QString source = images.at(k)->fileURL().toLocalFile();
-        QFile file(source);
         const QString copy = imagesPath + QLatin1Char('/') + fileNames.at(k);
-        if (source.isEmpty() || !file.copy(copy)) {
+        QString reason;
+        if (source.isEmpty() || !VTAtomicFile::copyNew(source, copy, &reason)) {
             // Only a file that has gone since the survey is left out; any other failure to copy
             // would silently drop a picture the user has.
             if (!source.isEmpty() && QFileInfo::exists(source)) {
@@ -284,7 +279,7 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
                                            VTLocalizedString(QStringLiteral("archive.error.imageNotCopied"),
                                                              QStringLiteral("The image “%1” could not be copied into "
                                                                             "the archive: %2."))
-                                               .arg(displayName(source), file.errorString()),
+                                               .arg(displayName(source), reason),
                                            source));
                 return false;
             }
