@@ -393,4 +393,76 @@ TEST_F(OpenedGalleryListTest, CtrlVWithAnEmptyClipboardInADescriptionInsertsNoth
     EXPECT_EQ(contents->itemCount(), 11) << "the paste went to the field, not to the rows";
 }
 
+// Tab goes into the row being edited, through its fields and on to the next row, never into
+// another photo's title, whichever rows the reused row views show.
+TEST_F(OpenedGalleryListTest, TabEntersTheChosenRowThenGoesFieldByFieldAndRowByRow)
+{
+    // As opened nothing is chosen: Tab enters the first row in sight.
+    ASSERT_EQ(QApplication::focusWidget(), table) << "the list panel gives the table the focus";
+    ASSERT_TRUE(selection().isEmpty());
+    wheel(-2);
+    const qsizetype opened = rowsInSight().first();
+    ASSERT_GT(opened, 0);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(opened)->titleField()) << "as opened";
+    EXPECT_EQ(selection(), QList<qsizetype>{opened});
+
+    // A row further down chosen with the mouse, once the views made first show other rows.
+    wheel(-12);
+    const QList<qsizetype> inSight = rowsInSight();
+    ASSERT_GE(inSight.size(), 2);
+    ASSERT_EQ(inSight.last(), 10) << "the wheel took the list to its end";
+    const qsizetype chosen = inSight.at(inSight.size() - 2);
+    ASSERT_NE(chosen, opened);
+    click(row(chosen)->imageView());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    ASSERT_EQ(selection(), QList<qsizetype>{chosen});
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->titleField()) << "chosen with the mouse";
+    EXPECT_EQ(row(chosen)->titleField()->selectedText().toStdString(), title(chosen).toStdString())
+        << "its own title, ready to be typed over";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->descriptionField());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->linkField());
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(row(chosen + 1));
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen + 1)->titleField());
+    EXPECT_EQ(selection(), QList<qsizetype>{chosen + 1});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->linkField());
+    EXPECT_EQ(selection(), QList<qsizetype>{chosen});
+
+    // At the ends: after the last row's link Tab leaves the list; before the first row's title
+    // Shift+Tab comes back to the table.
+    wheel(-12);
+    ASSERT_TRUE(row(10)) << "in sight: " << VTIndexSet(rowsInSight()).toString().toStdString();
+    click(row(10)->linkField());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(table->rowOfWidget(QApplication::focusWidget()), -1);
+    EXPECT_EQ(selection(), QList<qsizetype>{10});
+    wheel(12);
+    ASSERT_TRUE(row(0));
+    click(row(0)->titleField());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(selection(), QList<qsizetype>{0});
+}
+
+// A row scrolled out of sight while its field is being edited takes its edit along; the focus
+// and the selection do not move on to whichever row the view comes to show.
+TEST_F(OpenedGalleryListTest, ARowScrolledAwayWhileEditedKeepsItsEditAndTheSelection)
+{
+    const qsizetype edited = rowsInSight().first();
+    click(row(edited)->titleField());
+    ASSERT_EQ(QApplication::focusWidget(), row(edited)->titleField());
+    press(Qt::Key_End);
+    type(QStringLiteral(" at dusk"));
+    wheel(-12);
+    ASSERT_FALSE(row(edited)) << "the row went out of sight";
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(selection(), QList<qsizetype>{edited});
+    EXPECT_EQ(title(edited), QStringLiteral("Photo %1 at dusk").arg(edited + 1));
+}
+
 } // namespace
