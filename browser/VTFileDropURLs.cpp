@@ -10,7 +10,9 @@ QList<QUrl> localFilesOnly(const QList<QUrl> &urls)
 {
     QList<QUrl> files;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+        // No file's path holds a NUL ("%00" in a URL), and the file functions refuse one.
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (!path.isEmpty() && !path.contains(QChar(u'\0')))
             files.append(url);
     }
     return files;

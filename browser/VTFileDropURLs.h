@@ -14,8 +14,8 @@ inline const QString VTGnomeCopiedFilesMimeType = QStringLiteral("x-special/gnom
 // and the window's drop overlay, so that all of them take and refuse the same drops.
 
 // The local files the data names: its URLs kept to local files, or else the GNOME file manager's
-// copied-files form ("copy" or "cut" on the first line, one URL per line after it). Web links and
-// anything that is not a file URL are left out.
+// copied-files form ("copy" or "cut" on the first line, one URL per line after it). Web links,
+// anything that is not a file URL and paths no file can have (with a NUL) are left out.
 QList<QUrl> VTFileURLsFromMimeData(const QMimeData *data);
 
 // Whether the data offers files at all, before they are read.

@@ -1,6 +1,7 @@
 #include "browser/VTItemMetadataView.h"
 
 #include "browser/VTGridViewItem.h"
+#include "browser/VTPlainTextField.h"
 #include "browser/VTSpellCheckedField.h"
 #include "platform/VTBinding.h"
 #include "platform/VTBundle.h"
@@ -48,7 +49,7 @@ VTItemMetadataView::VTItemMetadataView(bool showImageView, QWidget *parent)
     : QWidget(parent)
     , m_content(new QWidget(this))
     , m_titleField(new QLineEdit(m_content))
-    , m_descriptionField(new QPlainTextEdit(m_content))
+    , m_descriptionField(new VTPlainTextField(m_content))
     , m_linkField(new QLineEdit(m_content))
 {
     m_content->setObjectName(QStringLiteral("metadataContent"));

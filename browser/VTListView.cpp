@@ -32,6 +32,7 @@ VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
         return row;
     });
     m_table->setRowBinder([this](VTItemMetadataView *view, qsizetype row) { bindRow(view, row); });
+    m_table->setEntryRow([this] { return itemViewContents() ? itemViewContents()->validLastSelectedItemIndex() : -1; });
     connect(m_table, &VTListViewTableView::rowClicked, this, &VTListView::rowClicked);
 
     if (contents) {

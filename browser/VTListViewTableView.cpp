@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QToolButton>
 
 VTIndexSet VTFilterProposedRows(const VTIndexSet &proposed, const std::function<bool(qsizetype)> &shouldSelectRow)
 {
@@ -21,6 +22,16 @@ VTIndexSet VTFilterProposedRows(const VTIndexSet &proposed, const std::function<
     }
     return kept;
 }
+
+namespace {
+
+// The fields of a row, in the order Tab walks them.
+QList<QWidget *> fieldsOf(const VTItemMetadataView *view)
+{
+    return {view->titleField(), view->descriptionField(), view->linkField()};
+}
+
+} // namespace
 
 VTListViewTableView::VTListViewTableView(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -139,6 +150,11 @@ void VTListViewTableView::layOutRows(bool rebind)
         if (!rebind && row >= first && row <= last) {
             kept[row - first] = view;
         } else {
+            // A view with the focus hands it to the table before it goes: its field ends its
+            // edit on the item it still shows, and, hidden, it would pass the focus on to
+            // whichever widget follows it in the window.
+            if (QWidget *focus = QApplication::focusWidget(); focus && view->isAncestorOf(focus))
+                setFocus(Qt::OtherFocusReason);
             if (m_binder)
                 m_binder(view, -1);
             view->hide();
@@ -150,7 +166,7 @@ void VTListViewTableView::layOutRows(bool rebind)
     for (qsizetype i = 0; i < wanted; ++i) {
         VTItemMetadataView *view = m_visibleViews.at(i);
         if (!view) {
-            view = m_spareViews.isEmpty() ? (m_factory ? m_factory(viewport()) : nullptr) : m_spareViews.takeLast();
+            view = m_spareViews.isEmpty() ? makeRowView() : m_spareViews.takeLast();
             if (!view)
                 continue;
             m_visibleViews[i] = view;
@@ -162,14 +178,60 @@ void VTListViewTableView::layOutRows(bool rebind)
     }
 }
 
+VTItemMetadataView *VTListViewTableView::makeRowView()
+{
+    VTItemMetadataView *view = m_factory ? m_factory(viewport()) : nullptr;
+    if (!view)
+        return nullptr;
+    // Out of the window's Tab chain (see focusNextPrevChild); a click still focuses a field.
+    for (QWidget *field : fieldsOf(view))
+        field->setFocusPolicy(Qt::ClickFocus);
+    view->relocateButton()->setFocusPolicy(Qt::NoFocus);
+    view->revealButton()->setFocusPolicy(Qt::NoFocus);
+    return view;
+}
+
+qsizetype VTListViewTableView::entryRow() const
+{
+    const qsizetype row = m_entryRow ? m_entryRow() : -1;
+    if (row >= 0 && row < m_rowCount)
+        return row;
+    if (!m_selected.isEmpty() && m_selected.firstIndex() < m_rowCount)
+        return m_selected.firstIndex();
+    if (m_rowCount == 0)
+        return -1;
+    // The first row shown whole, not one scrolled half away above it.
+    return !isRowVisible(m_firstVisibleRow) && isRowVisible(m_firstVisibleRow + 1) ? m_firstVisibleRow + 1
+                                                                                  : m_firstVisibleRow;
+}
+
+bool VTListViewTableView::focusField(qsizetype row, bool first, Qt::FocusReason reason)
+{
+    if (row < 0 || row >= m_rowCount)
+        return false;
+    scrollRowToVisible(row);
+    VTItemMetadataView *view = viewForRow(row);
+    if (!view)
+        return false;
+    const QList<QWidget *> fields = fieldsOf(view);
+    (first ? fields.first() : fields.last())->setFocus(reason);
+    return true;
+}
+
 bool VTListViewTableView::focusNextPrevChild(bool next)
 {
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     QWidget *focus = QApplication::focusWidget();
+    if (focus == this) {
+        if (next && focusField(entryRow(), true, reason))
+            return true;
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    }
     const qsizetype row = focus ? rowOfWidget(focus) : -1;
     VTItemMetadataView *view = viewForRow(row);
     if (!view)
         return QAbstractScrollArea::focusNextPrevChild(next);
-    const QList<QWidget *> fields{view->titleField(), view->descriptionField(), view->linkField()};
+    const QList<QWidget *> fields = fieldsOf(view);
     qsizetype at = -1;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields.at(i) == focus || fields.at(i)->isAncestorOf(focus))
@@ -179,19 +241,17 @@ bool VTListViewTableView::focusNextPrevChild(bool next)
         return QAbstractScrollArea::focusNextPrevChild(next);
     const qsizetype step = next ? at + 1 : at - 1;
     if (step >= 0 && step < fields.size()) {
-        fields.at(step)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        fields.at(step)->setFocus(reason);
         return true;
     }
-    const qsizetype target = next ? row + 1 : row - 1;
-    if (target < 0 || target >= m_rowCount)
-        return QAbstractScrollArea::focusNextPrevChild(next);
-    scrollRowToVisible(target);
-    VTItemMetadataView *targetView = viewForRow(target);
-    if (!targetView)
-        return QAbstractScrollArea::focusNextPrevChild(next);
-    QWidget *field = next ? static_cast<QWidget *>(targetView->titleField()) : targetView->linkField();
-    field->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    if (focusField(next ? row + 1 : row - 1, next, reason))
+        return true;
+    // Before the first row comes the table; after the last, whatever follows the list.
+    if (!next) {
+        setFocus(reason);
+        return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 bool VTListViewTableView::viewportEvent(QEvent *event)

@@ -34,6 +34,11 @@ public:
 
     void setRowFactory(RowFactory factory) { m_factory = std::move(factory); }
     void setRowBinder(RowBinder binder) { m_binder = std::move(binder); }
+    // The row Tab goes into while the table itself has the focus: the row being edited (the
+    // list's last selected row); for -1, the first selected row, or else the first row shown
+    // whole.
+    using EntryRow = std::function<qsizetype()>;
+    void setEntryRow(EntryRow entryRow) { m_entryRow = std::move(entryRow); }
 
     qsizetype rowCount() const { return m_rowCount; }
     // Gives every row in sight its item again (after insertions, removals and moves).
@@ -60,9 +65,12 @@ signals:
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
 
 protected:
-    // Tab from a row's last field goes on in the next row's first field, Shift-Tab from its first
-    // field to the previous row's last one, scrolling that row into sight: rows are reused as
-    // they scroll, so the widgets' own order says nothing about the rows'.
+    // Tab goes through the fields of a row, then on to the next row's first field; Shift-Tab
+    // back, from a row's first field to the previous row's last one, and from the first row's to
+    // the table. From the table itself Tab enters the entry row. The row Tab goes to is scrolled
+    // into sight. Row views are reused as they scroll, so the widgets' own order says nothing
+    // about the rows': the fields are left out of the window's Tab chain, which would otherwise
+    // lead into whatever row a reused view shows, and only this walk reaches them by key.
     bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -72,9 +80,13 @@ private:
     void updateScrollRange();
     void layOutRows(bool rebind);
     void paintRows(QPaintEvent *event);
+    VTItemMetadataView *makeRowView();
+    qsizetype entryRow() const;
+    bool focusField(qsizetype row, bool first, Qt::FocusReason reason);
 
     RowFactory m_factory;
     RowBinder m_binder;
+    EntryRow m_entryRow;
     qsizetype m_rowCount = 0;
     qsizetype m_firstVisibleRow = 0;
     QList<VTItemMetadataView *> m_visibleViews; // row m_firstVisibleRow + i

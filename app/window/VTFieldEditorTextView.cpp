@@ -3,6 +3,8 @@
 #include "browser/VTContinuousSpellChecking.h"
 #include "browser/VTSpellCheckedField.h"
 
+#include <QMimeData>
+
 VTFieldEditorTextView::VTFieldEditorTextView(QWidget *parent) : QTextEdit(parent)
 {
     VTSpellCheckedField::attach(this);
@@ -16,4 +18,10 @@ bool VTFieldEditorTextView::isContinuousSpellCheckingEnabled()
 void VTFieldEditorTextView::setContinuousSpellCheckingEnabled(bool enabled)
 {
     VTContinuousSpellChecking::shared().setEnabled(enabled);
+}
+
+void VTFieldEditorTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (source && !source->formats().isEmpty())
+        QTextEdit::insertFromMimeData(source);
 }

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,24 @@ VTDocumentWindow *startApplication(const QStringList &paths)
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
+}
+
+void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers)
+{
+    // One event a notch, as a wheel reports them; a scroll bar takes at most a page from one.
+    for (int notch = 0; notch < qAbs(notches); ++notch) {
+        QWidget *target = window->childAt(point);
+        for (QWidget *widget = target ? target : window; widget; widget = widget->parentWidget()) {
+            const QPointF local = widget->mapFrom(window, QPointF(point));
+            QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            // Taken when the widget both handled the event and left it accepted, as Qt's own
+            // delivery asks.
+            const bool handled = QApplication::sendEvent(widget, &event);
+            if ((handled && event.isAccepted()) || widget->isWindow() || widget->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+        }
+    }
 }
 
 // The boxes and dialogs appear inside the modal loop that the call under test starts, so they are

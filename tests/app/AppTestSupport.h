@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 class QFileDialog;
 class QTimer;
+class QWidget;
 class VTAppDocument;
 class VTDocumentWindow;
 
@@ -54,6 +56,12 @@ QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths);
 // an earlier test, the start-up steps of main(), then `paths` opened (none: an untitled
 // document). Answers the first document's window, shown at a fixed size and active.
 VTDocumentWindow *startApplication(const QStringList &paths = {});
+
+// Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`:
+// the widget under the point has each notch, then each parent in turn until one takes it, as with
+// a wheel the window system reports (a wheel event an application sends goes to its receiver
+// only).
+void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
 // a button whose text is `text` when given), once it appears.

@@ -14,11 +14,13 @@
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTArrayAdditions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -26,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -283,6 +288,181 @@ TEST_F(ListPanelTest, MenuShortcutsWorkFromAFieldWhileItsEditingKeysStayWithIt)
     ASSERT_EQ(title->text(), QStringLiteral("Harbours"));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(title->text(), QStringLiteral("Harbour"));
+}
+
+// A saved gallery of eleven photos, opened as a user opens it, its list shown with Ctrl+2. Keys
+// and clicks go through the window, so Qt picks the receiver and the focus as for a user.
+class OpenedGalleryListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VTAppDocument::setPanelAnimationDurations(0, 0);
+        QStringList titles;
+        for (int i = 1; i <= 11; ++i)
+            titles << QStringLiteral("Photo %1").arg(i);
+        const QString path = folder.filePath(QStringLiteral("Eleven.vistrel"));
+        ASSERT_FALSE(makeGalleryFile(path, photos, titles).isEmpty());
+        window = startApplication({path});
+        ASSERT_TRUE(window);
+        document = VTDocumentController::shared().documents().first();
+        contents = document->itemViewContents();
+        table = document->listView()->tableView();
+        press(Qt::Key_2, Qt::ControlModifier);
+        ASSERT_EQ(window->visiblePanel(), VTDocumentPanelList);
+        ASSERT_TRUE(VTTest::waitUntil([&] { return table->isVisible() && table->viewForRow(table->rowAtPoint(QPoint(0, 0))); }));
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        VTAppDocument::setPanelAnimationDurations(350, 150);
+        VTDocumentController::shared().discardAllDocuments();
+    }
+
+    VTItemMetadataView *row(qsizetype index) const { return table->viewForRow(index); }
+    QList<qsizetype> selection() const { return contents->selectedContentItems(); }
+    QString title(qsizetype index) const
+    {
+        return document->documentData()->imageCollection()->imageAtIndex(index)->title();
+    }
+    // The rows whose views show now, top to bottom.
+    QList<qsizetype> rowsInSight() const
+    {
+        QList<qsizetype> rows;
+        for (qsizetype index = 0; index < table->rowCount(); ++index) {
+            if (table->isRowVisible(index))
+                rows.append(index);
+        }
+        return rows;
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+        VTTest::spinEventLoopOnce();
+    }
+    void type(const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(window->windowHandle(), character.toLatin1());
+        VTTest::spinEventLoopOnce();
+    }
+    // A point of `widget` that shows in the window (a row scrolled half away shows part of it).
+    static QPoint visiblePoint(QWidget *widget) { return widget->visibleRegion().boundingRect().center(); }
+    void click(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, visiblePoint(widget)));
+        VTTest::spinEventLoopOnce();
+    }
+    void doubleClick(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, visiblePoint(widget)));
+        VTTest::spinEventLoopOnce();
+    }
+    // Turns of the wheel over the middle of the rows, negative towards the end of the list.
+    void wheel(int notches)
+    {
+        turnWheel(window, table->mapTo(window, table->rect().center()), notches);
+        VTTest::spinEventLoopOnce();
+    }
+
+    QTemporaryDir folder;
+    PhotoFolder photos;
+    VTDocumentWindow *window = nullptr;
+    VTAppDocument *document = nullptr;
+    std::shared_ptr<VTItemViewContents> contents;
+    VTListViewTableView *table = nullptr;
+};
+
+// An X clipboard that nobody owns (a fresh session, or after the program that copied quit) gives
+// data without a single format; Ctrl+V with it in a description brought the application down.
+TEST_F(OpenedGalleryListTest, CtrlVWithAnEmptyClipboardInADescriptionInsertsNothing)
+{
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    wheel(-1);
+    ASSERT_GT(table->verticalScrollBar()->value(), 0) << "the wheel turned the list";
+    const qsizetype chosen = rowsInSight().first();
+    QPlainTextEdit *description = row(chosen)->descriptionField();
+    doubleClick(description, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), description);
+    ASSERT_EQ(selection(), QList<qsizetype>{chosen});
+
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(description->toPlainText(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), description);
+    EXPECT_EQ(contents->itemCount(), 11) << "the paste went to the field, not to the rows";
+}
+
+// Tab goes into the row being edited, through its fields and on to the next row, never into
+// another photo's title, whichever rows the reused row views show.
+TEST_F(OpenedGalleryListTest, TabEntersTheChosenRowThenGoesFieldByFieldAndRowByRow)
+{
+    // As opened nothing is chosen: Tab enters the first row in sight.
+    ASSERT_EQ(QApplication::focusWidget(), table) << "the list panel gives the table the focus";
+    ASSERT_TRUE(selection().isEmpty());
+    wheel(-2);
+    const qsizetype opened = rowsInSight().first();
+    ASSERT_GT(opened, 0);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(opened)->titleField()) << "as opened";
+    EXPECT_EQ(selection(), QList<qsizetype>{opened});
+
+    // A row further down chosen with the mouse, once the views made first show other rows.
+    wheel(-12);
+    const QList<qsizetype> inSight = rowsInSight();
+    ASSERT_GE(inSight.size(), 2);
+    ASSERT_EQ(inSight.last(), 10) << "the wheel took the list to its end";
+    const qsizetype chosen = inSight.at(inSight.size() - 2);
+    ASSERT_NE(chosen, opened);
+    click(row(chosen)->imageView());
+    ASSERT_EQ(QApplication::focusWidget(), table);
+    ASSERT_EQ(selection(), QList<qsizetype>{chosen});
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->titleField()) << "chosen with the mouse";
+    EXPECT_EQ(row(chosen)->titleField()->selectedText().toStdString(), title(chosen).toStdString())
+        << "its own title, ready to be typed over";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->descriptionField());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->linkField());
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(row(chosen + 1));
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen + 1)->titleField());
+    EXPECT_EQ(selection(), QList<qsizetype>{chosen + 1});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), row(chosen)->linkField());
+    EXPECT_EQ(selection(), QList<qsizetype>{chosen});
+
+    // At the ends: after the last row's link Tab leaves the list; before the first row's title
+    // Shift+Tab comes back to the table.
+    wheel(-12);
+    ASSERT_TRUE(row(10)) << "in sight: " << VTIndexSet(rowsInSight()).toString().toStdString();
+    click(row(10)->linkField());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(table->rowOfWidget(QApplication::focusWidget()), -1);
+    EXPECT_EQ(selection(), QList<qsizetype>{10});
+    wheel(12);
+    ASSERT_TRUE(row(0));
+    click(row(0)->titleField());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(selection(), QList<qsizetype>{0});
+}
+
+// A row scrolled out of sight while its field is being edited takes its edit along; the focus
+// and the selection do not move on to whichever row the view comes to show.
+TEST_F(OpenedGalleryListTest, ARowScrolledAwayWhileEditedKeepsItsEditAndTheSelection)
+{
+    const qsizetype edited = rowsInSight().first();
+    click(row(edited)->titleField());
+    ASSERT_EQ(QApplication::focusWidget(), row(edited)->titleField());
+    press(Qt::Key_End);
+    type(QStringLiteral(" at dusk"));
+    wheel(-12);
+    ASSERT_FALSE(row(edited)) << "the row went out of sight";
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    EXPECT_EQ(selection(), QList<qsizetype>{edited});
+    EXPECT_EQ(title(edited), QStringLiteral("Photo %1 at dusk").arg(edited + 1));
 }
 
 } // namespace

@@ -25,6 +25,14 @@ TEST(FileDropURLs, ReadsLocalFilesFromURLsOrTheGnomeCopiedFilesForm)
     EXPECT_EQ(VTFileURLsFromMimeData(&gnome),
               (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.jpg")), QUrl::fromLocalFile(QStringLiteral("/tmp/d.png"))}));
 
+    // Stray bytes from another program: "%00" decodes to a NUL, which no path holds.
+    QMimeData nul;
+    nul.setData(QStringLiteral("text/uri-list"), "file:///tmp/a%00b.jpg\r\nfile:///tmp/c.jpg\r\n");
+    EXPECT_EQ(VTFileURLsFromMimeData(&nul), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/c.jpg"))});
+    QMimeData gnomeNul;
+    gnomeNul.setData(QStringLiteral("x-special/gnome-copied-files"), "copy\nfile:///tmp/a%00b.jpg");
+    EXPECT_TRUE(VTFileURLsFromMimeData(&gnomeNul).isEmpty());
+
     QMimeData webOnly;
     webOnly.setUrls({QUrl(QStringLiteral("https://example.org/a.jpg"))});
     EXPECT_TRUE(VTFileURLsFromMimeData(&webOnly).isEmpty());

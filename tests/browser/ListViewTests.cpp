@@ -2,6 +2,7 @@
 #include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
+#include "browser/VTGridViewPasteboard.h"
 #include "browser/VTListViewTableView.h"
 #include "browser/BrowserDropFixtures.h"
 #include "browser/ItemViewDocumentDouble.h"
@@ -13,15 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -198,6 +204,54 @@ TEST_F(ListViewTest, TabGoesThroughTheFieldsRowAfterRowAsTheListScrolls)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_TRUE(row(3)->linkField()->hasFocus());
     EXPECT_EQ(contents.selectedContentItems(), QList<qsizetype>{3});
+}
+
+// What Ctrl+V puts into a description is the plain text of the clipboard alone; what holds no
+// text leaves the field as it was. An X clipboard that nobody owns offers no format at all, which
+// Qt's own paste cannot take.
+TEST_F(ListViewTest, ADescriptionTakesOnlyThePlainTextOfWhatIsPasted)
+{
+    struct Case
+    {
+        const char *clipboard;
+        std::function<void(QMimeData &)> fill;
+        QString pasted;
+    };
+    const Case cases[] = {
+        {"text of two lines", [](QMimeData &data) { data.setText(QStringLiteral("at dawn\nnets")); },
+         QStringLiteral("at dawn\nnets")},
+        // An editor offering Markdown first: the asterisks were typed, they stay.
+        {"Markdown and its text",
+         [](QMimeData &data) {
+             data.setData(QStringLiteral("text/markdown"), "**Boats** & nets");
+             data.setText(QStringLiteral("**Boats** & nets"));
+         },
+         QStringLiteral("**Boats** & nets")},
+        {"HTML alone", [](QMimeData &data) { data.setHtml(QStringLiteral("<b>Nets</b>")); }, QString()},
+        {"an image", [](QMimeData &data) { data.setImageData(QImage(8, 8, QImage::Format_RGB32)); }, QString()},
+        {"bytes under this application's item formats",
+         [](QMimeData &data) {
+             data.setData(VTItemPropertiesMimeType, QByteArray("bplist00\xff\x01", 10));
+             data.setData(VTGridViewIndexesMimeType, QByteArray(3, '\0'));
+         },
+         QString()},
+        {"nothing at all", [](QMimeData &) {}, QString()},
+    };
+    addMissingItems(1);
+    QPlainTextEdit *description = row(0)->descriptionField();
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.clipboard);
+        auto *data = new QMimeData;
+        test.fill(*data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        description->setPlainText(QStringLiteral("Harbour "));
+        QTest::mouseClick(description->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        ASSERT_TRUE(description->hasFocus());
+        description->moveCursor(QTextCursor::End);
+        QTest::keyClick(window.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(description->toPlainText().toStdString(), (QStringLiteral("Harbour ") + test.pasted).toStdString());
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ListViewTest, RowsAreMadeOnlyForWhatShowsAndFollowTheirItemsAsTheyScroll)

@@ -4,7 +4,9 @@
 // breaks an invariant after a step. CI runs the fixed seeds and every seed that once failed
 // (replay-seeds.txt); scripts/random-input.sh runs a campaign of seeds for a given time.
 //
-// One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time):
+// One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time;
+// VISTREL_RANDOM_ACTION_SET=1 replays a seed found before the list's fields and the clipboard
+// were among the actions):
 //   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests
 //       --gtest_filter='RandomInputCampaign.*' 
 
@@ -15,15 +17,19 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
+#include "browser/VTListViewTableView.h"
 #include "platform/VTArrayAdditions.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -59,6 +65,8 @@ bool isHarmless(QtMsgType type, const QMessageLogContext &context, const QString
         "WebEngineContext used before",
         "Sandboxing disabled",
         "Unknown or unsupported skia image format",
+        // The machine's fonts cannot shape a script of text pasted from elsewhere.
+        "OpenType support missing for",
     };
     for (const char *text : expected) {
         if (message.contains(QLatin1String(text)))
@@ -122,14 +130,21 @@ int environmentNumber(const char *name, int fallback)
 class RandomInputRun
 {
 public:
-    explicit RandomInputRun(std::uint64_t seed) : m_seed(seed)
+    explicit RandomInputRun(std::uint64_t seed) : m_seed(seed), m_previousHome(qgetenv("HOME"))
     {
+        // Recovery copies and user defaults of its own (the test programs keep them below the home
+        // folder): another program running beside this one, as CTest and a campaign run them,
+        // leaves recovery copies that this run's start would open as documents of its own.
+        qputenv("HOME", m_home.path().toLocal8Bit());
         const char *formats[] = {"jpg", "png", "tiff", "webp", "bmp", "jpeg"};
         QStringList paths;
         for (int i = 0; i < 11; ++i)
             paths << m_photos.photo(i, formats[i % 6]);
         m_galleryPath = m_photos.path() + QStringLiteral("/Random.vistrel");
         m_ok = !makeGalleryFile(m_galleryPath, paths).isEmpty() && QFile::remove(paths.at(7));
+        // Photos a file manager may copy: in the gallery, one of them missing, and one not yet in it.
+        m_files = paths;
+        m_files << m_photos.photo(11, "png");
         const QString logPath = qEnvironmentVariable("VISTREL_RANDOM_LOG");
         if (!logPath.isEmpty()) {
             m_log.setFileName(logPath);
@@ -137,16 +152,24 @@ public:
         }
     }
 
+    ~RandomInputRun() { qputenv("HOME", m_previousHome); }
+
     // Runs until the limit or the first fault; the fault (with the seed and the last actions)
     // becomes the test's failure.
-    void run(RunLimits limits)
+    void run(RunLimits limits, RandomUser::Actions actions)
     {
         ASSERT_TRUE(m_ok) << "the gallery could not be made";
+        // As in a fresh X session, where nobody owns the clipboard.
+        QGuiApplication::clipboard()->setMimeData(RandomUser::emptyClipboard());
         VTDocumentWindow *window = startApplication({m_galleryPath});
         ASSERT_TRUE(window);
         // The missing photo's question, if the document asks one, is answered as a user would.
         RandomUser::dismissInterruptions();
-        note(QStringLiteral("seed %1: %2 actions or %3 s").arg(m_seed).arg(limits.actions).arg(limits.seconds));
+        note(QStringLiteral("seed %1: %2 actions or %3 s, action set %4")
+                 .arg(m_seed)
+                 .arg(limits.actions)
+                 .arg(limits.seconds)
+                 .arg(int(actions)));
 
         QStringList contained;
         VTApplication::setContainedExceptionObserver([&](const QString &text) { contained << text; });
@@ -160,7 +183,7 @@ public:
         dismisser.start();
 
         WarningWatch warnings;
-        RandomUser user(m_seed, window);
+        RandomUser user(m_seed, window, actions, m_files);
         QElapsedTimer clock;
         clock.start();
         int done = 0;
@@ -183,12 +206,14 @@ public:
         }
         dismisser.stop();
         VTApplication::setContainedExceptionObserver(failRunningTest);
+        QGuiApplication::clipboard()->clear();
         note(fault.isEmpty() ? QStringLiteral("ok after %1 actions").arg(done)
                              : QStringLiteral("FAILED after %1 actions: %2").arg(done).arg(fault));
         EXPECT_TRUE(fault.isEmpty()) << "seed " << m_seed << " failed after " << done << " actions: "
                                      << fault.toStdString() << "\nlast actions:\n"
                                      << lastActions().toStdString() << "replay: VISTREL_RANDOM_SEED=" << m_seed
                                      << " VISTREL_RANDOM_ACTIONS=" << done
+                                     << " VISTREL_RANDOM_ACTION_SET=" << int(actions)
                                      << " random_input_tests --gtest_filter='RandomInputCampaign.*'";
     }
 
@@ -215,6 +240,8 @@ private:
         const qsizetype last = contents->lastSelectedItemIndex();
         if (last != VTNotFound && (last < 0 || last >= count))
             return QStringLiteral("the last selected item %1 lies outside a list of %2").arg(last).arg(count);
+        if (const QString list = brokenListInvariant(window, *contents); !list.isEmpty())
+            return list;
         if (QWidget *focus = QApplication::focusWidget()) {
             QWidget *top = focus->window();
             if (top != window && !top->isModal() && !(top->windowFlags() & Qt::Popup)
@@ -222,6 +249,32 @@ private:
                 return QStringLiteral("the focus is on %1 outside the window").arg(
                     QLatin1String(focus->metaObject()->className()));
         }
+        return QString();
+    }
+
+    // The list's rows in sight show their own items, and a field with the focus belongs to one of
+    // them, the row chosen: typing goes into the photo the user sees chosen, never into a row
+    // put aside or another photo's.
+    static QString brokenListInvariant(VTDocumentWindow *window, const VTItemViewContents &contents)
+    {
+        auto *table = window->findChild<VTListViewTableView *>();
+        if (!table)
+            return QString();
+        for (qsizetype row = 0; row < table->rowCount(); ++row) {
+            VTItemMetadataView *view = table->viewForRow(row);
+            if (view && view->objectValue() != contents.itemAtIndex(row))
+                return QStringLiteral("the list's row %1 shows another item").arg(row);
+        }
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == table || !table->isAncestorOf(focus))
+            return QString();
+        const qsizetype row = table->rowOfWidget(focus);
+        if (row < 0)
+            return QStringLiteral("the focus is on a %1 of no row in sight").arg(QLatin1String(focus->metaObject()->className()));
+        if (!contents.selectedContentItems().contains(row))
+            return QStringLiteral("the focus is in row %1, which is not chosen (%2 are)")
+                .arg(row)
+                .arg(VTIndexSet(contents.selectedContentItems()).toString());
         return QString();
     }
 
@@ -245,8 +298,11 @@ private:
     }
 
     std::uint64_t m_seed;
+    QTemporaryDir m_home;
+    QByteArray m_previousHome;
     PhotoFolder m_photos;
     QString m_galleryPath;
+    QStringList m_files;
     bool m_ok = false;
     QFile m_log;
     std::deque<QString> m_last;
@@ -256,11 +312,17 @@ struct SeedRun
 {
     std::uint64_t seed;
     int actions;
+    RandomUser::Actions actionSet = RandomUser::LatestActions;
 };
 
 void PrintTo(const SeedRun &run, std::ostream *out)
 {
-    *out << "seed " << run.seed << ", " << run.actions << " actions";
+    *out << "seed " << run.seed << ", " << run.actions << " actions of set " << int(run.actionSet);
+}
+
+RandomUser::Actions actionSetNamed(int number)
+{
+    return number == int(RandomUser::Actions::Window) ? RandomUser::Actions::Window : RandomUser::LatestActions;
 }
 
 class RandomInputTest : public ::testing::TestWithParam<SeedRun>
@@ -270,7 +332,8 @@ protected:
 };
 
 // The seeds CI runs every time, and every seed that once found a fault (replay-seeds.txt, one
-// line each: seed, actions, # what it found), kept so that the fault stays fixed.
+// line each: seed, actions, the set of actions it ran with when it is not the latest, # what it
+// found), kept so that the fault stays fixed.
 std::vector<SeedRun> ciSeeds()
 {
     std::vector<SeedRun> runs{{1, 600}, {2, 600}, {4, 600}, {5, 600}};
@@ -282,7 +345,10 @@ std::vector<SeedRun> ciSeeds()
             const QStringList fields = line.split(QLatin1Char(' '));
             bool seedOk = false;
             bool actionsOk = false;
-            const SeedRun run{fields.value(0).toULongLong(&seedOk), fields.value(1).toInt(&actionsOk)};
+            bool setOk = false;
+            const int set = fields.value(2).toInt(&setOk);
+            const SeedRun run{fields.value(0).toULongLong(&seedOk), fields.value(1).toInt(&actionsOk),
+                              setOk ? actionSetNamed(set) : RandomUser::LatestActions};
             if (seedOk && actionsOk)
                 runs.push_back(run);
         }
@@ -292,7 +358,7 @@ std::vector<SeedRun> ciSeeds()
 
 TEST_P(RandomInputTest, TheWindowSurvivesRandomInput)
 {
-    RandomInputRun(GetParam().seed).run({GetParam().actions, 0});
+    RandomInputRun(GetParam().seed).run({GetParam().actions, 0}, GetParam().actionSet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::ValuesIn(ciSeeds()),
@@ -309,7 +375,8 @@ TEST(RandomInputCampaign, OneSeedFromTheEnvironment)
         GTEST_SKIP() << "VISTREL_RANDOM_SEED is not set";
     std::fprintf(stderr, "random input: seed %llu\n", static_cast<unsigned long long>(seed));
     const int actions = environmentNumber("VISTREL_RANDOM_ACTIONS", 0);
-    RandomInputRun(seed).run({actions, environmentNumber("VISTREL_RANDOM_SECONDS", actions > 0 ? 0 : 60)});
+    RandomInputRun(seed).run({actions, environmentNumber("VISTREL_RANDOM_SECONDS", actions > 0 ? 0 : 60)},
+                             actionSetNamed(environmentNumber("VISTREL_RANDOM_ACTION_SET", int(RandomUser::LatestActions))));
     VTDocumentController::shared().discardAllDocuments();
 }
 

@@ -1,17 +1,29 @@
 #include "RandomUser.h"
 
+#include "AppTestSupport.h"
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTFileDropURLs.h"
+#include "browser/VTGridViewPasteboard.h"
+#include "browser/VTItemMetadataView.h"
+#include "browser/VTListViewTableView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -64,6 +76,20 @@ const KeyStroke Keys[] = {
     {Qt::Key_Minus, {}, "-"},
 };
 
+// What is typed into a row's fields: letters, markup characters and, in a description, new lines.
+const QString FieldLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABC,.<>&\"'#\n");
+
+// Texts other programs put on the clipboard.
+const char16_t *const ForeignTexts[] = {
+    u"Harbour at dawn",
+    u"line one\nline two\n\nline four",
+    u"<b>not markup</b> & \"quotes\" 'apostrophes'",
+    u"https://example.org/gallery?photo=1&size=large#top",
+    u"\u00dcn\u00efc\u00f8d\u00e9 \u2014 \u2603 \u6f22\u5b57 \u05e2\u05d1\u05e8\u05d9\u05ea",
+    u"\t tabs\tand  spaces \r\n",
+    u"",
+};
+
 QString describe(QPoint point)
 {
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
@@ -88,7 +114,15 @@ QWindow *windowHandleOf(QWidget *window)
 
 } // namespace
 
-RandomUser::RandomUser(std::uint64_t seed, QWidget *window) : m_state(seed), m_window(window) {}
+RandomUser::RandomUser(std::uint64_t seed, QWidget *window, Actions actions, QStringList files)
+    : m_state(seed), m_window(window), m_actions(actions), m_files(std::move(files))
+{
+}
+
+QMimeData *RandomUser::emptyClipboard()
+{
+    return new QMimeData;
+}
 
 std::uint64_t RandomUser::next()
 {
@@ -140,15 +174,27 @@ QString RandomUser::act()
 {
     if (!m_window)
         return QStringLiteral("no window");
-    const int kind = below(100);
+    // Each action's share of a hundred, in turn; keys take the rest.
+    struct Share
+    {
+        int percent;
+        QString (RandomUser::*act)();
+    };
+    static const Share window[] = {{30, &RandomUser::click}, {15, &RandomUser::drag}, {8, &RandomUser::wheel}};
+    static const Share listFieldsAndClipboard[] = {{22, &RandomUser::click}, {11, &RandomUser::drag},
+                                                   {6, &RandomUser::wheel}, {22, &RandomUser::listField},
+                                                   {5, &RandomUser::copyElsewhere}};
+    const bool withFields = m_actions == Actions::WindowListFieldsAndClipboard;
+    const Share *shares = withFields ? listFieldsAndClipboard : window;
+    const qsizetype shareCount = withFields ? std::size(listFieldsAndClipboard) : std::size(window);
+    int kind = below(100);
     QString done;
-    if (kind < 30)
-        done = click();
-    else if (kind < 45)
-        done = drag();
-    else if (kind < 53)
-        done = wheel();
-    else
+    for (qsizetype i = 0; i < shareCount && done.isNull(); ++i) {
+        if (kind < shares[i].percent)
+            done = (this->*shares[i].act)();
+        kind -= shares[i].percent;
+    }
+    if (done.isNull())
         done = key();
     // Most actions follow each other quickly; now and then the user waits and the window
     // catches up (thumbnails, deferred calls, the recovery copy).
@@ -208,13 +254,18 @@ QString RandomUser::wheel()
     const QPoint point = anyPoint();
     const int notches = below(7) - 3;
     const Qt::KeyboardModifiers modifiers = chance(20) ? Qt::ControlModifier : Qt::NoModifier;
-    QWidget *target = m_window->childAt(point);
-    if (!target)
-        target = m_window;
-    const QPointF local = target->mapFrom(m_window, QPointF(point));
-    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    if (m_actions == Actions::Window) {
+        // The first set gave the turn to the widget under the pointer alone.
+        QWidget *target = m_window->childAt(point);
+        if (!target)
+            target = m_window;
+        const QPointF local = target->mapFrom(m_window, QPointF(point));
+        QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    } else {
+        VTAppTest::turnWheel(m_window, point, notches, modifiers);
+    }
     return QStringLiteral("wheel %1%2 notches at %3").arg(describe(modifiers)).arg(notches).arg(describe(point));
 }
 
@@ -240,6 +291,204 @@ QString RandomUser::key()
     const KeyStroke &stroke = Keys[below(int(std::size(Keys)))];
     QTest::keyClick(window, Qt::Key(stroke.key), stroke.modifiers);
     return QStringLiteral("key %1").arg(QLatin1String(stroke.name));
+}
+
+VTListViewTableView *RandomUser::shownList()
+{
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    if (!documentWindow)
+        return nullptr;
+    if (documentWindow->visiblePanel() != 404) {
+        QTest::keyClick(windowHandleOf(m_window), Qt::Key_2, Qt::ControlModifier);
+        // A switch that does not end in time leaves the list unshown: the action says so.
+        (void)QTest::qWaitFor([documentWindow] {
+            VTAppDocument *document = documentWindow->document();
+            return !document || !document->panelSwitchingInProgress();
+        });
+    }
+    auto *table = documentWindow->findChild<VTListViewTableView *>();
+    return table && table->isVisible() && table->rowCount() > 0 ? table : nullptr;
+}
+
+QString RandomUser::listField()
+{
+    // Drawn before anything about the window is read (see anyPoint).
+    const int slot = below(6);
+    const int fieldIndex = below(3);
+    const int gesture = below(9);
+    const int across = below(100);
+    const int down = below(100);
+    const int count = 1 + below(6);
+    QString typed;
+    if (gesture == 4) {
+        for (int i = 0; i < count; ++i)
+            typed += FieldLetters.at(below(int(FieldLetters.size())));
+    }
+
+    QWindow *window = windowHandleOf(m_window);
+    VTListViewTableView *table = shownList();
+    if (!table)
+        return QStringLiteral("list field: the list has no rows");
+    if (gesture == 5) {
+        const bool forward = across < 70;
+        for (int i = 0; i < count; ++i)
+            QTest::keyClick(window, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        return QStringLiteral("list: %1 %2 times").arg(forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab")).arg(count);
+    }
+    if (gesture == 6) {
+        const int notches = across < 50 ? -count : count;
+        VTAppTest::turnWheel(m_window, table->mapTo(m_window, QPoint(table->width() * down / 100, table->height() / 2)),
+                             notches);
+        return QStringLiteral("list: wheel %1 notches").arg(notches);
+    }
+
+    // The row `slot` places below the first in sight, or the last in sight.
+    qsizetype row = qMax<qsizetype>(0, table->rowAtPoint(QPoint(0, 0))) + slot;
+    while (row > 0 && !table->viewForRow(row))
+        --row;
+    VTItemMetadataView *view = table->viewForRow(row);
+    if (!view)
+        return QStringLiteral("list field: no row in sight");
+    static const char *const fieldNames[] = {"title", "description", "link"};
+    QWidget *field = fieldIndex == 0   ? static_cast<QWidget *>(view->titleField())
+                     : fieldIndex == 1 ? static_cast<QWidget *>(view->descriptionField())
+                                       : static_cast<QWidget *>(view->linkField());
+    const QRect shown = field->visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return QStringLiteral("list field: row %1's %2 is scrolled away").arg(row).arg(QLatin1String(fieldNames[fieldIndex]));
+    const QPoint at = field->mapTo(m_window, shown.topLeft() + QPoint(shown.width() * across / 100, shown.height() * down / 100));
+    const QString where = QStringLiteral("row %1's %2 at %3").arg(row).arg(QLatin1String(fieldNames[fieldIndex]), describe(at));
+    switch (gesture) {
+    case 0:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        return QStringLiteral("list: click %1").arg(where);
+    case 1:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at);
+        return QStringLiteral("list: Shift+click %1").arg(where);
+    case 2:
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        return QStringLiteral("list: double click %1").arg(where);
+    case 3:
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::ShiftModifier, at);
+        return QStringLiteral("list: Shift+double click %1").arg(where);
+    case 4:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        for (const QChar letter : std::as_const(typed)) {
+            if (letter == QLatin1Char('\n'))
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                QTest::keyClick(window, letter.toLatin1());
+        }
+        return QStringLiteral("list: click %1, type '%2'").arg(where, QString(typed).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    case 7:
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        return QStringLiteral("list: click %1, Ctrl+V").arg(where);
+    default:
+        return QStringLiteral("list: %1 %2").arg(pasteFromContextMenu(at), where);
+    }
+}
+
+QString RandomUser::pasteFromContextMenu(QPoint at)
+{
+    QTest::mouseClick(windowHandleOf(m_window), Qt::RightButton, Qt::NoModifier, at);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return QStringLiteral("right click, no menu, on");
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste")))
+            paste = action;
+    }
+    QString done;
+    if (!paste)
+        done = QStringLiteral("menu without Paste on");
+    else if (!paste->isEnabled())
+        done = QStringLiteral("menu with Paste disabled on");
+    else {
+        paste->trigger();
+        done = QStringLiteral("menu Paste on");
+    }
+    menu->close();
+    return done;
+}
+
+QByteArray RandomUser::anyBytes(int maximumLength)
+{
+    QByteArray bytes;
+    const int length = below(maximumLength + 1);
+    for (int i = 0; i < length; ++i)
+        bytes.append(char(below(256)));
+    return bytes;
+}
+
+QString RandomUser::copyElsewhere()
+{
+    const int kind = below(9);
+    auto *data = emptyClipboard();
+    QString what;
+    switch (kind) {
+    case 0:
+        what = QStringLiteral("nothing (an empty clipboard)");
+        break;
+    case 1:
+    case 2: {
+        QString text = QString::fromUtf16(ForeignTexts[below(int(std::size(ForeignTexts)))]);
+        if (kind == 2)
+            text = text.repeated(1 + below(400));
+        data->setText(text);
+        what = QStringLiteral("text of %1 characters").arg(text.size());
+        break;
+    }
+    case 3: {
+        QImage image(1 + below(64), 1 + below(64), QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(QRgb(below(0x1000000))));
+        data->setImageData(image);
+        what = QStringLiteral("an image of %1 x %2").arg(image.width()).arg(image.height());
+        break;
+    }
+    case 4: {
+        const int which = below(4);
+        const int file = below(100);
+        QList<QUrl> urls;
+        if ((which == 0 || which == 3) && !m_files.isEmpty())
+            urls << QUrl::fromLocalFile(m_files.at(file % m_files.size()));
+        if (which == 1 || which == 3)
+            urls << QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("no-such-photo-%1.jpg").arg(file)));
+        if (which == 2 || which == 3)
+            urls << QUrl(QStringLiteral("https://example.org/photo-%1.jpg").arg(file));
+        data->setUrls(urls);
+        what = QStringLiteral("URLs %1").arg(QUrl::toStringList(urls).join(QLatin1Char(' ')));
+        break;
+    }
+    case 5:
+    case 6: {
+        QByteArray properties = chance(50) ? QByteArray("bplist00") : QByteArray();
+        properties += anyBytes(64);
+        data->setData(VTItemPropertiesMimeType, properties);
+        if (kind == 6)
+            data->setData(VTGridViewIndexesMimeType, anyBytes(32));
+        what = QStringLiteral("%1 stray bytes as items%2").arg(properties.size()).arg(kind == 6 ? QStringLiteral(" and indexes") : QString());
+        break;
+    }
+    case 7: {
+        const QString text = QString::fromUtf16(ForeignTexts[below(int(std::size(ForeignTexts)))]);
+        data->setData(QStringLiteral("text/markdown"), QByteArray("**") + text.toUtf8() + "**");
+        data->setHtml(QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()));
+        data->setText(text);
+        what = QStringLiteral("Markdown, HTML and text");
+        break;
+    }
+    default: {
+        const QByteArray bytes = anyBytes(48);
+        data->setData(VTGnomeCopiedFilesMimeType, QByteArray("copy\n") + bytes);
+        data->setData(QStringLiteral("text/uri-list"), QByteArray("file:///") + bytes);
+        what = QStringLiteral("%1 stray bytes as copied files").arg(bytes.size());
+        break;
+    }
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+    return QStringLiteral("another program copies %1").arg(what);
 }
 
 QString RandomUser::dismissInterruptions()
