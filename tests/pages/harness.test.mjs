@@ -18,7 +18,7 @@ describe('a sound gallery', () => {
   test('loads every image without errors and shows the hostile title as text', async () => {
     await page.expectImagesLoaded();
     await page.expectTextAppears(HOSTILE_TITLE, '#title');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('waits for what a click and a key reveal, and screenshots the result', async () => {
@@ -28,7 +28,7 @@ describe('a sound gallery', () => {
     const png = await readFile(file);
     assert.equal(png.subarray(1, 4).toString(), 'PNG');
     assert.equal(png.readUInt32BE(16), 1024, 'screenshot width');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('axe finds nothing serious on it', async () => {
@@ -54,13 +54,13 @@ describe('a faulty gallery', () => {
     assert.deepEqual(broken.sort(), ['images/not-an-image.png', 'x']);
   });
 
-  test('reports the console error, the failed request and the dialog', () => {
+  test('reports the console error, the failed request and the dialog', async () => {
     assert.ok(page.consoleErrors.includes('deliberate fixture error'), page.consoleErrors.join('\n'));
     assert.ok(page.failedRequests.some((request) => request.url.endsWith('/x')),
       JSON.stringify(page.failedRequests));
     assert.deepEqual(page.offsiteRequests, ['https://example.invalid/offsite.css']);
     assert.deepEqual(page.dialogs, ['alert: 1']);
-    assert.throws(() => page.expectClean(), /problems on file:/);
+    await assert.rejects(page.expectClean(), /problems on file:/);
   });
 
   test('does not count a title parsed as markup as text', async () => {
@@ -76,6 +76,45 @@ test('the HTML validator reports the faulty page\'s errors and nothing on the so
   assert.deepEqual(errors.filter((error) => !error.startsWith(fixturePath('broken.html'))), []);
   assert.ok(errors.some((error) => /“img” is missing .*“src”/.test(error)), errors.join('\n'));
   assert.ok(errors.some((error) => /Stray end tag “script”/.test(error)), errors.join('\n'));
+});
+
+describe('image loads the page gives up', () => {
+  // Loads of addresses ending in ?held-... wait until the page gives them up or is stopped.
+  let page;
+  before(async () => {
+    page = await browser.open(fixturePath('given-up-loads.html'));
+    await page.page.route((url) => url.search.startsWith('?held-'), () => {});
+  });
+  after(async () => { await page?.page.close(); });
+
+  const named = (suffix) => (request) => request.url().endsWith(suffix);
+  const requested = (suffix) => page.page.waitForRequest(named(suffix));
+  const aborted = (suffix) => page.page.waitForEvent('requestfailed', named(suffix));
+  const short = (url) => url.slice(url.indexOf('images/'));
+
+  test('counts an abort the page caused by changing an image\'s source as given up, every other as failed', async () => {
+    // Two images share the load of held-c: giving one of them up aborts nothing.
+    let waits = [requested('held-a'), requested('held-b'), requested('held-c')];
+    await page.page.evaluate(() => startLoads());
+    await Promise.all(waits);
+    waits = [aborted('held-a'), aborted('held-b')];
+    await page.page.evaluate(() => giveUp());
+    await Promise.all(waits);
+    // held-a again: its one note of a load given up was taken by the first abort.
+    waits = [requested('held-a')];
+    await page.page.evaluate(() => askAgain());
+    await Promise.all(waits);
+    waits = [aborted('held-a'), aborted('held-c')];
+    await page.page.evaluate(() => window.stop());
+    await Promise.all(waits);
+    await page.settled();
+
+    assert.deepEqual(page.abandonedImageLoads.map(({ url }) => short(url)).sort(),
+      ['images/blue.png?held-b', 'images/red.png?held-a']);
+    assert.deepEqual(page.failedRequests.map(({ url, error }) => `${short(url)} ${error}`).sort(),
+      ['images/red.png?held-a net::ERR_ABORTED', 'images/red.png?held-c net::ERR_ABORTED']);
+    await assert.rejects(page.expectClean(), /problems on file:/);
+  });
 });
 
 describe('accessibility problems on the faulty gallery', () => {

@@ -49,7 +49,7 @@ describe('Lumenfix exported as a web site', () => {
     await page.expectImagesLoaded();
     assert.equal(await page.page.evaluate(() => typeof window.jQuery), 'function');
     await page.screenshot('lumenfix-export-page');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('moves with the arrow keys and shows descriptions line by line, as text', async () => {
@@ -64,7 +64,7 @@ describe('Lumenfix exported as a web site', () => {
     await page.screenshot('lumenfix-export-hostile-caption');
     await page.pressAndWait('ArrowLeft', title('Second'));
     assert.equal(await page.page.evaluate(() => window.lxIndex), 1);
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('moves by swiping and by the bullets', async () => {
@@ -84,6 +84,6 @@ describe('Lumenfix exported as a web site', () => {
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.lumenfix-overlay', { state: 'hidden' });
     assert.equal(await page.page.evaluate(() => window.lxIndex), undefined);
-    page.expectClean();
+    await page.expectClean();
   });
 });

@@ -90,7 +90,7 @@ describe('Marquel exported as a web site', () => {
     await page.expectImagesLoaded();
     await page.screenshot('marquel-export-last');
     assert.equal(await page.page.evaluate(() => window.__ran), undefined);
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('links web, mail and relative addresses only, and never runs a script link', async () => {
@@ -114,7 +114,7 @@ describe('Marquel exported as a web site', () => {
       assert.deepEqual(followed, link.startsWith('javascript:') ? [] : [link], link);
     }
     assert.equal(await page.page.evaluate(() => window.__ran), undefined);
-    page.expectClean();
+    await page.expectClean();
   });
 });
 
@@ -140,7 +140,7 @@ describe('Marquel exported with the reel hidden', () => {
     await page.page.waitForFunction(() => window.mqIndex === 0);
     await page.expectImagesLoaded();
     await page.screenshot('marquel-export-reel-hidden');
-    page.expectClean();
+    await page.expectClean();
   });
 });
 

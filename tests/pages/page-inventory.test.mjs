@@ -17,7 +17,7 @@ before(async () => {
   await page.expectImagesLoaded();
   await page.page.waitForFunction(`(${INVENTORY})('settled') === 'true'`, null, { polling: 100 });
   inventory = JSON.parse(await page.page.evaluate(`(${INVENTORY})('inventory')`));
-  page.expectClean();
+  await page.expectClean();
 });
 after(async () => {
   await browser?.close();

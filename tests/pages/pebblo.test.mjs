@@ -65,7 +65,35 @@ describe('Pebblo exported as a web site', () => {
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
     assert.equal(await page.page.evaluate(() => window.pbIndex), undefined);
-    page.expectClean();
+    await page.expectClean();
+  });
+
+  test('moving on or closing before a large image arrives gives its load up cleanly', async () => {
+    // A page of its own: the large images must not be in its cache yet. They are held back, as
+    // on a slow disk, until the overlay has moved on from the first and closed on the second: it
+    // drops both loads, and Chromium aborts them.
+    const slow = await browser.open(gallery.indexPage());
+    try {
+      const large = await slow.page.$$eval('ul.vt-pebblo_thumbs li a', (links) => links.map((link) => link.href));
+      const held = (url) => large.includes(url.href);
+      const aborted = large.slice(0, 2).map((url) => slow.page.waitForEvent('requestfailed', (request) => request.url() === url));
+      await slow.page.route(held, () => {});
+      await slow.page.click('ul.vt-pebblo_thumbs li:nth-child(1) a');
+      await slow.waitFor('.pebblo-overlay:not(.pebblo-hidden) .pebblo-title');
+      await slow.pressAndWait('ArrowRight', '.pebblo-title:text-is("Second")');
+      await slow.page.keyboard.press('Escape');
+      await slow.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
+      await Promise.all(aborted);
+      await slow.page.unroute(held);
+      // Nothing is left behind: the next image opens and loads.
+      await slow.clickAndWait('ul.vt-pebblo_thumbs li:nth-child(3) a', OPEN);
+      await slow.expectImagesLoaded();
+      await slow.settled();
+      assert.deepEqual(slow.abandonedImageLoads.map(({ url }) => url).sort(), large.slice(0, 2).sort());
+      await slow.expectClean();
+    } finally {
+      await slow.page.close();
+    }
   });
 
   test('shows the title and caption readable against what lies behind them in the default colours', async () => {
@@ -102,7 +130,7 @@ describe('Pebblo exported as a web site', () => {
     assert.ok(size.width <= 300 - 80 && size.height <= 250 - 120, JSON.stringify(size));
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('keeps Tab inside the open overlay', async () => {
@@ -115,7 +143,7 @@ describe('Pebblo exported as a web site', () => {
     }
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('follows web, mail and relative links only', async () => {
@@ -149,7 +177,7 @@ describe('Pebblo exported as a web site', () => {
       await page.page.keyboard.press('Escape');
       await page.page.waitForSelector('.pebblo-overlay', { state: 'hidden' });
     }
-    page.expectClean();
+    await page.expectClean();
   });
 });
 
@@ -182,7 +210,7 @@ describe('Pebblo exported with the large images off', () => {
         assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, 'the script link ran');
         assert.equal(await page.page.$$eval('.pebblo-overlay:not(.pebblo-hidden)', (open) => open.length), 0);
         if (openLinks) await page.screenshot('pebblo-export-large-images-off');
-        page.expectClean();
+        await page.expectClean();
       } finally {
         await browser.close();
         await linked.remove();

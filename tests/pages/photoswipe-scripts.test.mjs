@@ -157,7 +157,7 @@ window.initVTPhotoSwipeFromDOM("#gallery", galleryOptions);</script></div></body
       await page.pressAndWait('Enter', ready);
       assert.equal(await page.page.textContent('.pswp__counter'), '2 / 2');
       await page.screenshot(`photoswipe-scripts-${name}`);
-      page.expectClean();
+      await page.expectClean();
     });
   }
 
@@ -176,7 +176,7 @@ window.initVTPhotoSwipeFromDOM("#gallery", galleryOptions);</script></div></body
     });
     assert.ok(Math.abs(shown.height - shown.width * shown.naturalHeight / shown.naturalWidth) < 1
       && shown.height <= shown.cell, JSON.stringify(shown));
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('the preview page object answers every call with the overlay closed and open', async () => {
@@ -227,6 +227,6 @@ window.initVTPhotoSwipeFromDOM("#gallery", galleryOptions);</script></div></body
     assert.equal(await page.page.$$eval('#gallery li', (items) => items.length), 1);
     assert.equal(await page.page.textContent('#gallery figcaption'), 'one\n<i>two</i>');
     await page.screenshot('photoswipe-scripts-preview');
-    page.expectClean();
+    await page.expectClean();
   });
 });

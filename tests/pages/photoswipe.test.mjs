@@ -76,7 +76,7 @@ describe('PhotoSwipe exported as a web site', () => {
     await page.pressAndWait('ArrowLeft', `${TITLE}:text-is("Second")`);
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.pswp--open', { state: 'detached' });
-    page.expectClean();
+    await page.expectClean();
   });
 });
 
@@ -103,6 +103,6 @@ describe('PhotoSwipe exported with black icons', () => {
     const image = await page.page.$eval('.pswp__button--close', (button) => getComputedStyle(button).backgroundImage);
     assert.match(image, /default-skin-black\.(png|svg)/);
     await page.screenshot('photoswipe-export-black-skin');
-    page.expectClean();
+    await page.expectClean();
   });
 });

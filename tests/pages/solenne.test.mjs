@@ -65,7 +65,7 @@ describe('Solenne exported as a web site', () => {
       .filter((step) => getComputedStyle(step).opacity !== '0' || step.getAnimations().length > 0)
       .map((step) => step.id || step.className));
     assert.deepEqual(showing, []);
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('moves between the slides by its buttons and the arrow keys', async () => {
@@ -96,7 +96,7 @@ describe('Solenne exported as a web site', () => {
     assert.ok(await page.page.evaluate(() => document.activeElement !== document.querySelector('.solenne-next')));
     assert.ok(await page.page.evaluate(() => !/#/.test(window.location.href)), 'the address changed');
     assert.equal(await page.page.evaluate(() => window.__linkRan), undefined);
-    page.expectClean();
+    await page.expectClean();
     await page.page.close();
   });
 
@@ -118,7 +118,7 @@ describe('Solenne exported as a web site', () => {
       return found;
     }, ACTIVE);
     assert.deepEqual(covered, []);
-    page.expectClean();
+    await page.expectClean();
     await page.page.close();
   });
 
@@ -132,7 +132,7 @@ describe('Solenne exported as a web site', () => {
     assert.deepEqual(links, ['https://example.com/first', null, 'mailto:someone@example.com']);
     // A linked image is named by its text.
     assert.equal(await page.page.$eval('.solenne-slideshow .step:nth-child(1) img', (image) => image.alt), HOSTILE_TITLE);
-    page.expectClean();
+    await page.expectClean();
     await page.page.close();
   });
 
@@ -161,7 +161,7 @@ describe('Solenne exported as a web site', () => {
       assert.ok(gap >= 450, `moved after ${gap} ms`);
       assert.ok(gap < 1500, `waited ${gap} ms`);
     }
-    page.expectClean();
+    await page.expectClean();
     await page.page.close();
   });
 });

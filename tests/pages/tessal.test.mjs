@@ -54,7 +54,7 @@ describe('Tessal exported as a web site', () => {
     await page.waitFor('a.thumb img.tessal-thumb-initial');
     await page.expectImagesLoaded();
     await page.screenshot('tessal-export-page');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('draws the initial thumbnail whole, at the first thumbnail\'s own size', async () => {
@@ -77,7 +77,7 @@ describe('Tessal exported as a web site', () => {
     await page.expectTextAppears(HOSTILE_TITLE, '.tessal-grid-thumbs');
     await page.expectTextAppears('Third', '.tessal-grid-thumbs');
     await page.screenshot('tessal-export-grid');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('moves through the lightbox with the arrow keys and shows the two-line description', async () => {
@@ -97,7 +97,7 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('moves by swiping and fits the image into a smaller window', async () => {
@@ -116,7 +116,7 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('keeps Tab inside the open grid and lightbox', async () => {
@@ -141,7 +141,7 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('Enter on Next or Previous can be pressed again and again', async () => {
@@ -162,7 +162,7 @@ describe('Tessal exported as a web site', () => {
     await page.page.waitForSelector('.tessal-lightbox', { state: 'hidden' });
     await page.page.keyboard.press('Escape');
     await page.page.waitForSelector('.tessal-grid', { state: 'hidden' });
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('keeps a very long title and description inside the lightbox image', async () => {
@@ -192,7 +192,7 @@ describe('Tessal exported as a web site', () => {
     });
     assert.deepEqual(overflow, []);
     await page.screenshot('tessal-export-long-caption');
-    page.expectClean();
+    await page.expectClean();
   });
 
   test('follows web, mail and relative links only: a script link never runs', async () => {
@@ -250,7 +250,7 @@ describe('Tessal exported as a web site', () => {
         assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(url)} ran as script`);
       }
     }
-    page.expectClean();
+    await page.expectClean();
   });
 });
 

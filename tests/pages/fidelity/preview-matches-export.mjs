@@ -221,7 +221,7 @@ for (const theme of THEMES) {
         problems.push(...pictureDifferences(preview, exported).map((d) => `${where}: picture ${d}`));
         problems.push(...cutPhotos(theme, exported).map((d) => `${where}: exported photo ${d}`));
       }
-      page.expectClean();
+      await page.expectClean();
       assert.deepEqual(problems, [], `${theme.name}: the preview and the export differ`);
     } finally {
       await gallery.remove();

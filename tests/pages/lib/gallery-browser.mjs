@@ -2,12 +2,16 @@
 // visitor would run into: console errors, requests that failed or left the machine, images that
 // did not load, user text that turned into markup, accessibility faults (axe-core).
 //
+// One image load is no failure: a load the page's own script gave up while it was still running,
+// by giving the image another source or none (a view closed, or moved on, before its large image
+// arrived). Chromium aborts it, and rightly; every other aborted request is still a failure.
+//
 //   const browser = await GalleryBrowser.launch();
 //   const page = await browser.open('/path/to/export/index.html');
 //   await page.expectImagesLoaded();
 //   await page.clickAndWait('.thumb a', '.lightbox img');
 //   await page.screenshot('theme-lightbox');
-//   page.expectClean();
+//   await page.expectClean();
 //   await browser.close();
 
 import assert from 'node:assert/strict';
@@ -45,6 +49,73 @@ export const HOSTILE_TITLE = `<img src="x" onerror="alert(1)"></script>'"\\ &amp
 
 const DEFAULT_TIMEOUT_MS = 10_000;
 
+// Where the page keeps the image loads its own script gave up (recordAbandonedImageLoads).
+const ABANDONED_IMAGE_LOADS = 'vistrel.abandonedImageLoads';
+
+// Runs in every page and frame before its own scripts. Each time a script replaces or removes the
+// source of an <img> (in the document or not) whose load is still running, and no other image is
+// loading the same address, the address is noted: Chromium aborts that load next. The checker
+// takes one note for each aborted image request it excuses, so an abort with no note of its own
+// (window.stop(), a load another image still waited for) stays a failure. The src property and
+// setAttribute/removeAttribute (jQuery's attr, removeAttr and prop among them) are watched; a
+// source changed any other way leaves no note, and its abort is reported.
+function recordAbandonedImageLoads(key) {
+  const abandoned = [];
+  const scripted = new Set();
+  const seen = new WeakSet();
+  const withoutFragment = (url) => url.split('#')[0];
+  const loadingAddress = (image) => (image.complete ? '' : withoutFragment(image.currentSrc || image.src));
+  const otherLoadingImages = (image) => {
+    const images = [...document.images];
+    for (const reference of scripted) {
+      const other = reference.deref();
+      if (other) images.push(other); else scripted.delete(reference);
+    }
+    return images.filter((other) => other !== image);
+  };
+  const sourceChanging = (image, next) => {
+    try {
+      if (!seen.has(image)) {
+        seen.add(image);
+        scripted.add(new WeakRef(image));
+      }
+      const address = loadingAddress(image);
+      if (!address) return;
+      const nextAddress = next === null ? '' : withoutFragment(new URL(next, document.baseURI).href);
+      if (nextAddress === address) return;
+      if (otherLoadingImages(image).some((other) => loadingAddress(other) === address)) return;
+      abandoned.push(address);
+    } catch {
+      // An address that does not parse is the page's business; the change itself goes ahead.
+    }
+  };
+  Object.defineProperty(window, Symbol.for(key), {
+    value: (address) => {
+      const at = abandoned.indexOf(address);
+      if (at >= 0) abandoned.splice(at, 1);
+      return at >= 0;
+    },
+  });
+  const source = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+  Object.defineProperty(HTMLImageElement.prototype, 'src', {
+    ...source,
+    set(value) {
+      sourceChanging(this, String(value));
+      source.set.call(this, value);
+    },
+  });
+  const isSource = (element, name) => element instanceof HTMLImageElement && String(name).toLowerCase() === 'src';
+  const { setAttribute, removeAttribute } = Element.prototype;
+  Element.prototype.setAttribute = function (name, value) {
+    if (isSource(this, name)) sourceChanging(this, String(value));
+    return setAttribute.apply(this, arguments);
+  };
+  Element.prototype.removeAttribute = function (name) {
+    if (isSource(this, name) && this.hasAttribute('src')) sourceChanging(this, null);
+    return removeAttribute.apply(this, arguments);
+  };
+}
+
 export function buildDir() {
   return process.env.VISTREL_BUILD_DIR || path.join(repositoryDir, 'build');
 }
@@ -76,6 +147,7 @@ export class GalleryBrowser {
         ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
         viewport: { width: 1024, height: 768 },
       });
+      await context.addInitScript(recordAbandonedImageLoads, ABANDONED_IMAGE_LOADS);
       return new GalleryBrowser(context, userDataDir);
     } catch (error) {
       await rm(userDataDir, { recursive: true, force: true });
@@ -110,6 +182,10 @@ export class GalleryPage {
     this.page = page;
     this.consoleErrors = [];
     this.failedRequests = [];
+    // Image loads the page's own script gave up, which Chromium aborted: no failure.
+    this.abandonedImageLoads = [];
+    // Aborted image requests still being told apart (abandoned or failed).
+    this.unsettled = [];
     this.offsiteRequests = [];
     this.dialogs = [];
     page.setDefaultTimeout(DEFAULT_TIMEOUT_MS);
@@ -118,7 +194,14 @@ export class GalleryPage {
     });
     page.on('pageerror', (error) => this.consoleErrors.push(`uncaught: ${error.message}`));
     page.on('requestfailed', (request) => {
-      this.failedRequests.push({ url: request.url(), error: request.failure()?.errorText ?? '' });
+      const failure = { url: request.url(), error: request.failure()?.errorText ?? '' };
+      if (failure.error === 'net::ERR_ABORTED' && request.resourceType() === 'image') {
+        this.unsettled.push(GalleryPage.abandonedByPage(request).then((abandoned) => {
+          (abandoned ? this.abandonedImageLoads : this.failedRequests).push(failure);
+        }));
+      } else {
+        this.failedRequests.push(failure);
+      }
     });
     // Observed as well as routed: a request the router never sees is still recorded.
     page.on('request', (request) => this.noteRequest(request.url()));
@@ -129,6 +212,23 @@ export class GalleryPage {
       this.dialogs.push(`${dialog.type()}: ${dialog.message()}`);
       dialog.dismiss().catch(() => {});
     });
+  }
+
+  // True when the page's own script gave up this image load (recordAbandonedImageLoads); the note
+  // was made before Chromium aborted the load, so it is there when the abort is reported. A frame
+  // gone meanwhile answers nothing: the abort then counts as a failure.
+  static async abandonedByPage(request) {
+    try {
+      return await request.frame().evaluate(([key, address]) => window[Symbol.for(key)]?.(address) ?? false,
+        [ABANDONED_IMAGE_LOADS, request.url().split('#')[0]]);
+    } catch {
+      return false;
+    }
+  }
+
+  // Resolves once every aborted image request reported so far is told apart.
+  async settled() {
+    while (this.unsettled.length) await Promise.all(this.unsettled.splice(0));
   }
 
   noteRequest(url) {
@@ -274,7 +374,8 @@ export class GalleryPage {
 
   // Fails listing every console error, failed request, request that left the machine and dialog
   // recorded so far.
-  expectClean() {
+  async expectClean() {
+    await this.settled();
     assert.deepEqual(
       { consoleErrors: this.consoleErrors, failedRequests: this.failedRequests,
         offsiteRequests: this.offsiteRequests, dialogs: this.dialogs },

@@ -56,7 +56,7 @@ export function describeSharedGalleryChecks(theme) {
       const page = await browser.open(gallery.indexPage());
       try {
         await check(page);
-        page.expectClean();
+        await page.expectClean();
       } finally {
         await page.page.close();
       }
