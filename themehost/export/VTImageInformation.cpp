@@ -216,7 +216,15 @@ std::optional<QVariantMap> VTImageInformation::exportedImageInfoForImageAtIndex(
                                                                                 const VTDocumentData &documentData,
                                                                                 bool asThumb)
 {
-    const qsizetype exportedIndex = VTExportedImageMap(documentData).exportedIndexOfCollectionIndex(index);
+    return exportedImageInfoForImageAtIndex(index, documentData, VTExportedImageMap(documentData), asThumb);
+}
+
+std::optional<QVariantMap> VTImageInformation::exportedImageInfoForImageAtIndex(qsizetype index,
+                                                                                const VTDocumentData &documentData,
+                                                                                const VTExportedImageMap &map,
+                                                                                bool asThumb)
+{
+    const qsizetype exportedIndex = map.exportedIndexOfCollectionIndex(index);
     if (exportedIndex == VTNotFound)
         return std::nullopt;
     return imageInfoForImageAtIndex(index, exportedIndex, documentData, asThumb);
