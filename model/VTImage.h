@@ -168,7 +168,8 @@ public:
     Framing largeFraming() const { return {m_largeZoom, m_largeOffset, m_largeRotation, m_largeCrop}; }
 
     // 0 copies the thumbnail framing to the large image, 1 the other way; other values do
-    // nothing. Goes through the plain setters, so each copied value is undoable and posted.
+    // nothing. Goes through the plain setters, so each copied value is undoable and posted; a
+    // value both framings already share is left alone.
     void syncThumbAndImagePropertiesInDirection(qint64 direction);
 
     // Document and posting.
@@ -213,6 +214,7 @@ private:
                                       const QVariant &newValue);
     void storeFileStatus(VTImageFileStatus fileStatus);
     void setSourceSize(QSizeF size);
+    void storeMeasuredSourceSize(QSizeF measured);
     void remeasureSubstitutedSourceSize();
 
     std::shared_ptr<VTSecurityBookmark> m_fileBookmark;
