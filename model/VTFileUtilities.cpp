@@ -1,5 +1,6 @@
 #include "model/VTFileUtilities.h"
 
+#include "model/VTFileWork.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
 #include "platform/VTLocalizedString.h"
@@ -10,6 +11,8 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -24,24 +27,15 @@ bool isPackageFolder(const QFileInfo &info)
     return info.isDir() && packageExtensions.contains(info.suffix().toLower());
 }
 
-void appendBookmark(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &path)
-{
-    result.append(VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(path)));
-}
+// A file met while collecting, and what became of it.
+struct CollectedFile {
+    QString path;
+    bool wanted = false;
+    std::shared_ptr<VTSecurityBookmark> bookmark;
+};
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
-// Appends the file when its type is wanted, else names it as skipped.
-void collectFile(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &path, const QStringList &types,
-                 QStringList *skippedFiles)
-{
-    if (QLSFileConformsToTypes(types, path))
-        appendBookmark(result, path);
-    else if (skippedFiles)
-        skippedFiles->append(path);
-}
-
-void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QString &folder,
-                     const QStringList &types, QStringList *skippedFiles)
+void listFolder(std::vector<CollectedFile> &files, const QString &folder)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -51,10 +45,10 @@ void collectInFolder(QList<std::shared_ptr<VTSecurityBookmark>> &result, const Q
             continue;
         if (entry.isDir()) {
             if (!isPackageFolder(entry))
-                collectInFolder(result, entry.filePath(), types, skippedFiles);
+                listFolder(files, entry.filePath());
             continue;
         }
-        collectFile(result, entry.filePath(), types, skippedFiles);
+        files.push_back({entry.filePath()});
     }
 }
 
@@ -156,6 +150,7 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
                               const std::optional<QStringList> &types, QStringList *skippedFiles)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
+    std::vector<CollectedFile> files;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
@@ -163,8 +158,21 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
         if (!info.exists())
             continue;
         if (info.isDir())
-            collectInFolder(result, info.filePath(), wanted, skippedFiles);
+            listFolder(files, info.filePath());
         else
-            collectFile(result, info.filePath(), wanted, skippedFiles);
+            files.push_back({info.filePath()});
+    }
+    // A file's type is read from its first bytes and its bookmark from the file system: for a
+    // folder of thousands of photos, those waits go side by side.
+    VTDoFileWorkConcurrently(files, [&wanted](CollectedFile &file) {
+        file.wanted = QLSFileConformsToTypes(wanted, file.path);
+        if (file.wanted)
+            file.bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(file.path));
+    });
+    for (CollectedFile &file : files) {
+        if (file.wanted)
+            result.append(std::move(file.bookmark));
+        else if (skippedFiles)
+            skippedFiles->append(file.path);
     }
 }

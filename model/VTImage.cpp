@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTFileUtilities.h"
+#include "model/VTFileWork.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmarkCoding.h"
 #include "model/VTTildePaths.h"
@@ -13,6 +14,8 @@
 #include "platform/VTValue.h"
 
 #include <QHash>
+
+#include <vector>
 
 // What an undoable setter is known by: its key, the name of its undo step and its change type.
 struct VTImageUndoableKey {
@@ -513,6 +516,30 @@ void VTImage::ensureSourceSize()
         return;
     const QUrl url = m_fileBookmark ? m_fileBookmark->securityURL() : QUrl();
     storeMeasuredSourceSize(url.isEmpty() ? QSizeF(0, 0) : QLSPixelSizeOfImageAtURL(url));
+}
+
+void VTImage::ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images)
+{
+    struct Measurement {
+        VTImage *image;
+        QUrl url;
+        QSizeF size;
+    };
+    std::vector<Measurement> measurements;
+    for (const std::shared_ptr<VTImage> &image : images) {
+        if (image && image->m_sourceSize == QSizeF(0, 0)) {
+            const QUrl url = image->m_fileBookmark ? image->m_fileBookmark->securityURL() : QUrl();
+            measurements.push_back({image.get(), url, {}});
+        }
+    }
+    if (measurements.empty())
+        return;
+    VTDoFileWorkConcurrently(measurements, [](Measurement &measurement) {
+        if (!measurement.url.isEmpty())
+            measurement.size = QLSPixelSizeOfImageAtURL(measurement.url);
+    });
+    for (const Measurement &measurement : measurements)
+        measurement.image->storeMeasuredSourceSize(measurement.size);
 }
 
 void VTImage::storeMeasuredSourceSize(QSizeF measured)

@@ -126,6 +126,9 @@ public:
     // measured again once its file is found again or its bookmark changes.
     QSizeF sourceSize() const { return m_sourceSize; }
     void ensureSourceSize();
+    // The same for many images, their files read side by side on several threads. Called on
+    // the thread the images belong to; it returns once every one is measured.
+    static void ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images);
 
     // Texts.
     QString title() const { return m_title; }
