@@ -110,11 +110,27 @@ void VTGridView::setReadOnly(bool readOnly)
 
 VTGridViewLayoutItem *VTGridView::layoutItemForItem(const VTGridViewItem *item) const
 {
-    for (VTGridViewLayoutItem *layoutItem : m_layoutItems) {
-        if (layoutItem->gridViewItem() == item)
-            return layoutItem;
+    if (!item)
+        return nullptr;
+    const auto lookUp = [&]() -> VTGridViewLayoutItem * {
+        if (!m_layoutItemByItemValid) {
+            m_layoutItemByItem.clear();
+            m_layoutItemByItem.reserve(m_layoutItems.size());
+            for (VTGridViewLayoutItem *layoutItem : m_layoutItems) {
+                if (const VTGridViewItem *held = layoutItem->gridViewItem())
+                    m_layoutItemByItem.insert(held, layoutItem);
+            }
+            m_layoutItemByItemValid = true;
+        }
+        return m_layoutItemByItem.value(item);
+    };
+    VTGridViewLayoutItem *layoutItem = lookUp();
+    // An item destroyed while listed leaves its address behind, and a new item may get it.
+    if (layoutItem && layoutItem->gridViewItem() != item) {
+        m_layoutItemByItemValid = false;
+        layoutItem = lookUp();
     }
-    return nullptr;
+    return layoutItem;
 }
 
 void VTGridView::setInDrag(bool inDrag)
@@ -315,8 +331,12 @@ void VTGridView::contentItemsInserted(const VTIndexSet &indexes)
             layoutItem = new VTGridViewLayoutItem(this, item);
         layoutItem->setSelected(contents->itemIsSelected(index));
         m_layoutItems.insert(std::clamp<qsizetype>(index, 0, m_layoutItems.size()), layoutItem);
-        if (m_delegate)
-            m_delegate->didAddItem(item, index);
+    }
+    m_layoutItemByItemValid = false;
+    // Told once every item has its place, so that the delegate's look-ups find a settled list.
+    if (m_delegate) {
+        for (qsizetype index : indexes)
+            m_delegate->didAddItem(contents->itemAtIndex(index), index);
     }
     relayout();
 }
@@ -327,6 +347,7 @@ void VTGridView::contentItemsRemoved(const VTIndexSet &indexes)
         if (*it < 0 || *it >= m_layoutItems.size())
             continue;
         VTGridViewLayoutItem *gone = m_layoutItems.takeAt(*it);
+        m_layoutItemByItemValid = false;
         m_removedLayoutItems.append({gone->gridViewItem(), gone});
         if (m_delegate)
             m_delegate->didRemoveItemAtIndex(*it);

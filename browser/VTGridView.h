@@ -207,6 +207,10 @@ private:
     VTGridViewDelegate *m_delegate = nullptr;
     EmptyClickBlock m_emptyClickBlock;
     QList<VTGridViewLayoutItem *> m_layoutItems;
+    // The layout item of each item, built on the first look-up after the list changed: the
+    // delegate looks up every item added, thousands in one import.
+    mutable QHash<const VTGridViewItem *, VTGridViewLayoutItem *> m_layoutItemByItem;
+    mutable bool m_layoutItemByItemValid = false;
     // Layout items of the items just removed. The contents move items as a removal followed by
     // an insertion, so an item that comes back at once gets its own layout item again (its
     // picture, selection and place in a running animation); the rest go on the next turn.

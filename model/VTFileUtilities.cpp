@@ -1,5 +1,6 @@
 #include "model/VTFileUtilities.h"
 
+#include "model/VTFileWork.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
 #include "platform/VTLocalizedString.h"
@@ -10,6 +11,8 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -30,39 +33,16 @@ std::function<void(const QString &)> &imageBookmarkProbe()
     return probe;
 }
 
-// What a collection gives besides the bookmarks: the files met and not taken.
-struct Collection {
-    QList<std::shared_ptr<VTSecurityBookmark>> &result;
-    const QStringList &types;
-    QStringList *skippedFiles;
-    QStringList *missingFiles;
-
-    void name(QStringList *list, const QString &path) const
-    {
-        if (list)
-            list->append(path);
-    }
+// A file met while collecting, and what became of it.
+struct CollectedFile {
+    QString path;
+    bool wanted = false;
+    bool exists = true;
+    std::shared_ptr<VTSecurityBookmark> bookmark;
 };
 
-// Appends the file when its type is wanted, else names it as skipped. A file can go at any
-// moment after its folder was listed: one gone is named as missing, never taken for a file of
-// another type nor dropped without a word.
-void collectFile(const Collection &collection, const QString &path)
-{
-    if (!QLSFileConformsToTypes(collection.types, path)) {
-        collection.name(QFileInfo::exists(path) ? collection.skippedFiles : collection.missingFiles, path);
-        return;
-    }
-    if (const auto &probe = imageBookmarkProbe())
-        probe(path);
-    std::shared_ptr<VTSecurityBookmark> bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(path));
-    if (!bookmark)
-        collection.name(collection.missingFiles, path);
-    collection.result.append(std::move(bookmark));
-}
-
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
-void collectInFolder(const Collection &collection, const QString &folder)
+void listFolder(std::vector<CollectedFile> &files, const QString &folder)
 {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -72,10 +52,10 @@ void collectInFolder(const Collection &collection, const QString &folder)
             continue;
         if (entry.isDir()) {
             if (!isPackageFolder(entry))
-                collectInFolder(collection, entry.filePath());
+                listFolder(files, entry.filePath());
             continue;
         }
-        collectFile(collection, entry.filePath());
+        files.push_back({entry.filePath()});
     }
 }
 
@@ -181,15 +161,38 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
                               QStringList *missingFiles)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
-    const Collection collection{result, wanted, skippedFiles, missingFiles};
+    std::vector<CollectedFile> files;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile() || url.toLocalFile().isEmpty())
             continue;
         const QFileInfo info(url.toLocalFile());
         if (info.isDir())
-            collectInFolder(collection, info.filePath());
+            listFolder(files, info.filePath());
         else
-            collectFile(collection, info.filePath());
+            files.push_back({info.filePath()});
+    }
+    // A file's type is read from its first bytes and its bookmark from the file system: for a
+    // folder of thousands of photos, those waits go side by side. A file can go at any moment
+    // after its folder was listed: one gone is named as missing, never taken for a file of
+    // another type nor dropped without a word.
+    const auto &probe = imageBookmarkProbe();
+    VTDoFileWorkConcurrently(files, [&wanted, &probe](CollectedFile &file) {
+        file.wanted = QLSFileConformsToTypes(wanted, file.path);
+        if (!file.wanted) {
+            file.exists = QFileInfo::exists(file.path);
+            return;
+        }
+        if (probe)
+            probe(file.path);
+        file.bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(file.path));
+        file.exists = file.bookmark != nullptr;
+    });
+    for (CollectedFile &file : files) {
+        QStringList *named = !file.exists ? missingFiles : !file.wanted ? skippedFiles : nullptr;
+        if (named)
+            named->append(file.path);
+        if (file.wanted)
+            result.append(std::move(file.bookmark));
     }
 }
 

@@ -51,5 +51,5 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
                               QStringList *skippedFiles = nullptr, QStringList *missingFiles = nullptr);
 // For tests: `probe` runs with the path of each file taken, after its folder was listed and its
 // type read, just before its bookmark is made, so that a test can take the file away at that
-// moment. An empty function, the default, runs nothing.
+// moment. It may run on several threads at once. An empty function, the default, runs nothing.
 void QLSSetImageBookmarkProbe(std::function<void(const QString &path)> probe);

@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTFileUtilities.h"
+#include "model/VTFileWork.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmarkCoding.h"
 #include "model/VTTildePaths.h"
@@ -11,6 +12,10 @@
 #include "platform/VTNotificationCenter.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
+
+#include <QHash>
+
+#include <vector>
 
 // What an undoable setter is known by: its key, the name of its undo step and its change type.
 struct VTImageUndoableKey {
@@ -67,6 +72,12 @@ QVariant boxedBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark)
 {
     return bookmark ? QVariant::fromValue(bookmark) : VTValue::null();
 }
+
+// Exact equality: Qt's own comparison of points and sizes allows a small difference.
+bool sameValue(double a, double b) { return a == b; }
+bool sameValue(qint64 a, qint64 b) { return a == b; }
+bool sameValue(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
+bool sameValue(QSizeF a, QSizeF b) { return a.width() == b.width() && a.height() == b.height(); }
 
 // A zoom of exactly 0 means "never set" and is kept as 1.0; everything else is stored as given.
 double stored(double zoom) { return zoom == 0.0 ? 1.0 : zoom; }
@@ -256,8 +267,16 @@ void VTImage::registerUndoSetValue(const QString &key, const QVariant &oldValue)
 
 void VTImage::nameUndoAction(const VTImageUndoableKey &key)
 {
-    if (VTUndoManager *undo = undoManager())
-        undo->setActionName(VTLocalizedString(key.actionNameKey, key.actionNameDefault));
+    // Every setter names its step, thousands of times in one command over a large gallery, so
+    // each name is looked up once. Only images with a document name steps: the GUI thread's.
+    static QHash<QString, QString> localizedNames;
+    VTUndoManager *undo = undoManager();
+    if (!undo)
+        return;
+    auto name = localizedNames.constFind(key.actionNameKey);
+    if (name == localizedNames.cend())
+        name = localizedNames.insert(key.actionNameKey, VTLocalizedString(key.actionNameKey, key.actionNameDefault));
+    undo->setActionName(*name);
 }
 
 void VTImage::postImageChangedNotification(const QString &changeType, const QVariant &oldValue,
@@ -381,16 +400,26 @@ void VTImage::setLargeCrop(QSizeF crop, bool fromALinkedProperty)
 
 void VTImage::syncThumbAndImagePropertiesInDirection(qint64 direction)
 {
+    // A value the other framing already has is not set again: a theme change syncs every image
+    // of the gallery, and each set is an undo step and a change for the preview.
+    const auto copy = [this](const auto &from, const auto &to, auto setter) {
+        if (!sameValue(from, to))
+            (this->*setter)(from);
+    };
+    using Zoom = void (VTImage::*)(double);
+    using Offset = void (VTImage::*)(QPointF);
+    using Rotation = void (VTImage::*)(qint64);
+    using Crop = void (VTImage::*)(QSizeF);
     if (direction == 0) {
-        setLargeZoom(m_thumbZoom);
-        setLargeOffset(m_thumbOffset);
-        setLargeRotation(m_thumbRotation);
-        setLargeCrop(m_thumbCrop);
+        copy(m_thumbZoom, m_largeZoom, Zoom(&VTImage::setLargeZoom));
+        copy(m_thumbOffset, m_largeOffset, Offset(&VTImage::setLargeOffset));
+        copy(m_thumbRotation, m_largeRotation, Rotation(&VTImage::setLargeRotation));
+        copy(m_thumbCrop, m_largeCrop, Crop(&VTImage::setLargeCrop));
     } else if (direction == 1) {
-        setThumbZoom(m_largeZoom);
-        setThumbOffset(m_largeOffset);
-        setThumbRotation(m_largeRotation);
-        setThumbCrop(m_largeCrop);
+        copy(m_largeZoom, m_thumbZoom, Zoom(&VTImage::setThumbZoom));
+        copy(m_largeOffset, m_thumbOffset, Offset(&VTImage::setThumbOffset));
+        copy(m_largeRotation, m_thumbRotation, Rotation(&VTImage::setThumbRotation));
+        copy(m_largeCrop, m_thumbCrop, Crop(&VTImage::setThumbCrop));
     }
 }
 
@@ -486,7 +515,35 @@ void VTImage::ensureSourceSize()
     if (m_sourceSize != QSizeF(0, 0))
         return;
     const QUrl url = m_fileBookmark ? m_fileBookmark->securityURL() : QUrl();
-    const QSizeF measured = url.isEmpty() ? QSizeF(0, 0) : QLSPixelSizeOfImageAtURL(url);
+    storeMeasuredSourceSize(url.isEmpty() ? QSizeF(0, 0) : QLSPixelSizeOfImageAtURL(url));
+}
+
+void VTImage::ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images)
+{
+    struct Measurement {
+        VTImage *image;
+        QUrl url;
+        QSizeF size;
+    };
+    std::vector<Measurement> measurements;
+    for (const std::shared_ptr<VTImage> &image : images) {
+        if (image && image->m_sourceSize == QSizeF(0, 0)) {
+            const QUrl url = image->m_fileBookmark ? image->m_fileBookmark->securityURL() : QUrl();
+            measurements.push_back({image.get(), url, {}});
+        }
+    }
+    if (measurements.empty())
+        return;
+    VTDoFileWorkConcurrently(measurements, [](Measurement &measurement) {
+        if (!measurement.url.isEmpty())
+            measurement.size = QLSPixelSizeOfImageAtURL(measurement.url);
+    });
+    for (const Measurement &measurement : measurements)
+        measurement.image->storeMeasuredSourceSize(measurement.size);
+}
+
+void VTImage::storeMeasuredSourceSize(QSizeF measured)
+{
     m_sourceSizeSubstituted = measured.isEmpty();
     setSourceSize(m_sourceSizeSubstituted ? SubstituteSourceSize : measured);
 }

@@ -126,6 +126,9 @@ public:
     // measured again once its file is found again or its bookmark changes.
     QSizeF sourceSize() const { return m_sourceSize; }
     void ensureSourceSize();
+    // The same for many images, their files read side by side on several threads. Called on
+    // the thread the images belong to; it returns once every one is measured.
+    static void ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images);
 
     // Texts.
     QString title() const { return m_title; }
@@ -168,7 +171,8 @@ public:
     Framing largeFraming() const { return {m_largeZoom, m_largeOffset, m_largeRotation, m_largeCrop}; }
 
     // 0 copies the thumbnail framing to the large image, 1 the other way; other values do
-    // nothing. Goes through the plain setters, so each copied value is undoable and posted.
+    // nothing. Goes through the plain setters, so each copied value is undoable and posted; a
+    // value both framings already share is left alone.
     void syncThumbAndImagePropertiesInDirection(qint64 direction);
 
     // Document and posting.
@@ -213,6 +217,7 @@ private:
                                       const QVariant &newValue);
     void storeFileStatus(VTImageFileStatus fileStatus);
     void setSourceSize(QSizeF size);
+    void storeMeasuredSourceSize(QSizeF measured);
     void remeasureSubstitutedSourceSize();
 
     std::shared_ptr<VTSecurityBookmark> m_fileBookmark;

@@ -13,6 +13,8 @@
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
 
+#include <atomic>
+
 namespace {
 
 const QString InsertImagesActionKey = QStringLiteral("imageCollection.insertImagesActionName");
@@ -68,6 +70,12 @@ std::shared_ptr<VTImage> imageFromProperties(std::shared_ptr<VTSecurityBookmark>
                            large);
 }
 
+quint64 nextImageListGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 [[maybe_unused]] const bool registered = [] {
     VTCodingRegistry::registerClass({QStringLiteral("VTImageCollection"), QStringLiteral("NSObject")},
                                     [](VTKeyedUnarchiver &coder) -> VTCodingPtr {
@@ -78,7 +86,7 @@ std::shared_ptr<VTImage> imageFromProperties(std::shared_ptr<VTSecurityBookmark>
 
 } // namespace
 
-VTImageCollection::VTImageCollection()
+VTImageCollection::VTImageCollection() : m_imageListGeneration(nextImageListGeneration())
 {
     announceCounts();
     m_imageChanges = VTNotificationCenter::defaultCenter().addObserver(
@@ -114,6 +122,7 @@ std::shared_ptr<VTImageCollection> VTImageCollection::createWithCoder(VTKeyedUna
         if (std::shared_ptr<VTImage> image = VTCodingValue::objectAs<VTImage>(value))
             collection->m_images.append(std::move(image));
     }
+    collection->imagesDidChange();
     collection->announceCounts();
     return collection;
 }
@@ -135,6 +144,7 @@ void VTImageCollection::setImages(const Images &images)
         copies.append(std::move(copy));
     }
     m_images = std::move(copies);
+    imagesDidChange();
     announceCounts();
 }
 
@@ -145,11 +155,25 @@ std::shared_ptr<VTImage> VTImageCollection::imageAtIndex(qsizetype index) const
 
 qsizetype VTImageCollection::indexOfImage(const VTImage *image) const
 {
-    for (qsizetype i = 0; i < m_images.size(); ++i) {
-        if (m_images.at(i).get() == image)
-            return i;
+    return image ? indexOfSender(VTNotificationSender(image).identity()) : VTNotFound;
+}
+
+qsizetype VTImageCollection::indexOfSender(const void *identity) const
+{
+    if (!m_indexBySenderValid) {
+        m_indexBySender.clear();
+        m_indexBySender.reserve(m_images.size());
+        for (qsizetype i = 0; i < m_images.size(); ++i)
+            m_indexBySender.insert(VTNotificationSender(m_images.at(i).get()).identity(), i);
+        m_indexBySenderValid = true;
     }
-    return VTNotFound;
+    return m_indexBySender.value(identity, VTNotFound);
+}
+
+void VTImageCollection::imagesDidChange()
+{
+    m_indexBySenderValid = false;
+    m_imageListGeneration = nextImageListGeneration();
 }
 
 qsizetype VTImageCollection::missingImageCount() const
@@ -181,6 +205,9 @@ VTUndoManager *VTImageCollection::undoManager() const
 
 void VTImageCollection::setShouldPostNotifications(bool shouldPost)
 {
+    // File changes made while quiet went unseen.
+    if (shouldPost && !m_shouldPostNotifications)
+        m_imageListGeneration = nextImageListGeneration();
     m_shouldPostNotifications = shouldPost;
     for (const std::shared_ptr<VTImage> &image : m_images)
         image->setShouldPostNotifications(shouldPost);
@@ -244,15 +271,14 @@ void VTImageCollection::insertFileAliases(const VTFileReferences &references, co
 
     registerUndo([this, indexes] { removeImages(indexes, true); }, InsertImagesActionKey, InsertImagesActionDefault);
 
-    qsizetype k = 0;
-    for (qsizetype index : indexes) {
+    Images images;
+    images.reserve(references.size());
+    for (qsizetype k = 0; k < references.size(); ++k) {
         const std::shared_ptr<VTSecurityBookmark> &reference = references.at(k);
-        std::shared_ptr<VTImage> image =
-            properties.isEmpty() ? VTImage::create(reference) : imageFromProperties(reference, properties.at(k));
-        adopt(*image);
-        m_images.insert(index, std::move(image));
-        ++k;
+        images.append(properties.isEmpty() ? VTImage::create(reference)
+                                           : imageFromProperties(reference, properties.at(k)));
     }
+    place(images, indexes);
 
     if (notify && m_controller)
         m_controller->imageCollectionDidAdd(references, indexes);
@@ -265,19 +291,28 @@ void VTImageCollection::insertImages(const Images &images, const VTIndexSet &ind
 
     registerUndo([this, indexes] { removeImages(indexes, true); }, InsertImagesActionKey, InsertImagesActionDefault);
 
+    place(images, indexes);
     VTFileReferences references;
-    qsizetype k = 0;
-    for (qsizetype index : indexes) {
-        const std::shared_ptr<VTImage> &image = images.at(k++);
-        adopt(*image);
-        m_images.insert(index, image);
-        if (notify)
+    if (notify) {
+        for (const std::shared_ptr<VTImage> &image : images)
             references.append(image->fileBookmark());
     }
 
     if (notify && m_controller)
         m_controller->imageCollectionDidAdd(references, indexes);
     announceCounts();
+}
+
+void VTImageCollection::place(const Images &images, const VTIndexSet &indexes)
+{
+    // Every image is adopted before any is placed: adopting may change a linked framing, and
+    // those changes then find the list as it was, not half filled.
+    for (const std::shared_ptr<VTImage> &image : images)
+        adopt(*image);
+    qsizetype k = 0;
+    for (qsizetype index : indexes)
+        m_images.insert(index, images.at(k++));
+    imagesDidChange();
 }
 
 // Removing
@@ -300,6 +335,7 @@ void VTImageCollection::removeImages(const VTIndexSet &indexes, bool notify)
         m_controller->imageCollectionWillRemove(indexes);
     for (auto it = indexes.toList().crbegin(); it != indexes.toList().crend(); ++it)
         m_images.removeAt(*it);
+    imagesDidChange();
     if (notify && m_controller)
         m_controller->imageCollectionDidRemove(indexes);
     announceCounts();
@@ -331,6 +367,7 @@ void VTImageCollection::moveImages(const VTIndexSet &indexes, qsizetype toIndex,
     // Collected from the highest index down, so each insertion in front keeps the original order.
     for (const std::shared_ptr<VTImage> &image : moving)
         m_images.insert(destination, image);
+    imagesDidChange();
 
     registerUndo([this, destination, indexes] { moveImages(destination, indexes, true); }, MoveImagesActionKey,
                  MoveImagesActionDefault);
@@ -358,6 +395,7 @@ void VTImageCollection::moveImages(qsizetype startIndex, const VTIndexSet &toInd
             ++destination;
         m_images.insert(index, moving.at(k++));
     }
+    imagesDidChange();
 
     registerUndo([this, toIndexes, destination] { moveImages(toIndexes, destination, true); }, MoveImagesActionKey,
                  MoveImagesActionDefault);
@@ -373,16 +411,13 @@ void VTImageCollection::imageInCollectionPropertyChanged(const VTNotification &n
 {
     if (!m_shouldPostNotifications)
         return;
-    qsizetype index = VTNotFound;
-    for (qsizetype i = 0; i < m_images.size(); ++i) {
-        if (VTNotificationSender(m_images.at(i).get()) == notification.object()) {
-            index = i;
-            break;
-        }
-    }
+    const qsizetype index = indexOfSender(notification.object().identity());
     if (index == VTNotFound)
         return;
     QVariantMap userInfo = notification.userInfo();
+    const QString changeType = userInfo.value(VTPropertyChangeTypeKey).toString();
+    if (changeType == VTImagePropertyChangeTypeFileStatus || changeType == VTImagePropertyChangeTypeFileBookmark)
+        m_imageListGeneration = nextImageListGeneration();
     userInfo.insert(VTPropertyChangeImageIndexKey, QVariant::fromValue(quint64(index)));
     VTNotificationCenter::defaultCenter().post(VTImagePropertyChangedNotification, this, userInfo);
 }

@@ -5,6 +5,7 @@
 #include "platform/VTIndexSet.h"
 #include "platform/VTObserverToken.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     std::shared_ptr<VTImage> imageAtIndex(qsizetype index) const;
     // VTNotFound when the image is not in this collection.
     qsizetype indexOfImage(const VTImage *image) const;
+    // Changes whenever an image is inserted, removed or moved, or an image's file is found, lost
+    // or replaced; never the same for two collections. What is worked out from the list and its
+    // files (which images are exported) stays valid while this number stays the same.
+    quint64 imageListGeneration() const { return m_imageListGeneration; }
     qsizetype missingImageCount() const;
     // An undoable title change of the image at `index`.
     void updateTitleForItem(qsizetype index, const QString &title);
@@ -104,11 +109,21 @@ private:
     VTImageCollection();
 
     void adopt(VTImage &image);
+    // Adopts `images` and puts them at `indexes` (checked by the caller).
+    void place(const Images &images, const VTIndexSet &indexes);
     void registerUndo(std::function<void()> inverse, const QString &actionNameKey, const QString &actionNameDefault);
     void announceCounts();
+    void imagesDidChange();
+    qsizetype indexOfSender(const void *identity) const;
     void imageInCollectionPropertyChanged(const VTNotification &notification);
 
     Images m_images;
+    // Every image's index by its identity as a notification sender, built on the first look-up
+    // after the list changed: image changes come one per setter, so a whole-gallery command
+    // would otherwise scan the list once per image.
+    mutable QHash<const void *, qsizetype> m_indexBySender;
+    mutable bool m_indexBySenderValid = false;
+    quint64 m_imageListGeneration = 0;
     std::shared_ptr<VTImageCollectionController> m_controller;
     QPointer<VTDocument> m_document;
     bool m_shouldPostNotifications = true;

@@ -9,6 +9,7 @@
 #include "platform/VTArrayAdditions.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/export/VTImageInformation.h"
+#include "themehost/preview/VTPreviewRequestBuilder.h"
 #include "themehost/plugins/VTPlugIn.h"
 
 bool VTAppDocument::areVistrelPreviewUpdatesEnabled() const
@@ -44,10 +45,8 @@ bool VTAppDocument::isUndoingOrRedoing() const
 
 std::optional<QVariantMap> VTAppDocument::exportedImageInfo(qsizetype index, bool asThumb) const
 {
-    const std::shared_ptr<VTDocumentData> data = documentData();
-    if (!data)
-        return std::nullopt;
-    return VTImageInformation::exportedImageInfoForImageAtIndex(index, *data, asThumb);
+    // The request builder keeps the gallery's exported-image map from one change to the next.
+    return m_requestBuilder->exportedImageInfo(index, asThumb);
 }
 
 QVariantList VTAppDocument::exportedImageInfoArray(bool forThumbs) const

@@ -16,6 +16,7 @@
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
+#include "model/VTFileWork.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
@@ -171,17 +172,26 @@ qsizetype VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bo
     for (const QString &path : std::as_const(missing))
         unreadable.append(VTImageSource::missing(path));
     // An image whose header already says it cannot be made is reported, not imported; size is
-    // no reason here, the export scales what it renders.
-    VTFileReferences references;
+    // no reason here, the export scales what it renders. The headers are read side by side.
+    struct Check {
+        std::shared_ptr<VTSecurityBookmark> bookmark;
+        QString path;
+        VTError error;
+    };
+    std::vector<Check> checks;
     for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(found)) {
-        if (!bookmark)
-            continue;
-        const VTImageSource source =
-            VTImageSource::read(bookmark->cachedURL().toLocalFile(), std::numeric_limits<qint64>::max());
-        if (source.isUsable())
-            references.append(bookmark);
+        if (bookmark)
+            checks.push_back({bookmark, bookmark->cachedURL().toLocalFile(), {}});
+    }
+    VTDoFileWorkConcurrently(checks, [](Check &check) {
+        check.error = VTImageSource::read(check.path, std::numeric_limits<qint64>::max()).error();
+    });
+    VTFileReferences references;
+    for (const Check &check : checks) {
+        if (check.error.isNull())
+            references.append(check.bookmark);
         else
-            unreadable.append(source.error());
+            unreadable.append(check.error);
     }
 
     const qsizetype count = contents->itemCount();

@@ -55,6 +55,12 @@ VTAppDocument::AspectRatioArray aspectRatioArray(const std::shared_ptr<VTImageCo
     if (!collection)
         return ratios;
     ratios.reserve(qsizetype(collection->imageCount()));
+    QList<std::shared_ptr<VTImage>> found;
+    for (const std::shared_ptr<VTImage> &image : collection->images()) {
+        if (image->fileStatus() == VTImageFileStatusFound)
+            found.append(image);
+    }
+    VTImage::ensureSourceSizes(found);
     for (const std::shared_ptr<VTImage> &image : collection->images()) {
         if (image->fileStatus() != VTImageFileStatusFound) {
             ratios.append(std::nullopt);

@@ -2,6 +2,7 @@
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
 #include "model/VTPropertyChange.h"
+#include "platform/VTArrayAdditions.h"
 #include "platform/VTException.h"
 #include "platform/VTValue.h"
 
@@ -238,6 +239,52 @@ TEST(VTImageCollection, RepostsChangesOfItsOwnImagesWithTheirIndex)
     EXPECT_EQ(info.value(VTPropertyChangeTypeKey).toString(), VTImagePropertyChangeTypeThumbRotation);
     EXPECT_TRUE(VTValue::equal(info.value(VTPropertyChangeNewKey), VTValue::fromInteger(90)));
     EXPECT_EQ(reposts.notifications.size(), 2u) << "only the two collections' own images are re-posted";
+}
+
+TEST(VTImageCollection, RepostedIndexesFollowInsertionsRemovalsMovesAndUndo)
+{
+    // Every image's re-posted index, and indexOfImage, after each change of the list: an index
+    // remembered from before the change would name another image.
+    Gallery gallery(5);
+    const auto image = [](const char *title) { return VTImage::create(nullptr, QString::fromLatin1(title)); };
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        const char *order;
+    };
+    VTImageCollection &collection = *gallery.collection;
+    const std::vector<Step> steps = {
+        {"insert at the front", [&] { collection.insertImages({image("F")}, {0}); }, "FABCDE"},
+        {"insert two apart", [&] { collection.insertImages({image("G"), image("H")}, {2, 5}); }, "FAGBCHDE"},
+        {"remove two", [&] { collection.removeImages({1, 3}); }, "FGCHDE"},
+        {"move two to the front", [&] { collection.moveImages({3, 5}, 0); }, "HEFGCD"},
+        {"spread them back", [&] { collection.moveImages(0, {3, 5}); }, "FGCHDE"},
+        {"undo the spread", [&] { gallery.doc.undo.undo(); }, "HEFGCD"},
+        {"undo the move and the removal", [&] {
+             gallery.doc.undo.undo();
+             gallery.doc.undo.undo();
+         }, "FAGBCHDE"},
+        {"replace the list", [&] { collection.setImages({image("X"), image("Y")}); }, "XY"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        gallery.doc.undo.closeAllGroups();
+        ASSERT_EQ(gallery.order(), QString::fromLatin1(step.order));
+        // The checks' own changes stay out of the history the steps undo.
+        gallery.doc.undo.disableUndoRegistration();
+        for (qsizetype i = 0; i < qsizetype(collection.imageCount()); ++i) {
+            const std::shared_ptr<VTImage> shown = collection.imageAtIndex(i);
+            EXPECT_EQ(collection.indexOfImage(shown.get()), i);
+            NotificationRecorder reposts(VTImagePropertyChangedNotification);
+            shown->setThumbRotation(90);
+            ASSERT_EQ(reposts.notifications.size(), 1u) << i;
+            EXPECT_EQ(reposts.notifications[0].userInfo().value(VTPropertyChangeImageIndexKey).toLongLong(), i);
+        }
+        gallery.doc.undo.enableUndoRegistration();
+    }
+    const std::shared_ptr<VTImage> stranger = VTImage::create();
+    EXPECT_EQ(collection.indexOfImage(stranger.get()), VTNotFound);
 }
 
 TEST(VTImageCollection, PostingOffSilencesTheCollectionAndItsImages)

@@ -330,6 +330,41 @@ TEST(VTImage, SourceSizeIsMeasuredOnceAndASubstituteIsReplacedWhenTheFileReturns
     }
 }
 
+TEST(VTImage, ImagesMeasuredTogetherGetWhatEachGetsAlone)
+{
+    // Measured side by side on several threads, enough images that they are shared out among
+    // them, each must end as ensureSourceSize leaves it, substitutes included.
+    QTemporaryDir dir;
+    const auto bookmarked = [&](const QString &name, const QByteArray &contents) {
+        VTTest::writeFile(dir.filePath(name), contents);
+        return VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(dir.filePath(name)));
+    };
+    QList<std::shared_ptr<VTSecurityBookmark>> bookmarks;
+    for (int i = 0; i < 40; ++i) {
+        bookmarks << bookmarked(QStringLiteral("turned-%1.jpg").arg(i), VTTest::jpegWithOrientation({40 + i, 30}, 6))
+                  << bookmarked(QStringLiteral("broken-%1.jpg").arg(i), "not an image") << nullptr;
+    }
+    QList<std::shared_ptr<VTImage>> alone, together;
+    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : bookmarks) {
+        alone << VTImage::create(bookmark);
+        together << VTImage::create(bookmark);
+    }
+    together[0]->ensureSourceSize(); // already measured: kept
+    VTImage::ensureSourceSizes(together);
+    for (qsizetype i = 0; i < alone.size(); ++i) {
+        alone[i]->ensureSourceSize();
+        EXPECT_EQ(together[i]->sourceSize(), alone[i]->sourceSize()) << i;
+    }
+    EXPECT_EQ(together[0]->sourceSize(), QSizeF(30, 40));
+    EXPECT_EQ(together[1]->sourceSize(), QSizeF(100, 100));
+
+    // A substitute from the batch is measured again once its file can be read.
+    writeImage(dir.filePath("broken-0.jpg"), {40, 30});
+    together[1]->setFileStatus(VTImageFileStatusMissing);
+    together[1]->setFileStatus(VTImageFileStatusFound);
+    EXPECT_EQ(together[1]->sourceSize(), QSizeF(40, 30));
+}
+
 TEST(VTImage, CopySharesTheBookmarkAndTakesValuesButNoDocument)
 {
     QTemporaryDir dir;

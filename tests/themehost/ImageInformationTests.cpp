@@ -389,22 +389,62 @@ TEST_F(ImageInformationTest, PreviewServesTheResourcesFolderOfTheGallerysTheme)
     document.setDocumentData(nullptr);
 }
 
-TEST_F(ImageInformationTest, PreviewRequestsSeeGalleryChangesOnTheNextTurn)
+TEST_F(ImageInformationTest, PreviewRequestsAndChangeInformationSeeEveryGalleryChangeAtOnce)
 {
-    RecordingDocument document;
-    auto data = gallery({foundImage("one.png")});
-    document.setDocumentData(data);
-    VTPreviewRequestBuilder builder(&document);
-    EXPECT_TRUE(builder.requestPropertiesForResource("ts_oc_theme_thumb_0.vistrel"));
-    EXPECT_FALSE(builder.requestPropertiesForResource("ts_oc_theme_thumb_1.vistrel"));
+    // The builder keeps its exported-image map between requests: each change below must reach
+    // the very next request and the single image's information, in the same turn.
+    struct Case {
+        const char *name;
+        std::function<void(VTDocumentData &)> change;
+        QStringList served; // titles of the exported images, in order
+    };
+    const auto collection = [](VTDocumentData &data) { return data.imageCollection(); };
+    const std::vector<Case> cases{
+        {"insert in front", [&](VTDocumentData &data) { collection(data)->insertImages({foundImage("new.png")}, {0}); },
+         {"new.png", "one.png", "two.bmp"}},
+        {"remove the first", [&](VTDocumentData &data) { collection(data)->removeImages({0}); }, {"two.bmp"}},
+        {"move the last to the front", [&](VTDocumentData &data) { collection(data)->moveImages({1}, 0); },
+         {"two.bmp", "one.png"}},
+        {"a file goes missing",
+         [&](VTDocumentData &data) {
+             QFile::remove(m_folder.filePath("one.png"));
+             collection(data)->imageAtIndex(0)->fileURL();
+         },
+         {"two.bmp"}},
+        {"a file is replaced", [&](VTDocumentData &data) {
+             collection(data)->imageAtIndex(0)->setFileBookmark(nullptr);
+         }, {"two.bmp"}},
+        {"passthrough leaves out what a browser cannot show",
+         [&](VTDocumentData &data) { data.setImagePassthrough(true); }, {"one.png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDocument document;
+        auto data = gallery({foundImage("one.png"), foundImage("two.bmp", {40, 30}, "BMP")});
+        document.setDocumentData(data);
+        VTPreviewRequestBuilder builder(&document);
+        ASSERT_TRUE(builder.requestPropertiesForResource("ts_oc_theme_thumb_1.vistrel"));
+        ASSERT_TRUE(builder.exportedImageInfo(1, true));
 
-    data->imageCollection()->insertImages({foundImage("two.png")}, VTIndexSet::range(1, 1), false);
-    spinEventLoopOnce();
-    const auto second = builder.requestPropertiesForResource("ts_oc_theme_thumb_1.vistrel");
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->value(VTURLProtocol::ImageInfoProperty).toMap().value(VTImageInfoTitleKey).toString(),
-              "two.png");
-    document.setDocumentData(nullptr);
+        c.change(*data);
+        QStringList served;
+        for (qsizetype i = 0;; ++i) {
+            const auto request = builder.requestPropertiesForResource(
+                QStringLiteral("ts_oc_theme_thumb_%1.vistrel").arg(i));
+            if (!request)
+                break;
+            served << request->value(VTURLProtocol::ImageInfoProperty).toMap().value(VTImageInfoTitleKey).toString();
+        }
+        EXPECT_EQ(served, c.served);
+        // By collection index, as the live preview's change batches ask.
+        QStringList informed;
+        for (qsizetype i = 0; i < qsizetype(data->imageCollection()->imageCount()); ++i) {
+            if (const auto info = builder.exportedImageInfo(i, true))
+                informed << info->value(VTImageInfoTitleKey).toString();
+        }
+        EXPECT_EQ(informed, c.served);
+        document.setDocumentData(nullptr);
+    }
 }
 
 TEST_F(ImageInformationTest, ReplacedDataInTheSameTurnIsNotServedFromTheOldMap)

@@ -35,11 +35,13 @@ VTExportedImageMap::VTExportedImageMap(const VTDocumentData &documentData)
     const auto collection = documentData.imageCollection();
     if (!collection)
         return;
-    const bool browserTypesOnly = passesThroughBrowserTypesOnly(documentData);
+    m_collection = collection.get();
+    m_imageListGeneration = collection->imageListGeneration();
+    m_browserTypesOnly = passesThroughBrowserTypesOnly(documentData);
     const auto &all = collection->images();
     m_exportedIndexes.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (all[i] && isExportable(*all[i], browserTypesOnly)) {
+        if (all[i] && isExportable(*all[i], m_browserTypesOnly)) {
             m_exportedIndexes.append(m_images.size());
             m_collectionIndexes.append(i);
             m_images.append(all[i]);
@@ -47,6 +49,16 @@ VTExportedImageMap::VTExportedImageMap(const VTDocumentData &documentData)
             m_exportedIndexes.append(VTNotFound);
         }
     }
+}
+
+bool VTExportedImageMap::isCurrentFor(const VTDocumentData &documentData) const
+{
+    const auto collection = documentData.imageCollection();
+    // Generations are never shared between collections, so a collection made where an old one
+    // stood is not taken for it.
+    return collection.get() == m_collection
+           && (!collection || collection->imageListGeneration() == m_imageListGeneration)
+           && passesThroughBrowserTypesOnly(documentData) == m_browserTypesOnly;
 }
 
 bool VTExportedImageMap::isExportableImage(VTImage &image, const VTDocumentData &documentData)

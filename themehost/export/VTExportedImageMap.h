@@ -6,6 +6,7 @@
 
 class VTDocumentData;
 class VTImage;
+class VTImageCollection;
 
 // Which images of a gallery are exported, and where each stands among them. Deciding whether an
 // image is exportable may read its file's type, so a map is built once for a batch of questions
@@ -15,8 +16,10 @@ class VTImage;
 // large images and the document passes image files through unchanged, the file must also be of a
 // type every browser shows (JPEG, PNG, GIF), or the exported page could not display it.
 //
-// A map is a snapshot: it does not follow later changes of the collection. Safe on any thread for
-// a document data that thread may read.
+// A map is a snapshot: it does not follow later changes of the collection, but it can tell
+// whether it still answers for a document data (isCurrentFor), so one map can serve every
+// question until the gallery changes. Safe on any thread for a document data that thread may
+// read.
 class VTExportedImageMap
 {
 public:
@@ -37,12 +40,21 @@ public:
     // Collection size when the map was made.
     qsizetype collectionCount() const { return m_exportedIndexes.size(); }
 
+    // Whether the map still says what a new one made from `documentData` would: the same
+    // collection, no image inserted, removed or moved and no file found, lost or replaced since
+    // (VTImageCollection::imageListGeneration), and the same rule for which file types pass.
+    // A file whose type changed under the same name is not noticed.
+    bool isCurrentFor(const VTDocumentData &documentData) const;
+
     // VTNotFound outside the exported list.
     qsizetype collectionIndexOfExportedIndex(qsizetype exportedIndex) const;
     // VTNotFound for an index outside the collection or an image that is not exported.
     qsizetype exportedIndexOfCollectionIndex(qsizetype collectionIndex) const;
 
 private:
+    const VTImageCollection *m_collection = nullptr;
+    quint64 m_imageListGeneration = 0;
+    bool m_browserTypesOnly = false;
     QList<std::shared_ptr<VTImage>> m_images;
     QList<qsizetype> m_collectionIndexes; // per exported image
     QList<qsizetype> m_exportedIndexes;   // per collection image, VTNotFound when not exported

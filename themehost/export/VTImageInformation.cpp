@@ -65,6 +65,87 @@ void setOutputKeys(QVariantMap &info, const VTPlugIn &theme, const VTPlugInDocum
     info.insert(VTImageInfoPaddedSizeKey, pad ? QVariant::fromValue(themeDocument.paddedImageSize()) : VTValue::null());
 }
 
+void setPageTexts(QVariantMap &info, const QString &title, const QString &description, const QString &link);
+
+// Writes the dictionaries of one document data's images in one form. What they all share (the
+// theme, the minimum thumbnail size, the output keys) is worked out once when it is made, not
+// once per image: the arrays cover the whole gallery and are made again on every change of it.
+class ImageInfoWriter
+{
+public:
+    ImageInfoWriter(const VTDocumentData &documentData, bool asThumb)
+        : m_documentData(documentData),
+          m_theme(themeOf(documentData)),
+          m_collection(documentData.imageCollection())
+    {
+        if (!m_theme)
+            return;
+        m_minimumThumbSize =
+            VTImageInformation::minimumThumbSize(*m_theme.theme, *m_theme.themeDocument, documentData);
+        setOutputKeys(m_outputKeys, *m_theme.theme, *m_theme.themeDocument, documentData, asThumb);
+        m_thumbnailCells = asThumb && m_theme.theme->requiresThumbnails();
+        m_thumbnailExportSizeDiffers = m_theme.theme->thumbnailExportSizeDiffers();
+    }
+
+    // Nullopt when `index` is outside the collection, its file is missing, or there is no theme.
+    std::optional<QVariantMap> imageInfo(qsizetype index, qsizetype exportedIndex) const
+    {
+        if (!m_theme || !m_collection)
+            return std::nullopt;
+        const std::shared_ptr<VTImage> image = m_collection->imageAtIndex(index);
+        if (!image || image->fileStatus() != VTImageFileStatusFound)
+            return std::nullopt;
+
+        image->ensureSourceSize();
+        const QSizeF sourceSize = image->sourceSize();
+        const QUrl url = image->cachedFileURL();
+        const VTPlugIn &theme = *m_theme.theme;
+        const VTPlugInDocument &themeDocument = *m_theme.themeDocument;
+
+        QSizeF cellSize;
+        std::optional<VTCellLayout> layout;
+        if (m_thumbnailCells) {
+            cellSize =
+                VTImageInformation::thumbSizeForImage(sourceSize, image->thumbRotation(), theme, themeDocument,
+                                                      m_documentData);
+            const qint32 scaling = m_documentData.thumbnailScaling();
+            layout = m_thumbnailExportSizeDiffers
+                         ? VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize,
+                                                                    m_minimumThumbSize, scaling, true)
+                         : VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize, scaling, true);
+        } else {
+            // A theme without thumbnails shows its large images in their place.
+            cellSize = VTImageInformation::imageSizeForImage(sourceSize, image->largeRotation(), false, theme,
+                                                             themeDocument, m_documentData);
+            layout = VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize,
+                                                              m_documentData.imageScaling(), false);
+        }
+
+        // The URL found when the batch was planned: the information never looks the file up again.
+        QVariantMap info = VTImageInformation::propertiesForImage(*image, url);
+        setPageTexts(info, info.value(VTImageInfoTitleKey).toString(),
+                     info.value(VTImageInfoDescriptionKey).toString(), info.value(VTImageInfoLinkURLKey).toString());
+        info.insert(VTImageInfoPlaceholderKey, false);
+        info.insert(VTImageInfoIndexKey, QVariant::fromValue(quint64(exportedIndex)));
+        info.insert(VTImageInfoCellSizeKey, cellSize);
+        info.insert(VTImageInfoSourceSizeKey, sourceSize);
+        info.insert(VTImageInfoExportSizeKey, layout ? layout->activeContentRect().size() : QSizeF(0, 0));
+        info.insert(VTImageInfoMinimumSizeKey, m_minimumThumbSize);
+        for (auto key = m_outputKeys.cbegin(); key != m_outputKeys.cend(); ++key)
+            info.insert(key.key(), key.value());
+        return info;
+    }
+
+private:
+    const VTDocumentData &m_documentData;
+    ThemeOfDocument m_theme;
+    std::shared_ptr<VTImageCollection> m_collection;
+    QSizeF m_minimumThumbSize;
+    QVariantMap m_outputKeys;
+    bool m_thumbnailCells = false;
+    bool m_thumbnailExportSizeDiffers = false;
+};
+
 void setPageTexts(QVariantMap &info, const QString &title, const QString &description, const QString &link)
 {
     info.insert(VTImageInfoTitleKey, title);
@@ -153,8 +234,11 @@ QVariantList VTImageInformation::exportedImageInfoArray(const VTDocumentData &do
         }
         return array;
     }
+    VTImage::ensureSourceSizes(map.images());
+    const ImageInfoWriter writer(documentData, forThumbs);
+    array.reserve(map.count());
     for (qsizetype e = 0; e < map.count(); ++e) {
-        if (auto info = imageInfoForImageAtIndex(map.collectionIndexOfExportedIndex(e), e, documentData, forThumbs))
+        if (auto info = writer.imageInfo(map.collectionIndexOfExportedIndex(e), e))
             array.append(*info);
     }
     return array;
@@ -216,7 +300,15 @@ std::optional<QVariantMap> VTImageInformation::exportedImageInfoForImageAtIndex(
                                                                                 const VTDocumentData &documentData,
                                                                                 bool asThumb)
 {
-    const qsizetype exportedIndex = VTExportedImageMap(documentData).exportedIndexOfCollectionIndex(index);
+    return exportedImageInfoForImageAtIndex(index, documentData, VTExportedImageMap(documentData), asThumb);
+}
+
+std::optional<QVariantMap> VTImageInformation::exportedImageInfoForImageAtIndex(qsizetype index,
+                                                                                const VTDocumentData &documentData,
+                                                                                const VTExportedImageMap &map,
+                                                                                bool asThumb)
+{
+    const qsizetype exportedIndex = map.exportedIndexOfCollectionIndex(index);
     if (exportedIndex == VTNotFound)
         return std::nullopt;
     return imageInfoForImageAtIndex(index, exportedIndex, documentData, asThumb);
@@ -228,48 +320,7 @@ std::optional<QVariantMap> VTImageInformation::imageInfoForImageAtIndex(qsizetyp
                                                                         const VTDocumentData &documentData,
                                                                         bool asThumb)
 {
-    const ThemeOfDocument theme = themeOf(documentData);
-    const auto collection = documentData.imageCollection();
-    if (!theme || !collection)
-        return std::nullopt;
-    const std::shared_ptr<VTImage> image = collection->imageAtIndex(index);
-    if (!image || image->fileStatus() != VTImageFileStatusFound)
-        return std::nullopt;
-
-    image->ensureSourceSize();
-    const QSizeF sourceSize = image->sourceSize();
-    const QUrl url = image->cachedFileURL();
-    const QSizeF minimum = minimumThumbSize(*theme.theme, *theme.themeDocument, documentData);
-
-    QSizeF cellSize;
-    std::optional<VTCellLayout> layout;
-    if (asThumb && theme.theme->requiresThumbnails()) {
-        cellSize = thumbSizeForImage(sourceSize, image->thumbRotation(), *theme.theme, *theme.themeDocument,
-                                     documentData);
-        const qint32 scaling = documentData.thumbnailScaling();
-        layout = theme.theme->thumbnailExportSizeDiffers()
-                     ? VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize, minimum, scaling, true)
-                     : VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize, scaling, true);
-    } else {
-        // A theme without thumbnails shows its large images in their place.
-        cellSize = imageSizeForImage(sourceSize, image->largeRotation(), false, *theme.theme, *theme.themeDocument,
-                                     documentData);
-        layout = VTImageExportHandler::cellLayoutForImage(*image, url, sourceSize, cellSize,
-                                                          documentData.imageScaling(), false);
-    }
-
-    // The URL found when the batch was planned: the information never looks the file up again.
-    QVariantMap info = VTImageInformation::propertiesForImage(*image, url);
-    setPageTexts(info, info.value(VTImageInfoTitleKey).toString(), info.value(VTImageInfoDescriptionKey).toString(),
-                 info.value(VTImageInfoLinkURLKey).toString());
-    info.insert(VTImageInfoPlaceholderKey, false);
-    info.insert(VTImageInfoIndexKey, QVariant::fromValue(quint64(exportedIndex)));
-    info.insert(VTImageInfoCellSizeKey, cellSize);
-    info.insert(VTImageInfoSourceSizeKey, sourceSize);
-    info.insert(VTImageInfoExportSizeKey, layout ? layout->activeContentRect().size() : QSizeF(0, 0));
-    info.insert(VTImageInfoMinimumSizeKey, minimum);
-    setOutputKeys(info, *theme.theme, *theme.themeDocument, documentData, asThumb);
-    return info;
+    return ImageInfoWriter(documentData, asThumb).imageInfo(index, exportedIndex);
 }
 
 std::optional<QVariantMap> VTImageInformation::imageInfoForPlaceholderAtIndex(qsizetype number, const VTPlugIn &theme,

@@ -72,6 +72,10 @@ public:
     static std::optional<QVariantMap> exportedImageInfoForImageAtIndex(qsizetype index,
                                                                        const VTDocumentData &documentData,
                                                                        bool asThumb);
+    static std::optional<QVariantMap> exportedImageInfoForImageAtIndex(qsizetype index,
+                                                                       const VTDocumentData &documentData,
+                                                                       const VTExportedImageMap &map,
+                                                                       bool asThumb);
 
     // The writers. For an image: nullopt when `index` is outside the collection, its file is
     // missing, or there is no theme.

@@ -4,24 +4,14 @@
 #include "model/VTDocumentData.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTBundle.h"
-#include "platform/VTDeferredCall.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/plugins/VTPlugInManager.h"
 #include "themehost/preview/VTURLProtocol.h"
 
-VTPreviewRequestBuilder::VTPreviewRequestBuilder(VTDocument *document)
-    : m_document(document), m_forgetMap(new VTDeferredCall([this] {
-          m_exportedImages.reset();
-          m_mappedData.reset();
-      }))
-{
-}
+VTPreviewRequestBuilder::VTPreviewRequestBuilder(VTDocument *document) : m_document(document) {}
 
-VTPreviewRequestBuilder::~VTPreviewRequestBuilder()
-{
-    delete m_forgetMap;
-}
+VTPreviewRequestBuilder::~VTPreviewRequestBuilder() = default;
 
 std::shared_ptr<VTDocumentData> VTPreviewRequestBuilder::documentData() const
 {
@@ -30,12 +20,8 @@ std::shared_ptr<VTDocumentData> VTPreviewRequestBuilder::documentData() const
 
 const VTExportedImageMap &VTPreviewRequestBuilder::exportedImages(const std::shared_ptr<VTDocumentData> &documentData)
 {
-    // Compared as owners, not addresses: data replaced by a revert may be given the old address.
-    if (!m_exportedImages || m_mappedData.owner_before(documentData) || documentData.owner_before(m_mappedData)) {
+    if (!m_exportedImages || !m_exportedImages->isCurrentFor(*documentData))
         m_exportedImages.emplace(*documentData);
-        m_mappedData = documentData;
-        m_forgetMap->schedule();
-    }
     return *m_exportedImages;
 }
 
@@ -76,6 +62,14 @@ std::optional<QVariantMap> VTPreviewRequestBuilder::requestPropertiesForResource
         properties.insert(VTURLProtocol::MinimumThumbnailExportSizeProperty, theme->minimumThumbnailExportSize());
     }
     return properties;
+}
+
+std::optional<QVariantMap> VTPreviewRequestBuilder::exportedImageInfo(qsizetype index, bool asThumb)
+{
+    const auto data = documentData();
+    if (!data)
+        return std::nullopt;
+    return VTImageInformation::exportedImageInfoForImageAtIndex(index, *data, exportedImages(data), asThumb);
 }
 
 void VTPreviewRequestBuilder::resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties)

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class VTDeferredCall;
 class VTDocument;
 class VTDocumentData;
 
@@ -19,9 +18,10 @@ class VTDocumentData;
 // Also builds the thumbnail information array that the item array controller and the theme's
 // bridge hand to the theme.
 //
-// Requests arrive one by one on the GUI thread; those of one event-loop turn share one exported-
-// image map, which is dropped at the next turn so that a change to the gallery is seen by the
-// next request.
+// Requests arrive one by one on the GUI thread, thousands of them after a page load; they share
+// one exported-image map, made again only once the gallery has changed (see
+// VTExportedImageMap::isCurrentFor), as do the single image's information the live preview's
+// change batches ask for.
 class VTPreviewRequestBuilder
 {
 public:
@@ -34,6 +34,9 @@ public:
     // "minimumThumbnailExportSize"; nullopt for a name that asks for no image, or for an index
     // past the end of what the page can show.
     std::optional<QVariantMap> requestPropertiesForResource(const QString &resourceString);
+    // The information of the image at collection index `index`, in thumbnail or large-image
+    // form; nullopt for an image that is not exported (its file missing) or without a theme.
+    std::optional<QVariantMap> exportedImageInfo(qsizetype index, bool asThumb);
     // Tells the theme document which image or thumbnail loaded, with its information.
     void resourceFinishedLoading(const QString &resourceString, const QVariantMap &properties);
 
@@ -52,6 +55,4 @@ private:
 
     QPointer<VTDocument> m_document;
     std::optional<VTExportedImageMap> m_exportedImages;
-    std::weak_ptr<VTDocumentData> m_mappedData;
-    VTDeferredCall *m_forgetMap;
 };

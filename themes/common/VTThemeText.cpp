@@ -28,7 +28,7 @@ QString VTThemeText::followableLink(const QString &url)
     // A browser drops tabs and line breaks anywhere and spaces and control characters at both
     // ends before it reads the scheme; the check looks at what the browser will see.
     QString seen = url;
-    seen.remove(QRegularExpression(QStringLiteral("[\\t\\n\\r]")));
+    seen.removeIf([](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; });
     while (!seen.isEmpty() && seen.front().unicode() <= 0x20)
         seen.remove(0, 1);
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));

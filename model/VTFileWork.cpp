@@ -1,0 +1,7 @@
+#include "model/VTFileWork.h"
+
+QThreadPool &VTFileWorkPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
