@@ -162,6 +162,8 @@ public:
             }
         });
         m_dialogWatch.start();
+        // The recovery copy is written in the background; the window has not settled before it is.
+        m_settling.busy = [this] { return m_document && m_document->isWritingRecoveryCopy(); };
     }
 
     SizeResult run()
