@@ -93,22 +93,35 @@ void VTKeyedArchiver::encodeDouble(double value, const QString &key)
     setInline(key, m_tree.addReal(value));
 }
 
+template <typename Format>
+quint64 VTKeyedArchiver::geometryReference(const GeometryKey &value, Format format)
+{
+    // The same few values recur across a gallery: each is written out as text once.
+    auto it = m_geometry.constFind(value);
+    if (it == m_geometry.cend())
+        it = m_geometry.insert(value, stringReference(format()));
+    return it.value();
+}
+
 void VTKeyedArchiver::encodePoint(const QPointF &point, const QString &key)
 {
     if (!m_finished)
-        setInline(key, m_tree.addUid(stringReference(VTStringFromPoint(point))));
+        setInline(key, m_tree.addUid(geometryReference({'p', {point.x(), point.y(), 0, 0}},
+                                                       [&] { return VTStringFromPoint(point); })));
 }
 
 void VTKeyedArchiver::encodeSize(const QSizeF &size, const QString &key)
 {
     if (!m_finished)
-        setInline(key, m_tree.addUid(stringReference(VTStringFromSize(size))));
+        setInline(key, m_tree.addUid(geometryReference({'s', {size.width(), size.height(), 0, 0}},
+                                                       [&] { return VTStringFromSize(size); })));
 }
 
 void VTKeyedArchiver::encodeRect(const QRectF &rect, const QString &key)
 {
     if (!m_finished)
-        setInline(key, m_tree.addUid(stringReference(VTStringFromRect(rect))));
+        setInline(key, m_tree.addUid(geometryReference({'r', {rect.x(), rect.y(), rect.width(), rect.height()}},
+                                                       [&] { return VTStringFromRect(rect); })));
 }
 
 quint64 VTKeyedArchiver::appendObject(Node node)

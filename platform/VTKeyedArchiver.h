@@ -25,6 +25,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -105,7 +107,23 @@ private:
         int nextGenericKey = 0;
     };
 
+    // A point, size or rectangle by its kind and the exact bits of its numbers.
+    struct GeometryKey {
+        char kind = 0;
+        std::array<qreal, 4> numbers{};
+        bool operator==(const GeometryKey &other) const
+        {
+            return kind == other.kind && std::memcmp(numbers.data(), other.numbers.data(), sizeof numbers) == 0;
+        }
+        friend size_t qHash(const GeometryKey &key, size_t seed = 0)
+        {
+            return qHashBits(key.numbers.data(), sizeof key.numbers, qHash(key.kind, seed));
+        }
+    };
+
     void setInline(const QString &key, Node node);
+    template <typename Format>
+    quint64 geometryReference(const GeometryKey &value, Format format);
     VTPlistTree::Key keyFor(const QString &key);
     VTPlistTree::Key genericKey(int number);
     quint64 objectReference(const QVariant &value);
@@ -123,6 +141,7 @@ private:
     std::vector<VTPlistTree::Key> m_genericKeys; // "$0", "$1", ...
     QHash<QString, quint64> m_strings;
     QHash<QString, quint64> m_classes;
+    QHash<GeometryKey, quint64> m_geometry;
     // Objects are shared by identity. Each written object is kept alive until the archive is
     // done, so a temporary made for one call cannot free its address for another object that
     // would then be taken for it.

@@ -22,6 +22,8 @@ struct VTPlistTreeSource {
 
     plist_type type(Node node) const
     {
+        if (node & VTPlistTree::InlineUid)
+            return PLIST_UID;
         switch (record(node).kind) {
         case Kind::String:
             return PLIST_STRING;
@@ -44,7 +46,10 @@ struct VTPlistTreeSource {
     }
     bool boolean(Node node) const { return record(node).value != 0; }
     quint64 integer(Node node) const { return record(node).value; }
-    quint64 uid(Node node) const { return record(node).value; }
+    quint64 uid(Node node) const
+    {
+        return node & VTPlistTree::InlineUid ? quint64(node & ~VTPlistTree::InlineUid) : record(node).value;
+    }
     double real(Node node) const
     {
         double value = 0;
@@ -56,7 +61,8 @@ struct VTPlistTreeSource {
     template <typename F>
     bool forEachItem(Node array, F f) const
     {
-        for (quint32 at = record(array).first; at != VTPlistTree::NoMember; at = tree.m_members[at].next)
+        for (quint32 at = VTPlistTree::firstMember(record(array)); at != VTPlistTree::NoMember;
+             at = tree.m_members[at].next)
             if (!f(tree.m_members[at].node))
                 return false;
         return true;
@@ -64,7 +70,8 @@ struct VTPlistTreeSource {
     template <typename F>
     bool forEachEntry(Node dict, F f) const
     {
-        for (quint32 at = record(dict).first; at != VTPlistTree::NoMember; at = tree.m_members[at].next) {
+        for (quint32 at = VTPlistTree::firstMember(record(dict)); at != VTPlistTree::NoMember;
+             at = tree.m_members[at].next) {
             const VTPlistTree::Member &member = tree.m_members[at];
             if (!f(QByteArrayView(tree.m_keys[member.key]), member.node))
                 return false;
@@ -104,7 +111,7 @@ quint64 VTPlistTree::appendText(QStringView text)
 VTPlistTree::Node VTPlistTree::addString(QStringView text)
 {
     const quint64 first = appendText(text);
-    return add({Kind::String, quint32(quint64(m_bytes.size()) - first), first});
+    return add({first, quint32(quint64(m_bytes.size()) - first), Kind::String});
 }
 
 VTPlistTree::Node VTPlistTree::addData(QByteArrayView bytes)
@@ -112,39 +119,41 @@ VTPlistTree::Node VTPlistTree::addData(QByteArrayView bytes)
     const quint64 first = quint64(m_bytes.size());
     if (!bytes.isEmpty())
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
-    return add({Kind::Data, quint32(bytes.size()), first});
+    return add({first, quint32(bytes.size()), Kind::Data});
 }
 
 VTPlistTree::Node VTPlistTree::addInteger(quint64 bits)
 {
-    return add({Kind::Integer, 0, bits});
+    return add({bits, 0, Kind::Integer});
 }
 
 VTPlistTree::Node VTPlistTree::addUid(quint64 uid)
 {
-    return add({Kind::Uid, 0, uid});
+    if (uid < InlineUid)
+        return Node(InlineUid | uid);
+    return add({uid, 0, Kind::Uid});
 }
 
 VTPlistTree::Node VTPlistTree::addReal(double value)
 {
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    return add({Kind::Real, 0, bits});
+    return add({bits, 0, Kind::Real});
 }
 
 VTPlistTree::Node VTPlistTree::addBool(bool value)
 {
-    return add({Kind::Bool, 0, value ? 1u : 0u});
+    return add({value ? 1u : 0u, 0, Kind::Bool});
 }
 
 VTPlistTree::Node VTPlistTree::addArray()
 {
-    return add({Kind::Array});
+    return add({~quint64(0), 0, Kind::Array});
 }
 
 VTPlistTree::Node VTPlistTree::addDict()
 {
-    return add({Kind::Dict});
+    return add({~quint64(0), 0, Kind::Dict});
 }
 
 VTPlistTree::Key VTPlistTree::key(QStringView text)
@@ -165,11 +174,11 @@ quint32 VTPlistTree::addMember(Node container, Member member)
     m_members.push_back(member);
     const quint32 at = quint32(m_members.size() - 1);
     Record &record = m_records[container];
-    if (record.last == NoMember)
-        record.first = at;
+    if (lastMember(record) == NoMember)
+        record.value = at;
     else
-        m_members[record.last].next = at;
-    record.last = at;
+        m_members[lastMember(record)].next = at;
+    record.value = (quint64(at) << 32) | firstMember(record);
     ++record.length;
     return at;
 }
@@ -181,7 +190,7 @@ void VTPlistTree::append(Node array, Node item)
 
 void VTPlistTree::setItem(Node dict, Key key, Node value)
 {
-    for (quint32 at = m_records[dict].first; at != NoMember; at = m_members[at].next) {
+    for (quint32 at = firstMember(m_records[dict]); at != NoMember; at = m_members[at].next) {
         if (m_members[at].key == key) {
             m_members[at].node = value;
             return;
@@ -194,7 +203,7 @@ QByteArray VTPlistTree::toBinary(Node root) const
 {
     const VTPlistTreeSource source{*this};
     QByteArray bytes;
-    if (root >= m_records.size() || !VTPlistBinary::Writer<VTPlistTreeSource>(source).write(root, &bytes))
+    if ((!(root & InlineUid) && root >= m_records.size()) || !VTPlistBinary::Writer<VTPlistTreeSource>(source).write(root, &bytes))
         return {};
     return bytes;
 }

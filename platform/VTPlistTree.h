@@ -45,14 +45,13 @@ private:
     friend struct VTPlistTreeSource;
 
     enum class Kind : quint8 { String, Data, Integer, Uid, Real, Bool, Array, Dict };
-    // Texts and data: `first` and `length` in m_bytes. Scalars: their bits in `value`.
-    // Containers: their first and last member in m_members, and how many.
+    // Scalars: their bits in `value`. Texts and data: where they start in m_bytes and `length`.
+    // Containers: their first member in the low half of `value`, their last in the high half,
+    // and how many in `length`.
     struct Record {
-        Kind kind;
-        quint32 length = 0;
         quint64 value = 0;
-        quint32 first = NoMember;
-        quint32 last = NoMember;
+        quint32 length = 0;
+        Kind kind = Kind::String;
     };
     struct Member {
         Key key = 0; // dictionaries only
@@ -60,6 +59,10 @@ private:
         quint32 next = NoMember;
     };
     static constexpr quint32 NoMember = 0xFFFFFFFFu;
+    // References are most of an archive's values: one below 2^31 is kept in its node itself.
+    static constexpr Node InlineUid = 0x80000000u;
+    static quint32 firstMember(const Record &record) { return quint32(record.value); }
+    static quint32 lastMember(const Record &record) { return quint32(record.value >> 32); }
 
     Node add(Record record);
     quint32 addMember(Node container, Member member);
