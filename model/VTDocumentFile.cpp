@@ -77,22 +77,37 @@ VTUserDefaults &VTDocumentFile::defaults() const
 
 // Writing
 
-QByteArray VTDocumentFile::archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data)
+namespace {
+
+VTEncodedArchive encoded(VTDocument &document, const std::shared_ptr<VTDocumentData> &data)
 {
     VTKeyedArchiver archiver;
     archiver.setDocument(&document);
-    archiver.encodeInt32(Version, VersionKey);
-    archiver.encodeInt32(Revision, RevisionKey);
+    archiver.encodeInt32(VTDocumentFile::Version, VTDocumentFile::VersionKey);
+    archiver.encodeInt32(VTDocumentFile::Revision, VTDocumentFile::RevisionKey);
     archiver.encodeRootObject(VTCodingValue::fromObject(data));
-    return archiver.finishEncoding();
+    return archiver.finishEncodingUnwritten();
+}
+
+} // namespace
+
+QByteArray VTDocumentFile::archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data)
+{
+    return encoded(document, data).bytes();
 }
 
 QByteArray VTDocumentFile::archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data,
                                            const QUrl &url)
 {
+    return encodeDocument(document, data, url).bytes();
+}
+
+VTEncodedArchive VTDocumentFile::encodeDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data,
+                                                const QUrl &url)
+{
     const QUrl previous = document.saveLocation();
     document.setSaveLocation(url);
-    const QByteArray archive = archiveDocument(document, data);
+    VTEncodedArchive archive = encoded(document, data);
     document.setSaveLocation(previous);
     return archive;
 }

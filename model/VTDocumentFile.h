@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VTKeyedArchiver.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -51,6 +53,10 @@ public:
     // The same, with bookmarks relative to the folder of `url`, where the archive will be written.
     static QByteArray archiveDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data,
                                       const QUrl &url);
+    // The same archive, taken from the document now but not yet turned into bytes, which is most
+    // of the work for a large gallery: that can be done on another thread (VTEncodedArchive::bytes).
+    static VTEncodedArchive encodeDocument(VTDocument &document, const std::shared_ptr<VTDocumentData> &data,
+                                           const QUrl &url);
 
     // Writes the document's data to `url` atomically: on failure the file that was there is
     // left as it was. A successful save (not a Save To) marks the document as not edited. Save As

@@ -5,6 +5,8 @@
 #include "model/VTURLAdditions.h"
 #include "platform/VTException.h"
 
+#include <optional>
+
 namespace {
 
 // A stored relative URL may reach us as our own type, as its relative string, or as a URL.
@@ -118,14 +120,19 @@ QString VTSecurityBookmark::findMovedFile() const
 
 void VTSecurityBookmark::encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const
 {
+    // Without a place being written to there is no folder to be relative to.
+    std::optional<VTRelativeURLMaker> relativeURLs;
+    if (!saveLocation.isEmpty())
+        relativeURLs.emplace(VTURLAdditions::directoryURLOfFile(saveLocation));
+    encodeWithCoder(encoder, relativeURLs ? &*relativeURLs : nullptr);
+}
+
+void VTSecurityBookmark::encodeWithCoder(const VTKeyValueEncoder &encoder, VTRelativeURLMaker *relativeURLs) const
+{
     encoder(BookmarkDataKey, m_bookmarkData.isNull() ? QVariant() : QVariant(m_bookmarkData));
     encoder(CachedURLKey, m_cachedURL ? QVariant::fromValue(m_cachedURL) : QVariant());
-    // Without a place being written to there is no folder to be relative to.
-    if (m_cachedURL && !m_cachedURL->URL().path().isEmpty() && !saveLocation.isEmpty()) {
-        const QUrl folder = VTURLAdditions::directoryURLOfFile(saveLocation);
-        encoder(RelativeURLKey,
-                QVariant::fromValue(VTURLAdditions::relativeURLFromDirectoryURL(m_cachedURL->URL(), folder)));
-    }
+    if (m_cachedURL && relativeURLs && !m_cachedURL->URL().path().isEmpty())
+        encoder(RelativeURLKey, QVariant::fromValue(relativeURLs->relativeURLTo(m_cachedURL->URL())));
 }
 
 std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QVariantMap &keyedValues,

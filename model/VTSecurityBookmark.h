@@ -15,6 +15,7 @@
 #include <memory>
 
 class VTError;
+class VTRelativeURLMaker;
 
 // Archiving seam. A keyed archiver drives a bookmark's coding through these two shapes and
 // nothing else, so the bookmark knows no archiver and the archiver no bookmark internals.
@@ -74,6 +75,10 @@ public:
     // Writes the fields; the relative URL is made against the folder of `saveLocation`, the
     // place the document is being written to.
     void encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const;
+    // The same, the relative URL made by `relativeURLs` (for the folder of the place being
+    // written to; null: none), which keeps what it works out for the other bookmarks of the
+    // same document.
+    void encodeWithCoder(const VTKeyValueEncoder &encoder, VTRelativeURLMaker *relativeURLs) const;
     // Reads a bookmark back; the relative URL is taken against the folder of
     // `documentFileURL`, where the document is read from.
     static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,

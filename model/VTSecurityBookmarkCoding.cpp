@@ -1,9 +1,12 @@
 #include "model/VTSecurityBookmarkCoding.h"
 
 #include "model/VTDocument.h"
+#include "model/VTURLAdditions.h"
 #include "model/VTURLCoding.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
+
+#include <optional>
 
 namespace {
 
@@ -18,6 +21,25 @@ namespace {
 const VTDocument *documentOf(QObject *object)
 {
     return qobject_cast<const VTDocument *>(object);
+}
+
+// The relative URLs of one archive's bookmarks, all made for the folder it is written to.
+struct ArchiveFolder {
+    QUrl saveLocation;
+    std::optional<VTRelativeURLMaker> relativeURLs;
+};
+
+VTRelativeURLMaker *relativeURLMaker(VTKeyedArchiver &coder, const QUrl &saveLocation)
+{
+    // Without a place being written to there is no folder to be relative to.
+    if (saveLocation.isEmpty())
+        return nullptr;
+    ArchiveFolder &folder = coder.perArchive<ArchiveFolder>([] { return std::make_shared<ArchiveFolder>(); });
+    if (!folder.relativeURLs || folder.saveLocation != saveLocation) {
+        folder.saveLocation = saveLocation;
+        folder.relativeURLs.emplace(VTURLAdditions::directoryURLOfFile(saveLocation));
+    }
+    return &*folder.relativeURLs;
 }
 
 } // namespace
@@ -50,7 +72,7 @@ void VTSecurityBookmarkCoding::encodeWithCoder(VTKeyedArchiver &coder) const
                 coder.encodeObject(value, key);
             }
         },
-        saveLocation);
+        relativeURLMaker(coder, saveLocation));
 }
 
 std::shared_ptr<VTSecurityBookmarkCoding> VTSecurityBookmarkCoding::createWithCoder(VTKeyedUnarchiver &coder)

@@ -50,6 +50,16 @@ QStringList pathComponents(const QString &path)
     return components;
 }
 
+// The path climbs from the directory itself, so the base must read as a directory too: without
+// its trailing "/" the last component would be dropped when resolving.
+QUrl baseOfDirectory(const QUrl &directory)
+{
+    QUrl base = directory;
+    if (!base.path().endsWith(QLatin1Char('/')))
+        base.setPath(base.path() + QLatin1Char('/'));
+    return base;
+}
+
 QString appendingPathComponent(const QString &path, const QString &component)
 {
     if (path.isEmpty())
@@ -59,23 +69,17 @@ QString appendingPathComponent(const QString &path, const QString &component)
     return path + QLatin1Char('/') + component;
 }
 
-} // namespace
-
-namespace VTURLAdditions {
-
-bool requireCaseSensitivityBetweenURL(const QUrl &a, const QUrl &b)
-{
-    return !isCaseInsensitiveFileSystem(localPathOf(a)) || !isCaseInsensitiveFileSystem(localPathOf(b));
-}
-
-QString relativePathToURL(const QUrl &target, const QUrl &directory, bool caseSensitive)
+QStringList directoryComponentsOf(const QUrl &directory)
 {
     QString directoryPath = localPathOf(directory);
     if (directoryPath.size() > 1 && directoryPath.endsWith(QLatin1Char('/')))
         directoryPath.chop(1);
-    const QStringList targetComponents = pathComponents(localPathOf(target));
-    const QStringList directoryComponents = pathComponents(directoryPath);
+    return pathComponents(directoryPath);
+}
 
+QString relativePathBetween(const QStringList &targetComponents, const QStringList &directoryComponents,
+                            bool caseSensitive)
+{
     const qsizetype shorter = std::min(targetComponents.size(), directoryComponents.size());
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     qsizetype common = 0;
@@ -90,6 +94,20 @@ QString relativePathToURL(const QUrl &target, const QUrl &directory, bool caseSe
     return result;
 }
 
+} // namespace
+
+namespace VTURLAdditions {
+
+bool requireCaseSensitivityBetweenURL(const QUrl &a, const QUrl &b)
+{
+    return !isCaseInsensitiveFileSystem(localPathOf(a)) || !isCaseInsensitiveFileSystem(localPathOf(b));
+}
+
+QString relativePathToURL(const QUrl &target, const QUrl &directory, bool caseSensitive)
+{
+    return relativePathBetween(pathComponents(localPathOf(target)), directoryComponentsOf(directory), caseSensitive);
+}
+
 VTRelativeURL URLWithRelativePath(const QString &path, const QUrl &base)
 {
     // The RFC 3986 path characters less ":", which would read as a scheme in a first segment.
@@ -99,11 +117,7 @@ VTRelativeURL URLWithRelativePath(const QString &path, const QUrl &base)
 
 VTRelativeURL relativeURLToURL(const QUrl &target, const QUrl &directory)
 {
-    // The path climbs from the directory itself, so the base must read as a directory too:
-    // without its trailing "/" the last component would be dropped when resolving.
-    QUrl base = directory;
-    if (!base.path().endsWith(QLatin1Char('/')))
-        base.setPath(base.path() + QLatin1Char('/'));
+    const QUrl base = baseOfDirectory(directory);
     const bool caseSensitive = requireCaseSensitivityBetweenURL(target, directory);
     return URLWithRelativePath(relativePathToURL(target, directory, caseSensitive), base);
 }
@@ -131,3 +145,28 @@ bool isReachable(const QUrl &url)
 }
 
 } // namespace VTURLAdditions
+
+VTRelativeURLMaker::VTRelativeURLMaker(const QUrl &directory)
+    : m_directory(directory), m_base(baseOfDirectory(directory)), m_directoryComponents(directoryComponentsOf(directory)),
+      m_directoryCaseInsensitive(isCaseInsensitiveFileSystem(localPathOf(directory)))
+{
+}
+
+bool VTRelativeURLMaker::caseInsensitiveFolderOf(const QString &path)
+{
+    // A file is on its folder's volume, and one not there yet is looked for from its folder on.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0 ? path.left(slash) : path;
+    auto it = m_caseInsensitiveFolders.constFind(folder);
+    if (it == m_caseInsensitiveFolders.cend())
+        it = m_caseInsensitiveFolders.insert(folder, isCaseInsensitiveFileSystem(folder));
+    return it.value();
+}
+
+VTRelativeURL VTRelativeURLMaker::relativeURLTo(const QUrl &target)
+{
+    const QString targetPath = localPathOf(target);
+    const bool caseSensitive = !m_directoryCaseInsensitive || !caseInsensitiveFolderOf(targetPath);
+    return VTURLAdditions::URLWithRelativePath(
+        relativePathBetween(pathComponents(targetPath), m_directoryComponents, caseSensitive), m_base);
+}

@@ -2,7 +2,9 @@
 
 #include "model/VTRelativeURL.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // Relative-URL helpers for file URLs: how an image's file is reached from the document's folder.
@@ -34,3 +36,25 @@ QUrl directoryURLOfFile(const QUrl &fileURL);
 bool isReachable(const QUrl &url);
 
 } // namespace VTURLAdditions
+
+// Relative URLs of many files to one folder, each as relativeURLFromDirectoryURL makes it, with
+// what depends on a folder alone worked out once: the folder's own path and file system, and for
+// each folder holding a file, whether its file system compares names without case (a system call
+// that otherwise runs twice a file). For saving a gallery of thousands of images.
+class VTRelativeURLMaker
+{
+public:
+    explicit VTRelativeURLMaker(const QUrl &directory);
+
+    const QUrl &directory() const { return m_directory; }
+    VTRelativeURL relativeURLTo(const QUrl &target);
+
+private:
+    bool caseInsensitiveFolderOf(const QString &path);
+
+    QUrl m_directory;
+    QUrl m_base;
+    QStringList m_directoryComponents;
+    bool m_directoryCaseInsensitive = false;
+    QHash<QString, bool> m_caseInsensitiveFolders;
+};

@@ -1,17 +1,10 @@
 #include "platform/VTKeyedArchiver.h"
 
 #include "platform/VTGeometryStrings.h"
-#include "platform/VTPlist.h"
 #include "platform/VTValue.h"
 
 #include <QDebug>
 #include <QUrl>
-
-// An object being written: its dictionary and the counter of its generic keys.
-struct VTKeyedArchiver::Frame {
-    plist_t dict = nullptr;
-    int nextGenericKey = 0;
-};
 
 namespace {
 
@@ -19,38 +12,35 @@ const QString NSArrayClass = QStringLiteral("NSArray");
 const QString NSDictionaryClass = QStringLiteral("NSDictionary");
 const QString NSObjectClass = QStringLiteral("NSObject");
 
-QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
 } // namespace
 
 VTKeyedArchiver::VTKeyedArchiver()
 {
-    m_objects.push_back(plist_new_string("$null"));
-    m_frames.push_back(new Frame{plist_new_dict(), 0});
+    m_objects.push_back(m_tree.addString(u"$null"));
+    m_frames.push_back({m_tree.addDict(), 0});
 }
 
-VTKeyedArchiver::~VTKeyedArchiver()
+VTKeyedArchiver::~VTKeyedArchiver() = default;
+
+VTPlistTree::Key VTKeyedArchiver::keyFor(const QString &key)
 {
-    if (!m_finished) {
-        for (void *node : m_objects)
-            plist_free(static_cast<plist_t>(node));
-        if (!m_frames.empty())
-            plist_free(m_frames.front()->dict);
-    }
-    for (Frame *frame : m_frames)
-        delete frame;
+    auto it = m_keys.constFind(key);
+    if (it == m_keys.cend())
+        it = m_keys.insert(key, m_tree.key(key));
+    return it.value();
 }
 
-void VTKeyedArchiver::setInline(const QString &key, void *node)
+VTPlistTree::Key VTKeyedArchiver::genericKey(int number)
 {
-    if (m_finished || m_frames.empty()) {
-        plist_free(static_cast<plist_t>(node));
-        return;
-    }
-    plist_dict_set_item(m_frames.back()->dict, utf8(key).constData(), static_cast<plist_t>(node));
+    while (int(m_genericKeys.size()) <= number)
+        m_genericKeys.push_back(m_tree.key(QStringLiteral("$%1").arg(qulonglong(m_genericKeys.size()))));
+    return m_genericKeys[size_t(number)];
+}
+
+void VTKeyedArchiver::setInline(const QString &key, Node node)
+{
+    if (!m_finished)
+        m_tree.setItem(m_frames.back().dict, keyFor(key), node);
 }
 
 void VTKeyedArchiver::encodeObject(const QVariant &object, const QString &key)
@@ -58,7 +48,7 @@ void VTKeyedArchiver::encodeObject(const QVariant &object, const QString &key)
     if (m_finished)
         return;
     const quint64 uid = objectReference(object);
-    setInline(key, plist_new_uid(uid));
+    setInline(key, m_tree.addUid(uid));
 }
 
 void VTKeyedArchiver::encodeObject(const VTCodingPtr &object, const QString &key)
@@ -70,13 +60,14 @@ void VTKeyedArchiver::encodeObject(const QVariant &object)
 {
     if (m_finished)
         return;
-    const QString key = QStringLiteral("$%1").arg(m_frames.back()->nextGenericKey++);
-    encodeObject(object, key);
+    const int number = m_frames.back().nextGenericKey++;
+    const quint64 uid = objectReference(object);
+    m_tree.setItem(m_frames.back().dict, genericKey(number), m_tree.addUid(uid));
 }
 
 void VTKeyedArchiver::encodeBool(bool value, const QString &key)
 {
-    setInline(key, plist_new_bool(value));
+    setInline(key, m_tree.addBool(value));
 }
 
 void VTKeyedArchiver::encodeInt32(qint32 value, const QString &key)
@@ -88,39 +79,52 @@ void VTKeyedArchiver::encodeInt64(qint64 value, const QString &key)
 {
     // libplist keeps integers as 64-bit patterns; a negative value is written as a signed 8-byte
     // integer, which is how the format stores negatives.
-    setInline(key, plist_new_uint(quint64(value)));
+    setInline(key, m_tree.addInteger(quint64(value)));
 }
 
 void VTKeyedArchiver::encodeFloat(float value, const QString &key)
 {
     // Every float is exact as a double, so the writer stores it as a 4-byte real.
-    setInline(key, plist_new_real(double(value)));
+    setInline(key, m_tree.addReal(double(value)));
 }
 
 void VTKeyedArchiver::encodeDouble(double value, const QString &key)
 {
-    setInline(key, plist_new_real(value));
+    setInline(key, m_tree.addReal(value));
+}
+
+template <typename Format>
+quint64 VTKeyedArchiver::geometryReference(const GeometryKey &value, Format format)
+{
+    // The same few values recur across a gallery: each is written out as text once.
+    auto it = m_geometry.constFind(value);
+    if (it == m_geometry.cend())
+        it = m_geometry.insert(value, stringReference(format()));
+    return it.value();
 }
 
 void VTKeyedArchiver::encodePoint(const QPointF &point, const QString &key)
 {
     if (!m_finished)
-        setInline(key, plist_new_uid(stringReference(VTStringFromPoint(point))));
+        setInline(key, m_tree.addUid(geometryReference({'p', {point.x(), point.y(), 0, 0}},
+                                                       [&] { return VTStringFromPoint(point); })));
 }
 
 void VTKeyedArchiver::encodeSize(const QSizeF &size, const QString &key)
 {
     if (!m_finished)
-        setInline(key, plist_new_uid(stringReference(VTStringFromSize(size))));
+        setInline(key, m_tree.addUid(geometryReference({'s', {size.width(), size.height(), 0, 0}},
+                                                       [&] { return VTStringFromSize(size); })));
 }
 
 void VTKeyedArchiver::encodeRect(const QRectF &rect, const QString &key)
 {
     if (!m_finished)
-        setInline(key, plist_new_uid(stringReference(VTStringFromRect(rect))));
+        setInline(key, m_tree.addUid(geometryReference({'r', {rect.x(), rect.y(), rect.width(), rect.height()}},
+                                                       [&] { return VTStringFromRect(rect); })));
 }
 
-quint64 VTKeyedArchiver::appendObject(void *node)
+quint64 VTKeyedArchiver::appendObject(Node node)
 {
     m_objects.push_back(node);
     return quint64(m_objects.size() - 1);
@@ -131,7 +135,7 @@ quint64 VTKeyedArchiver::stringReference(const QString &string)
     auto it = m_strings.constFind(string);
     if (it != m_strings.cend())
         return it.value();
-    const quint64 uid = appendObject(plist_new_string(utf8(string).constData()));
+    const quint64 uid = appendObject(m_tree.addString(string));
     m_strings.insert(string, uid);
     return uid;
 }
@@ -141,12 +145,12 @@ quint64 VTKeyedArchiver::classReference(const QStringList &hierarchy)
     auto it = m_classes.constFind(hierarchy.first());
     if (it != m_classes.cend())
         return it.value();
-    plist_t classes = plist_new_array();
+    const Node classes = m_tree.addArray();
     for (const QString &name : hierarchy)
-        plist_array_append_item(classes, plist_new_string(utf8(name).constData()));
-    plist_t dict = plist_new_dict();
-    plist_dict_set_item(dict, "$classes", classes);
-    plist_dict_set_item(dict, "$classname", plist_new_string(utf8(hierarchy.first()).constData()));
+        m_tree.append(classes, m_tree.addString(name));
+    const Node dict = m_tree.addDict();
+    m_tree.setItem(dict, keyFor(QStringLiteral("$classes")), classes);
+    m_tree.setItem(dict, keyFor(QStringLiteral("$classname")), m_tree.addString(hierarchy.first()));
     const quint64 uid = appendObject(dict);
     m_classes.insert(hierarchy.first(), uid);
     return uid;
@@ -155,13 +159,13 @@ quint64 VTKeyedArchiver::classReference(const QStringList &hierarchy)
 quint64 VTKeyedArchiver::valueObject(const QString &className, int special, const QString &valueKey,
                                      const QString &text)
 {
-    plist_t dict = plist_new_dict();
+    const Node dict = m_tree.addDict();
     const quint64 uid = appendObject(dict);
     if (special)
-        plist_dict_set_item(dict, "NS.special", plist_new_uint(quint64(special)));
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.special")), m_tree.addInteger(quint64(special)));
     if (!valueKey.isEmpty())
-        plist_dict_set_item(dict, utf8(valueKey).constData(), plist_new_uid(stringReference(text)));
-    plist_dict_set_item(dict, "$class", plist_new_uid(classReference({className, NSObjectClass})));
+        m_tree.setItem(dict, keyFor(valueKey), m_tree.addUid(stringReference(text)));
+    m_tree.setItem(dict, keyFor(QStringLiteral("$class")), m_tree.addUid(classReference({className, NSObjectClass})));
     return uid;
 }
 
@@ -170,18 +174,17 @@ quint64 VTKeyedArchiver::codingObjectReference(const VTCodingPtr &object)
     auto it = m_codingObjects.constFind(object.get());
     if (it != m_codingObjects.cend())
         return it.value(); // shared, or refers back to an object still being written
-    plist_t dict = plist_new_dict();
+    const Node dict = m_tree.addDict();
     const quint64 uid = appendObject(dict);
     m_codingObjects.insert(object.get(), uid);
     m_writtenObjects.push_back(object);
-    m_frames.push_back(new Frame{dict, 0});
+    m_frames.push_back({dict, 0});
     object->encodeWithCoder(*this);
-    delete m_frames.back();
     m_frames.pop_back();
     QStringList hierarchy = object->classHierarchy();
     if (hierarchy.isEmpty() || hierarchy.first() != object->className())
         hierarchy.prepend(object->className());
-    plist_dict_set_item(dict, "$class", plist_new_uid(classReference(hierarchy)));
+    m_tree.setItem(dict, keyFor(QStringLiteral("$class")), m_tree.addUid(classReference(hierarchy)));
     return uid;
 }
 
@@ -195,12 +198,13 @@ quint64 VTKeyedArchiver::objectReference(const QVariant &value)
         const QUrl url = value.toUrl();
         if (url.isEmpty())
             return 0;
-        plist_t dict = plist_new_dict();
+        const Node dict = m_tree.addDict();
         const quint64 uid = appendObject(dict);
-        plist_dict_set_item(dict, "NS.base", plist_new_uid(0));
-        plist_dict_set_item(dict, "NS.relative",
-                            plist_new_uid(stringReference(url.toString(QUrl::FullyEncoded))));
-        plist_dict_set_item(dict, "$class", plist_new_uid(classReference({QStringLiteral("NSURL"), NSObjectClass})));
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.base")), m_tree.addUid(0));
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.relative")),
+                       m_tree.addUid(stringReference(url.toString(QUrl::FullyEncoded))));
+        m_tree.setItem(dict, keyFor(QStringLiteral("$class")),
+                       m_tree.addUid(classReference({QStringLiteral("NSURL"), NSObjectClass})));
         return uid;
     }
 
@@ -210,20 +214,20 @@ quint64 VTKeyedArchiver::objectReference(const QVariant &value)
     case VTValue::Kind::Null:
         return valueObject(QStringLiteral("NSNull"), 0, {}, {});
     case VTValue::Kind::Bool:
-        return appendObject(plist_new_bool(value.toBool()));
+        return appendObject(m_tree.addBool(value.toBool()));
     case VTValue::Kind::Integer:
         if (value.metaType().id() == QMetaType::ULongLong || value.metaType().id() == QMetaType::ULong)
-            return appendObject(plist_new_uint(value.toULongLong()));
-        return appendObject(plist_new_uint(quint64(value.toLongLong())));
+            return appendObject(m_tree.addInteger(value.toULongLong()));
+        return appendObject(m_tree.addInteger(quint64(value.toLongLong())));
     case VTValue::Kind::Float:
-        return appendObject(plist_new_real(double(value.toFloat())));
+        return appendObject(m_tree.addReal(double(value.toFloat())));
     case VTValue::Kind::Double:
-        return appendObject(plist_new_real(value.toDouble()));
+        return appendObject(m_tree.addReal(value.toDouble()));
     case VTValue::Kind::String:
         return stringReference(value.toString());
     case VTValue::Kind::Data: {
         const QByteArray bytes = value.toByteArray();
-        return appendObject(plist_new_data(bytes.constData(), quint64(bytes.size())));
+        return appendObject(m_tree.addData(bytes));
     }
     case VTValue::Kind::Point:
         return valueObject(QStringLiteral("NSValue"), 1, QStringLiteral("NS.pointval"), VTStringFromPoint(value.toPointF()));
@@ -232,29 +236,30 @@ quint64 VTKeyedArchiver::objectReference(const QVariant &value)
     case VTValue::Kind::Rect:
         return valueObject(QStringLiteral("NSValue"), 3, QStringLiteral("NS.rectval"), VTStringFromRect(value.toRectF()));
     case VTValue::Kind::List: {
-        plist_t dict = plist_new_dict();
+        const Node dict = m_tree.addDict();
         const quint64 uid = appendObject(dict);
-        plist_t objects = plist_new_array();
-        plist_dict_set_item(dict, "NS.objects", objects);
+        const Node objects = m_tree.addArray();
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.objects")), objects);
         // A collection cannot hold nil; "no value" inside one is stored as the null object.
         for (const QVariant &item : value.toList())
-            plist_array_append_item(objects, plist_new_uid(objectReference(VTValue::orNull(item))));
-        plist_dict_set_item(dict, "$class", plist_new_uid(classReference({NSArrayClass, NSObjectClass})));
+            m_tree.append(objects, m_tree.addUid(objectReference(VTValue::orNull(item))));
+        m_tree.setItem(dict, keyFor(QStringLiteral("$class")), m_tree.addUid(classReference({NSArrayClass, NSObjectClass})));
         return uid;
     }
     case VTValue::Kind::Map: {
-        plist_t dict = plist_new_dict();
+        const Node dict = m_tree.addDict();
         const quint64 uid = appendObject(dict);
-        plist_t keys = plist_new_array();
-        plist_t objects = plist_new_array();
-        plist_dict_set_item(dict, "NS.keys", keys);
-        plist_dict_set_item(dict, "NS.objects", objects);
+        const Node keys = m_tree.addArray();
+        const Node objects = m_tree.addArray();
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.keys")), keys);
+        m_tree.setItem(dict, keyFor(QStringLiteral("NS.objects")), objects);
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            plist_array_append_item(keys, plist_new_uid(stringReference(it.key())));
-            plist_array_append_item(objects, plist_new_uid(objectReference(VTValue::orNull(it.value()))));
+            m_tree.append(keys, m_tree.addUid(stringReference(it.key())));
+            m_tree.append(objects, m_tree.addUid(objectReference(VTValue::orNull(it.value()))));
         }
-        plist_dict_set_item(dict, "$class", plist_new_uid(classReference({NSDictionaryClass, NSObjectClass})));
+        m_tree.setItem(dict, keyFor(QStringLiteral("$class")),
+                       m_tree.addUid(classReference({NSDictionaryClass, NSObjectClass})));
         return uid;
     }
     case VTValue::Kind::Other:
@@ -266,21 +271,31 @@ quint64 VTKeyedArchiver::objectReference(const QVariant &value)
 
 QByteArray VTKeyedArchiver::finishEncoding()
 {
-    if (m_finished)
-        return m_result;
-    m_finished = true;
-    plist_t objects = plist_new_array();
-    for (void *node : m_objects)
-        plist_array_append_item(objects, static_cast<plist_t>(node));
-    m_objects.clear();
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "$version", plist_new_uint(100000));
-    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root, "$top", m_frames.front()->dict);
-    plist_dict_set_item(root, "$objects", objects);
-    VTPlistPtr owner(root);
-    m_result = VTPlist::toBinary(root);
+    if (!m_finished)
+        m_result = finishEncodingUnwritten().bytes();
     return m_result;
+}
+
+VTEncodedArchive VTKeyedArchiver::finishEncodingUnwritten()
+{
+    VTEncodedArchive archive;
+    if (m_finished)
+        return archive;
+    m_finished = true;
+    const Node objects = m_tree.addArray();
+    for (Node node : m_objects)
+        m_tree.append(objects, node);
+    const Node root = m_tree.addDict();
+    m_tree.setItem(root, m_tree.key(u"$version"), m_tree.addInteger(100000));
+    m_tree.setItem(root, m_tree.key(u"$archiver"), m_tree.addString(u"NSKeyedArchiver"));
+    m_tree.setItem(root, m_tree.key(u"$top"), m_frames.front().dict);
+    m_tree.setItem(root, m_tree.key(u"$objects"), objects);
+    archive.m_tree = std::move(m_tree);
+    archive.m_root = root;
+    archive.m_empty = false;
+    m_tree = VTPlistTree();
+    m_objects.clear();
+    return archive;
 }
 
 QByteArray VTKeyedArchiver::archivedDataWithRootObject(const QVariant &object)

@@ -13,6 +13,7 @@
 // VTCodingPtr -> the object's own class.
 
 #include "platform/VTCoding.h"
+#include "platform/VTPlistTree.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,7 +25,26 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <cstring>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
+
+// A finished archive not yet turned into bytes. It holds no reference to the objects it was
+// made from, so it can be moved to another thread and written there.
+class VTEncodedArchive
+{
+public:
+    QByteArray bytes() const { return m_empty ? QByteArray() : m_tree.toBinary(m_root); }
+
+private:
+    friend class VTKeyedArchiver;
+    VTPlistTree m_tree;
+    VTPlistTree::Node m_root = 0;
+    bool m_empty = true;
+};
 
 class VTKeyedArchiver
 {
@@ -59,32 +79,75 @@ public:
 
     // Ends encoding and answers the archive; later calls answer the same bytes.
     QByteArray finishEncoding();
+    // Ends encoding and hands the archive over before it is turned into bytes, which is most of
+    // the work of a large one; the archiver answers no bytes afterwards.
+    VTEncodedArchive finishEncodingUnwritten();
+
+    // What many objects of one archive work out once, such as where their files are relative to
+    // the folder being written to: made by `make` (answering a std::shared_ptr<T>) on first use
+    // and kept until the archiver goes.
+    template <typename T, typename Make>
+    T &perArchive(Make make)
+    {
+        std::shared_ptr<void> &slot = m_perArchive[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::shared_ptr<T>(make());
+        return *static_cast<T *>(slot.get());
+    }
 
     // One object under the top-level key "root", the form used for small standalone archives
     // (pasteboard entries, stored values).
     static QByteArray archivedDataWithRootObject(const QVariant &object);
 
 private:
-    struct Frame;
+    using Node = VTPlistTree::Node;
+    // An object being written: its dictionary and the counter of its generic keys.
+    struct Frame {
+        Node dict = 0;
+        int nextGenericKey = 0;
+    };
 
-    void setInline(const QString &key, void *node);
+    // A point, size or rectangle by its kind and the exact bits of its numbers.
+    struct GeometryKey {
+        char kind = 0;
+        std::array<qreal, 4> numbers{};
+        bool operator==(const GeometryKey &other) const
+        {
+            return kind == other.kind && std::memcmp(numbers.data(), other.numbers.data(), sizeof numbers) == 0;
+        }
+        friend size_t qHash(const GeometryKey &key, size_t seed = 0)
+        {
+            return qHashBits(key.numbers.data(), sizeof key.numbers, qHash(key.kind, seed));
+        }
+    };
+
+    void setInline(const QString &key, Node node);
+    template <typename Format>
+    quint64 geometryReference(const GeometryKey &value, Format format);
+    VTPlistTree::Key keyFor(const QString &key);
+    VTPlistTree::Key genericKey(int number);
     quint64 objectReference(const QVariant &value);
     quint64 codingObjectReference(const VTCodingPtr &object);
     quint64 stringReference(const QString &string);
     quint64 classReference(const QStringList &hierarchy);
-    quint64 appendObject(void *node);
+    quint64 appendObject(Node node);
     quint64 valueObject(const QString &className, int special, const QString &valueKey, const QString &text);
 
     QPointer<QObject> m_document;
-    std::vector<void *> m_objects;          // plist nodes, owned until finishEncoding
-    std::vector<Frame *> m_frames;          // the objects being written, innermost last
+    VTPlistTree m_tree;
+    std::vector<Node> m_objects; // the "$objects" table in order
+    std::vector<Frame> m_frames; // the objects being written, innermost last; the first is "$top"
+    QHash<QString, VTPlistTree::Key> m_keys;
+    std::vector<VTPlistTree::Key> m_genericKeys; // "$0", "$1", ...
     QHash<QString, quint64> m_strings;
     QHash<QString, quint64> m_classes;
+    QHash<GeometryKey, quint64> m_geometry;
     // Objects are shared by identity. Each written object is kept alive until the archive is
     // done, so a temporary made for one call cannot free its address for another object that
     // would then be taken for it.
     QHash<const VTCoding *, quint64> m_codingObjects;
     std::vector<VTCodingPtr> m_writtenObjects;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_perArchive;
     QByteArray m_result;
     bool m_finished = false;
 };

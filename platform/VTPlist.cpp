@@ -1,5 +1,7 @@
 #include "platform/VTPlist.h"
 
+#include "platform/VTPlistBinaryWriter.h"
+
 #include <QHash>
 #include <QString>
 
@@ -25,317 +27,85 @@ VTPlistPtr fromData(const QByteArray &data)
 
 namespace {
 
-// Writes the binary format in the same layout libplist's writer uses (objects depth first from
-// the root, a dictionary's keys before its values, equal keys and equal scalars stored once,
-// containers never shared), so files stay byte for byte what they were. libplist finds equal
-// values in a table of fixed size, which made saving a large document grow with the square of
-// its size; here they are found in hashes that grow. A node of a type this writer does not know
-// (a date) leaves the work to libplist.
-class BinaryWriter
-{
-public:
-    bool write(plist_t root, QByteArray *out)
+// A libplist tree as the binary writer reads it.
+struct LibplistSource {
+    using Node = plist_t;
+
+    plist_type type(plist_t node) const { return plist_get_node_type(node); }
+    bool boolean(plist_t node) const
     {
-        if (!visit(root))
-            return false;
-        const quint64 count = m_objects.size();
-        const int refSize = referenceBytes(count);
-        QByteArray &data = *out;
-        data = QByteArrayLiteral("bplist00");
-        std::vector<quint64> offsets;
-        offsets.reserve(count);
-        for (const Object &object : m_objects) {
-            offsets.push_back(quint64(data.size()));
-            writeObject(data, object, refSize);
-        }
-        const quint64 tableOffset = quint64(data.size());
-        const int offsetSize = referenceBytes(tableOffset);
-        for (quint64 offset : offsets)
-            appendBigEndian(data, offset, offsetSize);
-        data.append(6, '\0');
-        data.append(char(offsetSize));
-        data.append(char(refSize));
-        appendBigEndian(data, count, 8);
-        appendBigEndian(data, 0, 8);
-        appendBigEndian(data, tableOffset, 8);
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    quint64 integer(plist_t node) const
+    {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return value;
+    }
+    quint64 uid(plist_t node) const
+    {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return value;
+    }
+    double real(plist_t node) const
+    {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    QByteArrayView string(plist_t node) const
+    {
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        return text ? QByteArrayView(text, qsizetype(length)) : QByteArrayView("", 0);
+    }
+    QByteArrayView data(plist_t node) const
+    {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        return QByteArrayView(bytes, bytes ? qsizetype(length) : 0);
+    }
+    template <typename F>
+    bool forEachItem(plist_t array, F f) const
+    {
+        for (plist_t item : arrayItems(array))
+            if (!f(item))
+                return false;
         return true;
     }
-
-private:
-    struct Object {
-        plist_t node = nullptr;
-        plist_type type = PLIST_NONE;
-        QByteArray key;                // a dictionary key's text
-        std::vector<quint64> children; // arrays: members; dictionaries: keys, then values
-    };
-
-    static int neededBytes(quint64 value)
+    template <typename F>
+    bool forEachEntry(plist_t dict, F f) const
     {
-        if (value < (quint64(1) << 8))
-            return 1;
-        if (value < (quint64(1) << 16))
-            return 2;
-        if (value < (quint64(1) << 32))
-            return 4;
-        return 8;
-    }
-
-    static void appendBigEndian(QByteArray &data, quint64 value, int size)
-    {
-        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-            data.append(char((value >> shift) & 0xFF));
-    }
-
-    // References and offsets take as many bytes as they need, 3 included.
-    static int referenceBytes(quint64 value)
-    {
-        int size = 1;
-        while (size < 8 && (value >> (8 * size)) != 0)
-            ++size;
-        return size;
-    }
-
-    static int log2Size(int size) { return size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3; }
-
-    static void appendInt(QByteArray &data, quint64 value)
-    {
-        const int size = neededBytes(value);
-        data.append(char(0x10 | log2Size(size)));
-        appendBigEndian(data, value, size);
-    }
-
-    static void appendMarker(QByteArray &data, quint8 kind, quint64 length)
-    {
-        if (length < 15) {
-            data.append(char(kind | quint8(length)));
-        } else {
-            data.append(char(kind | 0x0F));
-            appendInt(data, length);
-        }
-    }
-
-    // The index of a scalar equal to one stored before, else a new index. `value` may be raw
-    // data that only lives for the call: a new entry keeps its own copy.
-    template <typename Key>
-    quint64 indexFor(QHash<Key, quint64> &seen, const Key &value, const Object &object)
-    {
-        auto it = seen.constFind(value);
-        if (it != seen.cend())
-            return it.value();
-        const quint64 index = m_objects.size();
-        if constexpr (std::is_same_v<Key, QByteArray>)
-            seen.insert(QByteArray(value.constData(), value.size()), index);
-        else
-            seen.insert(value, index);
-        m_objects.push_back(object);
-        return index;
-    }
-
-    // Adds the node (and what it holds) in libplist's order; its index in *index.
-    bool visit(plist_t node, quint64 *index = nullptr, const char *key = nullptr)
-    {
-        quint64 ignored = 0;
-        quint64 &at = index ? *index : ignored;
-        Object object;
-        object.node = node;
-        if (key) {
-            const QByteArray name = QByteArray::fromRawData(key, qsizetype(std::strlen(key)));
-            auto it = m_keys.constFind(name);
-            if (it != m_keys.cend()) {
-                at = it.value();
-                return true;
-            }
-            object.type = PLIST_KEY;
-            object.key = QByteArray(key);
-            at = indexFor(m_keys, object.key, object);
-            return true;
-        }
-        object.type = plist_get_node_type(node);
-        switch (object.type) {
-        case PLIST_BOOLEAN: {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            at = indexFor(m_booleans, quint64(value != 0), object);
-            return true;
-        }
-        case PLIST_UINT: {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            at = indexFor(m_integers, quint64(value), object);
-            return true;
-        }
-        case PLIST_UID: {
-            uint64_t value = 0;
-            plist_get_uid_val(node, &value);
-            at = indexFor(m_uids, quint64(value), object);
-            return true;
-        }
-        case PLIST_REAL: {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            // Equal as stored: -0 is not 0, and a NaN equals the same NaN.
-            quint64 bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            at = indexFor(m_reals, bits, object);
-            return true;
-        }
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            const char *text = plist_get_string_ptr(node, &length);
-            at = indexFor(m_strings, QByteArray::fromRawData(text ? text : "", text ? qsizetype(length) : 0), object);
-            return true;
-        }
-        case PLIST_DATA: {
-            uint64_t length = 0;
-            const char *bytes = plist_get_data_ptr(node, &length);
-            at = indexFor(m_datas, QByteArray::fromRawData(bytes, qsizetype(length)), object);
-            return true;
-        }
-        case PLIST_ARRAY: {
-            at = m_objects.size();
-            m_objects.push_back(object);
-            std::vector<quint64> children;
-            bool ok = true;
-            for (plist_t item : arrayItems(node)) {
-                quint64 child = 0;
-                ok = visit(item, &child);
-                children.push_back(child);
-                if (!ok)
-                    break;
-            }
-            m_objects[at].children = std::move(children);
-            return ok;
-        }
-        case PLIST_DICT: {
-            at = m_objects.size();
-            m_objects.push_back(object);
-            std::vector<quint64> keys, values;
-            plist_dict_iter iter = nullptr;
-            plist_dict_new_iter(node, &iter);
-            bool ok = true;
-            while (ok && iter) {
-                char *name = nullptr;
-                plist_t value = nullptr;
-                plist_dict_next_item(node, iter, &name, &value);
-                if (!name || !value) {
-                    free(name);
-                    break;
-                }
-                quint64 keyIndex = 0, valueIndex = 0;
-                ok = visit(nullptr, &keyIndex, name) && visit(value, &valueIndex);
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(dict, &iter);
+        bool ok = true;
+        while (ok && iter) {
+            char *name = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(dict, iter, &name, &value);
+            if (!name || !value) {
                 free(name);
-                keys.push_back(keyIndex);
-                values.push_back(valueIndex);
+                break;
             }
-            free(iter);
-            keys.insert(keys.end(), values.begin(), values.end());
-            m_objects[at].children = std::move(keys);
-            return ok;
+            ok = f(QByteArrayView(name, qsizetype(std::strlen(name))), value);
+            free(name);
         }
-        default:
-            return false;
-        }
+        free(iter);
+        return ok;
     }
-
-    static void appendString(QByteArray &data, const QByteArray &utf8)
-    {
-        bool ascii = true;
-        for (char c : utf8)
-            ascii = ascii && quint8(c) < 0x80;
-        if (ascii) {
-            appendMarker(data, 0x50, quint64(utf8.size()));
-            data.append(utf8);
-            return;
-        }
-        const QString text = QString::fromUtf8(utf8);
-        appendMarker(data, 0x60, quint64(text.size()));
-        for (QChar c : text) {
-            data.append(char(c.unicode() >> 8));
-            data.append(char(c.unicode() & 0xFF));
-        }
-    }
-
-    void writeObject(QByteArray &data, const Object &object, int refSize) const
-    {
-        plist_t node = object.node;
-        switch (object.type) {
-        case PLIST_KEY:
-            appendString(data, object.key);
-            break;
-        case PLIST_BOOLEAN: {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            data.append(char(value ? 0x09 : 0x08));
-            break;
-        }
-        case PLIST_UINT: {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            appendInt(data, value);
-            break;
-        }
-        case PLIST_UID: {
-            uint64_t value = 0;
-            plist_get_uid_val(node, &value);
-            const int size = neededBytes(value);
-            data.append(char(0x80 | (size - 1)));
-            appendBigEndian(data, value, size);
-            break;
-        }
-        case PLIST_REAL: {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            const float single = float(value);
-            if (double(single) == value) {
-                quint32 bits = 0;
-                std::memcpy(&bits, &single, sizeof bits);
-                data.append(char(0x22));
-                appendBigEndian(data, bits, 4);
-            } else {
-                quint64 bits = 0;
-                std::memcpy(&bits, &value, sizeof bits);
-                data.append(char(0x23));
-                appendBigEndian(data, bits, 8);
-            }
-            break;
-        }
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            const char *text = plist_get_string_ptr(node, &length);
-            appendString(data, QByteArray(text ? text : ""));
-            break;
-        }
-        case PLIST_DATA: {
-            uint64_t length = 0;
-            const char *bytes = plist_get_data_ptr(node, &length);
-            appendMarker(data, 0x40, length);
-            data.append(bytes, qsizetype(length));
-            break;
-        }
-        case PLIST_ARRAY:
-        case PLIST_DICT: {
-            const size_t count = object.type == PLIST_DICT ? object.children.size() / 2 : object.children.size();
-            appendMarker(data, object.type == PLIST_DICT ? 0xD0 : 0xA0, count);
-            for (quint64 child : object.children)
-                appendBigEndian(data, child, refSize);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    std::vector<Object> m_objects;
-    QHash<QByteArray, quint64> m_keys, m_strings, m_datas;
-    QHash<quint64, quint64> m_booleans, m_integers, m_uids, m_reals; // by value; reals by their bits
 };
 
 } // namespace
 
+// A node of a kind the writer does not know (a date) leaves the work to libplist.
 QByteArray toBinary(plist_t node)
 {
+    const LibplistSource source;
     QByteArray written;
-    if (node && BinaryWriter().write(node, &written))
+    if (node && VTPlistBinary::Writer<LibplistSource>(source).write(node, &written))
         return written;
     return toBinaryWithLibplist(node);
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class VTDocumentFileCopyWriter;
 class VTDocumentWindow;
 class VTDragOverlayView;
 class VTError;
@@ -326,7 +327,12 @@ public:
     static void setAutosaveInterval(int milliseconds);
     static QString recoveryFolder();
     QString recoveryPath() const { return m_recoveryPath; }
+    // Takes the gallery as it is now and writes it to the recovery copy in the background, so the
+    // window goes on answering (a write that fails keeps the copy before it and is logged). False
+    // when there is nothing to write or the copy's folder cannot be made.
     bool writeRecoveryCopy(VTError *error = nullptr);
+    bool isWritingRecoveryCopy() const;
+    // The copy goes; a write of it under way is waited for first, so that none is left behind.
     void removeRecoveryCopy();
     // A document reopened from a recovery copy: untitled and edited.
     void markRecovered(const QString &recoveryPath);
@@ -476,4 +482,6 @@ private:
     QString m_untitledName;
     QString m_recoveryPath;
     class QTimer *m_recoveryTimer = nullptr;
+    // Made with the first copy, a child: it waits for a write under way when it goes.
+    VTDocumentFileCopyWriter *m_recoveryWriter = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentFile.h"
+#include "model/VTDocumentFileCopyWriter.h"
 #include "platform/VTError.h"
 #include "platform/VTLocalizedString.h"
 
@@ -248,20 +249,43 @@ bool VTAppDocument::writeRecoveryCopy(VTError *error)
     if (!isDocumentEdited())
         return false;
     if (m_recoveryPath.isEmpty()) {
-        if (!QDir().mkpath(recoveryFolder()))
+        if (!QDir().mkpath(recoveryFolder())) {
+            VTError::assign(error, VTError(VTCocoaErrorDomain, VTFileWriteUnknownError,
+                                           {{VTError::LocalizedDescriptionKey,
+                                             QStringLiteral("The folder of recovery copies could not be made.")},
+                                            {VTError::FilePathKey, recoveryFolder()}}));
             return false;
+        }
         m_recoveryPath = QDir(recoveryFolder())
                              .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".vistrel"));
     }
-    // Written elsewhere, so the user's own file keeps its saved state until the user saves.
-    return VTDocumentFile().writeToURL(*this, QUrl::fromLocalFile(m_recoveryPath), VTSaveOperation::AutosaveElsewhere,
-                                       error);
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    if (!data)
+        return false;
+    // Written elsewhere, so the user's own file keeps its saved state until the user saves. The
+    // gallery is taken now, in one piece; turning it into bytes and writing them, most of the
+    // work for a large one, happens on the writer's thread.
+    if (!m_recoveryWriter)
+        m_recoveryWriter = new VTDocumentFileCopyWriter(this);
+    m_recoveryWriter->write(m_recoveryPath,
+                            VTDocumentFile::encodeDocument(*this, data, QUrl::fromLocalFile(m_recoveryPath)));
+    return true;
+}
+
+bool VTAppDocument::isWritingRecoveryCopy() const
+{
+    return m_recoveryWriter && m_recoveryWriter->isWriting();
 }
 
 void VTAppDocument::removeRecoveryCopy()
 {
-    if (!m_recoveryPath.isEmpty())
-        QFile::remove(std::exchange(m_recoveryPath, QString()));
+    if (m_recoveryPath.isEmpty())
+        return;
+    const QString path = std::exchange(m_recoveryPath, QString());
+    if (m_recoveryWriter)
+        m_recoveryWriter->discard(path);
+    else
+        QFile::remove(path);
 }
 
 void VTAppDocument::markRecovered(const QString &recoveryPath)

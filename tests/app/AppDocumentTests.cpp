@@ -430,6 +430,7 @@ TEST_F(AppDocumentTest, RecoveryCopyKeepsEditsApartFromTheFileAndReopensAfterACr
     // A crash leaves the copy behind: simulated by keeping it past the document's end.
     document->documentData()->imageCollection()->imageAtIndex(1)->setTitle(QStringLiteral("Crashed"));
     ASSERT_TRUE(document->writeRecoveryCopy());
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isWritingRecoveryCopy(); }));
     const QString copy = document->recoveryPath();
     const QString kept = folder.filePath("kept.vistrel");
     ASSERT_TRUE(QFile::copy(copy, kept));

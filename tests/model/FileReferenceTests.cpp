@@ -83,11 +83,17 @@ TEST(RelativePaths, AwkwardNamesSurviveStoringAndReadingBack)
     QTemporaryDir dir;
     const QString documentFolder = dir.filePath("doc/");
     const char *names[] = {"#1.jpg", "what?.jpg", "100%.jpg", "my photo.jpg", "Ünïcødé 写真.jpg", "a:b.jpg", "x%41.jpg"};
+    // A whole gallery's files, in several folders, go through one maker when it is saved.
+    VTRelativeURLMaker galleryMaker(folderURL(documentFolder));
     for (const char *name : names) {
         const QString target = dir.filePath(QStringLiteral("images/") + QString::fromUtf8(name));
         const VTRelativeURL relative =
             VTURLAdditions::relativeURLFromDirectoryURL(fileURL(target), folderURL(documentFolder));
         SCOPED_TRACE(relative.relativeString.toStdString());
+        EXPECT_EQ(galleryMaker.relativeURLTo(fileURL(target)), relative);
+        const QString elsewhere = dir.filePath(QStringLiteral("doc/deeper/") + QString::fromUtf8(name));
+        EXPECT_EQ(galleryMaker.relativeURLTo(fileURL(elsewhere)),
+                  VTURLAdditions::relativeURLFromDirectoryURL(fileURL(elsewhere), folderURL(documentFolder)));
         for (const QChar c : relative.relativeString) {
             EXPECT_LT(c.unicode(), 128);
             EXPECT_FALSE(QStringLiteral("#? :").contains(c));

@@ -196,6 +196,42 @@ TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips)
     }
 }
 
+// Archives are built in the application's own tree and written by its own writer; files must
+// stay byte for byte what libplist writes for the same property list.
+TEST_F(KeyedArchiverTest, ArchivesAreTheBytesLibplistWrites)
+{
+    auto shared = makeFrame(QStringLiteral("shared child"));
+    QVariantList frames;
+    // Past 255 objects, so references take two bytes; repeated texts and values stored once.
+    for (int i = 0; i < 120; ++i) {
+        auto frame = makeFrame(i % 3 ? QStringLiteral("Photo %1").arg(i) : QStringLiteral("Same title"));
+        frame->zoom = i % 2 ? 1.5f : 0.1f * float(i);
+        frame->offset = QPointF(i % 5, -i);
+        frame->children = {VTCodingValue::fromObject(shared)};
+        frame->note = QStringLiteral("\u00e9t\u00e9 %1 \U0001F4F7").arg(i % 4);
+        frames << VTCodingValue::fromObject(frame);
+    }
+    const QVariantList values{QStringLiteral("$null"), VTValue::fromInteger(-7), VTValue::fromInteger(1 << 20),
+                              VTValue::fromDouble(0.1), VTValue::fromBool(true), QByteArray(40, 'x'),
+                              VTValue::fromRect({1, 2, 3, 4}), QUrl::fromLocalFile(QStringLiteral("/tmp/a b.jpg")),
+                              VTValue::null(), QVariantMap{{"b", 2}, {"a", QVariantList{1, QStringLiteral("x")}}},
+                              QStringLiteral("text with a \0 inside")};
+    VTKeyedArchiver archiver;
+    archiver.encodeObject(frames, QStringLiteral("frames"));
+    archiver.encodeObject(values, QStringLiteral("values"));
+    archiver.encodeInt64(std::numeric_limits<qint64>::min(), QStringLiteral("smallest"));
+    archiver.encodeObject(QVariant(QStringLiteral("unkeyed")));
+    const QByteArray bytes = archiver.finishEncoding();
+
+    const VTPlistPtr parsed = VTPlist::fromData(bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(bytes, VTPlist::toBinaryWithLibplist(static_cast<plist_t>(parsed.get())));
+    VTKeyedUnarchiver unarchiver(bytes);
+    EXPECT_EQ(unarchiver.decodeObjectOfClasses(QStringLiteral("frames"), {"NSArray", TestFrame::ClassName}).toList().size(),
+              frames.size());
+    EXPECT_FALSE(unarchiver.hasFailed());
+}
+
 TEST_F(KeyedArchiverTest, NilIsStoredButDecodesAsNoValue)
 {
     VTKeyedArchiver archiver;
