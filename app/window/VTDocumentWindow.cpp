@@ -302,6 +302,10 @@ void VTDocumentWindow::slideToPanel(qint32 tag, int duration, std::function<void
     next->setGeometry(area.translated(0, height));
     next->show();
     next->raise();
+    // While they move, neither panel is where the user aimed: a click in a field or on a button of
+    // either would act on a panel that is on its way out or not yet in place.
+    for (QWidget *sliding : {current, next})
+        sliding->setAttribute(Qt::WA_TransparentForMouseEvents, true);
 
     auto *group = new QParallelAnimationGroup(this);
     const auto slide = [&](QWidget *widget, QPoint from, QPoint to) {
@@ -328,6 +332,9 @@ void VTDocumentWindow::finishSlide()
         running->stop();
         running->deleteLater();
     }
+    for (qint32 tag : {VTDocumentPanelPreview, VTDocumentPanelList, VTDocumentPanelThumbnails})
+        if (QWidget *each = panel(tag))
+            each->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     if (panel(m_slideTarget)) {
         m_visiblePanel = m_slideTarget;
         layOutPanels();

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -66,8 +65,6 @@ std::unique_ptr<QApplication> vistrelTestMakeApplication(int &argc, char **argv)
 void vistrelTestBeforeApplication()
 {
     VTPreviewScheme::registerScheme();
-    // Settings, recent files and recovery copies go to a test location, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 namespace VTAppTest {

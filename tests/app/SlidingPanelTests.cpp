@@ -7,6 +7,7 @@
 #include "app/window/VTDocumentWindow.h"
 #include "browser/VTGridViewItem.h"
 #include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
 #include "browser/VTListViewTableView.h"
@@ -15,10 +16,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QNativeGestureEvent>
+#include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -92,9 +96,9 @@ protected:
     QPoint inWindow(QWidget *widget, QPointF point, qint32 panel) const
     {
         const QPoint at = widget->mapTo(window, point.toPoint());
-        QWidget *under = window->childAt(at);
-        EXPECT_TRUE(under && window->panel(panel)->isAncestorOf(under))
-            << "the point is not on the panel: " << (under ? under->metaObject()->className() : "nothing");
+        QWidget *onPanel = window->panel(panel);
+        EXPECT_TRUE(onPanel->isVisible() && onPanel->rect().contains(onPanel->mapFrom(window, at)))
+            << "the point is not on the panel";
         return at;
     }
     QPoint onGridItem(qsizetype index) const
@@ -149,6 +153,8 @@ TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksDragsOrPinches)
              // Delivered as the window delivers a trackpad's pinch: to the widget under it.
              const QPoint at = onGridItem(2);
              QWidget *under = window->childAt(at);
+             if (!under)
+                 under = window;
              const QPointF local = under->mapFrom(window, QPointF(at));
              for (const auto &[type, value] : {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, 1.0},
                                                std::pair{Qt::EndNativeGesture, 0.0}}) {
@@ -202,6 +208,47 @@ TEST_F(SlidingPanelTest, AnEmptyPanelGoingOutOpensNoImport)
                       inWindow(grid, QPointF(grid->width() / 2, 60), VTDocumentPanelThumbnails));
     ASSERT_TRUE(VTTest::waitUntil([&] { return !dialogs.seen().isEmpty(); }));
     EXPECT_EQ(dialogs.seen(), QStringList{QStringLiteral("importPanel")});
+}
+
+TEST_F(SlidingPanelTest, TheListGoingOutTakesNoClickInItsFieldsOrButtons)
+{
+    document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1))});
+    ASSERT_EQ(contents->itemCount(), 2);
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(waitForSwitchToEnd());
+    VTItemMetadataView *row = list->tableView()->viewForRow(1);
+    ASSERT_TRUE(row);
+    const QString title = contents->itemAtIndex(1)->title();
+    const struct {
+        const char *name;
+        QWidget *widget;
+    } cases[] = {{"the title field", row->titleField()},
+                 {"the description field", row->descriptionField()},
+                 {"the link field", row->linkField()},
+                 {"the button that shows the file", row->revealButton()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startSlideFrom(VTDocumentPanelList, VTDocumentPanelThumbnails));
+        ModalDialogs dialogs;
+        QWidget *target = c.widget->focusProxy() ? c.widget->focusProxy() : c.widget;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          inWindow(c.widget, QPointF(c.widget->width() / 2, c.widget->height() / 2), VTDocumentPanelList));
+        QTest::keyClick(window->windowHandle(), Qt::Key_X);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), target);
+        EXPECT_FALSE(row->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(dialogs.seen().isEmpty()) << dialogs.seen().join(", ").toStdString();
+        EXPECT_EQ(contents->itemAtIndex(1)->title(), title);
+    }
+    // Once the slide is over, the fields take clicks again.
+    VTAppDocument::setPanelAnimationDurations(0, 0);
+    document->showDocumentPanel(VTDocumentPanelList);
+    ASSERT_TRUE(waitForSwitchToEnd());
+    row = list->tableView()->viewForRow(1);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      inWindow(row->titleField(), QPointF(row->titleField()->rect().center()), VTDocumentPanelList));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(row->titleField()));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 // A test program may define this to run code before the QApplication exists, such as
 // registering a browser-engine URL scheme. Left undefined, nothing runs: programs that do not
@@ -29,11 +31,17 @@ int main(int argc, char **argv)
         return RUN_ALL_TESTS();
 
     // Each test program keeps its application data (recovery copies, the preview's browser
-    // profile) in a folder of its own: CTest runs programs side by side, and one reopening
-    // "crashed" documents' recovery copies must not take another's.
-    QTemporaryDir dataHome;
-    if (dataHome.isValid())
-        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    // profile) and its settings (recent files, panel choices) in folders of its own, never the
+    // user's: CTest runs programs side by side, and one clearing or reopening "crashed"
+    // documents' recovery copies must not touch another's.
+    QTemporaryDir home;
+    if (home.isValid()) {
+        for (const auto &[variable, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"}}) {
+            const QString path = home.filePath(QLatin1String(folder));
+            QDir().mkpath(path);
+            qputenv(variable, path.toLocal8Bit());
+        }
+    }
 
     if (vistrelTestBeforeApplication)
         vistrelTestBeforeApplication();
