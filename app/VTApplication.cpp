@@ -2,15 +2,19 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +31,21 @@ VTApplication::ContainedExceptionObserver &containedExceptionObserver()
 
 // Keys a text field keeps whatever the menus say: typing, moving and deleting, and the clipboard
 // and undo commands, which the Edit menu hands to the field anyway.
-bool isTextEditingKey(const QKeyEvent *event)
+// Undo and Redo belong to a text field only while it has typing of its own to undo or redo;
+// past that they reach the document's history, as Edit > Undo does. A field that has just taken
+// the focus has none, and the key would otherwise do nothing at all.
+bool fieldHasOwnStep(const QWidget *widget, bool redo)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
+    return true;
+}
+
+bool isTextEditingKey(const QKeyEvent *event, const QWidget *focus)
 {
     if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return true;
@@ -47,8 +65,10 @@ bool isTextEditingKey(const QKeyEvent *event)
     default:
         break;
     }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return fieldHasOwnStep(focus, event->matches(QKeySequence::Redo));
     for (QKeySequence::StandardKey command : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
-                                              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll}) {
+                                              QKeySequence::SelectAll}) {
         if (event->matches(command))
             return true;
     }
@@ -65,8 +85,12 @@ bool isMenuShortcutOutsideTextEditing(const QKeyEvent *event)
 {
     QWidget *widget = QApplication::focusWidget();
     auto *window = widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
-    if (!window || !window->menuWidget() || isTextEditingKey(event))
+    if (!window || !window->menuWidget() || isTextEditingKey(event, widget))
         return false;
+    // Whether an item is enabled is only known once a validation still waiting for the next turn
+    // has run (Redo at once after Undo).
+    if (auto *documentWindow = qobject_cast<VTDocumentWindow *>(window); documentWindow && documentWindow->needsCommandValidation())
+        documentWindow->validateCommands();
     const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
     const QList<QAction *> actions = window->menuWidget()->findChildren<QAction *>();
     return std::any_of(actions.begin(), actions.end(), [&](const QAction *action) {

@@ -449,6 +449,36 @@ TEST_F(OpenedGalleryListTest, TabEntersTheChosenRowThenGoesFieldByFieldAndRowByR
     EXPECT_EQ(selection(), QList<qsizetype>{0});
 }
 
+// Ctrl+Z in a field undoes the field's own typing first, then goes on to the gallery's steps, as
+// Edit > Undo does: a title typed and left with Tab is undone from the next field.
+TEST_F(OpenedGalleryListTest, UndoInAFieldUndoesItsTypingThenTheGallerysSteps)
+{
+    click(row(1)->titleField());
+    ASSERT_EQ(QApplication::focusWidget(), row(1)->titleField());
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Harbour"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row(1)->descriptionField());
+    ASSERT_EQ(title(1), QStringLiteral("Harbour"));
+
+    type(QStringLiteral("x"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(row(1)->descriptionField()->toPlainText(), QString()) << "the field's own typing first";
+    EXPECT_EQ(title(1), QStringLiteral("Harbour"));
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title(1), QStringLiteral("Photo 2")) << "then the title typed before";
+    EXPECT_EQ(row(1)->titleField()->text(), QStringLiteral("Photo 2"));
+    EXPECT_EQ(QApplication::focusWidget(), row(1)->descriptionField());
+
+    // From a field with nothing of its own to redo, Redo reaches the gallery's step.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row(1)->linkField());
+    const QKeyCombination redo = QKeySequence(QKeySequence::Redo)[0];
+    press(redo.key(), redo.keyboardModifiers());
+    EXPECT_EQ(title(1), QStringLiteral("Harbour")) << "Redo brings it back";
+}
+
 // A row scrolled out of sight while its field is being edited takes its edit along; the focus
 // and the selection do not move on to whichever row the view comes to show.
 TEST_F(OpenedGalleryListTest, ARowScrolledAwayWhileEditedKeepsItsEditAndTheSelection)
