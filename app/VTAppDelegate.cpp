@@ -5,6 +5,7 @@
 #include "model/VTApplicationDefaults.h"
 #include "platform/VTBundle.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTSpellChecker.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
@@ -50,6 +51,9 @@ QUrl documentURLForArgument(const QString &argument)
 void VTAppDelegate::applicationWillFinishLaunching()
 {
     VTRegisterApplicationDefaults();
+    // The list's rows check spelling from the first image on; reading the dictionaries then
+    // would hold up that first import.
+    VTSpellChecker::preloadSharedSpellChecker();
     VTNotificationController::sharedInstance()->requestAuthorization();
 }
 

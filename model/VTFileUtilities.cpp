@@ -161,15 +161,28 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
                               QStringList *missingFiles)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
-    std::vector<CollectedFile> files;
+    // Which of the chosen paths are folders is asked side by side as well: thousands of files
+    // chosen one by one would otherwise wait on the disk in turn.
+    struct ChosenPath {
+        QString path;
+        bool isFolder = false;
+    };
+    std::vector<ChosenPath> chosen;
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile() || url.toLocalFile().isEmpty())
-            continue;
-        const QFileInfo info(url.toLocalFile());
-        if (info.isDir())
-            listFolder(files, info.filePath());
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            chosen.push_back({url.toLocalFile()});
+    }
+    VTDoFileWorkConcurrently(chosen, [](ChosenPath &entry) {
+        const QFileInfo info(entry.path);
+        entry.path = info.filePath();
+        entry.isFolder = info.isDir();
+    });
+    std::vector<CollectedFile> files;
+    for (const ChosenPath &entry : chosen) {
+        if (entry.isFolder)
+            listFolder(files, entry.path);
         else
-            files.push_back({info.filePath()});
+            files.push_back({entry.path});
     }
     // A file's type is read from its first bytes and its bookmark from the file system: for a
     // folder of thousands of photos, those waits go side by side. A file can go at any moment

@@ -139,7 +139,17 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
                                                                         const QVariantList &unkeyedValues,
                                                                         const QUrl &documentFileURL)
 {
-    const QUrl documentFolder = VTURLAdditions::directoryURLOfFile(documentFileURL);
+    std::optional<VTRelativeURLMaker> relativeURLs;
+    if (const QUrl documentFolder = VTURLAdditions::directoryURLOfFile(documentFileURL); !documentFolder.isEmpty())
+        relativeURLs.emplace(documentFolder);
+    return decodeWithCoder(keyedValues, unkeyedValues, relativeURLs ? &*relativeURLs : nullptr);
+}
+
+std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QVariantMap &keyedValues,
+                                                                        const QVariantList &unkeyedValues,
+                                                                        VTRelativeURLMaker *relativeURLs)
+{
+    const QUrl documentFolder = relativeURLs ? relativeURLs->directory() : QUrl();
     QByteArray data;
     std::shared_ptr<VTURL> decodedCachedURL;
     VTRelativeURL relativeURL;
@@ -159,9 +169,7 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
     if (!bookmark->m_cachedURL)
         bookmark->m_cachedURL = decodedCachedURL;
     bookmark->m_relativeURL = relativeURL;
-    if (bookmark->m_cachedURL && !documentFolder.isEmpty()
-        && VTURLAdditions::isReachable(bookmark->m_cachedURL->URL()))
-        bookmark->m_relativeURL =
-            VTURLAdditions::relativeURLFromDirectoryURL(bookmark->m_cachedURL->URL(), documentFolder);
+    if (bookmark->m_cachedURL && relativeURLs && VTURLAdditions::isReachable(bookmark->m_cachedURL->URL()))
+        bookmark->m_relativeURL = relativeURLs->relativeURLTo(bookmark->m_cachedURL->URL());
     return bookmark;
 }

@@ -84,6 +84,12 @@ public:
     static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,
                                                                const QVariantList &unkeyedValues,
                                                                const QUrl &documentFileURL);
+    // The same, the relative URL taken against the folder of `relativeURLs` (that of the
+    // document's file; null: none), which keeps what it works out for the document's other
+    // bookmarks.
+    static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,
+                                                               const QVariantList &unkeyedValues,
+                                                               VTRelativeURLMaker *relativeURLs);
 
 private:
     VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL, VTRelativeURL relativeURL);

@@ -42,6 +42,22 @@ VTRelativeURLMaker *relativeURLMaker(VTKeyedArchiver &coder, const QUrl &saveLoc
     return &*folder.relativeURLs;
 }
 
+// The relative URLs of the bookmarks of one document being read, all against its folder.
+struct DocumentFolder {
+    std::optional<VTRelativeURLMaker> relativeURLs;
+};
+
+VTRelativeURLMaker *relativeURLMaker(VTKeyedUnarchiver &coder, const QUrl &documentFileURL)
+{
+    const QUrl folderURL = VTURLAdditions::directoryURLOfFile(documentFileURL);
+    if (folderURL.isEmpty())
+        return nullptr;
+    DocumentFolder &folder = coder.perArchive<DocumentFolder>([] { return std::make_shared<DocumentFolder>(); });
+    if (!folder.relativeURLs || folder.relativeURLs->directory() != folderURL)
+        folder.relativeURLs.emplace(folderURL);
+    return &*folder.relativeURLs;
+}
+
 } // namespace
 
 QVariant VTSecurityBookmarkCoding::toValue(const std::shared_ptr<VTSecurityBookmark> &bookmark)
@@ -101,5 +117,6 @@ std::shared_ptr<VTSecurityBookmarkCoding> VTSecurityBookmarkCoding::createWithCo
     if (coder.hasFailed())
         return nullptr;
     return std::make_shared<VTSecurityBookmarkCoding>(
-        VTSecurityBookmark::decodeWithCoder(keyed, unkeyed, document ? document->fileURL() : QUrl()));
+        VTSecurityBookmark::decodeWithCoder(keyed, unkeyed,
+                                            relativeURLMaker(coder, document ? document->fileURL() : QUrl())));
 }

@@ -13,6 +13,7 @@
 // VTCodingPtr -> the object's own class.
 
 #include "platform/VTCoding.h"
+#include "platform/VTPerArchive.h"
 #include "platform/VTPlistTree.h"
 
 #include <QByteArray>
@@ -28,8 +29,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 // A finished archive not yet turned into bytes. It holds no reference to the objects it was
@@ -84,15 +83,11 @@ public:
     VTEncodedArchive finishEncodingUnwritten();
 
     // What many objects of one archive work out once, such as where their files are relative to
-    // the folder being written to: made by `make` (answering a std::shared_ptr<T>) on first use
-    // and kept until the archiver goes.
+    // the folder being written to: made by `make` on first use and kept until the archiver goes.
     template <typename T, typename Make>
     T &perArchive(Make make)
     {
-        std::shared_ptr<void> &slot = m_perArchive[std::type_index(typeid(T))];
-        if (!slot)
-            slot = std::shared_ptr<T>(make());
-        return *static_cast<T *>(slot.get());
+        return m_perArchive.value<T>(make);
     }
 
     // One object under the top-level key "root", the form used for small standalone archives
@@ -147,7 +142,7 @@ private:
     // would then be taken for it.
     QHash<const VTCoding *, quint64> m_codingObjects;
     std::vector<VTCodingPtr> m_writtenObjects;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> m_perArchive;
+    VTPerArchive m_perArchive;
     QByteArray m_result;
     bool m_finished = false;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/VTCoding.h"
 #include "platform/VTError.h"
+#include "platform/VTPerArchive.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -52,6 +53,13 @@ public:
     // Only carried here, for the document data to ask; the unarchiver never uses it.
     void setThemeCatalog(const VTThemeCatalog *catalog) { m_themeCatalog = catalog; }
     const VTThemeCatalog *themeCatalog() const { return m_themeCatalog; }
+    // What many objects of one archive work out once, such as where their files are relative to
+    // the document's folder: made by `make` on first use and kept until the unarchiver goes.
+    template <typename T, typename Make>
+    T &perArchive(Make make)
+    {
+        return m_perArchive.value<T>(make);
+    }
 
     // False once the data was refused or a read failed; error() then says why.
     bool hasFailed() const { return !m_error.isNull(); }
@@ -117,6 +125,7 @@ private:
 
     QPointer<QObject> m_document;
     const VTThemeCatalog *m_themeCatalog = nullptr;
+    VTPerArchive m_perArchive;
     Limits m_limits;
     VTError m_error;
     void *m_root = nullptr;     // owned plist

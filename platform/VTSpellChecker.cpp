@@ -77,9 +77,21 @@ struct VTSpellChecker::Dictionary
 };
 
 VTSpellChecker::VTSpellChecker(const QStringList &dictionaries, const QString &personalWordsPath, QObject *parent)
-    : QObject(parent), m_personalWordsPath(personalWordsPath)
+    : QObject(parent), m_dictionaries(readDictionaries(dictionaries)), m_personalWordsPath(personalWordsPath)
 {
-    for (const QString &base : dictionaries) {
+    readPersonalWords();
+}
+
+VTSpellChecker::VTSpellChecker(Dictionaries dictionaries, const QString &personalWordsPath)
+    : m_dictionaries(std::move(dictionaries)), m_personalWordsPath(personalWordsPath)
+{
+    readPersonalWords();
+}
+
+VTSpellChecker::Dictionaries VTSpellChecker::readDictionaries(const QStringList &paths)
+{
+    Dictionaries dictionaries;
+    for (const QString &base : paths) {
         const QString aff = base + QStringLiteral(".aff");
         const QString dic = base + QStringLiteral(".dic");
         if (!QFileInfo(aff).isReadable() || !QFileInfo(dic).isReadable())
@@ -90,23 +102,45 @@ VTSpellChecker::VTSpellChecker(const QStringList &dictionaries, const QString &p
                      qPrintable(dic));
             continue;
         }
-        m_dictionaries.push_back(std::move(dictionary));
+        dictionaries.push_back(std::move(dictionary));
     }
-    readPersonalWords();
+    return dictionaries;
 }
 
 VTSpellChecker::~VTSpellChecker() = default;
+
+QStringList VTSpellChecker::sharedDictionaryPaths()
+{
+    return installedDictionaries({QStringLiteral("en_US"), QLocale::system().name()});
+}
+
+std::future<VTSpellChecker::Dictionaries> &VTSpellChecker::preloadedDictionaries()
+{
+    static std::future<Dictionaries> dictionaries;
+    return dictionaries;
+}
 
 VTSpellChecker &VTSpellChecker::sharedSpellChecker()
 {
     std::unique_ptr<VTSpellChecker> &checker = sharedInstance();
     if (!checker) {
-        const QStringList locales{QStringLiteral("en_US"), QLocale::system().name()};
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        checker = std::make_unique<VTSpellChecker>(installedDictionaries(locales),
-                                                   folder + QStringLiteral("/personal-dictionary.txt"));
+        const QString wordsPath = folder + QStringLiteral("/personal-dictionary.txt");
+        std::future<Dictionaries> &preloaded = preloadedDictionaries();
+        if (preloaded.valid())
+            checker.reset(new VTSpellChecker(preloaded.get(), wordsPath));
+        else
+            checker = std::make_unique<VTSpellChecker>(sharedDictionaryPaths(), wordsPath);
     }
     return *checker;
+}
+
+void VTSpellChecker::preloadSharedSpellChecker()
+{
+    std::future<Dictionaries> &preloaded = preloadedDictionaries();
+    if (sharedInstance() || preloaded.valid())
+        return;
+    preloaded = std::async(std::launch::async, readDictionaries, sharedDictionaryPaths());
 }
 
 void VTSpellChecker::setSharedSpellChecker(std::unique_ptr<VTSpellChecker> checker)

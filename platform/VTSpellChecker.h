@@ -9,7 +9,8 @@
 //
 // The user's words are a UTF-8 text file, one word a line, read when the checker is made and
 // written again (atomically) each time a word is added, so they outlive the checker and the
-// process. GUI thread only.
+// process. GUI thread only (the dictionaries of the application's checker may be read ahead on a
+// worker thread; see preloadSharedSpellChecker()).
 
 #include <QList>
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,11 @@ public:
     // The application's checker, made on first use: American English and the dictionary of the
     // user's locale when one is installed; the user's words under the application's config folder.
     static VTSpellChecker &sharedSpellChecker();
+    // Starts reading the application's dictionaries on a worker thread, so that the first field
+    // that checks spelling (the list's rows, made with the first images) does not read them on the
+    // GUI thread. sharedSpellChecker() then waits for them if they are not read yet; the checker
+    // it makes is the one it would have made without. Does nothing when the checker exists.
+    static void preloadSharedSpellChecker();
     // Puts another checker in its place (tests keep their own word list); null makes the
     // application's own again on the next use.
     static void setSharedSpellChecker(std::unique_ptr<VTSpellChecker> checker);
@@ -69,11 +76,17 @@ signals:
 
 private:
     struct Dictionary;
+    using Dictionaries = std::vector<std::unique_ptr<Dictionary>>;
+    VTSpellChecker(Dictionaries dictionaries, const QString &personalWordsPath);
+    // The dictionaries that can be read of `paths`; safe on any thread.
+    static Dictionaries readDictionaries(const QStringList &paths);
+    static QStringList sharedDictionaryPaths();
+    static std::future<Dictionaries> &preloadedDictionaries();
     void readPersonalWords();
     // False when the word was known already.
     bool addPersonalWord(const QString &word);
 
-    std::vector<std::unique_ptr<Dictionary>> m_dictionaries;
+    Dictionaries m_dictionaries;
     QString m_personalWordsPath;
     QStringList m_personalWords;
     QSet<QString> m_personalWordSet;

@@ -25,6 +25,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "platform/VTError.h"
+#include "platform/VTSpellChecker.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
@@ -598,6 +599,8 @@ int main(int argc, char **argv)
             return 2;
         }
 
+    // As the application does at start.
+    VTSpellChecker::preloadSharedSpellChecker();
     VTDocumentController::shared().setErrorPresenter([](const VTError &error, QWidget *) {
         std::fprintf(stderr, "error: %s\n", qPrintable(error.localizedDescription()));
     });

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 void PrintTo(const VTSpellChecker::WordRange &word, std::ostream *out)
 {
@@ -149,6 +150,58 @@ TEST(SpellChecker, LearntWordsAreKeptForTheNextChecker)
     EXPECT_FALSE(unsaved.learnWord("Brimlockish"));
     EXPECT_TRUE(unsaved.isWordCorrect("Brimlockish"));
     EXPECT_FALSE(unsaved.learnWord("two\nlines"));
+}
+
+// The application's checker reads its dictionaries ahead on a worker thread at start; the one it
+// then hands out must be the one made without that: the same dictionaries, the user's words, and
+// owned by the GUI thread, whose fields connect to its signal.
+TEST(SpellChecker, TheApplicationsCheckerReadAheadIsTheOneMadeOnFirstUse)
+{
+    QTemporaryDir folder;
+    writeDictionary(folder.path(), "en_US", "UTF-8", "2\ngull\ndawn\n");
+    const QByteArray oldPath = qgetenv("DICPATH");
+    qputenv("DICPATH", QFile::encodeName(folder.path()));
+
+    struct Answers {
+        bool hasDictionary;
+        QList<WordRange> misspelt;
+        QStringList suggestions;
+        QString wordsPath;
+    };
+    const auto answers = [](const VTSpellChecker &checker) {
+        return Answers{checker.hasDictionary(), checker.misspelledWords("gull boats dawn"),
+                       checker.suggestionsForWord("gul"), checker.personalWordsPath()};
+    };
+    VTSpellChecker::setSharedSpellChecker(nullptr);
+    const Answers onFirstUse = answers(VTSpellChecker::sharedSpellChecker());
+
+    VTSpellChecker::setSharedSpellChecker(nullptr);
+    VTSpellChecker::preloadSharedSpellChecker();
+    VTSpellChecker::preloadSharedSpellChecker(); // a second call while reading changes nothing
+    VTSpellChecker &readAhead = VTSpellChecker::sharedSpellChecker();
+    const Answers preloaded = answers(readAhead);
+    EXPECT_EQ(&VTSpellChecker::sharedSpellChecker(), &readAhead);
+    EXPECT_EQ(readAhead.thread(), QThread::currentThread());
+
+    EXPECT_TRUE(onFirstUse.hasDictionary);
+    EXPECT_EQ(onFirstUse.misspelt, (QList<WordRange>{{5, 5}})) << "the dictionary of $DICPATH, not the system's";
+    for (const Answers &a : {onFirstUse, preloaded}) {
+        EXPECT_EQ(a.hasDictionary, onFirstUse.hasDictionary);
+        EXPECT_EQ(a.misspelt, onFirstUse.misspelt);
+        EXPECT_EQ(a.suggestions, onFirstUse.suggestions);
+        EXPECT_EQ(a.wordsPath, onFirstUse.wordsPath);
+    }
+    EXPECT_TRUE(preloaded.suggestions.contains("gull"));
+
+    // Once the checker exists, there is nothing to read ahead.
+    VTSpellChecker::preloadSharedSpellChecker();
+    EXPECT_EQ(&VTSpellChecker::sharedSpellChecker(), &readAhead);
+
+    VTSpellChecker::setSharedSpellChecker(nullptr);
+    if (oldPath.isNull())
+        qunsetenv("DICPATH");
+    else
+        qputenv("DICPATH", oldPath);
 }
 
 } // namespace

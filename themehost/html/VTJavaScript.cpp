@@ -2,10 +2,22 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
+
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == '<' || u == '>' || u == 0x2028 || u == 0x2029;
+}
 
 QString scriptSafe(const QString &json)
 {
+    // Most texts have nothing to escape: a gallery's list of thousands of entries is then not
+    // copied character by character.
+    if (std::none_of(json.cbegin(), json.cend(), needsEscape))
+        return json;
     QString result;
     result.reserve(json.size());
     for (QChar c : json) {
