@@ -51,6 +51,25 @@ bool writeAll(int fd, const char *data, qint64 left)
     return true;
 }
 
+// Creates `path`, which must not exist yet, and lets `fill` write it (answering 0 or an errno).
+// On failure the partial file is removed and `*errorString` says why in the system's words.
+template <typename Fill>
+bool createNew(const QString &path, QString *errorString, Fill fill)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int code = fd < 0 ? errno : fill(fd);
+    if (fd >= 0) {
+        if (::close(fd) != 0 && code == 0)
+            code = errno;
+        if (code != 0)
+            ::unlink(encoded.constData());
+    }
+    if (code != 0 && errorString)
+        *errorString = systemError(code);
+    return code == 0;
+}
+
 // Leftovers of writes whose process is gone. Those of a process still running (this one
 // included) may be in the middle of their write and are kept.
 void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetName)
@@ -91,24 +110,8 @@ bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *
 
 bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errorString)
-            *errorString = systemError(errno);
-        return false;
-    }
-    int code = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
-        code = errno;
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
-    if (code == 0)
-        return true;
-    ::unlink(encoded.constData());
-    if (errorString)
-        *errorString = systemError(code);
-    return false;
+    return createNew(path, errorString,
+                     [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()) ? 0 : errno; });
 }
 
 bool copyNew(const QString &source, const QString &path, QString *errorString)
@@ -119,33 +122,25 @@ bool copyNew(const QString &source, const QString &path, QString *errorString)
             *errorString = systemError(errno);
         return false;
     }
-    const QByteArray encoded = QFile::encodeName(path);
-    const int out = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int code = out < 0 ? errno : 0;
-    if (out >= 0) {
+    const bool copied = createNew(path, errorString, [in](int out) {
         QByteArray buffer(1 << 20, Qt::Uninitialized);
         for (;;) {
             const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0 || (got > 0 && !writeAll(out, buffer.constData(), got)))
-                code = errno;
-            if (got <= 0 || code != 0)
+                return errno;
+            if (got == 0)
                 break;
         }
         // The copy may be read by whom the original may; a file system without modes keeps its own.
         struct stat original {};
-        if (code == 0 && ::fstat(in, &original) == 0)
+        if (::fstat(in, &original) == 0)
             ::fchmod(out, original.st_mode & 0777);
-        if (::close(out) != 0 && code == 0)
-            code = errno;
-        if (code != 0)
-            ::unlink(encoded.constData());
-    }
+        return 0;
+    });
     ::close(in);
-    if (code != 0 && errorString)
-        *errorString = systemError(code);
-    return code == 0;
+    return copied;
 }
 
 bool write(const QString &path, const QByteArray &bytes, QString *errorString)
