@@ -2,13 +2,11 @@
 
 #include "platform/VTPlistBinaryWriter.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <vector>
 
 namespace VTPlist {
