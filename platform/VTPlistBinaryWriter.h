@@ -166,9 +166,10 @@ private:
             return true;
         }
         at = m_objects.size();
-        m_keys.insert(QByteArray(key.data(), key.size()), at);
+        const QByteArray text(key.data(), key.size()); // one copy, shared by the table and the hash
+        m_keys.insert(text, at);
         m_objects.push_back({Node{}, PLIST_KEY, quint64(m_keyTexts.size()), 0});
-        m_keyTexts.emplace_back(key.data(), key.size());
+        m_keyTexts.push_back(text);
         return true;
     }
 
