@@ -163,7 +163,8 @@ qsizetype VTImageCollection::indexOfSender(const void *identity) const
     if (!m_indexBySenderValid) {
         m_indexBySender.clear();
         m_indexBySender.reserve(m_images.size());
-        for (qsizetype i = 0; i < m_images.size(); ++i)
+        // From the end, so that an image listed twice answers with its first place, as a scan would.
+        for (qsizetype i = m_images.size() - 1; i >= 0; --i)
             m_indexBySender.insert(VTNotificationSender(m_images.at(i).get()).identity(), i);
         m_indexBySenderValid = true;
     }

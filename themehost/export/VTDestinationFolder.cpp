@@ -82,6 +82,14 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// Sets `*error` to the job's folder error `text` (%1 `path`, %2 the system's reason for `code`).
+bool folderFailure(VTError *error, const JobTexts &texts, const QString &text, const QString &path, int code)
+{
+    VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
+                                                           text.arg(displayName(path), systemError(code)), path));
+    return false;
+}
+
 bool existsOrIsLink(const QString &path)
 {
     const QFileInfo info(path);
@@ -160,11 +168,8 @@ bool VTDestinationFolder::makeWorkFolder(VTError *error)
         // The hidden folder goes beside the destination, so a folder that is there and cannot
         // be replaced (a read-only disk) fails here too; it is not said to be missing.
         const JobTexts texts = textsFor(m_job);
-        const QString &text = existsOrIsLink(m_path) ? texts.notReplaced : texts.notCreated;
-        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                               text.arg(displayName(m_path), systemError(code)),
-                                                               m_path));
-        return false;
+        return folderFailure(error, texts, existsOrIsLink(m_path) ? texts.notReplaced : texts.notCreated, m_path,
+                             code);
     }
     m_workPath = QFile::decodeName(name);
     return true;
@@ -176,10 +181,7 @@ bool VTDestinationFolder::makeFolder(const QString &path, VTError *error) const
         return true;
     const int code = errno;
     const JobTexts texts = textsFor(m_job);
-    VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                           texts.notCreated.arg(displayName(path), systemError(code)),
-                                                           path));
-    return false;
+    return folderFailure(error, texts, texts.notCreated, path, code);
 }
 
 void VTDestinationFolder::removeWorkFolder()
@@ -220,12 +222,7 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
     struct stat built {};
     const mode_t inherited = ::stat(work.constData(), &built) == 0 ? built.st_mode & S_ISGID : 0;
     ::chmod(work.constData(), publishedFolderMode(m_path) | inherited);
-    auto fail = [&](const QString &text, int code) {
-        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, texts.folderCode,
-                                                               text.arg(displayName(m_path), systemError(code)),
-                                                               m_path));
-        return false;
-    };
+    auto fail = [&](const QString &text, int code) { return folderFailure(error, texts, text, m_path, code); };
     // It keeps a name the user recognises, in the trash or, where there is none, beside the new one.
     m_asidePath.clear();
     if (existsOrIsLink(m_path)) {
