@@ -6,6 +6,7 @@
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTPreviewEnvironment.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -314,6 +315,16 @@ void DocumentWindowTest::TearDown()
 bool DocumentWindowTest::waitForSwitchToEnd()
 {
     return VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); });
+}
+
+void GridWindowTest::SetUp()
+{
+    DocumentWindowTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    contents = document->itemViewContents();
+    grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
+    ASSERT_TRUE(grid);
 }
 
 } // namespace VTAppTest

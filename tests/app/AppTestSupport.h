@@ -17,6 +17,8 @@ class QTimer;
 class QWidget;
 class VTAppDocument;
 class VTDocumentWindow;
+class VTItemViewContents;
+class VTThumbnailViewGridView;
 
 // Texts and addresses as GoogleTest writes them in a failure: readable, not as bytes.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -113,6 +115,17 @@ protected:
 
     VTAppDocument *document = nullptr;
     VTDocumentWindow *window = nullptr;
+};
+
+// A document window as above with photos at hand, its contents and its thumbnail grid.
+class GridWindowTest : public DocumentWindowTest
+{
+protected:
+    void SetUp() override;
+
+    PhotoFolder photos;
+    std::shared_ptr<VTItemViewContents> contents;
+    VTThumbnailViewGridView *grid = nullptr;
 };
 
 // Evaluates script in a document's preview page and waits for the answer.

@@ -32,19 +32,9 @@ using namespace VTAppTest;
 
 namespace {
 
-class FirstUseTest : public DocumentWindowTest
+class FirstUseTest : public GridWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentWindowTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        contents = document->itemViewContents();
-        grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
-        ASSERT_TRUE(grid);
-    }
-
     // Answers the import dialog as a user does: opens the folder, types the names, presses Return.
     // A dialog still open afterwards is cancelled and the test fails, rather than waiting.
     void answerImportDialogWith(const QString &folder, const QString &typed)
@@ -58,10 +48,6 @@ protected:
         QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
     }
     QStringList fileNames() const { return imageFileNames(*document); }
-
-    PhotoFolder photos;
-    std::shared_ptr<VTItemViewContents> contents;
-    VTThumbnailViewGridView *grid = nullptr;
 };
 
 TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)

@@ -59,17 +59,14 @@ private:
     QTimer *m_timer;
 };
 
-class SlidingPanelTest : public DocumentWindowTest
+class SlidingPanelTest : public GridWindowTest
 {
 protected:
     void SetUp() override
     {
-        DocumentWindowTest::SetUp();
+        GridWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        contents = document->itemViewContents();
-        grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
-        ASSERT_TRUE(grid);
         list = document->listView();
         ASSERT_TRUE(list);
     }
@@ -112,9 +109,6 @@ protected:
         return inWindow(viewport, QPointF(rect.right() - 4, rect.center().y()), VTDocumentPanelList);
     }
 
-    PhotoFolder photos;
-    std::shared_ptr<VTItemViewContents> contents;
-    VTThumbnailViewGridView *grid = nullptr;
     VTListView *list = nullptr;
 };
 
