@@ -5,6 +5,7 @@
 #include "browser/VTFileDropURLs.h"
 #include "browser/VTItemViewDocument.h"
 #include "model/VTFileUtilities.h"
+#include "model/VTFileWork.h"
 #include "model/VTImageInfoKeys.h"
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTKeyedUnarchiver.h"
@@ -149,16 +150,29 @@ QMimeData *mimeDataForDrag(const WrittenItems &items)
 Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document)
 {
     Insertion insertion;
-    if (const std::optional<QList<QVariantMap>> lists = itemPropertiesFromMimeData(data)) {
-        for (const QVariantMap &list : *lists) {
-            QVariantMap properties = document ? document->propertiesFromPropertyList(list) : list;
-            const QVariant bookmarkData = list.value(VTImageInfoSecurityBookmarkKey);
-            properties.remove(VTImageInfoSecurityBookmarkKey);
+    if (std::optional<QList<QVariantMap>> lists = itemPropertiesFromMimeData(data)) {
+        // Each item is unarchived and its bookmark resolved on its own, side by side: a thousand
+        // copied photos would otherwise hold the window while their files are looked up one by
+        // one. Turning property lists into properties reads nothing of the document.
+        struct Decoded {
+            QVariantMap list;
             std::shared_ptr<VTSecurityBookmark> bookmark;
+        };
+        std::vector<Decoded> items;
+        items.reserve(size_t(lists->size()));
+        for (QVariantMap &list : *lists)
+            items.push_back({std::move(list), nullptr});
+        VTDoFileWorkConcurrently(items, [document](Decoded &item) {
+            const QVariant bookmarkData = item.list.value(VTImageInfoSecurityBookmarkKey);
+            QVariantMap properties = document ? document->propertiesFromPropertyList(item.list) : item.list;
+            properties.remove(VTImageInfoSecurityBookmarkKey);
             if (bookmarkData.typeId() == QMetaType::QByteArray && !bookmarkData.toByteArray().isEmpty())
-                bookmark = VTSecurityBookmark::withSecurityBookmark(bookmarkData.toByteArray());
-            insertion.bookmarks.append(bookmark);
-            insertion.properties.append(properties);
+                item.bookmark = VTSecurityBookmark::withSecurityBookmark(bookmarkData.toByteArray());
+            item.list = std::move(properties);
+        });
+        for (Decoded &item : items) {
+            insertion.bookmarks.append(std::move(item.bookmark));
+            insertion.properties.append(std::move(item.list));
         }
         return insertion;
     }

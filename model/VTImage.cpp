@@ -13,6 +13,7 @@
 #include "platform/VTUndoManager.h"
 #include "platform/VTValue.h"
 
+#include <QMetaMethod>
 #include <QHash>
 
 #include <vector>
@@ -294,6 +295,31 @@ void VTImage::postImageChangedNotification(const QString &changeType, const QVar
     VTNotificationCenter::defaultCenter().post(VTPrivateImagePropertyChangedNotification, this, userInfo);
 }
 
+// Links
+
+void VTImage::addLinkChangeHandler(const QObject *link, VTLinkableItem::ChangeHandler handler)
+{
+    m_linkChangeHandlers.append({link, std::move(handler)});
+}
+
+void VTImage::removeLinkChangeHandler(const QObject *link)
+{
+    m_linkChangeHandlers.removeIf([link](const auto &entry) { return entry.first == link; });
+}
+
+void VTImage::announce(void (VTImage::*changed)())
+{
+    emit(this->*changed)();
+    if (m_linkChangeHandlers.isEmpty())
+        return;
+    const int signalIndex = QMetaMethod::fromSignal(changed).methodIndex();
+    // By position and on a copy of the handler: a handler may end another link meanwhile.
+    for (qsizetype i = 0; i < m_linkChangeHandlers.size(); ++i) {
+        const VTLinkableItem::ChangeHandler handler = m_linkChangeHandlers.at(i).second;
+        handler(signalIndex);
+    }
+}
+
 // Texts
 
 void VTImage::setText(QString VTImage::*member, const QString &value, const VTImageUndoableKey &key,
@@ -305,7 +331,7 @@ void VTImage::setText(QString VTImage::*member, const QString &value, const VTIm
         nameUndoAction(key);
     }
     this->*member = value;
-    emit(this->*changed)();
+    announce(changed);
     if (m_shouldPostNotifications)
         postImageChangedNotification(key.changeType, boxedText(oldValue), boxedText(value));
 }
@@ -340,7 +366,7 @@ void VTImage::setGeometry(T VTImage::*member, T value, bool fromALinkedProperty,
             nameUndoAction(key);
     }
     this->*member = stored(value);
-    emit(this->*changed)();
+    announce(changed);
     if (m_shouldPostNotifications)
         postImageChangedNotification(key.changeType, boxed(oldValue), boxed(this->*member));
     // An undo or redo replays the twin's own step; copying again would register it twice.
@@ -442,7 +468,7 @@ void VTImage::setFileBookmark(std::shared_ptr<VTSecurityBookmark> fileBookmark)
             status = VTImageFileStatusFound;
         }
     }
-    emit fileBookmarkChanged();
+    announce(&VTImage::fileBookmarkChanged);
     const bool bookmarkChanged = oldBookmark != m_fileBookmark;
     if (bookmarkChanged && m_shouldPostNotifications)
         postImageChangedNotification(VTImagePropertyChangeTypeFileBookmark, boxedBookmark(oldBookmark),
@@ -455,7 +481,7 @@ void VTImage::setFileBookmark(std::shared_ptr<VTSecurityBookmark> fileBookmark)
 void VTImage::setFilePath(const QString &filePath)
 {
     m_filePath = filePath;
-    emit filePathChanged();
+    announce(&VTImage::filePathChanged);
 }
 
 void VTImage::setFileStatus(VTImageFileStatus fileStatus)
@@ -470,7 +496,7 @@ void VTImage::storeFileStatus(VTImageFileStatus fileStatus)
 {
     const VTImageFileStatus oldStatus = m_fileStatus;
     m_fileStatus = fileStatus;
-    emit fileStatusChanged();
+    announce(&VTImage::fileStatusChanged);
     if (m_shouldPostNotifications)
         postImageChangedNotification(VTImagePropertyChangeTypeFileStatus, VTValue::fromInteger(qint64(oldStatus)),
                                      VTValue::fromInteger(qint64(fileStatus)));
@@ -561,5 +587,5 @@ void VTImage::remeasureSubstitutedSourceSize()
 void VTImage::setSourceSize(QSizeF size)
 {
     m_sourceSize = size;
-    emit sourceSizeChanged();
+    announce(&VTImage::sourceSizeChanged);
 }

@@ -3,6 +3,7 @@
 #include "model/VTFraming.h"
 #include "model/VTDocument.h"
 #include "model/VTImageGeometricProperties.h"
+#include "model/VTItemImageLink.h"
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTCoding.h"
 
@@ -35,6 +36,7 @@ inline constexpr VTImageFileStatus VTImageFileStatusMissing = 1;
 // Held by std::shared_ptr (create()), so that undo steps keep a removed image alive.
 class VTImage : public QObject,
                 public VTImageGeometricProperties,
+                public VTLinkableImage,
                 public VTCoding,
                 public std::enable_shared_from_this<VTImage>
 {
@@ -201,7 +203,13 @@ signals:
     void largeRotationChanged();
     void largeCropChanged();
 
+public:
+    void addLinkChangeHandler(const QObject *link, VTLinkableItem::ChangeHandler handler) override;
+    void removeLinkChangeHandler(const QObject *link) override;
+
 private:
+    // Emits `changed` and tells the links following the image.
+    void announce(void (VTImage::*changed)());
     template <typename T>
     void setGeometry(T VTImage::*member, T value, bool fromALinkedProperty, const VTImageUndoableKey &key,
                      void (VTImage::*changed)(), void (VTImage::*twinSetter)(T, bool));
@@ -220,6 +228,7 @@ private:
     void storeMeasuredSourceSize(QSizeF measured);
     void remeasureSubstitutedSourceSize();
 
+    QList<std::pair<const QObject *, VTLinkableItem::ChangeHandler>> m_linkChangeHandlers;
     std::shared_ptr<VTSecurityBookmark> m_fileBookmark;
     QString m_filePath;
     VTImageFileStatus m_fileStatus = VTImageFileStatusFound;

@@ -113,8 +113,13 @@ VTItemImageLink::VTItemImageLink(QObject *item, QObject *image, const Table *tab
     // By index: the signatures were checked once, when the table was made.
     static const int itemSlot = staticMetaObject.indexOfSlot("itemChanged()");
     static const int imageSlot = staticMetaObject.indexOfSlot("imageChanged()");
-    for (const QMetaMethod &signal : table->imageSignals)
-        QMetaObject::connect(image, signal.methodIndex(), this, imageSlot, Qt::DirectConnection);
+    m_linkableImage = dynamic_cast<VTLinkableImage *>(image);
+    if (m_linkableImage) {
+        m_linkableImage->addLinkChangeHandler(this, [this](int signalIndex) { imageSignalled(signalIndex); });
+    } else {
+        for (const QMetaMethod &signal : table->imageSignals)
+            QMetaObject::connect(image, signal.methodIndex(), this, imageSlot, Qt::DirectConnection);
+    }
     m_linkable = dynamic_cast<VTLinkableItem *>(item);
     if (m_linkable) {
         m_linkable->setLinkChangeHandler([this](int signalIndex) { itemSignalled(signalIndex); });
@@ -126,11 +131,16 @@ VTItemImageLink::VTItemImageLink(QObject *item, QObject *image, const Table *tab
     connect(image, &QObject::destroyed, this, [this] {
         releaseItem();
         m_image = nullptr;
+        m_linkableImage = nullptr;
         deleteLater();
     });
 }
 
-VTItemImageLink::~VTItemImageLink() = default;
+VTItemImageLink::~VTItemImageLink()
+{
+    if (m_linkableImage && m_image)
+        m_linkableImage->removeLinkChangeHandler(this);
+}
 
 void VTItemImageLink::copy(int key, bool toImage)
 {
@@ -166,7 +176,12 @@ void VTItemImageLink::itemSignalled(int signalIndex)
 
 void VTItemImageLink::imageChanged()
 {
-    const int key = m_table->keyForImageSignal.value(senderSignalIndex(), -1);
+    imageSignalled(senderSignalIndex());
+}
+
+void VTItemImageLink::imageSignalled(int signalIndex)
+{
+    const int key = m_table->keyForImageSignal.value(signalIndex, -1);
     if (key < 0 || !m_image)
         return;
     if (key == m_writingKey) {

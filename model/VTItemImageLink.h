@@ -16,6 +16,16 @@ public:
     virtual void setLinkChangeHandler(ChangeHandler handler) = 0;
 };
 
+// The same for an image, which any number of links may follow: each registers its handler
+// under itself. Linking a gallery of thousands then makes no connection per key and image.
+class VTLinkableImage
+{
+public:
+    virtual ~VTLinkableImage() = default;
+    virtual void addLinkChangeHandler(const QObject *link, VTLinkableItem::ChangeHandler handler) = 0;
+    virtual void removeLinkChangeHandler(const QObject *link) = 0;
+};
+
 // Keeps one view item in step with its image on a list of keys. Linking gives the item the
 // image's values; afterwards a change on either side reaches the other once and never comes back
 // to the side it started from, unless that side stored something else than it was given (a
@@ -52,10 +62,12 @@ private:
     static const Table *tableFor(const QMetaObject *item, const QMetaObject *image, const QList<Key> &keys);
     void copy(int key, bool toImage);
     void itemSignalled(int signalIndex);
+    void imageSignalled(int signalIndex);
     void releaseItem();
 
     QObject *m_item;
     VTLinkableItem *m_linkable = nullptr;
+    VTLinkableImage *m_linkableImage = nullptr;
     QPointer<QObject> m_image;
     const Table *m_table;
     int m_writingKey = -1;

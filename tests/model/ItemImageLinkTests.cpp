@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QObject>
 #include <QSize>
 
@@ -22,24 +23,53 @@ public:
         ++titleSets;
         if (title.trimmed() != m_title) {
             m_title = title.trimmed();
-            emit titleChanged();
+            announce(&LinkImage::titleChanged);
         }
     }
     QSize size() const { return m_size; }
     void measure(QSize size)
     {
         m_size = size;
-        emit sizeChanged();
+        announce(&LinkImage::sizeChanged);
     }
     int titleSets = 0;
 signals:
     void titleChanged();
     void sizeChanged();
 
+protected:
+    virtual void announce(void (LinkImage::*changed)()) { emit(this->*changed)(); }
+
 private:
     QString m_title;
     QSize m_size;
 };
+
+// An image that calls its links instead of being connected to, as the gallery's images do.
+class AnnouncingLinkImage : public LinkImage, public VTLinkableImage
+{
+public:
+    void addLinkChangeHandler(const QObject *link, VTLinkableItem::ChangeHandler handler) override
+    {
+        handlers.append({link, std::move(handler)});
+    }
+    void removeLinkChangeHandler(const QObject *link) override
+    {
+        handlers.removeIf([link](const auto &entry) { return entry.first == link; });
+    }
+    QList<std::pair<const QObject *, VTLinkableItem::ChangeHandler>> handlers;
+
+protected:
+    void announce(void (LinkImage::*changed)()) override
+    {
+        LinkImage::announce(changed);
+        for (const auto &entry : std::as_const(handlers))
+            entry.second(QMetaMethod::fromSignal(changed).methodIndex());
+    }
+};
+
+std::size_t handlerCount(const LinkImage &) { return 0; }
+std::size_t handlerCount(const AnnouncingLinkImage &image) { return std::size_t(image.handlers.size()); }
 
 // A plain item: it hears of nothing but its signals.
 class LinkItem : public QObject
@@ -81,11 +111,18 @@ const QList<VTItemImageLink::Key> &keys()
     return linkKeys;
 }
 
+template <typename Image>
+class ItemImageLink : public testing::Test
+{
+};
+using ImageKinds = testing::Types<LinkImage, AnnouncingLinkImage>;
+TYPED_TEST_SUITE(ItemImageLink, ImageKinds);
+
 } // namespace
 
-TEST(ItemImageLink, ChangesCrossOnceAndComeBackOnlyWhenStoredOtherwise)
+TYPED_TEST(ItemImageLink, ChangesCrossOnceAndComeBackOnlyWhenStoredOtherwise)
 {
-    LinkImage image;
+    TypeParam image;
     image.setTitle("Dunes");
     image.measure(QSize(40, 30));
     LinkItem item;
@@ -111,15 +148,24 @@ TEST(ItemImageLink, ChangesCrossOnceAndComeBackOnlyWhenStoredOtherwise)
 
     VTItemImageLink::unlink(&item);
     EXPECT_EQ(VTItemImageLink::find(&item), nullptr);
+    EXPECT_EQ(handlerCount(image), 0u);
     item.setTitle("Alone");
     EXPECT_EQ(image.title(), "Sky");
+
+    // A link that ends with its item leaves nothing behind in the image either.
+    {
+        LinkItem other;
+        VTItemImageLink::link(&other, &image, keys());
+    }
+    EXPECT_EQ(handlerCount(image), 0u);
+    image.setTitle("Still");
 }
 
-TEST(ItemImageLink, EndsWithTheImage)
+TYPED_TEST(ItemImageLink, EndsWithTheImage)
 {
     LinkItem item;
     {
-        LinkImage image;
+        TypeParam image;
         VTItemImageLink::link(&item, &image, keys());
         ASSERT_NE(VTItemImageLink::find(&item), nullptr);
     }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <limits>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -76,6 +77,34 @@ TEST(VTJavaScript, LiteralsCannotEndAnInlineScript)
     EXPECT_EQ(VTJavaScript::stringLiteral(QString()), "null");
     EXPECT_EQ(VTJavaScript::stringLiteral(QString("")), "\"\"");
     EXPECT_EQ(VTJavaScript::call("f", {1, true, QJsonArray{"x"}}), "f(1,true,[\"x\"])");
+}
+
+// Literals are written directly, without QJsonDocument; what JSON would write is the reference,
+// with the page's own escapes on top.
+TEST(VTJavaScript, LiteralsAreWhatJSONWritesWithThePagesEscapes)
+{
+    const auto reference = [](const QJsonValue &value) {
+        QString json = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+        json = json.mid(1, json.size() - 2);
+        json.replace(u'<', QLatin1String("\\u003c")).replace(u'>', QLatin1String("\\u003e"));
+        json.replace(QChar(0x2028), QLatin1String("\\u2028")).replace(QChar(0x2029), QLatin1String("\\u2029"));
+        return json;
+    };
+    const QString controls = [] {
+        QString text;
+        for (char16_t c = 0; c < 0x20; ++c)
+            text += QChar(c);
+        return text + QChar(0x7f) + QChar(0x85);
+    }();
+    const QList<QJsonValue> values{
+        hostile, controls, QString::fromUtf16(u"caf\u00e9 \u65e5\u672c \U0001F600 \uFEFF"), QString(), QString(""),
+        QString(QChar(0xD800)) + u'x' + QChar(0xDC00), QJsonValue(), true, false, 0, -0.0, 1, -7, 0.1, 1e20, 1.5e-7, qint64(1) << 60, 9007199254740993LL,
+        std::numeric_limits<double>::infinity(),
+        QJsonArray{}, QJsonObject{},
+        QJsonObject{{"tag", "li"}, {"attributes", QJsonArray{QJsonArray{"title", hostile}}}, {"children", QJsonArray{}}},
+        QJsonArray{1, "two", QJsonArray{QJsonObject{{"b", 2}, {"a", QJsonValue()}}}}};
+    for (const QJsonValue &value : values)
+        EXPECT_EQ(VTJavaScript::literal(value), reference(value)) << reference(value).toStdString();
 }
 
 TEST(VTDOMDocument, SendsEachEditAsOneHelperCall)

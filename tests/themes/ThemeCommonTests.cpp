@@ -2,9 +2,11 @@
 // themes write into pages, and user text on its way into them; and the panels' number field.
 
 #include "themes/common/VTNumberField.h"
+#include "themes/common/VTThemeElement.h"
 #include "themes/common/VTThemePageNames.h"
 #include "themes/common/VTThemeStyleSheet.h"
 #include "themes/common/VTThemeText.h"
+#include "themehost/html/VTJavaScript.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -133,6 +135,21 @@ TEST(ThemeText, DescriptionLinesAreEscapedBeforeTheyAreJoined)
               QStringLiteral("one &lt;b&gt;&amp;&quot;<br/>two&lt;/script&gt;"));
     EXPECT_EQ(VTThemeText::descriptionPlainText(QStringLiteral("one<br/>two")), QStringLiteral("one two"));
     EXPECT_EQ(VTThemeText::descriptionHTML(QString()), QString());
+}
+
+// A live page's list is written as text directly; it must be the node the page's builder reads.
+TEST(ThemeElement, ItsNodeLiteralIsTheNodeWritten)
+{
+    const VTThemeElement link{VTHTMLTagTypeA,
+                              {{QStringLiteral("href"), QStringLiteral("vt://image/0?a=\"b\"</a>")},
+                               {QStringLiteral("title"), QString()},
+                               {QStringLiteral("data-content"), QStringLiteral("line\u2028<br/>\\")}}};
+    const VTThemeElement item{VTHTMLTagTypeLI, {}, {link, {VTHTMLTagTypeImg, {{QStringLiteral("alt"), QString("")}}}}};
+    for (const VTThemeElement &element : {VTThemeElement{}, link, item}) {
+        QString literal;
+        element.appendNodeLiteral(literal);
+        EXPECT_EQ(literal, VTJavaScript::literal(element.node()));
+    }
 }
 
 // A fraction field of 0 to 1 in steps of 0.05, as the opacity rows get. A step lands on the

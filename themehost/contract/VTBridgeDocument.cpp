@@ -43,3 +43,9 @@ QVariantList VTBridgeDocument::imageArrayForThumbs(bool forThumbs) const
     const std::shared_ptr<const VTDocumentData> data = readableData();
     return data ? VTImageInformation::exportedImageInfoArray(*data, forThumbs) : QVariantList();
 }
+
+std::optional<QVariantMap> VTBridgeDocument::imageInfoAtExportedIndex(qsizetype index, bool forThumbs) const
+{
+    const std::shared_ptr<const VTDocumentData> data = readableData();
+    return data ? VTImageInformation::imageInfoAtExportedIndex(index, *data, forThumbs) : std::nullopt;
+}

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class VTDocument;
 class VTDocumentData;
@@ -41,6 +42,9 @@ public:
     // The gallery's exported image information array in thumbnail (true) or large-image form;
     // empty when the document is gone.
     QVariantList imageArrayForThumbs(bool forThumbs) const;
+    // One entry of that array, without building the others; none when the document is gone or
+    // the index is beyond the array.
+    std::optional<QVariantMap> imageInfoAtExportedIndex(qsizetype index, bool forThumbs) const;
 
 private:
     std::shared_ptr<const VTDocumentData> readableData() const;

@@ -16,6 +16,8 @@ public:
     static QString literal(const QJsonValue &value);
     // A string literal; a null QString gives null.
     static QString stringLiteral(const QString &string);
+    // Appends a string literal, "" for a null QString (as a JSON string value is written).
+    static void appendString(QString &out, const QString &string);
     // A JSON value for a string that keeps a null QString as null.
     static QJsonValue stringValue(const QString &string);
     // "function(arg1,arg2,…)" with every argument encoded as a literal.

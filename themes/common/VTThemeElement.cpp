@@ -1,6 +1,7 @@
 #include "themes/common/VTThemeElement.h"
 
 #include "themehost/html/VTHTMLCDATA.h"
+#include "themehost/html/VTJavaScript.h"
 
 #include <QJsonArray>
 
@@ -27,6 +28,28 @@ QJsonObject VTThemeElement::node() const
     return {{QStringLiteral("tag"), VTHTMLTag::HTMLTagStringFromType(type)},
             {QStringLiteral("attributes"), pairs},
             {QStringLiteral("children"), childNodes}};
+}
+
+void VTThemeElement::appendNodeLiteral(QString &out) const
+{
+    // The keys in the order a JSON object keeps them: sorted.
+    out += QLatin1String("{\"attributes\":[");
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
+        out += i > 0 ? QLatin1String(",[") : QLatin1String("[");
+        VTJavaScript::appendString(out, attributes.at(i).first);
+        out += QLatin1Char(',');
+        VTJavaScript::appendString(out, attributes.at(i).second);
+        out += QLatin1Char(']');
+    }
+    out += QLatin1String("],\"children\":[");
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        children.at(i).appendNodeLiteral(out);
+    }
+    out += QLatin1String("],\"tag\":");
+    VTJavaScript::appendString(out, VTHTMLTag::HTMLTagStringFromType(type));
+    out += QLatin1Char('}');
 }
 
 void VTThemeElement::addIfNotEmpty(Attributes &attributes, const QString &name, const QString &value)

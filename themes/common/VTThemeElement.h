@@ -27,6 +27,9 @@ struct VTThemeElement
     VTHTMLTag::Ptr tag() const;
     // {"tag": name, "attributes": [[name, value], ...], "children": [...]}.
     QJsonObject node() const;
+    // The node as script text, the same as VTJavaScript::literal(node()) but without building
+    // the node: a live page's list of thousands of entries is written on every change.
+    void appendNodeLiteral(QString &out) const;
 
     // Appends the attribute only when `value` is not empty (exports leave empty texts out).
     static void addIfNotEmpty(Attributes &attributes, const QString &name, const QString &value);

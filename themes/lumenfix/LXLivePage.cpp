@@ -36,6 +36,16 @@ QString helper(const QString &function, const QJsonArray &arguments)
         + VTJavaScript::call(QStringLiteral("window.lumenfixPreview.") + function, arguments) + u';';
 }
 
+// The same call up to its arguments, which the caller appends as literals and closes with ");":
+// a list of thousands of entries is written once, into the script itself.
+QString helperCallStart(const QString &function)
+{
+    return QStringLiteral("window.lumenfixPreview && window.lumenfixPreview.") + function + u'(';
+}
+
+// About what one entry of the page's list takes as script text.
+constexpr qsizetype EntryLiteralLength = 400;
+
 QString controlsURL(qint32 style, bool retina)
 {
     return VTCSSUtilities::cssURLFromPath(
@@ -183,7 +193,9 @@ void LXLivePage::regenerateListEntriesFromImageArray(const QVariantList &thumbna
 {
     m_imageCount = thumbnails.size();
     const bool group = m_document.showsThumbStack(thumbnails.size());
-    QJsonArray nodes;
+    QString script = helperCallStart(QStringLiteral("rebuildList"));
+    script.reserve(script.size() + thumbnails.size() * EntryLiteralLength);
+    script += u'[';
     for (qsizetype i = 0; i < thumbnails.size(); ++i) {
         const LXGalleryEntry entry(i, thumbnails.at(i).toMap());
         const QString uuid = VTThemePageNames::resourceUUID();
@@ -192,18 +204,27 @@ void LXLivePage::regenerateListEntriesFromImageArray(const QVariantList &thumbna
                                         .linkId = names.imageElementId(i),
                                         .withTexts = m_document.captions(),
                                         .withStack = group};
-        nodes.append(entry.element(form).node());
+        if (i > 0)
+            script += u',';
+        entry.element(form).appendNodeLiteral(script);
     }
-    m_document.evaluateScript(helper(QStringLiteral("rebuildList"), {nodes, LXGalleryEntry::listClass(group)}));
+    script += QStringLiteral("],");
+    VTJavaScript::appendString(script, LXGalleryEntry::listClass(group));
+    script += QStringLiteral(");");
+    m_document.evaluateScript(script);
 }
 
-QJsonArray LXLivePage::linkAttributes(qint64 index, const QVariantMap &information) const
+void LXLivePage::appendLinkArguments(QString &arguments, qint64 index, const QVariantMap &information) const
 {
     const LXGalleryEntry entry(index, information);
-    return {names.imageElementId(index),
-            QJsonArray{QJsonArray{QStringLiteral("href"), names.previewImageURL(index, VTThemePageNames::resourceUUID())},
-                       QJsonArray{QStringLiteral("title"), entry.title()},
-                       QJsonArray{QStringLiteral("data-content"), entry.descriptionHTML()}}};
+    VTJavaScript::appendString(arguments, names.imageElementId(index));
+    arguments += QStringLiteral(",[[\"href\",");
+    VTJavaScript::appendString(arguments, names.previewImageURL(index, VTThemePageNames::resourceUUID()));
+    arguments += QStringLiteral("],[\"title\",");
+    VTJavaScript::appendString(arguments, entry.title());
+    arguments += QStringLiteral("],[\"data-content\",");
+    VTJavaScript::appendString(arguments, entry.descriptionHTML());
+    arguments += QStringLiteral("]]");
 }
 
 bool LXLivePage::reloadsForRetinaChange(const QVariantList &images) const
@@ -228,16 +249,13 @@ void LXLivePage::imageListChanged(const QVariantList &thumbnails)
     // The shown slide is refreshed from the large-image information, whose double-size flag is
     // the one the page was built with; a changed flag needs the whole page anew.
     const std::shared_ptr<VTBridgeDocument> &bridge = m_document.bridgeDocument();
-    const QVariantList images = bridge ? bridge->imageArrayForThumbs(false) : QVariantList();
-    if (reloadsForRetinaChange(images))
+    const std::optional<QVariantMap> first = bridge ? bridge->imageInfoAtExportedIndex(0, false) : std::nullopt;
+    if (first && reloadsForRetinaChange({*first}))
         return;
 
-    QJsonArray links;
-    for (qsizetype i = 0; i < thumbnails.size(); ++i)
-        links.append(linkAttributes(i, (i < images.size() ? images.at(i) : thumbnails.at(i)).toMap()));
-
     // The bullets go (the shown slide brings them back, one per image), and an index beyond the
-    // new list (the shown slide was among the last) moves to the last slide.
+    // new list (the shown slide was among the last) moves to the last slide. A link's texts are
+    // the same in both forms of the information.
     QString script = QStringLiteral("window.updateGroup();\n"
                                     "(function (links) {\n"
                                     "var i = window.lxIndex;\n"
@@ -246,7 +264,14 @@ void LXLivePage::imageListChanged(const QVariantList &thumbnails)
                                     "if (i > links.length - 1) { i = links.length - 1; window.lxIndex = i; }\n"
                                     "window.lumenfixPreview.setAttributes(links[i][0], links[i][1]);\n");
     script += ResizeEventScript;
-    script += QStringLiteral("\nwindow.showSlide(i);\n})(%1);").arg(VTJavaScript::literal(links));
+    script += QStringLiteral("\nwindow.showSlide(i);\n})([");
+    script.reserve(script.size() + thumbnails.size() * EntryLiteralLength / 2);
+    for (qsizetype i = 0; i < thumbnails.size(); ++i) {
+        script += i > 0 ? QStringLiteral(",[") : QStringLiteral("[");
+        appendLinkArguments(script, i, thumbnails.at(i).toMap());
+        script += u']';
+    }
+    script += QStringLiteral("]);");
     m_document.evaluateScript(script);
 }
 
@@ -270,8 +295,9 @@ void LXLivePage::imagesDidPropertyChange(const QVariantList &images) const
         if (reloadsForRetinaChange({item}))
             return;
         const qint64 index = item.toMap().value(VTImageInfoIndexKey).toLongLong();
-        const QJsonArray link = linkAttributes(index, item.toMap());
-        m_document.evaluateScript(helper(QStringLiteral("setAttributes"), {link.at(0), link.at(1)})
+        QString script = helperCallStart(QStringLiteral("setAttributes"));
+        appendLinkArguments(script, index, item.toMap());
+        m_document.evaluateScript(script + QStringLiteral(");")
                                   + QStringLiteral("\nif (window.lxIndex === %1) {\n%2\nwindow.showSlide(%1)\n}")
                                         .arg(index)
                                         .arg(ResizeEventScript));

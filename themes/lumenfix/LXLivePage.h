@@ -53,7 +53,8 @@ private:
     void captionOptionChanged(const QString &option, bool value);
     // Whether the images' double-size flag differs from the page's; the page is then reloaded.
     bool reloadsForRetinaChange(const QVariantList &images) const;
-    QJsonArray linkAttributes(qint64 index, const QVariantMap &information) const;
+    // Appends a slide link's setAttributes arguments as literals: its id, then [[name, value], ...].
+    void appendLinkArguments(QString &arguments, qint64 index, const QVariantMap &information) const;
     QSizeF firstThumbnailSize(const QVariantList &thumbnails) const;
     QVariantList galleryThumbnails() const;
 
