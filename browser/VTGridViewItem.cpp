@@ -48,14 +48,22 @@ VTGridViewItem::VTGridViewItem(std::shared_ptr<VTSecurityBookmark> bookmark, con
 }
 
 template<typename T>
-void VTGridViewItem::store(T &member, const T &value, void (VTGridViewItem::*changed)())
+bool VTGridViewItem::store(T &member, const T &value, void (VTGridViewItem::*changed)())
 {
     if (member == value)
-        return;
+        return false;
     member = value;
     emit(this->*changed)();
     if (m_linkChanged)
         m_linkChanged(QMetaMethod::fromSignal(changed).methodIndex());
+    return true;
+}
+
+template<typename T>
+void VTGridViewItem::storeFraming(T &member, const T &value, void (VTGridViewItem::*changed)(), bool zoom)
+{
+    if (store(member, value, changed))
+        emit framingChanged(zoom);
 }
 
 void VTGridViewItem::setBookmark(std::shared_ptr<VTSecurityBookmark> bookmark)
@@ -186,42 +194,42 @@ void VTGridViewItem::setLinkURL(const QString &linkURL)
 
 void VTGridViewItem::setThumbZoom(double zoom)
 {
-    store(m_thumb.zoom, zoom, &VTGridViewItem::thumbZoomChanged);
+    storeFraming(m_thumb.zoom, zoom, &VTGridViewItem::thumbZoomChanged, true);
 }
 
 void VTGridViewItem::setThumbOffset(QPointF offset)
 {
-    store(m_thumb.offset, offset, &VTGridViewItem::thumbOffsetChanged);
+    storeFraming(m_thumb.offset, offset, &VTGridViewItem::thumbOffsetChanged, false);
 }
 
 void VTGridViewItem::setThumbRotation(qint64 rotation)
 {
-    store(m_thumb.rotation, wrappedRotation(rotation), &VTGridViewItem::thumbRotationChanged);
+    storeFraming(m_thumb.rotation, wrappedRotation(rotation), &VTGridViewItem::thumbRotationChanged, false);
 }
 
 void VTGridViewItem::setThumbCrop(QSizeF crop)
 {
-    store(m_thumb.crop, crop, &VTGridViewItem::thumbCropChanged);
+    storeFraming(m_thumb.crop, crop, &VTGridViewItem::thumbCropChanged, false);
 }
 
 void VTGridViewItem::setLargeZoom(double zoom)
 {
-    store(m_large.zoom, zoom, &VTGridViewItem::largeZoomChanged);
+    storeFraming(m_large.zoom, zoom, &VTGridViewItem::largeZoomChanged, true);
 }
 
 void VTGridViewItem::setLargeOffset(QPointF offset)
 {
-    store(m_large.offset, offset, &VTGridViewItem::largeOffsetChanged);
+    storeFraming(m_large.offset, offset, &VTGridViewItem::largeOffsetChanged, false);
 }
 
 void VTGridViewItem::setLargeRotation(qint64 rotation)
 {
-    store(m_large.rotation, wrappedRotation(rotation), &VTGridViewItem::largeRotationChanged);
+    storeFraming(m_large.rotation, wrappedRotation(rotation), &VTGridViewItem::largeRotationChanged, false);
 }
 
 void VTGridViewItem::setLargeCrop(QSizeF crop)
 {
-    store(m_large.crop, crop, &VTGridViewItem::largeCropChanged);
+    storeFraming(m_large.crop, crop, &VTGridViewItem::largeCropChanged, false);
 }
 
 void VTGridViewItem::setSourceSize(QSizeF size)

@@ -154,14 +154,20 @@ signals:
     void thumbChanged();
     void imageChanged();
     void cachedImageURLChanged();
+    // After any of the eight framing signals above, once: views that redraw on every framing
+    // change connect this one rather than eight per item.
+    void framingChanged(bool zoom);
 
 private:
     void watchCachedThumb(std::unique_ptr<VTCachedImage> cachedThumb);
     void dropCachedThumb();
     void cachedThumbChanged();
 
+    // Stores a changed value and announces it; false when the value was already there.
     template<typename T>
-    void store(T &member, const T &value, void (VTGridViewItem::*changed)());
+    bool store(T &member, const T &value, void (VTGridViewItem::*changed)());
+    template<typename T>
+    void storeFraming(T &member, const T &value, void (VTGridViewItem::*changed)(), bool zoom);
 
     std::shared_ptr<VTSecurityBookmark> m_bookmark;
     VTImageFileStatus m_fileStatus = VTImageFileStatusMissing;

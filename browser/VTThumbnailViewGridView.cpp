@@ -497,24 +497,17 @@ void VTThumbnailViewGridView::didAddItem(VTGridViewItem *item, qsizetype)
         return;
     // A framing changed anywhere (a command, undo, another view) shows at once; the strips'
     // sliders follow the zoom. The layout item lives as long as the item is in the grid.
-    const auto redraw = [this] {
+    connect(item, &VTGridViewItem::framingChanged, layoutItem, [this](bool zoom) {
         update();
         if (m_largeImageCroppingDrawView)
             m_largeImageCroppingDrawView->update();
-    };
-    for (auto changed : {&VTGridViewItem::thumbOffsetChanged, &VTGridViewItem::thumbRotationChanged,
-                         &VTGridViewItem::thumbCropChanged, &VTGridViewItem::largeOffsetChanged,
-                         &VTGridViewItem::largeRotationChanged, &VTGridViewItem::largeCropChanged})
-        connect(item, changed, layoutItem, redraw);
-    for (auto changed : {&VTGridViewItem::thumbZoomChanged, &VTGridViewItem::largeZoomChanged}) {
-        connect(item, changed, layoutItem, [this, redraw] {
-            redraw();
-            for (VTItemControlView *strip : {m_thumbControlView.data(), m_largeImageControlView.data()}) {
-                if (strip && !(strip->zoomSlider() && strip->zoomSlider()->isSliderDown()))
-                    strip->refreshControls();
-            }
-        });
-    }
+        if (!zoom)
+            return;
+        for (VTItemControlView *strip : {m_thumbControlView.data(), m_largeImageControlView.data()}) {
+            if (strip && !(strip->zoomSlider() && strip->zoomSlider()->isSliderDown()))
+                strip->refreshControls();
+        }
+    });
 }
 
 void VTThumbnailViewGridView::didRemoveItemAtIndex(qsizetype index)
