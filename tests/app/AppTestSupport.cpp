@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QMessageBox>
 #include <QTimer>
@@ -221,6 +222,21 @@ QStringList imageFileNames(const VTAppDocument &document)
     for (const std::shared_ptr<VTImage> &image : document.documentData()->imageCollection()->images())
         names.append(QFileInfo(image->filePath()).fileName());
     return names;
+}
+
+qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
+{
+    QSignalSpy finished(&document, &VTAppDocument::importFinished);
+    if (!document.importURLs(urls, index, firstIsLastSelected))
+        return -1;
+    if (!VTTest::waitUntil([&finished] { return !finished.isEmpty(); }))
+        return -1;
+    return finished.first().first().value<qsizetype>();
+}
+
+bool waitForImports(VTAppDocument &document)
+{
+    return VTTest::waitUntil([&document] { return !document.isImporting(); });
 }
 
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer)

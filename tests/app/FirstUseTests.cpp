@@ -89,8 +89,10 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
 
 TEST_F(FirstUseTest, ASecondImportLandsAfterTheFirstAndMovesNeverLeaveTheItems)
 {
+    // Asked for at once, the second waits for the first.
     document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1))});
     document->importURLs({QUrl::fromLocalFile(photos.photo(2))});
+    ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(fileNames(), (QStringList{QFileInfo(photos.photo(0)).fileName(), QFileInfo(photos.photo(1)).fileName(),
                                         QFileInfo(photos.photo(2)).fileName()}));
     EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
@@ -123,7 +125,7 @@ TEST_F(FirstUseTest, AClickIntoTheEmptyGridOpensTheImportDialog)
 
 TEST_F(FirstUseTest, TheShownPanelsViewHasTheKeysAfterEverySwitch)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))});
     struct Case {
         qint32 panel;
         QWidget *expected;
@@ -144,7 +146,7 @@ TEST_F(FirstUseTest, TheShownPanelsViewHasTheKeysAfterEverySwitch)
 
 TEST_F(FirstUseTest, TextsFromTheFilesShowTheNewMetadata)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))});
     ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
     VTTest::spinEventLoopOnce(); // the menus follow after the turn
     window->commandAction(VTCommandTitleFromFileName)->trigger();
