@@ -203,13 +203,7 @@ TEST_F(AppImportTest, AFileThatGoesWhileTheFolderIsReadIsNamedInTheAlert)
     // b.jpg is listed with its folder and removed just before it would be bookmarked.
     const QString gone = tree.filePath(QStringLiteral("sub/b.jpg"));
     const VTTest::ScopedVanishingFile vanishing(gone);
-    answerNextFileDialog([this](QFileDialog *dialog) {
-        dialog->setDirectory(tree.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QStringLiteral("\"sub\""));
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, tree.path(), {"sub"}); });
     ScriptedMessageBoxes answers({QMessageBox::Ok});
     document->window()->commandAction(VTCommandImportImages)->trigger();
     ASSERT_TRUE(waitForImports(*document));
@@ -273,11 +267,7 @@ TEST_F(AppImportTest, TheImportDialogTakesFilesAndFoldersTogether)
     answerNextFileDialog([this](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Images"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-        dialog->setDirectory(tree.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QStringLiteral("\"a.tif\" \"sub\""));
-        static_cast<QDialog *>(dialog)->accept();
+        chooseAndAccept(dialog, tree.path(), {"a.tif", "sub"});
     });
     document->window()->commandAction(VTCommandImportImages)->trigger();
     ASSERT_TRUE(waitForImports(*document));

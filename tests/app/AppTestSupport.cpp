@@ -224,6 +224,18 @@ QStringList imageFileNames(const VTAppDocument &document)
     return names;
 }
 
+void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringList &names)
+{
+    dialog->setDirectory(folder);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    QStringList quoted;
+    for (const QString &each : names)
+        quoted.append(QLatin1Char('"') + each + QLatin1Char('"'));
+    name->setText(quoted.join(QLatin1Char(' ')));
+    static_cast<QDialog *>(dialog)->accept();
+}
+
 qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
 {
     QSignalSpy finished(&document, &VTAppDocument::importFinished);

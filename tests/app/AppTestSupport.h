@@ -100,6 +100,9 @@ bool waitForImports(VTAppDocument &document);
 
 // Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
+// Chooses `names` (each in quotes, as the dialog lists several) in `folder` of an open dialog
+// and accepts it.
+void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringList &names);
 // Types `name` into a save dialog's name field (after opening its folder, when `name` is a path)
 // and presses Save, as a user would. QFileDialog::selectFile leaves the field alone while it has
 // the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and

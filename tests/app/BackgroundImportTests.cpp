@@ -143,13 +143,7 @@ protected:
     // Import Images… by its keys, the Trip folder chosen in the dialog.
     void importTripThroughTheDialog()
     {
-        answerNextFileDialog([this](QFileDialog *dialog) {
-            dialog->setDirectory(folder.path());
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setText(QStringLiteral("\"Trip\""));
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, folder.path(), {"Trip"}); });
         press(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_I);
         // The dialog gone, the window is the active one again (a window manager's part).
         window->activateWindow();
@@ -239,43 +233,36 @@ TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
     EXPECT_EQ(importAndWait(*document, trip()), TripSize);
 }
 
-TEST_F(BackgroundImportTest, ClosingTheWindowOrQuittingWhileTheFilesAreReadInsertsNothing)
+// Closing the window or quitting while the files are read: by the window's close button, by Quit.
+class LeavingDuringImportTest : public BackgroundImportTest, public ::testing::WithParamInterface<bool>
 {
-    const struct {
-        const char *name;
-        std::function<void()> leave;
-    } cases[] = {
-        {"the window's close button", [this] { window->close(); }},
-        {"Quit", [this] { press(Qt::ControlModifier | Qt::Key_Q); }},
-    };
-    for (const auto &each : cases) {
-        SCOPED_TRACE(each.name);
-        if (!document) {
-            document = VTDocumentController::shared().newDocument();
-            ASSERT_TRUE(document);
-            window = document->window();
-            window->show();
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        }
-        holdFileWork();
-        const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
-        QPointer<VTAppDocument> open(document);
-        QSignalSpy finished(document, &VTAppDocument::importFinished);
-        ASSERT_TRUE(document->importURLs(trip()));
-        ASSERT_TRUE(waitForProgress());
+};
 
-        // The files under way are let go while the window closes, which waits for them.
-        gate->openAfter(std::chrono::milliseconds(200));
-        each.leave();
-        ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
-        QTest::qWait(100);
-        EXPECT_EQ(collection->imageCount(), 0);
-        EXPECT_TRUE(finished.isEmpty());
-        document = nullptr;
-        window = nullptr;
-    }
+TEST_P(LeavingDuringImportTest, InsertsNothing)
+{
+    const bool quitting = GetParam();
+    holdFileWork();
+    const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
+    QPointer<VTAppDocument> open(document);
+    QSignalSpy finished(document, &VTAppDocument::importFinished);
+    ASSERT_TRUE(document->importURLs(trip()));
+    ASSERT_TRUE(waitForProgress());
+
+    // The files under way are let go while the window closes, which waits for them.
+    gate->openAfter(std::chrono::milliseconds(200));
+    if (quitting)
+        press(Qt::ControlModifier | Qt::Key_Q);
+    else
+        window->close();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+    document = nullptr;
+    window = nullptr;
+    QTest::qWait(100);
+    EXPECT_EQ(collection->imageCount(), 0);
+    EXPECT_TRUE(finished.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByCloseButtonOrQuit, LeavingDuringImportTest, ::testing::Bool());
 
 // What the gallery became while the files were read decides where they go.
 TEST_F(BackgroundImportTest, TheImagesGoWhereTheGalleryThenSays)
