@@ -243,6 +243,9 @@ qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizet
         return -1;
     if (!VTTest::waitUntil([&finished] { return !finished.isEmpty(); }))
         return -1;
+    // The import's undo step closes at the end of its turn: what the test does next is a step
+    // of its own, as a user's next action is.
+    VTTest::spinEventLoopOnce();
     return finished.first().first().value<qsizetype>();
 }
 

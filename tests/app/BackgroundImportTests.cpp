@@ -317,20 +317,21 @@ TEST_F(BackgroundImportTest, AnImportEndingDuringADragGoesInAfterItAsAStepOfItsO
     holdFileWork();
     ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(photos.photo(5))}));
     VTUndoManager *undo = document->undoManager();
-    const double zoom = contents->itemAtIndex(0)->thumbZoom();
+    const QString title = contents->itemAtIndex(0)->title();
     undo->beginUndoGrouping();
-    contents->itemAtIndex(0)->setThumbZoom(2.0);
+    contents->itemAtIndex(0)->setTitle(QStringLiteral("Dune"));
     gate->open();
     QTest::qWait(300);
     EXPECT_EQ(contents->itemCount(), 3) << "the files are read, but the drag goes on";
-    contents->itemAtIndex(0)->setThumbZoom(3.0);
+    contents->itemAtIndex(0)->setTitle(QStringLiteral("Dunes"));
     undo->endUndoGrouping();
     ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(contents->itemCount(), 4);
 
     undo->undo();
-    EXPECT_EQ(contents->itemCount(), 3);
-    EXPECT_EQ(contents->itemAtIndex(0)->thumbZoom(), 3.0) << "the drag's step is its own";
+    ASSERT_EQ(contents->itemCount(), 3);
+    EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dunes")) << "the drag's step is its own";
     undo->undo();
-    EXPECT_EQ(contents->itemAtIndex(0)->thumbZoom(), zoom);
+    ASSERT_EQ(contents->itemCount(), 3);
+    EXPECT_EQ(contents->itemAtIndex(0)->title(), title);
 }

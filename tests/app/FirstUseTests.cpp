@@ -61,6 +61,7 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
     answerImportDialogWith(QFileInfo(folder.absolutePath()).absolutePath(),
                            QStringLiteral("\"%1\"").arg(QFileInfo(folder.absolutePath()).fileName()));
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->selectedContentItems(), (QList<qsizetype>{0, 1, 2}));
     EXPECT_EQ(contents->lastSelectedItemIndex(), 2) << "the last new item, so that moves start there";
@@ -119,6 +120,7 @@ TEST_F(FirstUseTest, AClickIntoTheEmptyGridOpensTheImportDialog)
     answerImportDialogWith(photos.path(), QStringLiteral("\"%1\"").arg(QFileInfo(photos.photo(0)).fileName()));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       grid->mapTo(window, QPoint(grid->width() / 2, 60)));
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(contents->itemCount(), 1);
     EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
 }
