@@ -77,10 +77,9 @@ void VTImportJob::Work::run()
 }
 
 VTImportJob::VTImportJob(QList<QUrl> urls, qsizetype index, bool firstIsLastSelected, QObject *parent)
-    : QObject(parent), m_urls(std::move(urls)), m_index(index), m_firstIsLastSelected(firstIsLastSelected),
-      m_work(std::make_shared<Work>())
+    : QObject(parent), m_index(index), m_firstIsLastSelected(firstIsLastSelected), m_work(std::make_shared<Work>())
 {
-    m_work->urls = m_urls;
+    m_work->urls = std::move(urls);
     connect(&m_watcher, &QFutureWatcher<void>::finished, this, &VTImportJob::finished);
 }
 

@@ -61,7 +61,6 @@ signals:
 private:
     struct Work;
 
-    QList<QUrl> m_urls;
     qsizetype m_index;
     bool m_firstIsLastSelected;
     bool m_started = false;
