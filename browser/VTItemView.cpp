@@ -94,11 +94,11 @@ bool VTItemView::acceptsFileDrag(const QMimeData *data, Qt::DropActions offered,
            && VTDropActionForOutsideDrag(offered) != Qt::IgnoreAction;
 }
 
-qsizetype VTItemView::importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
-                                         const QList<QUrl> &urls)
+bool VTItemView::importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
+                                    const QList<QUrl> &urls)
 {
     if (!contents || !document)
-        return 0;
+        return false;
     contents->selectNone();
     return document->importURLs(urls, contents->itemCount(), true);
 }

@@ -70,10 +70,10 @@ public:
     // copy offered, and a document that is not read-only.
     static bool acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly);
     // A drop of files that appends them: the selection is cleared, as every drop clears it, and
-    // the document imports the files at the end, the first new item the last selected one. The
-    // number of items added.
-    static qsizetype importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
-                                        const QList<QUrl> &urls);
+    // the document imports the files at the end, the first new item the last selected one. True
+    // when the import started (the files may still be read in the background).
+    static bool importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
+                                   const QList<QUrl> &urls);
 
     // ---- The Edit commands (VTItemViewClipboard.cpp)
     virtual bool validateEditCommand(VTEditCommand command) const;
@@ -110,7 +110,7 @@ protected:
     // Inserts what pasted or dropped data holds at `at` and selects it alone: items copied from a
     // gallery as they were, files through the document's import. `firstIsLastSelected` makes the
     // first new item the last selected one (a drop), else the last new item is (a paste, so that
-    // the next paste follows it). False when nothing was inserted.
+    // the next paste follows it). False when nothing was inserted, nor an import started.
     bool insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected);
 
 private:

@@ -126,9 +126,10 @@ bool VTItemView::insertFromMimeData(const QMimeData *data, qsizetype at, bool ne
 {
     VTItemViewContents *contents = itemViewContents();
     const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromMimeData(data, document());
-    // Files take the document's one way in, which reads and reports them as an import does.
+    // Files take the document's one way in, which reads and reports them as an import does, in
+    // the background: true here means the import started.
     if (insertion.fromFiles)
-        return document() && document()->importURLs(insertion.urls, at, firstIsLastSelected) > 0;
+        return document() && document()->importURLs(insertion.urls, at, firstIsLastSelected);
     if (insertion.bookmarks.isEmpty())
         return false;
     const qsizetype before = contents->itemCount();

@@ -41,8 +41,11 @@ public:
     // become the selection, the views scrolling to them. Files that cannot be read are reported,
     // and the user is warned when the theme would pass some through unchanged. With
     // `firstIsLastSelected` the first new item becomes the last selected one (a drop), else the
-    // last does (an import, a paste, so that the next one follows). The number of items added.
-    virtual qsizetype importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) = 0;
+    // last does (an import, a paste, so that the next one follows).
+    // The files may be read in the background, the window answering meanwhile: the items then
+    // go in later, where `index` and the selection say at that moment. True when the import
+    // started (or waits for the one before it), false when there was nothing to import.
+    virtual bool importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) = 0;
     // The large-image size the current theme pads its pictures to; the zero size when it has none.
     virtual QSizeF paddedImageSize() const = 0;
     // An item's properties in the form they are stored and copied in (a property list), and back.

@@ -42,8 +42,11 @@ struct CollectedFile {
 };
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
-void listFolder(std::vector<CollectedFile> &files, const QString &folder)
+// A cancelled collection lists no further folder.
+void listFolder(std::vector<CollectedFile> &files, const QString &folder, const VTFileWorkProgress *progress)
 {
+    if (progress && progress->isCancelled())
+        return;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
@@ -52,7 +55,7 @@ void listFolder(std::vector<CollectedFile> &files, const QString &folder)
             continue;
         if (entry.isDir()) {
             if (!isPackageFolder(entry))
-                listFolder(files, entry.filePath());
+                listFolder(files, entry.filePath(), progress);
             continue;
         }
         files.push_back({entry.filePath()});
@@ -158,7 +161,7 @@ QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity cas
 
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
                               const std::optional<QStringList> &types, QStringList *skippedFiles,
-                              QStringList *missingFiles)
+                              QStringList *missingFiles, VTFileWorkProgress *progress)
 {
     const QStringList wanted = types ? *types : QLSImportableImageTypes();
     // Which of the chosen paths are folders is asked side by side as well: thousands of files
@@ -180,7 +183,7 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
     std::vector<CollectedFile> files;
     for (const ChosenPath &entry : chosen) {
         if (entry.isFolder)
-            listFolder(files, entry.path);
+            listFolder(files, entry.path, progress);
         else
             files.push_back({entry.path});
     }
@@ -199,7 +202,9 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
             probe(file.path);
         file.bookmark = VTSecurityBookmark::withSecurityURL(QUrl::fromLocalFile(file.path));
         file.exists = file.bookmark != nullptr;
-    });
+    }, progress);
+    if (progress && progress->isCancelled())
+        return;
     for (CollectedFile &file : files) {
         QStringList *named = !file.exists ? missingFiles : !file.wanted ? skippedFiles : nullptr;
         if (named)

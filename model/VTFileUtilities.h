@@ -11,6 +11,7 @@
 #include <optional>
 
 class VTSecurityBookmark;
+struct VTFileWorkProgress;
 
 // The pixel size of the image file as it is shown: EXIF orientations that turn the picture by
 // a quarter (5 to 8) swap width and height, exactly as decoding with the orientation applied
@@ -46,9 +47,12 @@ QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity cas
 // caller can tell the user how many were not added and which. `missingFiles`, when given, gets
 // the path of every file that was gone when it was looked at: one given that does not exist, one
 // a folder listed that went before it was read or bookmarked, a link whose file is gone.
+// `progress`, when given, counts the files as their types are read (its total: every file found
+// in the folders and given), and stops the work when cancelled: nothing is added to any list then.
 void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result, const QList<QUrl> &urls,
                               const std::optional<QStringList> &types = std::nullopt,
-                              QStringList *skippedFiles = nullptr, QStringList *missingFiles = nullptr);
+                              QStringList *skippedFiles = nullptr, QStringList *missingFiles = nullptr,
+                              VTFileWorkProgress *progress = nullptr);
 // For tests: `probe` runs with the path of each file taken, after its folder was listed and its
 // type read, just before its bookmark is made, so that a test can take the file away at that
 // moment. It may run on several threads at once. An empty function, the default, runs nothing.

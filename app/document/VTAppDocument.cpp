@@ -1,5 +1,6 @@
 #include "app/document/VTAppDocument.h"
 
+#include "app/document/VTImportJob.h"
 #include "app/document/VTPreviewChangeRouting.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTPreviewEnvironment.h"
@@ -153,6 +154,7 @@ VTAppDocument::~VTAppDocument()
     // The history outlives this part of the document (it goes with the base): steps it drops
     // while going must not call into a document that is no longer one.
     disconnect(m_undoManager, nullptr, this, nullptr);
+    cancelImports();
     cancelExportAndWait();
     cancelArchiveAndWait();
     m_documentObservers.clear();
@@ -295,6 +297,8 @@ void VTAppDocument::prepareDocument()
 
 void VTAppDocument::cleanupDocument()
 {
+    // What an import found belongs to the gallery as it was: closed or reverted, it goes in nowhere.
+    cancelImports();
     m_itemArrayController->setImageCollection(nullptr);
     if (!isReverting())
         m_itemArrayController->setViewContents(nullptr);

@@ -28,6 +28,8 @@ class VTDocumentWindow;
 class VTDragOverlayView;
 class VTError;
 class VTExportHandler;
+class VTImportJob;
+class VTImportProgressView;
 class VTNotification;
 class VTItemArrayController;
 class VTItemView;
@@ -75,7 +77,7 @@ inline const QString VTSaveArchivePathKey = QStringLiteral("VTSaveArchivePath");
 // Split by concern: VTAppDocument.cpp (creation, window wiring), VTAppDocumentPreview.cpp (the
 // preview page and its image requests), VTAppDocumentChanges.cpp (model changes for the theme),
 // VTAppDocumentFile.cpp (saving, reverting, closing), VTAppDocumentTheme.cpp (theme changes and
-// the re-fit of every image's framing).
+// the re-fit of every image's framing), VTAppDocumentImport.cpp (image files coming in).
 //
 // GUI thread only.
 class VTAppDocument : public VTDocument,
@@ -148,10 +150,19 @@ public:
     // Import Images...: a dialog taking files and folders, then importURLs after the item
     // selected last (or at the end).
     void importImages();
-    // The one way image files come in (see VTItemViewDocument::importURLs): through the thumbnail
-    // grid, which draws nothing while they go in and scrolls to them, or straight into the
-    // contents while the document has no window.
-    qsizetype importURLs(const QList<QUrl> &urls, qsizetype index = -1, bool firstIsLastSelected = false) override;
+    // The one way image files come in (see VTItemViewDocument::importURLs). Their files are
+    // read in the background, the window's toolbar showing how far it has got, with a stop
+    // button; an import asked for meanwhile waits for the one before it. Then they go in through
+    // the thumbnail grid, which draws nothing while they go in and scrolls to them, or straight
+    // into the contents while the document has no window; importFinished() follows. Closing or
+    // reverting the document cancels its imports, nothing going in.
+    bool importURLs(const QList<QUrl> &urls, qsizetype index = -1, bool firstIsLastSelected = false) override;
+    // Whether an import runs or waits (a stopped one no longer counts).
+    bool isImporting() const;
+    // Stops every import, running or waiting: nothing of theirs goes in.
+    void stopImporting();
+    // The toolbar item of a running import; null until the first import of a document with a window.
+    VTImportProgressView *importProgressView() const;
     // How the files an import could not read reach the user, each a VTError naming the file and
     // the reason (by default the missing-files alert listing their paths).
     using UnreadableFilesReporter = std::function<void(const QList<VTError> &files, QWidget *parent)>;
@@ -352,6 +363,10 @@ signals:
     void themeSelectorVisibleChanged(bool visible);
     // Something the commands depend on changed: menus and toolbar validate again.
     void commandStateChanged();
+    // Once for each importURLs() that returned true, after its items went in and its alerts were
+    // answered: how many it added (0 when it was stopped or found nothing to add). Not when the
+    // document closes or reverts first.
+    void importFinished(qsizetype added);
 
 private:
     VTAppDocument();
@@ -425,6 +440,11 @@ private:
     void documentPanelDidHide(const VTNotification &notification);
     void panelSwitchEnded(qint32 from, qint32 to);
     void reportUnreadableFiles(const QList<VTError> &files);
+    // Imports (VTAppDocumentCommands.cpp): one at a time, in the order asked for.
+    void startNextImport();
+    void importJobFinished(VTImportJob *job);
+    qsizetype insertImportedImages(VTImportJob &job);
+    void cancelImports();
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;
     // "Export in progress" / "Archive in progress": true when answered Yes. Nothing is cancelled.
@@ -454,6 +474,9 @@ private:
     bool m_panelSwitchingInProgress = false;
     bool m_inFileImportDrag = false;
     bool m_shouldHandleFileImportDrags = false;
+    // The running import first, then those waiting for it.
+    std::vector<std::unique_ptr<VTImportJob>> m_imports;
+    QPointer<VTImportProgressView> m_importProgressView;
     std::shared_ptr<VTExportHandler> m_currentExportHandler;
     std::shared_ptr<VTSaveArchiveHandler> m_currentArchiveHandler;
     QPointer<VTSaveArchiveWindowController> m_currentArchiveWindowController;

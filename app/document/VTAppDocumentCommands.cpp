@@ -1,5 +1,5 @@
 // The document's commands that leave the window: their validation state, the export and archive
-// dialogs, importing images, titles and descriptions from the files, revealing the last export,
+// dialogs, the import dialog and its alerts, titles and descriptions from the files, revealing the last export,
 // and the item property dictionaries.
 
 #include "app/document/VTAppDocument.h"
@@ -12,11 +12,8 @@
 #include "app/VTAppDelegate.h"
 #include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
-#include "browser/VTThumbnailView.h"
-#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
-#include "model/VTFileWork.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
@@ -27,7 +24,6 @@
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTImageInformation.h"
 #include "themehost/export/VTImageMetadata.h"
-#include "model/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/notifications/VTRevealInFileManager.h"
 
@@ -35,8 +31,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-
-#include <limits>
 
 namespace {
 
@@ -157,70 +151,6 @@ void VTAppDocument::importImages()
     const QString first = urls.first().toLocalFile();
     defaults.setObject(QFileInfo(first).isDir() ? first : QFileInfo(first).absolutePath(), VTImportPathKey);
     importURLs(urls, -1);
-}
-
-qsizetype VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
-{
-    const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
-    QList<std::shared_ptr<VTSecurityBookmark>> found;
-    QStringList skipped;
-    QStringList missing;
-    QLSCollectImageBookmarks(found, urls, std::nullopt, &skipped, &missing);
-    QList<VTError> unreadable;
-    for (const QString &path : std::as_const(skipped))
-        unreadable.append(VTImageSource::notAnImage(path));
-    for (const QString &path : std::as_const(missing))
-        unreadable.append(VTImageSource::missing(path));
-    // An image whose header already says it cannot be made is reported, not imported; size is
-    // no reason here, the export scales what it renders. The headers are read side by side.
-    struct Check {
-        std::shared_ptr<VTSecurityBookmark> bookmark;
-        QString path;
-        VTError error;
-    };
-    std::vector<Check> checks;
-    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(found)) {
-        if (bookmark)
-            checks.push_back({bookmark, bookmark->cachedURL().toLocalFile(), {}});
-    }
-    VTDoFileWorkConcurrently(checks, [](Check &check) {
-        check.error = VTImageSource::read(check.path, std::numeric_limits<qint64>::max()).error();
-    });
-    VTFileReferences references;
-    for (const Check &check : checks) {
-        if (check.error.isNull())
-            references.append(check.bookmark);
-        else
-            unreadable.append(check.error);
-    }
-
-    const qsizetype count = contents->itemCount();
-    if (index < 0) {
-        // After the item selected last, or at the end.
-        const qsizetype last = contents->validLastSelectedItemIndex();
-        index = last == VTNotFound ? count : last + 1;
-    }
-    index = qBound<qsizetype>(0, index, count);
-    qsizetype added = 0;
-    if (!references.isEmpty()) {
-        if (m_thumbnailView) {
-            added = m_thumbnailView->gridView()->import(references, index, firstIsLastSelected);
-        } else {
-            contents->insertItems(references, index, true);
-            added = contents->itemCount() - count;
-            contents->selectInsertedItems(index, added, firstIsLastSelected);
-        }
-        emit commandStateChanged();
-    }
-    if (!unreadable.isEmpty())
-        reportUnreadableFiles(unreadable);
-
-    // The images found decide the warning, not the folders chosen.
-    QList<QUrl> imported;
-    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : std::as_const(references))
-        imported.append(bookmark->cachedURL());
-    warnUserIfInvalidForPassthroughWithURLs(imported);
-    return added;
 }
 
 void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)

@@ -83,7 +83,7 @@ public:
     VTItemView *visibleItemView() const override { return nullptr; }
     QAction *actionForTag(int) const override { return nullptr; }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &) override {}
-    qsizetype importURLs(const QList<QUrl> &, qsizetype, bool) override { return 0; }
+    bool importURLs(const QList<QUrl> &, qsizetype, bool) override { return false; }
     QSizeF paddedImageSize() const override { return QSizeF(0, 0); }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
     {

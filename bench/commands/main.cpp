@@ -7,7 +7,8 @@
 //                          [--autosave] [--threads N] [--trace]
 //
 // Commands run as the menu runs them: the menu validates its items as it opens, then the item's
-// action is triggered. Import goes through the document's import path, a theme change through
+// action is triggered. Import goes through the document's import path (the call starts it; it
+// ends while the window settles), a theme change through
 // what the theme selector calls, a setting through the theme document's property (what its
 // control writes), opening through the document controller.
 
@@ -163,8 +164,11 @@ public:
             }
         });
         m_dialogWatch.start();
-        // The recovery copy is written in the background; the window has not settled before it is.
-        m_settling.busy = [this] { return m_document && m_document->isWritingRecoveryCopy(); };
+        // The recovery copy and an import's file work run in the background; the window has not
+        // settled before they have ended.
+        m_settling.busy = [this] {
+            return m_document && (m_document->isWritingRecoveryCopy() || m_document->isImporting());
+        };
     }
 
     SizeResult run()
@@ -196,9 +200,11 @@ private:
     }
 
     // Runs `action` (its answer: what went wrong, empty when nothing did) and waits for the
-    // window to settle. A wanted command is timed and printed; anything else (among them every
-    // name in parentheses) is a preparation.
-    void step(const QString &name, const std::function<QString()> &action)
+    // window to settle, then asks `settled` (when given) what went wrong in the end. A wanted
+    // command is timed and printed; anything else (among them every name in parentheses) is a
+    // preparation.
+    void step(const QString &name, const std::function<QString()> &action,
+              const std::function<QString()> &settled = {})
     {
         if (m_options.trace)
             std::fprintf(stderr, "  %s\n", qPrintable(name));
@@ -208,6 +214,8 @@ private:
         QString failure = action();
         Row row{name, msSince(timer), {}, {}};
         row.after = waitUntilSettled(m_document, m_settling);
+        if (failure.isEmpty() && settled)
+            failure = settled();
         if (failure.isEmpty())
             failure = m_dialogText;
         row.failure = failure;
@@ -312,10 +320,12 @@ private:
         QList<QUrl> urls;
         for (const QString &path : m_photos)
             urls << QUrl::fromLocalFile(path);
-        step(QStringLiteral("import"), [&] {
-            m_document->importURLs(urls);
-            return expectCount(m_size);
-        });
+        // The call starts the import; its file work runs in the background and the items go in
+        // when it ends, within the wait for the window to settle.
+        step(
+            QStringLiteral("import"),
+            [&] { return m_document->importURLs(urls) ? QString() : QStringLiteral("the import did not start"); },
+            [this] { return expectCount(m_size); });
         VTError error;
         if (imageCount() != m_size || !m_document->saveToURL(m_galleryURL, &error)) {
             std::fprintf(stderr, "the gallery could not be made: %s\n", qPrintable(error.localizedDescription()));

@@ -111,7 +111,7 @@ TEST_F(AppImportTest, AFolderTreeGivesItsImagesOnlyOneReportOfTheRestAndOnePasst
     ASSERT_TRUE(document->documentData()->imagePassthrough());
 
     ScriptedMessageBoxes answers({QMessageBox::Ok});
-    document->importURLs({QUrl::fromLocalFile(tree.path())});
+    ASSERT_EQ(importAndWait(*document, {QUrl::fromLocalFile(tree.path())}), 3);
     EXPECT_EQ(fileNames().mid(3), (QStringList{"a.tif", "b.jpg", "c.png"}));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.first().contains(tree.filePath(QStringLiteral("sub/broken.jpg"))));
@@ -123,9 +123,9 @@ TEST_F(AppImportTest, AFolderTreeGivesItsImagesOnlyOneReportOfTheRestAndOnePasst
 
     // Only browser images: no warning; without passthrough: no warning either.
     ScriptedMessageBoxes none({});
-    document->importURLs({QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub/b.jpg")))});
+    importAndWait(*document, {QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub/b.jpg")))});
     document->documentData()->setImagePassthrough(false);
-    document->importURLs({QUrl::fromLocalFile(tree.filePath(QStringLiteral("a.tif")))});
+    importAndWait(*document, {QUrl::fromLocalFile(tree.filePath(QStringLiteral("a.tif")))});
     EXPECT_TRUE(none.seen().isEmpty());
     EXPECT_EQ(reports.size(), 1);
 }
@@ -171,6 +171,7 @@ TEST_F(AppImportTest, EveryWayFilesComeInReadsAndReportsThemAsTheImportDoes)
         document->showDocumentPanel(way.panel);
         ASSERT_TRUE(VTTest::waitUntil([this] { return !document->panelSwitchingInProgress(); }));
         way.bringIn();
+        ASSERT_TRUE(waitForImports(*document)) << way.name;
         QStringList added = fileNames().mid(3);
         added.sort();
         EXPECT_EQ(added, (QStringList{"b.jpg", "c.png"})) << way.name << ": only the readable images";
@@ -188,7 +189,7 @@ TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFile
     VTAppDocument::setUnreadableFilesReporter(nullptr);
     makeTree();
     ScriptedMessageBoxes answers({QMessageBox::Ok});
-    document->importURLs({QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub")))});
+    importAndWait(*document, {QUrl::fromLocalFile(tree.filePath(QStringLiteral("sub")))});
     ASSERT_EQ(answers.seen().size(), 1);
     EXPECT_TRUE(answers.seen().first().contains(QStringLiteral("Some files could not be imported")));
     EXPECT_TRUE(answers.seen().first().contains(QStringLiteral("broken.jpg"))) << "named with its reason";
@@ -202,15 +203,10 @@ TEST_F(AppImportTest, AFileThatGoesWhileTheFolderIsReadIsNamedInTheAlert)
     // b.jpg is listed with its folder and removed just before it would be bookmarked.
     const QString gone = tree.filePath(QStringLiteral("sub/b.jpg"));
     const VTTest::ScopedVanishingFile vanishing(gone);
-    answerNextFileDialog([this](QFileDialog *dialog) {
-        dialog->setDirectory(tree.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QStringLiteral("\"sub\""));
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, tree.path(), {"sub"}); });
     ScriptedMessageBoxes answers({QMessageBox::Ok});
     document->window()->commandAction(VTCommandImportImages)->trigger();
+    ASSERT_TRUE(waitForImports(*document));
 
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(fileNames().mid(3), QStringList{"c.png"});
@@ -254,7 +250,7 @@ TEST_F(AppImportTest, NewImagesGoAfterTheItemSelectedLastOrAtTheEnd)
     for (const InsertionCase &each : cases) {
         contents->setSelectedContentItems(each.selection);
         contents->setLastSelectedItemIndex(each.lastSelected);
-        document->importURLs({QUrl::fromLocalFile(photo)}, each.index);
+        importAndWait(*document, {QUrl::fromLocalFile(photo)}, each.index);
         QStringList expected{QFileInfo(photos.photo(0)).fileName(), QFileInfo(photos.photo(1)).fileName(),
                              QFileInfo(photos.photo(2)).fileName()};
         expected.insert(each.expectedAt, QStringLiteral("new.jpg"));
@@ -271,13 +267,10 @@ TEST_F(AppImportTest, TheImportDialogTakesFilesAndFoldersTogether)
     answerNextFileDialog([this](QFileDialog *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Images"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-        dialog->setDirectory(tree.path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name);
-        name->setText(QStringLiteral("\"a.tif\" \"sub\""));
-        static_cast<QDialog *>(dialog)->accept();
+        chooseAndAccept(dialog, tree.path(), {"a.tif", "sub"});
     });
     document->window()->commandAction(VTCommandImportImages)->trigger();
+    ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(fileNames().mid(3), (QStringList{"a.tif", "b.jpg", "c.png"}));
     EXPECT_EQ(VTUserDefaults::standardUserDefaults().stringForKey(VTImportPathKey), QDir(tree.path()).absolutePath());
     EXPECT_EQ(reports.size(), 1);

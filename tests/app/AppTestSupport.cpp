@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QMessageBox>
 #include <QTimer>
@@ -221,6 +222,36 @@ QStringList imageFileNames(const VTAppDocument &document)
     for (const std::shared_ptr<VTImage> &image : document.documentData()->imageCollection()->images())
         names.append(QFileInfo(image->filePath()).fileName());
     return names;
+}
+
+void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringList &names)
+{
+    dialog->setDirectory(folder);
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    QStringList quoted;
+    for (const QString &each : names)
+        quoted.append(QLatin1Char('"') + each + QLatin1Char('"'));
+    name->setText(quoted.join(QLatin1Char(' ')));
+    static_cast<QDialog *>(dialog)->accept();
+}
+
+qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
+{
+    QSignalSpy finished(&document, &VTAppDocument::importFinished);
+    if (!document.importURLs(urls, index, firstIsLastSelected))
+        return -1;
+    if (!VTTest::waitUntil([&finished] { return !finished.isEmpty(); }))
+        return -1;
+    // The import's undo step closes at the end of its turn: what the test does next is a step
+    // of its own, as a user's next action is.
+    VTTest::spinEventLoopOnce();
+    return finished.first().first().value<qsizetype>();
+}
+
+bool waitForImports(VTAppDocument &document)
+{
+    return VTTest::waitUntil([&document] { return !document.isImporting(); });
 }
 
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer)

@@ -90,8 +90,19 @@ private:
 // The file names of the document's images, in gallery order.
 QStringList imageFileNames(const VTAppDocument &document);
 
+// Imports read their files in the background. importAndWait imports `urls` as
+// VTAppDocument::importURLs does and waits until the import has finished, its alerts answered:
+// the number of items it added, -1 when it did not start or end in time. waitForImports waits
+// until every import running or waiting has finished.
+qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index = -1,
+                        bool firstIsLastSelected = false);
+bool waitForImports(VTAppDocument &document);
+
 // Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
+// Chooses `names` (each in quotes, as the dialog lists several) in `folder` of an open dialog
+// and accepts it.
+void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringList &names);
 // Types `name` into a save dialog's name field (after opening its folder, when `name` is a path)
 // and presses Save, as a user would. QFileDialog::selectFile leaves the field alone while it has
 // the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and

@@ -61,6 +61,7 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
     answerImportDialogWith(QFileInfo(folder.absolutePath()).absolutePath(),
                            QStringLiteral("\"%1\"").arg(QFileInfo(folder.absolutePath()).fileName()));
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->selectedContentItems(), (QList<qsizetype>{0, 1, 2}));
     EXPECT_EQ(contents->lastSelectedItemIndex(), 2) << "the last new item, so that moves start there";
@@ -89,8 +90,10 @@ TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
 
 TEST_F(FirstUseTest, ASecondImportLandsAfterTheFirstAndMovesNeverLeaveTheItems)
 {
+    // Asked for at once, the second waits for the first.
     document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1))});
     document->importURLs({QUrl::fromLocalFile(photos.photo(2))});
+    ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(fileNames(), (QStringList{QFileInfo(photos.photo(0)).fileName(), QFileInfo(photos.photo(1)).fileName(),
                                         QFileInfo(photos.photo(2)).fileName()}));
     EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
@@ -117,13 +120,14 @@ TEST_F(FirstUseTest, AClickIntoTheEmptyGridOpensTheImportDialog)
     answerImportDialogWith(photos.path(), QStringLiteral("\"%1\"").arg(QFileInfo(photos.photo(0)).fileName()));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       grid->mapTo(window, QPoint(grid->width() / 2, 60)));
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(contents->itemCount(), 1);
     EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
 }
 
 TEST_F(FirstUseTest, TheShownPanelsViewHasTheKeysAfterEverySwitch)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))});
     struct Case {
         qint32 panel;
         QWidget *expected;
@@ -144,7 +148,7 @@ TEST_F(FirstUseTest, TheShownPanelsViewHasTheKeysAfterEverySwitch)
 
 TEST_F(FirstUseTest, TextsFromTheFilesShowTheNewMetadata)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))});
     ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
     VTTest::spinEventLoopOnce(); // the menus follow after the turn
     window->commandAction(VTCommandTitleFromFileName)->trigger();

@@ -1,6 +1,8 @@
 // Revealing images in the file manager from a browser view, with the application's own missing-
 // files alert and a file manager on a private bus.
 
+#include "AppTestSupport.h"
+
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
@@ -186,7 +188,7 @@ TEST_F(ItemViewReveal, TheMenuCommandShowsWhatIsSelectedInTheVisibleView)
 {
     const QString first = photo(QStringLiteral("menu/1.jpg"));
     const QString second = photo(QStringLiteral("menu/2.jpg"));
-    document->importURLs({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, -1);
+    ASSERT_EQ(VTAppTest::importAndWait(*document, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}), 2);
     VTAppDocument::setPanelAnimationDurations(0, 0);
     document->showDocumentPanel(VTDocumentPanelList);
     ASSERT_TRUE(VTTest::waitUntil([&] { return !document->panelSwitchingInProgress(); }));

@@ -91,10 +91,12 @@ protected:
         QApplication::sendEvent(target, &event);
         return event.isAccepted();
     }
+    // The drop; whether it was taken. The import it starts is waited for.
     bool drop(QWidget *target)
     {
         QDropEvent event(QPointF(30, 30), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
+        EXPECT_TRUE(waitForImports(*document));
         return event.isAccepted();
     }
     QList<QUrl> photoURLs(int first, int count)
@@ -178,7 +180,7 @@ TEST_F(ListPanelTest, AFolderDroppedOnTheEmptyListAddsItsImagesToTheGallery)
 
 TEST_F(ListPanelTest, OverThePreviewTheOverlayTakesTheDropAndTheFocusStays)
 {
-    document->importURLs(photoURLs(0, 5), -1);
+    ASSERT_EQ(importAndWait(*document, photoURLs(0, 5)), 5);
     ASSERT_EQ(imageCount(), 5u);
     showPanel(VTDocumentPanelPreview);
     EXPECT_TRUE(document->shouldHandleFileImportDrags());

@@ -36,8 +36,7 @@ protected:
         DocumentWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        document->importURLs({QUrl::fromLocalFile(photos.photo(0))});
-        ASSERT_TRUE(VTTest::waitUntil([this] { return document->documentData()->imageCollection()->imageCount() == 1; }));
+        ASSERT_EQ(importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))}), 1);
         VTTest::spinEventLoopOnce(); // the menus follow the import after the turn
     }
 

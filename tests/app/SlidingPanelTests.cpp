@@ -114,8 +114,8 @@ protected:
 
 TEST_F(SlidingPanelTest, ThePanelGoingOutTakesNoClicksDragsOrPinches)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1)),
-                          QUrl::fromLocalFile(photos.photo(2))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1)),
+                              QUrl::fromLocalFile(photos.photo(2))});
     ASSERT_EQ(contents->itemCount(), 3);
     QWindow *handle = window->windowHandle();
     struct Case {
@@ -206,7 +206,7 @@ TEST_F(SlidingPanelTest, AnEmptyPanelGoingOutOpensNoImport)
 
 TEST_F(SlidingPanelTest, TheListGoingOutTakesNoClickInItsFieldsOrButtons)
 {
-    document->importURLs({QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1))});
+    importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0)), QUrl::fromLocalFile(photos.photo(1))});
     ASSERT_EQ(contents->itemCount(), 2);
     VTAppDocument::setPanelAnimationDurations(0, 0);
     document->showDocumentPanel(VTDocumentPanelList);

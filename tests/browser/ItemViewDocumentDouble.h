@@ -56,24 +56,24 @@ public:
         return it == actions.end() ? nullptr : it->second;
     }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override { passthroughWarnings.append(urls); }
-    // Imports as the application does, without reading the files' headers.
-    qsizetype importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) override
+    // Imports as the application does, without reading the files' headers, and at once.
+    bool importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) override
     {
         imports.append(urls);
         if (!contents)
-            return 0;
+            return !urls.isEmpty();
         VTFileReferences found;
         QLSCollectImageBookmarks(found, urls);
         const qsizetype before = contents->itemCount();
         const qsizetype at = index < 0 ? before : std::min(index, before);
         if (found.isEmpty())
-            return 0;
+            return !urls.isEmpty();
         contents->insertItems(found, at, true);
         const qsizetype added = contents->itemCount() - before;
         contents->selectInsertedItems(at, added, firstIsLastSelected);
         if (added > 0)
             warnUserIfInvalidForPassthroughWithURLs(urls);
-        return added;
+        return !urls.isEmpty();
     }
     QSizeF paddedImageSize() const override { return padded; }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override
