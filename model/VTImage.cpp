@@ -536,9 +536,18 @@ void VTImage::updateFilePathIfNeededUsingURL(const QUrl &url)
 
 // Source size
 
+bool VTImage::takeSizeReadOnImport()
+{
+    const std::optional<QSizeF> size = m_fileBookmark ? m_fileBookmark->takePixelSizeReadOnImport() : std::nullopt;
+    if (!size)
+        return false;
+    storeMeasuredSourceSize(*size);
+    return true;
+}
+
 void VTImage::ensureSourceSize()
 {
-    if (m_sourceSize != QSizeF(0, 0))
+    if (m_sourceSize != QSizeF(0, 0) || takeSizeReadOnImport())
         return;
     const QUrl url = m_fileBookmark ? m_fileBookmark->securityURL() : QUrl();
     storeMeasuredSourceSize(url.isEmpty() ? QSizeF(0, 0) : QLSPixelSizeOfImageAtURL(url));
@@ -553,10 +562,10 @@ void VTImage::ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images)
     };
     std::vector<Measurement> measurements;
     for (const std::shared_ptr<VTImage> &image : images) {
-        if (image && image->m_sourceSize == QSizeF(0, 0)) {
-            const QUrl url = image->m_fileBookmark ? image->m_fileBookmark->securityURL() : QUrl();
-            measurements.push_back({image.get(), url, {}});
-        }
+        if (!image || image->m_sourceSize != QSizeF(0, 0) || image->takeSizeReadOnImport())
+            continue;
+        const QUrl url = image->m_fileBookmark ? image->m_fileBookmark->securityURL() : QUrl();
+        measurements.push_back({image.get(), url, {}});
     }
     if (measurements.empty())
         return;

@@ -226,6 +226,8 @@ private:
     void storeFileStatus(VTImageFileStatus fileStatus);
     void setSourceSize(QSizeF size);
     void storeMeasuredSourceSize(QSizeF measured);
+    // Stores the size the import read from the file's header, if it left one; true when it did.
+    bool takeSizeReadOnImport();
     void remeasureSubstitutedSourceSize();
 
     QList<std::pair<const QObject *, VTLinkableItem::ChangeHandler>> m_linkChangeHandlers;

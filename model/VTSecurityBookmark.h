@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMetaType>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class VTError;
 class VTRelativeURLMaker;
@@ -55,6 +58,12 @@ public:
 
     std::shared_ptr<VTSecurityBookmark> copy() const;
 
+    // The file's pixel size (as shown) read by the import that made the bookmark, handed to the
+    // first image that measures its file: an import has just read every header, and reading
+    // them again would hold the window while the photos go in.
+    void setPixelSizeReadOnImport(QSizeF size) { m_pixelSizeReadOnImport = size; }
+    std::optional<QSizeF> takePixelSizeReadOnImport() { return std::exchange(m_pixelSizeReadOnImport, std::nullopt); }
+
     const QByteArray &securityBookmark() const { return m_bookmarkData; }
     const QByteArray &bookmarkData() const { return m_bookmarkData; }
 
@@ -96,6 +105,7 @@ private:
     QString findMovedFile() const;
 
     QByteArray m_bookmarkData;
+    std::optional<QSizeF> m_pixelSizeReadOnImport;
     std::shared_ptr<VTURL> m_cachedURL;
     VTRelativeURL m_relativeURL;
 };

@@ -51,6 +51,7 @@ void VTImportJob::Work::run()
         std::shared_ptr<VTSecurityBookmark> bookmark;
         QString path;
         VTError error;
+        QSize pixelSize;
     };
     std::vector<Check> checks;
     for (std::shared_ptr<VTSecurityBookmark> &bookmark : found) {
@@ -63,16 +64,22 @@ void VTImportJob::Work::run()
     VTDoFileWorkConcurrently(
         checks,
         [](Check &check) {
-            check.error = VTImageSource::read(check.path, std::numeric_limits<qint64>::max()).error();
+            const VTImageSource source = VTImageSource::read(check.path, std::numeric_limits<qint64>::max());
+            check.error = source.error();
+            check.pixelSize = source.orientedSize();
         },
         &reading);
     if (isCancelled())
         return;
     for (Check &check : checks) {
-        if (check.error.isNull())
+        if (check.error.isNull()) {
+            if (check.pixelSize.isValid())
+                check.bookmark->setPixelSizeReadOnImport(QSizeF(check.pixelSize));
             images.append(std::move(check.bookmark));
-        else
+        }
+        else {
             unreadable.append(std::move(check.error));
+        }
     }
 }
 
