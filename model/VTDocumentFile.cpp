@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
@@ -184,6 +185,8 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
                                   VTError *error) const
 {
     const QUrl fileURL = url.isEmpty() ? document.fileURL() : url;
+    // Each photo's file is looked for once while the gallery is read and its window prepared.
+    VTSecurityBookmark::LookupScope lookups;
     VTKeyedUnarchiver unarchiver(bytes);
     unarchiver.setDocument(&document);
     unarchiver.setThemeCatalog(m_themeCatalog);
