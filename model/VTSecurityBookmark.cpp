@@ -185,7 +185,8 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
 
 std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QVariantMap &keyedValues,
                                                                         const QVariantList &unkeyedValues,
-                                                                        VTRelativeURLMaker *relativeURLs)
+                                                                        VTRelativeURLMaker *relativeURLs,
+                                                                        const Resolver &resolve)
 {
     const QUrl documentFolder = relativeURLs ? relativeURLs->directory() : QUrl();
     QByteArray data;
@@ -203,7 +204,8 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
         decodedCachedURL = cachedURLOf(unkeyedValues.value(1));
     }
 
-    std::shared_ptr<VTSecurityBookmark> bookmark = withSecurityBookmark(data);
+    std::shared_ptr<VTSecurityBookmark> bookmark =
+        withSecurityBookmark(data, resolve ? resolve(data) : resolveBookmark(data), VTRelativeURL());
     // Resolving the data found the file where the cached URL now points: that is the answer a
     // look for it would give.
     const bool resolved = bookmark->m_cachedURL != nullptr;

@@ -115,9 +115,13 @@ public:
     // The same, the relative URL taken against the folder of `relativeURLs` (that of the
     // document's file; null: none), which keeps what it works out for the document's other
     // bookmarks.
+    // `resolve`, when given, answers where bookmark data leads in place of resolveBookmark(),
+    // for a reader that resolved many at once.
+    using Resolver = std::function<std::shared_ptr<VTURL>(const QByteArray &bookmarkData)>;
     static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,
                                                                const QVariantList &unkeyedValues,
-                                                               VTRelativeURLMaker *relativeURLs);
+                                                               VTRelativeURLMaker *relativeURLs,
+                                                               const Resolver &resolve = {});
 
 private:
     VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL, VTRelativeURL relativeURL);

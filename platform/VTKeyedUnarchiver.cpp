@@ -233,6 +233,46 @@ void *VTKeyedUnarchiver::lookup(const QString &key) const
     return withUtf8Key(key, [dict](const char *utf8) { return static_cast<void *>(plist_dict_get_item(dict, utf8)); });
 }
 
+QList<QByteArray> VTKeyedUnarchiver::dataOfObjectsOfClass(const QString &className, const QString &key) const
+{
+    QList<QByteArray> found;
+    if (hasFailed())
+        return found;
+    // Whether each class record met names `className`, by its place in the object table.
+    QHash<quint64, bool> isWanted;
+    const auto wanted = [&](quint64 classUid) {
+        auto known = isWanted.constFind(classUid);
+        if (known != isWanted.cend())
+            return known.value();
+        plist_t record = classUid > 0 && classUid < m_objectCount ? static_cast<plist_t>(m_objects[classUid]) : nullptr;
+        plist_t name = record && plist_get_node_type(record) == PLIST_DICT ? plist_dict_get_item(record, "$classname")
+                                                                            : nullptr;
+        const bool matches = name && plist_get_node_type(name) == PLIST_STRING && stringOf(name) == className;
+        isWanted.insert(classUid, matches);
+        return matches;
+    };
+    withUtf8Key(key, [&](const char *utf8Key) {
+        for (void *object : m_objects) {
+            plist_t dict = static_cast<plist_t>(object);
+            if (plist_get_node_type(dict) != PLIST_DICT)
+                continue;
+            plist_t classRef = plist_dict_get_item(dict, "$class");
+            if (!classRef || plist_get_node_type(classRef) != PLIST_UID || !wanted(uidOf(classRef)))
+                continue;
+            plist_t ref = plist_dict_get_item(dict, utf8Key);
+            const quint64 uid = ref && plist_get_node_type(ref) == PLIST_UID ? uidOf(ref) : 0;
+            plist_t value = uid > 0 && uid < m_objectCount ? static_cast<plist_t>(m_objects[uid]) : nullptr;
+            uint64_t length = 0;
+            const char *bytes = value && plist_get_node_type(value) == PLIST_DATA ? plist_get_data_ptr(value, &length)
+                                                                                 : nullptr;
+            if (bytes && length <= quint64(m_limits.maxDataLength))
+                found.append(QByteArray(bytes, qsizetype(length)));
+        }
+        return 0;
+    });
+    return found;
+}
+
 bool VTKeyedUnarchiver::containsValueForKey(const QString &key) const
 {
     return lookup(key) != nullptr;

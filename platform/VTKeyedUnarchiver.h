@@ -62,6 +62,13 @@ public:
         return m_perArchive.value<T>(make);
     }
 
+    // The data values that objects of class `className` hold under `key`, for every such object
+    // of the archive, read or not, in no particular order, with nothing decoded: for work best
+    // done for all of them at once before they are read, such as looking for many files side by
+    // side. What is not plain data there is left out, as is anything damaged: reading the object
+    // itself reports it.
+    QList<QByteArray> dataOfObjectsOfClass(const QString &className, const QString &key) const;
+
     // False once the data was refused or a read failed; error() then says why.
     bool hasFailed() const { return !m_error.isNull(); }
     const VTError &error() const { return m_error; }
