@@ -205,6 +205,7 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         failWithReason(QStringLiteral("Not a keyed archive: the archive header is missing or damaged."));
         return;
     }
+    m_entryOf.assign(m_objectCount, 0);
     m_root = VTPlist::release(root);
     m_frames.push_back(Frame{top, 0, true});
 }
@@ -542,8 +543,8 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QStringList &allowed, U
         failWithReason(QStringLiteral("An object reference is out of range."));
         return {};
     }
-    auto known = m_entries.constFind(uid);
-    if (known != m_entries.cend()) {
+    if (const quint32 place = m_entryOf[uid]; place != 0) {
+        const Entry *known = &m_entries[place - 1];
         if (!known->finished) {
             failWithReason(QStringLiteral("An object contains itself."));
             return {};
@@ -625,13 +626,15 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QStringList &allowed, U
             failWithReason(QStringLiteral("The archive's objects are nested too deeply."));
             return {};
         }
-        m_entries.insert(uid, Entry{});
+        m_entries.push_back(Entry{});
+        const size_t place = m_entries.size();
+        m_entryOf[uid] = quint32(place);
         ++m_depth;
         value = decodeInstance(node, *record, allowed, &usage);
         --m_depth;
         if (hasFailed())
             return {};
-        m_entries.insert(uid, Entry{true, value, usage});
+        m_entries[place - 1] = Entry{true, value, usage};
     }
     if (used && !addUsage(used, usage))
         return {};

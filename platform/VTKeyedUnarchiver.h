@@ -142,7 +142,11 @@ private:
     // walking the list, which made reading a large document quadratic.
     std::vector<void *> m_objects;
     quint64 m_objectCount = 0;
-    QHash<quint64, Entry> m_entries; // objects (not plain values) read so far, or being read
+    // The objects (not plain values) read so far, or being read, and for each object of the table
+    // 1 + its place there (0: not read). Two flat arrays: one table entry for each of a gallery's
+    // tens of thousands of objects made the reading allocate, and then free, that many times more.
+    std::vector<Entry> m_entries;
+    std::vector<quint32> m_entryOf;
     // The class records of the archive, by their place in the object table: a gallery's
     // thousands of objects name a handful of classes.
     QHash<quint64, std::shared_ptr<ClassRecord>> m_classes;
