@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
@@ -52,10 +53,19 @@ VTError tooNewError(const QUrl &url)
 }
 
 // One byte more than an archive may hold, so that a larger file is refused as too large instead
-// of being read whole: a mistaken pick of a huge file must not exhaust memory.
+// of being read whole: a mistaken pick of a huge file must not exhaust memory. A buffer of the
+// file's own size: one of the largest size allowed would be touched page by page as it fills.
 QByteArray readArchiveBytes(QFile &file)
 {
-    return file.read(VTKeyedUnarchiver::Limits().maxFileSize + 1);
+    const qint64 limit = VTKeyedUnarchiver::Limits().maxFileSize + 1;
+    const qint64 size = file.size();
+    if (size <= 0 || size >= limit)
+        return file.read(limit);
+    QByteArray bytes = file.read(size + 1);
+    // A file that grew while it was read is read on to the limit.
+    if (bytes.size() > size)
+        bytes += file.read(limit - bytes.size());
+    return bytes;
 }
 
 } // namespace
@@ -184,6 +194,8 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
                                   VTError *error) const
 {
     const QUrl fileURL = url.isEmpty() ? document.fileURL() : url;
+    // Each photo's file is looked for once while the gallery is read and its window prepared.
+    VTSecurityBookmark::LookupScope lookups;
     VTKeyedUnarchiver unarchiver(bytes);
     unarchiver.setDocument(&document);
     unarchiver.setThemeCatalog(m_themeCatalog);

@@ -5,9 +5,13 @@
 #include "model/VTURLAdditions.h"
 #include "platform/VTException.h"
 
+#include <atomic>
 #include <optional>
 
 namespace {
+
+thread_local quint64 currentLookupScope = 0;
+std::atomic<quint64> lastLookupScope{0};
 
 // A stored relative URL may reach us as our own type, as its relative string, or as a URL.
 QString relativeStringOf(const QVariant &value)
@@ -82,7 +86,41 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::copy() const
     return withSecurityBookmark(m_bookmarkData, m_cachedURL ? m_cachedURL->copy() : nullptr, m_relativeURL);
 }
 
+VTSecurityBookmark::LookupScope::LookupScope()
+{
+    if (currentLookupScope == 0) {
+        m_id = ++lastLookupScope;
+        currentLookupScope = m_id;
+    }
+}
+
+VTSecurityBookmark::LookupScope::~LookupScope()
+{
+    if (m_id != 0)
+        currentLookupScope = 0;
+}
+
+quint64 VTSecurityBookmark::LookupScope::current()
+{
+    return currentLookupScope;
+}
+
+void VTSecurityBookmark::rememberLookup(bool found)
+{
+    m_lookedUpIn = LookupScope::current();
+    m_foundInScope = found;
+}
+
 QUrl VTSecurityBookmark::securityURL()
+{
+    if (const quint64 scope = LookupScope::current(); scope != 0 && m_lookedUpIn == scope)
+        return m_foundInScope ? cachedURL() : QUrl();
+    const QUrl url = lookForFile();
+    rememberLookup(!url.isEmpty());
+    return url;
+}
+
+QUrl VTSecurityBookmark::lookForFile()
 {
     // The cached place is tried first on every call: a file that came back there is found
     // without resolving anything.
@@ -147,7 +185,8 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
 
 std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QVariantMap &keyedValues,
                                                                         const QVariantList &unkeyedValues,
-                                                                        VTRelativeURLMaker *relativeURLs)
+                                                                        VTRelativeURLMaker *relativeURLs,
+                                                                        const Resolver &resolve)
 {
     const QUrl documentFolder = relativeURLs ? relativeURLs->directory() : QUrl();
     QByteArray data;
@@ -165,11 +204,18 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::decodeWithCoder(const QV
         decodedCachedURL = cachedURLOf(unkeyedValues.value(1));
     }
 
-    std::shared_ptr<VTSecurityBookmark> bookmark = withSecurityBookmark(data);
-    if (!bookmark->m_cachedURL)
+    std::shared_ptr<VTSecurityBookmark> bookmark =
+        withSecurityBookmark(data, resolve ? resolve(data) : resolveBookmark(data), VTRelativeURL());
+    // Resolving the data found the file where the cached URL now points: that is the answer a
+    // look for it would give.
+    const bool resolved = bookmark->m_cachedURL != nullptr;
+    if (!resolved)
         bookmark->m_cachedURL = decodedCachedURL;
     bookmark->m_relativeURL = relativeURL;
-    if (bookmark->m_cachedURL && relativeURLs && VTURLAdditions::isReachable(bookmark->m_cachedURL->URL()))
+    if (bookmark->m_cachedURL && relativeURLs
+        && (resolved || VTURLAdditions::isReachable(bookmark->m_cachedURL->URL())))
         bookmark->m_relativeURL = relativeURLs->relativeURLTo(bookmark->m_cachedURL->URL());
+    if (resolved)
+        bookmark->rememberLookup(true);
     return bookmark;
 }

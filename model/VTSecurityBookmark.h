@@ -68,12 +68,40 @@ public:
     const QByteArray &bookmarkData() const { return m_bookmarkData; }
 
     const std::shared_ptr<VTURL> &internalCachedURL() const { return m_cachedURL; }
-    void setInternalCachedURL(std::shared_ptr<VTURL> url) { m_cachedURL = std::move(url); }
+    void setInternalCachedURL(std::shared_ptr<VTURL> url)
+    {
+        m_cachedURL = std::move(url);
+        m_lookedUpIn = 0;
+    }
     // The last URL found for the file, without looking again.
     QUrl cachedURL() const { return m_cachedURL ? m_cachedURL->URL() : QUrl(); }
 
     const VTRelativeURL &relativeURL() const { return m_relativeURL; }
-    void setRelativeURL(const VTRelativeURL &url) { m_relativeURL = url; }
+    void setRelativeURL(const VTRelativeURL &url)
+    {
+        m_relativeURL = url;
+        m_lookedUpIn = 0;
+    }
+
+    // While one lives on a thread, each bookmark asked there looks for its file once and gives
+    // that answer to every later question until the scope ends. Opening a gallery asks about
+    // every photo several times over (the image, its size, its thumbnail cell, the preview): a
+    // look at the disk each time is thousands of system calls on the GUI thread for one answer.
+    // Scopes nest; the outermost one is in charge.
+    class LookupScope
+    {
+    public:
+        LookupScope();
+        ~LookupScope();
+        LookupScope(const LookupScope &) = delete;
+        LookupScope &operator=(const LookupScope &) = delete;
+
+        // The scope in charge on this thread; 0 when there is none.
+        static quint64 current();
+
+    private:
+        quint64 m_id = 0; // 0: an outer scope is in charge
+    };
 
     // Where the file is now: the cached URL while it is there, else the bookmark data's answer,
     // else the relative URL against the document's folder, else a search of the neighbourhood
@@ -96,17 +124,26 @@ public:
     // The same, the relative URL taken against the folder of `relativeURLs` (that of the
     // document's file; null: none), which keeps what it works out for the document's other
     // bookmarks.
+    // `resolve`, when given, answers where bookmark data leads in place of resolveBookmark(),
+    // for a reader that resolved many at once.
+    using Resolver = std::function<std::shared_ptr<VTURL>(const QByteArray &bookmarkData)>;
     static std::shared_ptr<VTSecurityBookmark> decodeWithCoder(const QVariantMap &keyedValues,
                                                                const QVariantList &unkeyedValues,
-                                                               VTRelativeURLMaker *relativeURLs);
+                                                               VTRelativeURLMaker *relativeURLs,
+                                                               const Resolver &resolve = {});
 
 private:
     VTSecurityBookmark(QByteArray bookmarkData, std::shared_ptr<VTURL> cachedURL, VTRelativeURL relativeURL);
     QString findMovedFile() const;
+    QUrl lookForFile();
+    void rememberLookup(bool found);
 
     QByteArray m_bookmarkData;
     std::optional<QSizeF> m_pixelSizeReadOnImport;
     std::shared_ptr<VTURL> m_cachedURL;
     VTRelativeURL m_relativeURL;
+    // The lookup scope whose answer this bookmark holds (0: none): the cached URL when found.
+    quint64 m_lookedUpIn = 0;
+    bool m_foundInScope = false;
 };
 Q_DECLARE_METATYPE(std::shared_ptr<VTSecurityBookmark>)

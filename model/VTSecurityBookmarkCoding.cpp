@@ -1,12 +1,18 @@
 #include "model/VTSecurityBookmarkCoding.h"
 
+#include "model/VTBookmarkData.h"
 #include "model/VTDocument.h"
+#include "model/VTFileWork.h"
 #include "model/VTURLAdditions.h"
 #include "model/VTURLCoding.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -56,6 +62,44 @@ VTRelativeURLMaker *relativeURLMaker(VTKeyedUnarchiver &coder, const QUrl &docum
     if (!folder.relativeURLs || folder.relativeURLs->directory() != folderURL)
         folder.relativeURLs.emplace(folderURL);
     return &*folder.relativeURLs;
+}
+
+// Where the files of one archive's bookmarks are now, looked for side by side on worker threads
+// when its first bookmark is read: one after the other on the GUI thread, opening a gallery of
+// thousands of photos waited on the disk for each.
+struct ResolvedFiles {
+    QHash<QByteArray, QString> paths; // by bookmark data; empty: it does not resolve
+};
+
+VTSecurityBookmark::Resolver resolverFor(VTKeyedUnarchiver &coder)
+{
+    const ResolvedFiles &files = coder.perArchive<ResolvedFiles>([&coder] {
+        struct Lookup {
+            QByteArray data;
+            QString path;
+        };
+        std::vector<Lookup> lookups;
+        QSet<QByteArray> seen;
+        for (const QByteArray &data :
+             coder.dataOfObjectsOfClass(VTSecurityBookmarkCoding::ClassName, VTSecurityBookmark::BookmarkDataKey)) {
+            if (!seen.contains(data)) {
+                seen.insert(data);
+                lookups.push_back({data, {}});
+            }
+        }
+        VTDoFileWorkConcurrently(lookups, [](Lookup &lookup) { lookup.path = VTBookmarkData::resolve(lookup.data).path; });
+        auto resolved = std::make_shared<ResolvedFiles>();
+        resolved->paths.reserve(qsizetype(lookups.size()));
+        for (const Lookup &lookup : lookups)
+            resolved->paths.insert(lookup.data, lookup.path);
+        return resolved;
+    });
+    return [&files](const QByteArray &data) {
+        const auto found = files.paths.constFind(data);
+        if (found == files.paths.cend())
+            return VTSecurityBookmark::resolveBookmark(data);
+        return found->isEmpty() ? nullptr : VTURL::withURL(QUrl::fromLocalFile(*found));
+    };
 }
 
 } // namespace
@@ -118,5 +162,6 @@ std::shared_ptr<VTSecurityBookmarkCoding> VTSecurityBookmarkCoding::createWithCo
         return nullptr;
     return std::make_shared<VTSecurityBookmarkCoding>(
         VTSecurityBookmark::decodeWithCoder(keyed, unkeyed,
-                                            relativeURLMaker(coder, document ? document->fileURL() : QUrl())));
+                                            relativeURLMaker(coder, document ? document->fileURL() : QUrl()),
+                                            resolverFor(coder)));
 }

@@ -4,6 +4,7 @@
 #include "platform/VTPlist.h"
 #include "platform/VTValue.h"
 
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,8 +25,28 @@ struct VTKeyedUnarchiver::Frame {
 // is kept per object read; the classes are a handful, so a short list (not a hash, whose least
 // allocation is far larger) keeps a large document's reading memory down.
 struct VTKeyedUnarchiver::Usage {
-    QStringList classes;
+    QString ownClass;
+    QStringList memberClasses; // of collections: their members' classes other than their own
     qint64 values = 0;
+
+    template <typename F>
+    bool allClasses(F f) const
+    {
+        if (!f(ownClass))
+            return false;
+        for (const QString &name : memberClasses)
+            if (!f(name))
+                return false;
+        return true;
+    }
+};
+
+struct VTKeyedUnarchiver::ClassRecord {
+    QString name;
+    QStringList hierarchy; // most derived first
+    bool builtIn = false;
+    bool registered = false;
+    VTCodingRegistry::Factory factory;
 };
 
 struct VTKeyedUnarchiver::Entry {
@@ -102,9 +123,28 @@ quint64 uidOf(plist_t node)
     return value;
 }
 
-QSet<QString> toSet(const QStringList &list)
+const QStringList NSStringClasses{NSStringClass};
+const QStringList NSDataClasses{NSDataClass};
+const QStringList NSURLClasses{QStringLiteral("NSURL")};
+
+// Dictionary lookups take UTF-8 keys; ours are ASCII and short, so they are spelled out on the
+// stack instead of converted into a new allocation each time.
+template <typename F>
+auto withUtf8Key(const QString &key, F f)
 {
-    return QSet<QString>(list.cbegin(), list.cend());
+    char buffer[128];
+    const qsizetype size = key.size();
+    if (size < qsizetype(sizeof buffer)) {
+        const QChar *units = key.constData();
+        qsizetype i = 0;
+        for (; i < size && units[i].unicode() < 0x80 && units[i].unicode() != 0; ++i)
+            buffer[i] = char(units[i].unicode());
+        if (i == size) {
+            buffer[size] = '\0';
+            return f(buffer);
+        }
+    }
+    return f(key.toUtf8().constData());
 }
 
 VTError corruptError(const QString &reason)
@@ -165,14 +205,35 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         failWithReason(QStringLiteral("Not a keyed archive: the archive header is missing or damaged."));
         return;
     }
+    m_entryOf.assign(m_objectCount, 0);
     m_root = VTPlist::release(root);
     m_frames.push_back(Frame{top, 0, true});
 }
 
+namespace {
+
+// Frees parsed archives. A gallery's tree is hundreds of thousands of small allocations, and
+// freeing them one by one held up the window that had just read it; the tree is plain C data that
+// nothing else refers to, so any thread can free it.
+QThreadPool &treeFreeingPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
 VTKeyedUnarchiver::~VTKeyedUnarchiver()
 {
-    if (m_root)
-        plist_free(static_cast<plist_t>(m_root));
+    if (!m_root)
+        return;
+    plist_t root = static_cast<plist_t>(m_root);
+    // A small archive (a clipboard's, a theme's settings) is freed at once.
+    if (m_objectCount < 10'000) {
+        plist_free(root);
+        return;
+    }
+    treeFreeingPool().start([root] { plist_free(root); });
 }
 
 void VTKeyedUnarchiver::failWithError(const VTError &error)
@@ -190,7 +251,48 @@ void *VTKeyedUnarchiver::lookup(const QString &key) const
 {
     if (hasFailed() || m_frames.empty())
         return nullptr;
-    return plist_dict_get_item(static_cast<plist_t>(m_frames.back().dict), key.toUtf8().constData());
+    plist_t dict = static_cast<plist_t>(m_frames.back().dict);
+    return withUtf8Key(key, [dict](const char *utf8) { return static_cast<void *>(plist_dict_get_item(dict, utf8)); });
+}
+
+QList<QByteArray> VTKeyedUnarchiver::dataOfObjectsOfClass(const QString &className, const QString &key) const
+{
+    QList<QByteArray> found;
+    if (hasFailed())
+        return found;
+    // Whether each class record met names `className`, by its place in the object table.
+    QHash<quint64, bool> isWanted;
+    const auto wanted = [&](quint64 classUid) {
+        auto known = isWanted.constFind(classUid);
+        if (known != isWanted.cend())
+            return known.value();
+        plist_t record = classUid > 0 && classUid < m_objectCount ? static_cast<plist_t>(m_objects[classUid]) : nullptr;
+        plist_t name = record && plist_get_node_type(record) == PLIST_DICT ? plist_dict_get_item(record, "$classname")
+                                                                            : nullptr;
+        const bool matches = name && plist_get_node_type(name) == PLIST_STRING && stringOf(name) == className;
+        isWanted.insert(classUid, matches);
+        return matches;
+    };
+    withUtf8Key(key, [&](const char *utf8Key) {
+        for (void *object : m_objects) {
+            plist_t dict = static_cast<plist_t>(object);
+            if (plist_get_node_type(dict) != PLIST_DICT)
+                continue;
+            plist_t classRef = plist_dict_get_item(dict, "$class");
+            if (!classRef || plist_get_node_type(classRef) != PLIST_UID || !wanted(uidOf(classRef)))
+                continue;
+            plist_t ref = plist_dict_get_item(dict, utf8Key);
+            const quint64 uid = ref && plist_get_node_type(ref) == PLIST_UID ? uidOf(ref) : 0;
+            plist_t value = uid > 0 && uid < m_objectCount ? static_cast<plist_t>(m_objects[uid]) : nullptr;
+            uint64_t length = 0;
+            const char *bytes = value && plist_get_node_type(value) == PLIST_DATA ? plist_get_data_ptr(value, &length)
+                                                                                 : nullptr;
+            if (bytes && length <= quint64(m_limits.maxDataLength))
+                found.append(QByteArray(bytes, qsizetype(length)));
+        }
+        return 0;
+    });
+    return found;
 }
 
 bool VTKeyedUnarchiver::containsValueForKey(const QString &key) const
@@ -313,7 +415,7 @@ QVariant VTKeyedUnarchiver::decodeObjectOfClasses(const QString &key, const QStr
     void *node = lookup(key);
     if (!node)
         return {};
-    return decodeReference(node, toSet(classes));
+    return decodeReference(node, classes);
 }
 
 QVariant VTKeyedUnarchiver::decodeObjectForKey(const QString &key)
@@ -332,7 +434,7 @@ QVariant VTKeyedUnarchiver::genericObject(const QStringList &classes, bool accep
         node = lookup(QStringLiteral("root"));
     if (!node)
         return {};
-    return decodeReference(node, toSet(classes));
+    return decodeReference(node, classes);
 }
 
 QVariant VTKeyedUnarchiver::decodeObject(const QStringList &classes)
@@ -345,7 +447,7 @@ QVariant VTKeyedUnarchiver::decodeRootObject(const QStringList &classes)
     return genericObject(classes, true);
 }
 
-QVariant VTKeyedUnarchiver::decodeReference(void *uidNode, const QSet<QString> &allowed)
+QVariant VTKeyedUnarchiver::decodeReference(void *uidNode, const QStringList &allowed)
 {
     plist_t node = static_cast<plist_t>(uidNode);
     if (plist_get_node_type(node) != PLIST_UID) {
@@ -362,13 +464,18 @@ QStringList VTKeyedUnarchiver::hierarchyOf(const QString &className) const
     auto it = builtIn.constFind(className);
     if (it != builtIn.cend())
         return it.value();
+    // Asked for every object read: the registry's answer is kept rather than looked up under its lock.
+    auto known = m_hierarchies.constFind(className);
+    if (known != m_hierarchies.cend())
+        return known.value();
     VTCodingRegistry::Entry entry;
-    if (VTCodingRegistry::lookup(className, &entry))
-        return entry.classHierarchy;
-    return {className};
+    const QStringList hierarchy = VTCodingRegistry::lookup(className, &entry) ? entry.classHierarchy
+                                                                              : QStringList{className};
+    m_hierarchies.insert(className, hierarchy);
+    return hierarchy;
 }
 
-bool VTKeyedUnarchiver::admitted(const QString &className, const QSet<QString> &allowed) const
+bool VTKeyedUnarchiver::admitted(const QString &className, const QStringList &allowed) const
 {
     if (className == NSNullClass)
         return true;
@@ -378,14 +485,16 @@ bool VTKeyedUnarchiver::admitted(const QString &className, const QSet<QString> &
     return false;
 }
 
-bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
+const VTKeyedUnarchiver::ClassRecord *VTKeyedUnarchiver::classOfObject(void *dict)
 {
     plist_t classRef = plist_dict_get_item(static_cast<plist_t>(dict), "$class");
     if (!classRef || plist_get_node_type(classRef) != PLIST_UID) {
         failWithReason(QStringLiteral("An object has no class."));
-        return false;
+        return nullptr;
     }
     const quint64 uid = uidOf(classRef);
+    if (auto known = m_classes.constFind(uid); known != m_classes.cend())
+        return known->get();
     plist_t classDict = uid > 0 && uid < m_objectCount
                             ? static_cast<plist_t>(m_objects[uid])
                             : nullptr;
@@ -394,19 +503,30 @@ bool VTKeyedUnarchiver::classOfObject(void *dict, QString *className)
                        : nullptr;
     if (!name || plist_get_node_type(name) != PLIST_STRING) {
         failWithReason(QStringLiteral("An object's class record is missing or damaged."));
-        return false;
+        return nullptr;
     }
-    *className = stringOf(name);
-    return true;
+    auto record = std::make_shared<ClassRecord>();
+    record->name = stringOf(name);
+    record->hierarchy = hierarchyOf(record->name);
+    record->builtIn = builtInClasses().contains(record->name);
+    VTCodingRegistry::Entry entry;
+    if (!record->builtIn && VTCodingRegistry::lookup(record->name, &entry)) {
+        record->registered = true;
+        record->factory = std::move(entry.factory);
+    }
+    // Held by a shared pointer: a record stays where it is while others are added.
+    return m_classes.insert(uid, std::move(record)).value().get();
 }
 
 // A collection that holds the same member many times is read once, but whoever walks or writes
 // it again meets every copy; bound the unfolded size like the file's own object count.
 bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
 {
-    for (const QString &name : part.classes)
-        if (!into->classes.contains(name))
-            into->classes.append(name);
+    part.allClasses([into](const QString &name) {
+        if (name != into->ownClass && !into->memberClasses.contains(name))
+            into->memberClasses.append(name);
+        return true;
+    });
     into->values += part.values;
     if (into->values > m_limits.maxObjects) {
         failWithReason(QStringLiteral("The archive's collections unfold into too many values."));
@@ -415,7 +535,7 @@ bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
     return true;
 }
 
-QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed, Usage *used)
+QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QStringList &allowed, Usage *used)
 {
     if (hasFailed() || uid == 0)
         return {};
@@ -423,19 +543,21 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         failWithReason(QStringLiteral("An object reference is out of range."));
         return {};
     }
-    auto known = m_entries.constFind(uid);
-    if (known != m_entries.cend()) {
+    if (const quint32 place = m_entryOf[uid]; place != 0) {
+        const Entry *known = &m_entries[place - 1];
         if (!known->finished) {
             failWithReason(QStringLiteral("An object contains itself."));
             return {};
         }
         // A shared object was admitted once, perhaps under another list; check it again here.
-        for (const QString &name : known->usage.classes) {
-            if (!admitted(name, allowed)) {
-                failWithReason(QStringLiteral("The archive holds an object of class %1 where it is not accepted.").arg(name));
-                return {};
-            }
-        }
+        const bool allAdmitted = known->usage.allClasses([&](const QString &name) {
+            if (admitted(name, allowed))
+                return true;
+            failWithReason(QStringLiteral("The archive holds an object of class %1 where it is not accepted.").arg(name));
+            return false;
+        });
+        if (!allAdmitted)
+            return {};
         if (used && !addUsage(used, known->usage))
             return {};
         return known->value;
@@ -443,6 +565,7 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
 
     plist_t node = static_cast<plist_t>(m_objects[uid]);
     QString className;
+    const ClassRecord *record = nullptr;
     QVariant value;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
@@ -481,8 +604,10 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         break;
     }
     case PLIST_DICT:
-        if (!classOfObject(node, &className))
+        record = classOfObject(node);
+        if (!record)
             return {};
+        className = record->name;
         break;
     default:
         failWithReason(QStringLiteral("The archive's object table holds a value of an unexpected type."));
@@ -493,20 +618,24 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QSet<QString> &allowed,
         failWithReason(QStringLiteral("The archive holds an object of class %1 where it is not accepted.").arg(className));
         return {};
     }
-    Usage usage{{className}, 1};
-    if (plist_get_node_type(node) == PLIST_DICT) {
+    Usage usage{className, {}, 1};
+    // A plain value is made again at each use: keeping it costs more than reading it twice, and
+    // it holds nothing that could contain itself.
+    if (record) {
         if (m_depth >= m_limits.maxDepth) {
             failWithReason(QStringLiteral("The archive's objects are nested too deeply."));
             return {};
         }
-        m_entries.insert(uid, Entry{});
+        m_entries.push_back(Entry{});
+        const size_t place = m_entries.size();
+        m_entryOf[uid] = quint32(place);
         ++m_depth;
-        value = decodeInstance(uid, node, className, allowed, &usage);
+        value = decodeInstance(node, *record, allowed, &usage);
         --m_depth;
         if (hasFailed())
             return {};
+        m_entries[place - 1] = Entry{true, value, usage};
     }
-    m_entries.insert(uid, Entry{true, value, usage});
     if (used && !addUsage(used, usage))
         return {};
     return value;
@@ -535,18 +664,17 @@ bool uidList(plist_t dict, const char *key, std::vector<quint64> &out)
 
 } // namespace
 
-QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QString &className,
-                                           const QSet<QString> &allowed, Usage *used)
+QVariant VTKeyedUnarchiver::decodeInstance(void *dictNode, const ClassRecord &record, const QStringList &allowed,
+                                           Usage *used)
 {
-    Q_UNUSED(uid);
     plist_t dict = static_cast<plist_t>(dictNode);
-    const QStringList hierarchy = hierarchyOf(className);
-    auto is = [&](const char *name) { return hierarchy.contains(QLatin1String(name)); };
+    const QString &className = record.name;
+    auto is = [&](const char *name) { return record.hierarchy.contains(QLatin1String(name)); };
 
     if (className == NSNullClass)
         return VTValue::null();
 
-    if (is("NSArray") && builtInClasses().contains(className)) {
+    if (is("NSArray") && record.builtIn) {
         std::vector<quint64> members;
         if (!uidList(dict, "NS.objects", members)) {
             failWithReason(QStringLiteral("An array's member list is damaged."));
@@ -564,16 +692,15 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
         return list;
     }
 
-    if (is("NSDictionary") && builtInClasses().contains(className)) {
+    if (is("NSDictionary") && record.builtIn) {
         std::vector<quint64> keys, objects;
         if (!uidList(dict, "NS.keys", keys) || !uidList(dict, "NS.objects", objects) || keys.size() != objects.size()) {
             failWithReason(QStringLiteral("A dictionary's keys and values are damaged."));
             return {};
         }
-        const QSet<QString> keyClasses{NSStringClass};
         QVariantMap map;
         for (size_t i = 0; i < keys.size(); ++i) {
-            const QVariant key = decodeUid(keys[i], keyClasses, nullptr);
+            const QVariant key = decodeUid(keys[i], NSStringClasses, nullptr);
             if (hasFailed())
                 return {};
             if (key.metaType().id() != QMetaType::QString) {
@@ -594,7 +721,7 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
             return true;
         if (plist_get_node_type(ref) != PLIST_UID)
             return false;
-        const QVariant text = decodeUid(uidOf(ref), {NSStringClass}, nullptr);
+        const QVariant text = decodeUid(uidOf(ref), NSStringClasses, nullptr);
         if (hasFailed() || (text.isValid() && text.metaType().id() != QMetaType::QString))
             return false;
         *out = text.toString();
@@ -628,7 +755,7 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
             return result;
         }
         if (bytes && plist_get_node_type(bytes) == PLIST_UID) {
-            const QVariant result = decodeUid(uidOf(bytes), {NSDataClass}, nullptr);
+            const QVariant result = decodeUid(uidOf(bytes), NSDataClasses, nullptr);
             if (!hasFailed() && (!result.isValid() || result.metaType().id() == QMetaType::QByteArray))
                 return result.isValid() ? result : QVariant(QByteArray());
         }
@@ -641,7 +768,7 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
         if (base && plist_get_node_type(base) == PLIST_UID) {
             // The base is checked but not used: it names the folder on the machine that wrote
             // the file. Readers rebuild relative URLs against their own folder.
-            decodeUid(uidOf(base), {QStringLiteral("NSURL")}, nullptr);
+            decodeUid(uidOf(base), NSURLClasses, nullptr);
         } else if (base) {
             failWithReason(QStringLiteral("A URL's base is damaged."));
             return {};
@@ -684,15 +811,14 @@ QVariant VTKeyedUnarchiver::decodeInstance(quint64 uid, void *dictNode, const QS
         return {};
     }
 
-    VTCodingRegistry::Entry entry;
-    if (!VTCodingRegistry::lookup(className, &entry)) {
+    if (!record.registered) {
         failWithReason(QStringLiteral("The archive holds an object of the unknown class %1.").arg(className));
         return {};
     }
     m_frames.push_back(Frame{dict, 0, false});
     VTCodingPtr object;
     try {
-        object = entry.factory(*this);
+        object = record.factory(*this);
     } catch (const std::exception &e) {
         failWithReason(QStringLiteral("An object of class %1 could not be read: %2").arg(className, QString::fromUtf8(e.what())));
     }

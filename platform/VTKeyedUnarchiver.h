@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 class VTThemeCatalog;
@@ -60,6 +61,13 @@ public:
     {
         return m_perArchive.value<T>(make);
     }
+
+    // The data values that objects of class `className` hold under `key`, for every such object
+    // of the archive, read or not, in no particular order, with nothing decoded: for work best
+    // done for all of them at once before they are read, such as looking for many files side by
+    // side. What is not plain data there is left out, as is anything damaged: reading the object
+    // itself reports it.
+    QList<QByteArray> dataOfObjectsOfClass(const QString &className, const QString &key) const;
 
     // False once the data was refused or a read failed; error() then says why.
     bool hasFailed() const { return !m_error.isNull(); }
@@ -113,14 +121,15 @@ private:
 
     void *lookup(const QString &key) const;
     void *scalarNode(const QString &key);
-    QVariant decodeReference(void *uidNode, const QSet<QString> &allowed);
+    struct ClassRecord;
+
+    QVariant decodeReference(void *uidNode, const QStringList &allowed);
     bool addUsage(Usage *into, const Usage &part);
-    QVariant decodeUid(quint64 uid, const QSet<QString> &allowed, Usage *used);
-    QVariant decodeInstance(quint64 uid, void *dict, const QString &className, const QSet<QString> &allowed,
-                            Usage *used);
-    bool classOfObject(void *dict, QString *className);
+    QVariant decodeUid(quint64 uid, const QStringList &allowed, Usage *used);
+    QVariant decodeInstance(void *dict, const ClassRecord &record, const QStringList &allowed, Usage *used);
+    const ClassRecord *classOfObject(void *dict);
     QStringList hierarchyOf(const QString &className) const;
-    bool admitted(const QString &className, const QSet<QString> &allowed) const;
+    bool admitted(const QString &className, const QStringList &allowed) const;
     QVariant genericObject(const QStringList &classes, bool acceptRootKey);
 
     QPointer<QObject> m_document;
@@ -133,7 +142,15 @@ private:
     // walking the list, which made reading a large document quadratic.
     std::vector<void *> m_objects;
     quint64 m_objectCount = 0;
-    QHash<quint64, Entry> m_entries; // objects read so far (or being read)
+    // The objects (not plain values) read so far, or being read, and for each object of the table
+    // 1 + its place there (0: not read). Two flat arrays: one table entry for each of a gallery's
+    // tens of thousands of objects made the reading allocate, and then free, that many times more.
+    std::vector<Entry> m_entries;
+    std::vector<quint32> m_entryOf;
+    // The class records of the archive, by their place in the object table: a gallery's
+    // thousands of objects name a handful of classes.
+    QHash<quint64, std::shared_ptr<ClassRecord>> m_classes;
+    mutable QHash<QString, QStringList> m_hierarchies; // of the registered classes met so far
     std::vector<Frame> m_frames;
     int m_depth = 0;
 };

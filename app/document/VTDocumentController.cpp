@@ -3,6 +3,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentFile.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTError.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 const QString RecentDocumentsKey = QStringLiteral("VTRecentDocuments");
@@ -152,14 +155,17 @@ VTAppDocument *VTDocumentController::openDocument(const QUrl &url)
         return open;
     }
     VTError error = unopenableLocation(url);
-    std::unique_ptr<VTAppDocument> document =
-        error.isNull() ? VTAppDocument::createFromURL(url, &error) : nullptr;
-    if (!document) {
-        presentError(inPlainWords(error), nullptr);
-        return nullptr;
+    if (error.isNull()) {
+        // Reading the gallery and building its window ask about every photo's file several
+        // times; each is looked for once. (Not around the alert: its event loop runs other work.)
+        VTSecurityBookmark::LookupScope lookups;
+        if (std::unique_ptr<VTAppDocument> document = VTAppDocument::createFromURL(url, &error)) {
+            noteRecentDocument(url);
+            return adopt(std::move(document));
+        }
     }
-    noteRecentDocument(url);
-    return adopt(std::move(document));
+    presentError(inPlainWords(error), nullptr);
+    return nullptr;
 }
 
 void VTDocumentController::openDocumentWithDialog(QWidget *parent)
@@ -197,9 +203,11 @@ int VTDocumentController::reopenRecoveredDocuments()
     const QDir folder(VTAppDocument::recoveryFolder());
     for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.vistrel")}, QDir::Files, QDir::Time)) {
         VTError error;
+        std::optional<VTSecurityBookmark::LookupScope> lookups(std::in_place);
         std::unique_ptr<VTAppDocument> document =
             VTAppDocument::createFromURL(QUrl::fromLocalFile(file.absoluteFilePath()), &error);
         if (!document) {
+            lookups.reset();
             // A copy that cannot be read helps no one: say why and leave it for the user to inspect.
             presentError(inPlainWords(error), nullptr);
             continue;
