@@ -53,6 +53,17 @@ void writeCommon(QMimeData *data, const VTGridViewPasteboard::WrittenItems &item
         data->setUrls(items.urls);
 }
 
+// A copied photo's size as the copy measured it; anything else (another program's data under our
+// format) is measured again from the file.
+bool isPlausiblePixelSize(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QSizeF)
+        return false;
+    constexpr double largest = 1 << 20;
+    const QSizeF size = value.toSizeF();
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= largest && size.height() <= largest;
+}
+
 } // namespace
 
 namespace VTGridViewPasteboard {
@@ -166,8 +177,11 @@ Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument 
             const QVariant bookmarkData = item.list.value(VTImageInfoSecurityBookmarkKey);
             QVariantMap properties = document ? document->propertiesFromPropertyList(item.list) : item.list;
             properties.remove(VTImageInfoSecurityBookmarkKey);
+            const QVariant knownSize = properties.take(VTImageInfoSourceSizeKey);
             if (bookmarkData.typeId() == QMetaType::QByteArray && !bookmarkData.toByteArray().isEmpty())
                 item.bookmark = VTSecurityBookmark::withSecurityBookmark(bookmarkData.toByteArray());
+            if (item.bookmark && isPlausiblePixelSize(knownSize))
+                item.bookmark->setKnownPixelSize(knownSize.toSizeF());
             item.list = std::move(properties);
         });
         for (Decoded &item : items) {

@@ -2,6 +2,7 @@
 
 #include "model/VTImageInfoKeys.h"
 #include "model/VTItemArrayController.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTException.h"
 
@@ -87,6 +88,9 @@ void VTItemViewContents::insertItems(const VTFileReferences &references, const Q
         ++k;
     }
 
+    // The item, its image, the image's size and the theme's information each ask where the file
+    // is: one look at the disk per photo answers them all.
+    const VTSecurityBookmark::LookupScope lookups;
     const QList<QVariantMap> usedProperties =
         properties.size() == references.size() ? properties : QList<QVariantMap>();
     k = 0;

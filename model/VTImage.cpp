@@ -536,9 +536,9 @@ void VTImage::updateFilePathIfNeededUsingURL(const QUrl &url)
 
 // Source size
 
-bool VTImage::takeSizeReadOnImport()
+bool VTImage::takeKnownSourceSize()
 {
-    const std::optional<QSizeF> size = m_fileBookmark ? m_fileBookmark->takePixelSizeReadOnImport() : std::nullopt;
+    const std::optional<QSizeF> size = m_fileBookmark ? m_fileBookmark->knownPixelSize() : std::nullopt;
     if (!size)
         return false;
     storeMeasuredSourceSize(*size);
@@ -547,7 +547,7 @@ bool VTImage::takeSizeReadOnImport()
 
 void VTImage::ensureSourceSize()
 {
-    if (m_sourceSize != QSizeF(0, 0) || takeSizeReadOnImport())
+    if (m_sourceSize != QSizeF(0, 0) || takeKnownSourceSize())
         return;
     const QUrl url = m_fileBookmark ? m_fileBookmark->securityURL() : QUrl();
     storeMeasuredSourceSize(url.isEmpty() ? QSizeF(0, 0) : QLSPixelSizeOfImageAtURL(url));
@@ -562,7 +562,7 @@ void VTImage::ensureSourceSizes(const QList<std::shared_ptr<VTImage>> &images)
     };
     std::vector<Measurement> measurements;
     for (const std::shared_ptr<VTImage> &image : images) {
-        if (!image || image->m_sourceSize != QSizeF(0, 0) || image->takeSizeReadOnImport())
+        if (!image || image->m_sourceSize != QSizeF(0, 0) || image->takeKnownSourceSize())
             continue;
         const QUrl url = image->m_fileBookmark ? image->m_fileBookmark->securityURL() : QUrl();
         measurements.push_back({image.get(), url, {}});

@@ -127,6 +127,9 @@ public:
     // ensureSourceSize(). A file that cannot be measured gets 100 x 100 in its place, and is
     // measured again once its file is found again or its bookmark changes.
     QSizeF sourceSize() const { return m_sourceSize; }
+    // The size was read from the file (not yet measured, or a stand-in for a file that could
+    // not be read, is not).
+    bool hasMeasuredSourceSize() const { return m_sourceSize != QSizeF(0, 0) && !m_sourceSizeSubstituted; }
     void ensureSourceSize();
     // The same for many images, their files read side by side on several threads. Called on
     // the thread the images belong to; it returns once every one is measured.
@@ -226,8 +229,8 @@ private:
     void storeFileStatus(VTImageFileStatus fileStatus);
     void setSourceSize(QSizeF size);
     void storeMeasuredSourceSize(QSizeF measured);
-    // Stores the size the import read from the file's header, if it left one; true when it did.
-    bool takeSizeReadOnImport();
+    // Stores the size known for the file when its bookmark was made, if any; true when it did.
+    bool takeKnownSourceSize();
     void remeasureSubstitutedSourceSize();
 
     QList<std::pair<const QObject *, VTLinkableItem::ChangeHandler>> m_linkChangeHandlers;

@@ -6,6 +6,7 @@
 #include "model/VTImageCollection.h"
 #include "model/VTItemImageLink.h"
 #include "model/VTItemList.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTError.h"
 #include "themehost/contract/VTBridgeDocument.h"
 #include "themehost/contract/VTPlugInDocument.h"
@@ -147,6 +148,9 @@ void VTItemArrayController::imageCollectionDidAdd(const VTFileReferences &refere
 
 void VTItemArrayController::imageCollectionDidAdd(const VTFileReferences &references, const VTIndexSet &indexes)
 {
+    // One look at the disk per photo for the items and the theme's information (an undone
+    // Delete of thousands).
+    const VTSecurityBookmark::LookupScope lookups;
     if (m_viewContents) {
         m_viewContents->insertItems(references, indexes, false, true, false, false);
         prepareBindingsAndObservation(indexes, false);

@@ -58,11 +58,11 @@ public:
 
     std::shared_ptr<VTSecurityBookmark> copy() const;
 
-    // The file's pixel size (as shown) read by the import that made the bookmark, handed to the
-    // first image that measures its file: an import has just read every header, and reading
-    // them again would hold the window while the photos go in.
-    void setPixelSizeReadOnImport(QSizeF size) { m_pixelSizeReadOnImport = size; }
-    std::optional<QSizeF> takePixelSizeReadOnImport() { return std::exchange(m_pixelSizeReadOnImport, std::nullopt); }
+    // The file's pixel size (as shown) when it is already known as the bookmark is made: read by
+    // the import that made it, or carried by a copied item being pasted. An image of the file
+    // that has no size yet takes it instead of reading the header again while the window waits.
+    void setKnownPixelSize(QSizeF size) { m_knownPixelSize = size; }
+    std::optional<QSizeF> knownPixelSize() const { return m_knownPixelSize; }
 
     const QByteArray &securityBookmark() const { return m_bookmarkData; }
     const QByteArray &bookmarkData() const { return m_bookmarkData; }
@@ -139,7 +139,7 @@ private:
     void rememberLookup(bool found);
 
     QByteArray m_bookmarkData;
-    std::optional<QSizeF> m_pixelSizeReadOnImport;
+    std::optional<QSizeF> m_knownPixelSize;
     std::shared_ptr<VTURL> m_cachedURL;
     VTRelativeURL m_relativeURL;
     // The lookup scope whose answer this bookmark holds (0: none): the cached URL when found.

@@ -314,8 +314,15 @@ QVariantMap VTAppDocument::propertyListPropertiesForImage(const VTImage &image) 
 
 QVariantMap VTAppDocument::propertyListPropertiesForItemAtIndex(qsizetype index) const
 {
-    const QVariantMap properties = propertiesForItemAtIndex(index);
-    return properties.isEmpty() ? properties : VTImageInformation::propertyListFromProperties(properties);
+    QVariantMap properties = propertiesForItemAtIndex(index);
+    if (properties.isEmpty())
+        return properties;
+    // The photo's measured size goes along, so that a paste need not read its file again.
+    const std::shared_ptr<VTDocumentData> data = documentData();
+    const std::shared_ptr<VTImage> image = data ? data->imageCollection()->imageAtIndex(index) : nullptr;
+    if (image && image->hasMeasuredSourceSize())
+        properties.insert(VTImageInfoSourceSizeKey, image->sourceSize());
+    return VTImageInformation::propertyListFromProperties(properties);
 }
 
 QVariantMap VTAppDocument::propertiesFromPropertyList(const QVariantMap &propertyList) const

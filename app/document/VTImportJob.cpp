@@ -74,7 +74,7 @@ void VTImportJob::Work::run()
     for (Check &check : checks) {
         if (check.error.isNull()) {
             if (check.pixelSize.isValid())
-                check.bookmark->setPixelSizeReadOnImport(QSizeF(check.pixelSize));
+                check.bookmark->setKnownPixelSize(QSizeF(check.pixelSize));
             images.append(std::move(check.bookmark));
         }
         else {

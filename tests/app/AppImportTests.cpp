@@ -224,8 +224,12 @@ TEST_F(AppImportTest, AnItemsPropertiesTravelAsAPropertyListAndBack)
     image->setLargeCrop(QSizeF(10, 20));
     const QVariantMap properties = document->propertiesForItemAtIndex(1);
     EXPECT_EQ(properties.value(QStringLiteral("VTImageInfoTitleKey")).toString(), QStringLiteral("Two"));
+    image->ensureSourceSize();
     const QVariantMap propertyList = document->propertyListPropertiesForItemAtIndex(1);
-    EXPECT_EQ(document->propertiesFromPropertyList(propertyList), properties);
+    QVariantMap roundTrip = document->propertiesFromPropertyList(propertyList);
+    // The property list also carries the photo's measured size, for a paste to take.
+    EXPECT_EQ(roundTrip.take(QStringLiteral("VTImageInfoSourceSizeKey")).toSizeF(), image->sourceSize());
+    EXPECT_EQ(roundTrip, properties);
     EXPECT_TRUE(document->propertiesForItemAtIndex(7).isEmpty()) << "no such item";
 }
 

@@ -12,6 +12,8 @@
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "model/VTImageInfoKeys.h"
+#include "platform/VTKeyedArchiver.h"
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 
@@ -220,4 +222,44 @@ TEST_F(EditMenuTest, KeysTypedInARowFindTheirCommandsEnabled)
     EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
     typeInOneTurn({QKeySequence::Redo});
     EXPECT_EQ(titles(), (QStringList{"Changed", "Two", "Three"}));
+}
+
+// A pasted photo takes the size its copy measured rather than reading its file again; a size no
+// photo has (another program's data under our format) is measured from the file instead.
+TEST_F(EditMenuTest, APastedPhotoHasItsFilesSizeWhateverTheClipboardClaims)
+{
+    const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
+    collection->imageAtIndex(1)->ensureSourceSize();
+    const QSizeF real = collection->imageAtIndex(1)->sourceSize();
+    ASSERT_TRUE(collection->imageAtIndex(1)->hasMeasuredSourceSize());
+    grid->setFocus();
+    contents->addItemsToSelection(VTIndexSet{1}, false);
+    QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
+    const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(copied && copied->size() == 1) << "Copy did not run";
+    ASSERT_TRUE(copied->first().contains(VTImageInfoSourceSizeKey)) << "the copy carries no size";
+
+    const QVariant asCopied = copied->first().value(VTImageInfoSourceSizeKey);
+    const auto archived = [](QSizeF size) { return QVariant(VTKeyedArchiver::archivedDataWithRootObject(size)); };
+    for (const QVariant &claimed : {asCopied, archived(QSizeF(1e12, 1)), archived(QSizeF(-5, 10)), QVariant()}) {
+        QVariantMap item = copied->first();
+        if (claimed.isValid())
+            item.insert(VTImageInfoSourceSizeKey, claimed);
+        else
+            item.remove(VTImageInfoSourceSizeKey);
+        auto *data = new QMimeData;
+        data->setData(VTItemPropertiesMimeType, VTGridViewPasteboard::encodeItemProperties({item}));
+        QGuiApplication::clipboard()->setMimeData(data);
+        VTTest::spinEventLoopOnce();
+        QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+        ASSERT_EQ(collection->imageCount(), 4);
+        ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
+        const std::shared_ptr<VTImage> pasted = collection->imageAtIndex(2);
+        pasted->ensureSourceSize();
+        EXPECT_EQ(pasted->sourceSize(), real);
+        document->undoManager()->undo();
+        ASSERT_EQ(collection->imageCount(), 3);
+        contents->setSelectedContentItems({1});
+        contents->setLastSelectedItemIndex(1);
+    }
 }

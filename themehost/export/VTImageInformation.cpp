@@ -507,6 +507,7 @@ const QList<QPair<QString, QString>> &archivedPropertyEntries()
         {VTImageInfoThumbCropKey, QStringLiteral("NSValue")},
         {VTImageInfoLargeOffsetKey, QStringLiteral("NSValue")},
         {VTImageInfoLargeCropKey, QStringLiteral("NSValue")},
+        {VTImageInfoSourceSizeKey, QStringLiteral("NSValue")},
     };
     return entries;
 }
