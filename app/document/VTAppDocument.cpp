@@ -246,7 +246,9 @@ void VTAppDocument::makeWindowAndShow()
     installThumbnailView();
     installListPanelAndOverlay();
     prepareDocument();
-    updatePreviewFromCurrentTheme();
+    // The page is built on the next turn, once the window is up: for a large gallery that is
+    // work the window need not wait for, and the page loads in the background anyway.
+    QTimer::singleShot(0, this, &VTAppDocument::updatePreviewFromCurrentTheme);
     m_window->show();
     // The keys go to the panel's view from the start: arrows and Delete work without a click.
     if (QWidget *key = m_window->keyWidgetOfPanel(m_visibleDocumentPanel))
