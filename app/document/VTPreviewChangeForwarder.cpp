@@ -11,7 +11,8 @@ VTPreviewChangeForwarder::VTPreviewChangeForwarder(const VTDocument *document, C
       m_client(client),
       m_thumbDelivery(new VTDeferredCall([this] { deliverThumbChanges(); }, this)),
       m_imageDelivery(new VTDeferredCall([this] { deliverImageChanges(); }, this)),
-      m_documentDelivery(new VTDeferredCall([this] { deliverDocumentChanges(); }, this))
+      m_documentDelivery(new VTDeferredCall([this] { deliverDocumentChanges(); }, this)),
+      m_fileStatusDelivery(new VTDeferredCall([this] { deliverFileStatusChanges(); }, this))
 {
 }
 
@@ -56,10 +57,12 @@ void VTPreviewChangeForwarder::forwardImageChange(const QVariantMap &userInfo)
         switch (VTFileStatusTransitionFrom(userInfo.value(VTPropertyChangeOldKey).toLongLong(),
                                            userInfo.value(VTPropertyChangeNewKey).toLongLong())) {
         case VTFileStatusTransition::Added:
-            m_client.imagesAdded(m_client.exportedImageInfoArray(true));
+            m_imagesFound = true;
+            m_fileStatusDelivery->schedule();
             break;
         case VTFileStatusTransition::Removed:
-            m_client.imagesRemoved(m_client.exportedImageInfoArray(true));
+            m_imagesMissing = true;
+            m_fileStatusDelivery->schedule();
             break;
         case VTFileStatusTransition::None:
             break;
@@ -148,6 +151,8 @@ void VTPreviewChangeForwarder::discardPendingChanges()
     m_thumbDelivery->cancel();
     m_imageDelivery->cancel();
     m_documentDelivery->cancel();
+    m_fileStatusDelivery->cancel();
+    m_imagesFound = m_imagesMissing = false;
     m_thumbChanges.clear();
     m_imageChanges.clear();
     m_documentChanges.clear();
@@ -155,17 +160,35 @@ void VTPreviewChangeForwarder::discardPendingChanges()
     m_stashedDocumentChanges.clear();
 }
 
+void VTPreviewChangeForwarder::deliverFileStatusChanges()
+{
+    m_fileStatusDelivery->cancel();
+    const bool found = std::exchange(m_imagesFound, false);
+    const bool missing = std::exchange(m_imagesMissing, false);
+    // A theme change under way rebuilds the page whole when it ends.
+    if ((!found && !missing) || m_client.themeChangeInProgress())
+        return;
+    const QVariantList thumbnails = m_client.exportedImageInfoArray(true);
+    if (found)
+        m_client.imagesAdded(thumbnails);
+    if (missing)
+        m_client.imagesRemoved(thumbnails);
+}
+
 void VTPreviewChangeForwarder::deliverThumbChanges()
 {
+    deliverFileStatusChanges();
     m_client.thumbsDidPropertyChange(std::exchange(m_thumbChanges, {}));
 }
 
 void VTPreviewChangeForwarder::deliverImageChanges()
 {
+    deliverFileStatusChanges();
     m_client.imagesDidPropertyChange(std::exchange(m_imageChanges, {}));
 }
 
 void VTPreviewChangeForwarder::deliverDocumentChanges()
 {
+    deliverFileStatusChanges();
     m_client.documentDidPropertyChange(std::exchange(m_documentChanges, {}));
 }

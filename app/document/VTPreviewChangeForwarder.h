@@ -12,9 +12,11 @@ class VTDeferredCall;
 class VTDocument;
 
 // Turns one document's model changes into the theme document's live-preview calls: file-status
-// changes at once as images added or removed, every other change collected into a thumbnail, a
+// changes as images added or removed, every other change collected into a thumbnail, a
 // large-image and a document batch, each delivered once on the next event-loop turn however many
-// changes arrive in this one.
+// changes arrive in this one. File-status changes go first: a theme hears of an image found or
+// gone before any batch that may name it. (A thousand photos found missing at once, on a disk
+// taken away, are one call with the whole array, not a thousand.)
 //
 // While preview updates are off (a drag or slider is tracking) changes are stashed, one entry per
 // image and change type and one per document change type, keeping the first old value and the
@@ -83,6 +85,7 @@ private:
     void deliverThumbChanges();
     void deliverImageChanges();
     void deliverDocumentChanges();
+    void deliverFileStatusChanges();
 
     const VTDocument *m_document;
     Client &m_client;
@@ -93,6 +96,10 @@ private:
     VTDeferredCall *m_thumbDelivery;
     VTDeferredCall *m_imageDelivery;
     VTDeferredCall *m_documentDelivery;
+    VTDeferredCall *m_fileStatusDelivery;
+    // File-status transitions waiting for delivery: images found again, images gone missing.
+    bool m_imagesFound = false;
+    bool m_imagesMissing = false;
     QList<StashedImageChange> m_stashedImageChanges;
     QList<QVariantMap> m_stashedDocumentChanges;
 };

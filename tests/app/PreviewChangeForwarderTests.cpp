@@ -173,12 +173,20 @@ TEST_F(PreviewChangeForwarderTest, DocumentWideChangesAddEveryImageEntryToTheBat
     EXPECT_EQ(RecordingGallery::names(gallery.calls.first().argument), (QStringList{"a", "a", "b", "c"}));
 }
 
-TEST_F(PreviewChangeForwarderTest, FileStatusChangesGoAtOnceWithTheWholeThumbnailArray)
+// Photos found or gone are told with the whole thumbnail array, once per kind for all the changes
+// of a turn (a disk taken away takes a thousand photos at once), and before any batch.
+TEST_F(PreviewChangeForwarderTest, FileStatusChangesOfATurnGoOncePerKindBeforeTheBatches)
 {
-    forwarder.imagePropertyChanged(imageChange(1, VTImagePropertyChangeTypeFileStatus, 1, 0));
-    forwarder.imagePropertyChanged(imageChange(1, VTImagePropertyChangeTypeFileStatus, 0, 1));
+    forwarder.imagePropertyChanged(imageChange(0, VTImagePropertyChangeTypeTitle));
+    for (int i = 0; i < 100; ++i) {
+        forwarder.imagePropertyChanged(imageChange(1, VTImagePropertyChangeTypeFileStatus, 1, 0));
+        forwarder.imagePropertyChanged(imageChange(1, VTImagePropertyChangeTypeFileStatus, 0, 1));
+    }
     forwarder.imagePropertyChanged(imageChange(1, VTImagePropertyChangeTypeFileStatus, 0, 2));
-    ASSERT_EQ(callNames(), (QStringList{"imagesAdded", "imagesRemoved"}));
+    EXPECT_TRUE(gallery.calls.isEmpty()) << "not before the next turn";
+    ASSERT_TRUE(VTTest::waitUntil([&] { return gallery.calls.size() >= 4; }));
+    VTTest::spinEventLoopOnce();
+    ASSERT_EQ(callNames(), (QStringList{"imagesAdded", "imagesRemoved", "thumbs", "images"}));
     EXPECT_EQ(RecordingGallery::names(gallery.calls.first().argument), (QStringList{"a", "b", "c"}));
 }
 
