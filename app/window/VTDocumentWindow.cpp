@@ -80,14 +80,7 @@ QIcon panelIcon(qint32 tag)
     }
 }
 
-// The stop and share images, each looked up once.
-const QIcon &stopIcon()
-{
-    static const QIcon icon =
-        QIcon::fromTheme(QStringLiteral("process-stop"), qApp->style()->standardIcon(QStyle::SP_BrowserStop));
-    return icon;
-}
-
+// The share image, looked up once.
 const QIcon &shareIcon()
 {
     static const QIcon icon =
@@ -401,7 +394,7 @@ qint32 VTDocumentWindow::selectedPanelSegment() const
 void VTDocumentWindow::setExportButtonExporting(bool exporting)
 {
     m_exportButtonShowsStop = exporting;
-    m_exportButton->setIcon(exporting ? stopIcon() : shareIcon());
+    m_exportButton->setIcon(exporting ? VTToolbar::stopIcon() : shareIcon());
     m_exportButton->setToolTip(exportButtonTitle(exporting));
     m_exportButton->setAccessibleName(exportButtonTitle(exporting));
 }

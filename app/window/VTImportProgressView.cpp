@@ -1,14 +1,13 @@
 #include "app/window/VTImportProgressView.h"
 
 #include "app/document/VTImportJob.h"
+#include "app/window/VTToolbar.h"
 #include "platform/VTLocalizedString.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -28,8 +27,7 @@ VTImportProgressView::VTImportProgressView(QWidget *parent)
     m_bar->setFixedWidth(140);
     // The export button's stop image, which stops its export the same way.
     m_stopButton->setObjectName(QStringLiteral("importStopButton"));
-    m_stopButton->setIcon(
-        QIcon::fromTheme(QStringLiteral("process-stop"), qApp->style()->standardIcon(QStyle::SP_BrowserStop)));
+    m_stopButton->setIcon(VTToolbar::stopIcon());
     const QString stop = VTLocalizedString(QStringLiteral("toolbar.stopImport"), QStringLiteral("Stop Import"));
     m_stopButton->setToolTip(stop);
     m_stopButton->setAccessibleName(stop);

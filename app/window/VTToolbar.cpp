@@ -1,5 +1,8 @@
 #include "app/window/VTToolbar.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QUuid>
 
 VTToolbar::VTToolbar(QWidget *parent) : QToolBar(parent)
@@ -8,4 +11,11 @@ VTToolbar::VTToolbar(QWidget *parent) : QToolBar(parent)
     setMovable(false);
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+const QIcon &VTToolbar::stopIcon()
+{
+    static const QIcon icon =
+        QIcon::fromTheme(QStringLiteral("process-stop"), qApp->style()->standardIcon(QStyle::SP_BrowserStop));
+    return icon;
 }

@@ -10,4 +10,7 @@ class VTToolbar : public QToolBar
 
 public:
     explicit VTToolbar(QWidget *parent = nullptr);
+
+    // The image of a toolbar item that stops a running job (an export, an import).
+    static const QIcon &stopIcon();
 };

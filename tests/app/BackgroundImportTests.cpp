@@ -116,8 +116,9 @@ protected:
     {
         if (gate)
             gate->open();
-        if (document)
+        if (document) {
             EXPECT_TRUE(waitForImports(*document));
+        }
         gate.reset();
         GridWindowTest::TearDown();
     }
