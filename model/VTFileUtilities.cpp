@@ -132,6 +132,12 @@ bool QLSFileConformsToTypes(const QStringList &types, const QString &path)
     return false;
 }
 
+bool QLSFileIsImageBrowsersCannotShow(const QString &path)
+{
+    return QLSFileConformsToTypes(QLSImportableImageTypes(), path)
+        && !QLSFileConformsToTypes(QLSBrowserImageTypes(), path);
+}
+
 QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)
 {
     auto key = [caseSensitivity](const QString &name) {

@@ -32,6 +32,10 @@ QString QLSImportableImagesNameFilter();
 // True when the file's type conforms to one of `types`; false when the file has no known type.
 bool QLSFileConformsToTypes(const QStringList &types, const QString &path);
 
+// True for an image the application reads but a web browser does not show as it is (TIFF, BMP,
+// WebP...): with image passthrough on, such an image is left out of exports.
+bool QLSFileIsImageBrowsersCannotShow(const QString &path);
+
 // The names made unique for copying into one folder: a repeated name gets "_1", "_2", ...
 // before its extension ("a.jpg", "a.jpg" -> "a.jpg", "a_1.jpg"). Case-insensitively, names that
 // differ only in case are repeated too ("A.jpg", "a.jpg" -> "A.jpg", "a_1.jpg"): on FAT, exFAT

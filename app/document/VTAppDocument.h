@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commands/VTCommandTable.h"
+#include "app/document/VTImportJob.h"
 #include "app/document/VTPreviewChangeForwarder.h"
 #include "app/window/VTSaveArchiveWindowController.h"
 #include "browser/VTItemViewDocument.h"
@@ -28,7 +29,6 @@ class VTDocumentWindow;
 class VTDragOverlayView;
 class VTError;
 class VTExportHandler;
-class VTImportJob;
 class VTImportProgressView;
 class VTNotification;
 class VTItemArrayController;
@@ -210,6 +210,8 @@ public:
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override;
     QVariantMap propertyListPropertiesForImage(const VTImage &image) const override;
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override;
+    // "Some images cannot be displayed by common browsers…", in the window.
+    void showPassthroughWarning();
     bool themeSupportsImagePassthroughs() const;
 
     std::shared_ptr<VTItemArrayController> itemArrayController() const { return m_itemArrayController; }
@@ -443,7 +445,9 @@ private:
     // Imports (VTAppDocumentCommands.cpp): one at a time, in the order asked for.
     void startNextImport();
     void importJobFinished(VTImportJob *job);
-    qsizetype insertImportedImages(VTImportJob &job);
+    qsizetype insertImportedImages(const VTImportJob::Result &result, const VTImportJob &job);
+    // The files left out and the passthrough warning, as alerts after an import.
+    void reportImport(const VTImportJob::Result &result);
     void cancelImports();
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;

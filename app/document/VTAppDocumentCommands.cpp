@@ -202,21 +202,21 @@ void VTAppDocument::warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &u
     const std::shared_ptr<VTDocumentData> data = documentData();
     if (urls.isEmpty() || !data || !data->imagePassthrough())
         return;
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
-        if (QLSFileConformsToTypes(QLSImportableImageTypes(), path)
-            && !QLSFileConformsToTypes(QLSBrowserImageTypes(), path)) {
-            QMessageBox box(QMessageBox::Warning,
-                            VTLocalizedString(QStringLiteral("document.passthroughWarningTitle"), QStringLiteral("Warning")),
-                            VTLocalizedString(QStringLiteral("document.passthroughWarningText"),
-                                              QStringLiteral("Some images cannot be displayed by common browsers and "
-                                                             "will not be exported")),
-                            QMessageBox::Ok, m_window);
-            box.setObjectName(QStringLiteral("passthroughWarning"));
-            box.exec();
-            return;
-        }
-    }
+    if (std::any_of(urls.cbegin(), urls.cend(),
+                    [](const QUrl &url) { return QLSFileIsImageBrowsersCannotShow(url.toLocalFile()); }))
+        showPassthroughWarning();
+}
+
+void VTAppDocument::showPassthroughWarning()
+{
+    QMessageBox box(QMessageBox::Warning,
+                    VTLocalizedString(QStringLiteral("document.passthroughWarningTitle"), QStringLiteral("Warning")),
+                    VTLocalizedString(QStringLiteral("document.passthroughWarningText"),
+                                      QStringLiteral("Some images cannot be displayed by common browsers and "
+                                                     "will not be exported")),
+                    QMessageBox::Ok, m_window);
+    box.setObjectName(QStringLiteral("passthroughWarning"));
+    box.exec();
 }
 
 // ---- Titles and descriptions from the files

@@ -11,6 +11,7 @@
 #include "browser/VTItemViewContents.h"
 #include "browser/VTThumbnailView.h"
 #include "browser/VTThumbnailViewGridView.h"
+#include "model/VTDocumentData.h"
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTUndoManager.h"
 
@@ -31,6 +32,8 @@ bool VTAppDocument::importURLs(const QList<QUrl> &urls, qsizetype index, bool fi
     if (urls.isEmpty())
         return false;
     m_imports.push_back(std::make_unique<VTImportJob>(urls, index, firstIsLastSelected));
+    if (const std::shared_ptr<VTDocumentData> data = documentData(); data && data->imagePassthrough())
+        m_imports.back()->lookForTypesBrowsersCannotShow();
     if (m_imports.size() == 1)
         startNextImport();
     return true;
@@ -84,14 +87,28 @@ void VTAppDocument::importJobFinished(VTImportJob *job)
     m_imports.erase(m_imports.begin());
     if (m_importProgressView)
         m_importProgressView->setJob(nullptr);
-    const qsizetype added = finished->isCancelled() ? 0 : insertImportedImages(*finished);
+    const VTImportJob::Result result = finished->takeResult();
+    const qsizetype added = finished->isCancelled() ? 0 : insertImportedImages(result, *finished);
     emit importFinished(added);
     startNextImport();
+    if (!finished->isCancelled())
+        reportImport(result);
 }
 
-qsizetype VTAppDocument::insertImportedImages(VTImportJob &job)
+void VTAppDocument::reportImport(const VTImportJob::Result &result)
 {
-    const VTImportJob::Result result = job.takeResult();
+    // Last: each alert runs an event loop of its own, in which the document may be closed.
+    const QPointer<VTAppDocument> self(this);
+    if (!result.leftOut.isEmpty())
+        reportUnreadableFiles(result.leftOut);
+    // The images found decide the warning, not the folders chosen.
+    const std::shared_ptr<VTDocumentData> data = self ? documentData() : nullptr;
+    if (result.someBrowsersCannotShow && data && data->imagePassthrough())
+        showPassthroughWarning();
+}
+
+qsizetype VTAppDocument::insertImportedImages(const VTImportJob::Result &result, const VTImportJob &job)
+{
     const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
     // Where the images go is worked out now: the gallery may have changed while they were read.
     const qsizetype count = contents->itemCount();
@@ -113,14 +130,6 @@ qsizetype VTAppDocument::insertImportedImages(VTImportJob &job)
         }
         emit commandStateChanged();
     }
-    if (!result.leftOut.isEmpty())
-        reportUnreadableFiles(result.leftOut);
-
-    // The images found decide the warning, not the folders chosen.
-    QList<QUrl> imported;
-    for (const std::shared_ptr<VTSecurityBookmark> &bookmark : result.images)
-        imported.append(bookmark->cachedURL());
-    warnUserIfInvalidForPassthroughWithURLs(imported);
     return added;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/window/VTWebChannelWindowObject.h"
 #include "model/VTDocumentData.h"
+#include "model/VTSecurityBookmark.h"
 #include "preview/VTWebEngineView.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/export/VTImageInformation.h"
@@ -14,6 +15,8 @@ void VTAppDocument::updatePreviewFromCurrentTheme()
     // A document read before its window exists gets its first page when the window is built.
     if (!m_previewView)
         return;
+    // Every photo's file is asked after for both forms of the information: one look each.
+    const VTSecurityBookmark::LookupScope lookups;
     m_previewView->loadHTML(previewHTML());
 }
 

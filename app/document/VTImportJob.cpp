@@ -34,6 +34,8 @@ struct VTImportJob::Work {
     QStringList notImages;
     QStringList missing;
     QList<VTError> unreadable;
+    bool looksForTypesBrowsersCannotShow = false;
+    bool someBrowsersCannotShow = false;
 
     bool isCancelled() const { return collecting.isCancelled(); }
     void run();
@@ -52,6 +54,7 @@ void VTImportJob::Work::run()
         QString path;
         VTError error;
         QSize pixelSize;
+        bool browsersCannotShow = false;
     };
     std::vector<Check> checks;
     for (std::shared_ptr<VTSecurityBookmark> &bookmark : found) {
@@ -63,10 +66,12 @@ void VTImportJob::Work::run()
     taken.store(qsizetype(checks.size()), std::memory_order_relaxed);
     VTDoFileWorkConcurrently(
         checks,
-        [](Check &check) {
+        [this](Check &check) {
             const VTImageSource source = VTImageSource::read(check.path, std::numeric_limits<qint64>::max());
             check.error = source.error();
             check.pixelSize = source.orientedSize();
+            check.browsersCannotShow = looksForTypesBrowsersCannotShow && check.error.isNull()
+                && QLSFileIsImageBrowsersCannotShow(check.path);
         },
         &reading);
     if (isCancelled())
@@ -75,6 +80,7 @@ void VTImportJob::Work::run()
         if (check.error.isNull()) {
             if (check.pixelSize.isValid())
                 check.bookmark->setKnownPixelSize(QSizeF(check.pixelSize));
+            someBrowsersCannotShow = someBrowsersCannotShow || check.browsersCannotShow;
             images.append(std::move(check.bookmark));
         }
         else {
@@ -88,6 +94,12 @@ VTImportJob::VTImportJob(QList<QUrl> urls, qsizetype index, bool firstIsLastSele
 {
     m_work->urls = std::move(urls);
     connect(&m_watcher, &QFutureWatcher<void>::finished, this, &VTImportJob::finished);
+}
+
+void VTImportJob::lookForTypesBrowsersCannotShow()
+{
+    if (!m_started)
+        m_work->looksForTypesBrowsersCannotShow = true;
 }
 
 VTImportJob::~VTImportJob()
@@ -141,6 +153,7 @@ VTImportJob::Result VTImportJob::takeResult()
         return result;
     Work &work = *m_work;
     result.images = std::exchange(work.images, {});
+    result.someBrowsersCannotShow = work.someBrowsersCannotShow;
     for (const QString &path : std::as_const(work.notImages))
         result.leftOut.append(VTImageSource::notAnImage(path));
     for (const QString &path : std::as_const(work.missing))

@@ -32,6 +32,9 @@ public:
     qsizetype index() const { return m_index; }
     bool firstIsLastSelected() const { return m_firstIsLastSelected; }
 
+    // Before start(): each image's type is also looked at for someBrowsersCannotShow (a gallery
+    // with image passthrough on warns of them).
+    void lookForTypesBrowsersCannotShow();
     void start();
     bool isStarted() const { return m_started; }
     // The work stops at its next file and the job finds nothing; finished() still comes, once
@@ -51,6 +54,9 @@ public:
     struct Result {
         QList<std::shared_ptr<VTSecurityBookmark>> images;
         QList<VTError> leftOut;
+        // Some image is of a type browsers do not show (looked at off the GUI thread, for the
+        // warning a gallery with image passthrough gives).
+        bool someBrowsersCannotShow = false;
     };
     // Valid after finished(), empty when cancelled.
     Result takeResult();
