@@ -150,7 +150,7 @@ void VTAppDocument::importImages()
         return;
     const QString first = urls.first().toLocalFile();
     defaults.setObject(QFileInfo(first).isDir() ? first : QFileInfo(first).absolutePath(), VTImportPathKey);
-    importURLs(urls, -1);
+    importURLs(urls, VTInsertionPlacement::afterLastSelected());
 }
 
 void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)

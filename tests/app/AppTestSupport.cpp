@@ -239,7 +239,9 @@ void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringLi
 qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
 {
     QSignalSpy finished(&document, &VTAppDocument::importFinished);
-    if (!document.importURLs(urls, index, firstIsLastSelected))
+    const VTInsertionPlacement placement =
+        index < 0 ? VTInsertionPlacement::afterLastSelected() : VTInsertionPlacement::atIndex(index);
+    if (!document.importURLs(urls, placement, firstIsLastSelected))
         return -1;
     if (!VTTest::waitUntil([&finished] { return !finished.isEmpty(); }))
         return -1;

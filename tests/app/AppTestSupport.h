@@ -91,9 +91,9 @@ private:
 QStringList imageFileNames(const VTAppDocument &document);
 
 // Imports read their files in the background. importAndWait imports `urls` as
-// VTAppDocument::importURLs does and waits until the import has finished, its alerts answered:
-// the number of items it added, -1 when it did not start or end in time. waitForImports waits
-// until every import running or waiting has finished.
+// VTAppDocument::importURLs does (at `index`, or after the item selected last) and waits until
+// the import has finished, its alerts answered: the number of items it added, -1 when it did not
+// start or end in time. waitForImports waits until every insertion running or waiting is in.
 qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index = -1,
                         bool firstIsLastSelected = false);
 bool waitForImports(VTAppDocument &document);
