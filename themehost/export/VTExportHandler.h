@@ -50,6 +50,7 @@
 class VTDocument;
 class VTDestinationFolder;
 class VTDocumentData;
+class VTFileStatusFindings;
 class VTImage;
 class VTNotificationController;
 class VTOperation;
@@ -126,6 +127,7 @@ private:
     void exportOperation(VTOperation &operation);
     void operationCompleted();
     bool isCancelled() const;
+    void showFileFindings();
     bool doExport(VTError *error);
     bool checkDestination(VTError *error) const;
     bool makeDirectories(VTError *error);
@@ -158,6 +160,7 @@ private:
     QUrl m_documentFileURL;
     VTExportTarget m_exportTo;
     std::shared_ptr<VTDocumentData> m_documentData;
+    std::shared_ptr<VTFileStatusFindings> m_fileFindings;
     QUrl m_exportURL;
     std::unique_ptr<VTDestinationFolder> m_destination; // where the export ends up
     QString m_exportDirPath;                            // where it is built: m_destination's work folder

@@ -20,6 +20,9 @@
 // callback to the document arrives on the GUI thread, in order, and the end exactly once.
 // Questions to the user run on the GUI thread while the job waits; a question that cannot be
 // asked (the application is quitting) counts as Cancel.
+#include "platform/VTError.h"
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -31,7 +34,7 @@
 class VTDocument;
 class VTDocumentData;
 class VTDestinationFolder;
-class VTError;
+class VTFileStatusFindings;
 class VTNotificationController;
 class VTOperation;
 class VTOperationQueue;
@@ -39,9 +42,10 @@ class VTOperationQueue;
 class VTSaveArchiveHandler : public std::enable_shared_from_this<VTSaveArchiveHandler>
 {
 public:
-    // Asks the user `message` with the buttons "OK" and "Cancel"; true for OK. Runs on the GUI
+    // Asks the user `message` with the buttons "OK" and "Cancel", naming the images it is about
+    // (each a VTError naming the file, VTImageSource::missing()); true for OK. Runs on the GUI
     // thread.
-    using Question = std::function<bool(const QString &message)>;
+    using Question = std::function<bool(const QString &message, const QList<VTError> &missingImages)>;
 
     // A job for the folder at `url` (a local file URL) archiving a copy of `data`, made now, as
     // are the document's file URL and display name. `document` receives the callbacks and the
@@ -92,7 +96,9 @@ private:
     bool repointBookmarks(const QStringList &fileNames, VTError *error);
     bool writeDocument(VTError *error);
     // Asks on the GUI thread; Cancel (or no answer) cancels the job. True to go on.
-    bool runModalAlertWithMessage(const QString &message);
+    bool runModalAlertWithMessage(const QString &message, const QList<VTError> &missingImages);
+    // Shows the open gallery what the job has found of its files so far.
+    void showFileFindings();
     // Hands a call to the document over to the GUI thread.
     void tellDocument(std::function<void(VTDocument &)> call);
 
@@ -100,6 +106,7 @@ private:
     QUrl m_documentFileURL;
     QString m_documentDisplayName;
     std::shared_ptr<VTDocumentData> m_documentData;
+    std::shared_ptr<VTFileStatusFindings> m_fileFindings;
     QUrl m_archiveURL;
     std::unique_ptr<VTDestinationFolder> m_destination;
     std::unique_ptr<VTOperationQueue> m_archiveQueue;
