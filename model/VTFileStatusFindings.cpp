@@ -2,6 +2,9 @@
 
 #include "model/VTSecurityBookmark.h"
 
+#include <algorithm>
+#include <utility>
+
 VTFileStatusFindings::VTFileStatusFindings(const Images &live, const Images &copies) : m_copies(copies)
 {
     const qsizetype count = std::min(live.size(), copies.size());

@@ -47,35 +47,37 @@ protected:
         ASSERT_TRUE(VTTest::waitUntil([&] { return !frontDocument()->isExporting(); }, 60000));
     }
 
-    // Save Archive from the menu; the question about missing photos, if one comes, is read
-    // (its texts and the paths in its table) and answered with its button `answer`.
-    void saveArchive(const QString &destination, const QString &answer = QStringLiteral("OK"))
+    // Save Archive from the menu. The question about missing photos, when `answer` says one is
+    // to come, is read (its texts and the paths in its table) and answered with that button.
+    void saveArchive(const QString &destination, const QString &answer = QString())
     {
         answerNextFileDialog([&](QFileDialog *dialog) { typeNameAndSave(dialog, destination); });
-        VTTest::answerNextModalWidget(
-            [this, answer](QWidget *widget) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (!box)
-                    return false;
-                QStringList paths;
-                if (auto *table = box->findChild<QTableWidget *>())
-                    for (int row = 0; row < table->rowCount(); ++row)
-                        paths << table->item(row, 0)->text();
-                questions << box->windowTitle() + ": " + box->text() + " | " + box->informativeText() + " | "
-                                 + paths.join(", ");
-                for (QAbstractButton *button : box->buttons())
-                    if (button->text() == answer)
-                        click(button);
-                return true;
-            },
-            60000);
+        if (!answer.isEmpty())
+            VTTest::answerNextModalWidget(
+                [questions = questions, answer](QWidget *widget) {
+                    auto *box = qobject_cast<QMessageBox *>(widget);
+                    if (!box)
+                        return false;
+                    QStringList paths;
+                    if (auto *table = box->findChild<QTableWidget *>())
+                        for (int row = 0; row < table->rowCount(); ++row)
+                            paths << table->item(row, 0)->text();
+                    *questions << box->windowTitle() + ": " + box->text() + " | " + box->informativeText() + " | "
+                                     + paths.join(", ");
+                    for (QAbstractButton *button : box->buttons())
+                        if (button->text() == answer)
+                            click(button);
+                    return true;
+                },
+                60000);
         chooseMenuItem({"File", "Save Archive\u2026"});
         ASSERT_TRUE(VTTest::waitUntil([&] { return !frontDocument()->isArchiving(); }, 60000));
     }
 
     bool canUndo() const { return frontDocument()->undoManager()->canUndo(); }
 
-    QStringList questions;
+    // Shared with the answering timer, which may outlive a failed test.
+    std::shared_ptr<QStringList> questions = std::make_shared<QStringList>();
 };
 
 // A photo deleted while the gallery is open shows as missing once an export has found it gone,
@@ -100,11 +102,11 @@ TEST_F(PhotoFilesJourney, PhotosGoneWhileOpenShowAsMissingOnceAJobFindsThemAndTh
     ASSERT_TRUE(QFile::copy(kept, lake));
     ASSERT_TRUE(QFile::remove(pier));
     const QString archive = folder.filePath(QStringLiteral("Archive"));
-    saveArchive(archive);
+    saveArchive(archive, QStringLiteral("OK"));
     const QString asked = QStringLiteral("Save Archive: One or more images are missing and will not be included in "
                                          "the archived document if you continue | photo-2.jpg: missing | ")
                           + pier;
-    EXPECT_EQ(questions, QStringList{asked});
+    EXPECT_EQ(*questions, QStringList{asked});
     EXPECT_EQ(VTTest::fileListing(archive + "/images"), (QStringList{"photo-0.jpg", "photo-1.jpg"}));
     EXPECT_EQ(shownStatuses(), (QStringList{"found", "found", "missing"}));
     EXPECT_EQ(titles(), (QStringList{"Dune", "Lake", "Pier"}));
@@ -112,9 +114,9 @@ TEST_F(PhotoFilesJourney, PhotosGoneWhileOpenShowAsMissingOnceAJobFindsThemAndTh
     EXPECT_FALSE(canUndo());
 
     // Cancel leaves no archive, and the photo still shows as it is.
-    questions.clear();
+    questions->clear();
     saveArchive(folder.filePath(QStringLiteral("Cancelled")), QStringLiteral("Cancel"));
-    EXPECT_EQ(questions, QStringList{asked});
+    EXPECT_EQ(*questions, QStringList{asked});
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Cancelled"))));
     EXPECT_EQ(shownStatuses(), (QStringList{"found", "found", "missing"}));
 }
@@ -138,7 +140,6 @@ TEST_F(PhotoFilesJourney, SaveArchiveAndExportOntoAnExFatStickTakePhotosWithName
 
     const QString archive = stick.path() + "/Noon";
     saveArchive(archive);
-    EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
     EXPECT_EQ(VTTest::fileListing(archive),
               (QStringList{"Noon.vistrel", "images/", "images/12_30.jpg", "images/12_30_1.JPG",
                            "images/Sunset_Pier.jpg"}));

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -37,14 +36,14 @@ TEST(VTHelperThreads, SharedWorkEndsWholeWithHelpersRefusedOrNot)
             refusing.emplace(c.allowed);
         std::mutex mutex;
         std::vector<int> done(1000, 0);
-        QSet<std::thread::id> threads;
+        std::set<std::thread::id> threads;
         VTHelperThreads::share(qsizetype(done.size()), 7, [&](qsizetype index) {
             const std::lock_guard lock(mutex);
             ++done[size_t(index)];
             threads.insert(std::this_thread::get_id());
         });
         EXPECT_EQ(std::count(done.begin(), done.end(), 1), 1000) << "each index exactly once";
-        EXPECT_LE(threads.size(), c.startedAtMost + 1);
+        EXPECT_LE(threads.size(), size_t(c.startedAtMost + 1));
 
         VTHelperThreads helpers(3, [] {});
         helpers.join();

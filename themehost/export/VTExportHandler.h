@@ -14,7 +14,8 @@
 // Images whose files are missing, and images that cannot be made (not an image, unreadable,
 // damaged, too large to decode) are left out, not fatal: the export goes on without them and
 // reports each with its reason (leftOutImages(), the end notification, the document's
-// exportCompleteToURL). An image is left
+// exportCompleteToURL); a photo whose file it found gone shows as missing in the open gallery
+// (VTFileStatusFindings). An image is left
 // out of both renditions and of the job's copy of the gallery, so every list the theme gets (the
 // information arrays, the index maps, the export information's thumbnails and images) stays
 // aligned. The renditions are planned before anything is rendered, so what can be made is

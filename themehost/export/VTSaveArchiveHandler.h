@@ -16,6 +16,10 @@
 // where the folder is about to put them, so the archive appears whole in one rename. Failure,
 // cancel or a killed process leaves the user's files as they were.
 //
+// Photos whose files the job finds gone are named in its question and show as missing in the
+// open gallery from then on (VTFileStatusFindings); the copies are named as every common disk
+// takes them.
+//
 // Threads: created, started and cancelled on the GUI thread (cancel from any thread). Every
 // callback to the document arrives on the GUI thread, in order, and the end exactly once.
 // Questions to the user run on the GUI thread while the job waits; a question that cannot be
