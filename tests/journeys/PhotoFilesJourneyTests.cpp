@@ -8,6 +8,7 @@
 #include "model/VTImageCache.h"
 #include "themehost/ScratchDisks.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -45,6 +46,19 @@ protected:
         answerNextFileDialog([&](QFileDialog *dialog) { typeNameAndSave(dialog, destination); });
         chooseMenuItem({"File", "Export", "Web Site\u2026"});
         ASSERT_TRUE(VTTest::waitUntil([&] { return !frontDocument()->isExporting(); }, 60000));
+        readJobAlert();
+    }
+
+    // With no notification service (as here), what a job must tell comes as an alert on the
+    // window: read and closed with its button, as a user does.
+    void readJobAlert()
+    {
+        VTTest::spinEventLoopOnce();
+        auto *alert = frontWindow()->findChild<QMessageBox *>(QStringLiteral("jobNotShownAlert"));
+        if (!alert || !alert->isVisible())
+            return;
+        jobAlerts << alert->text() + " | " + alert->informativeText();
+        click(alert->buttons().first());
     }
 
     // Save Archive from the menu. The question about missing photos, when `answer` says one is
@@ -72,12 +86,14 @@ protected:
                 60000);
         chooseMenuItem({"File", "Save Archive\u2026"});
         ASSERT_TRUE(VTTest::waitUntil([&] { return !frontDocument()->isArchiving(); }, 60000));
+        readJobAlert();
     }
 
     bool canUndo() const { return frontDocument()->undoManager()->canUndo(); }
 
     // Shared with the answering timer, which may outlive a failed test.
     std::shared_ptr<QStringList> questions = std::make_shared<QStringList>();
+    QStringList jobAlerts;
 };
 
 // A photo deleted while the gallery is open shows as missing once an export has found it gone,
@@ -96,6 +112,7 @@ TEST_F(PhotoFilesJourney, PhotosGoneWhileOpenShowAsMissingOnceAJobFindsThemAndTh
 
     exportSite(folder.filePath(QStringLiteral("Site")));
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Site/index.html"))));
+    EXPECT_EQ(jobAlerts, QStringList{"Export Finished | Export finished: 1 image was left out\nphoto-1.jpg: missing"});
     EXPECT_EQ(shownStatuses(), (QStringList{"found", "missing", "found"}));
 
     // Lake comes back, Pier goes.
@@ -140,12 +157,14 @@ TEST_F(PhotoFilesJourney, SaveArchiveAndExportOntoAnExFatStickTakePhotosWithName
 
     const QString archive = stick.path() + "/Noon";
     saveArchive(archive);
+    EXPECT_TRUE(jobAlerts.isEmpty()) << jobAlerts.join("\n").toStdString();
     EXPECT_EQ(VTTest::fileListing(archive),
               (QStringList{"Noon.vistrel", "images/", "images/12_30.jpg", "images/12_30_1.JPG",
                            "images/Sunset_Pier.jpg"}));
 
     exportSite(stick.path() + "/Site");
     EXPECT_TRUE(QFileInfo::exists(stick.path() + "/Site/index.html"));
+    EXPECT_TRUE(jobAlerts.isEmpty()) << jobAlerts.join("\n").toStdString();
     EXPECT_EQ(QDir(stick.path() + "/Site/image").entryList(QDir::Files).size(), 6);
 
     // Opened from the stick with the photos' own folder gone, the archive finds each photo.

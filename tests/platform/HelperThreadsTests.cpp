@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -56,14 +57,15 @@ TEST(VTHelperThreads, SharedWorkEndsWholeWithHelpersRefusedOrNot)
 TEST(VTHelperThreads, AnExceptionOnAnyThreadStopsTheWorkAndReachesTheCaller)
 {
     std::atomic<int> calls{0};
-    EXPECT_THROW(VTHelperThreads::share(10000, 4,
+    EXPECT_THROW(VTHelperThreads::share(1000, 4,
                                         [&](qsizetype index) {
                                             ++calls;
-                                            if (index == 50)
+                                            if (index == 0)
                                                 throw std::runtime_error("unreadable");
+                                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                         }),
                  std::runtime_error);
-    EXPECT_LT(calls.load(), 10000) << "the rest was not begun";
+    EXPECT_LT(calls.load(), 100) << "the rest was not begun";
 }
 
 } // namespace
