@@ -36,37 +36,69 @@ inline QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A FAT file system in an image file, mounted with fusefat; mount() again after unmount() finds
-// it as it was left, as a stick plugged in again does. fusefat loses a folder's contents when the
-// folder is renamed, so it takes files and folders, but not a job that moves a finished folder
-// into place.
-class FatStick
+// Empty when FUSE can be used here, else why not.
+inline QString fuseUnusable()
+{
+    const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fuse < 0)
+        return QStringLiteral("FUSE is not usable here (/dev/fuse: %1)").arg(systemError());
+    ::close(fuse);
+    return QString();
+}
+
+// A tool by name; mkfs.vfat and the like live with the system's tools, which a user's PATH may
+// leave out.
+inline QString findTool(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                           : found;
+}
+
+// A disk in an image file: where it is mounted and, when it could not be, why not.
+class ImageDisk
 {
 public:
-    // The image and the mount point go into `folder`.
-    FatStick(const QString &folder, int kibibytes)
-        : m_image(folder + QStringLiteral("/fat.img")), m_path(folder + QStringLiteral("/stick")), m_kibibytes(kibibytes)
-    {
-    }
-    ~FatStick() { unmount(); }
-    FatStick(const FatStick &) = delete;
-    FatStick &operator=(const FatStick &) = delete;
+    ImageDisk(const ImageDisk &) = delete;
+    ImageDisk &operator=(const ImageDisk &) = delete;
 
     const QString &path() const { return m_path; }
     const QString &whyNot() const { return m_whyNot; }
 
+protected:
+    // The image file and the mount point go into `folder`.
+    ImageDisk(const QString &folder, const QString &imageName)
+        : m_image(folder + QLatin1Char('/') + imageName), m_path(folder + QStringLiteral("/stick"))
+    {
+    }
+    ~ImageDisk() = default;
+
+    bool fail(const QString &why)
+    {
+        m_whyNot = why;
+        return false;
+    }
+
+    QString m_image;
+    QString m_path;
+    QString m_whyNot;
+};
+
+// A FAT file system in an image file, mounted with fusefat; mount() again after unmount() finds
+// it as it was left, as a stick plugged in again does. fusefat loses a folder's contents when the
+// folder is renamed, so it takes files and folders, but not a job that moves a finished folder
+// into place.
+class FatStick : public ImageDisk
+{
+public:
+    FatStick(const QString &folder, int kibibytes) : ImageDisk(folder, QStringLiteral("fat.img")), m_kibibytes(kibibytes) {}
+    ~FatStick() { unmount(); }
+
     bool mount()
     {
-        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (fuse < 0)
-            return fail(QStringLiteral("FUSE is not usable here (/dev/fuse: %1)").arg(systemError()));
-        ::close(fuse);
-        // mkfs.vfat lives with the system's tools, which a user's PATH may leave out.
-        auto find = [](const QString &name) {
-            const QString found = QStandardPaths::findExecutable(name);
-            return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                                   : found;
-        };
+        if (const QString why = fuseUnusable(); !why.isEmpty())
+            return fail(why);
+        const auto find = findTool;
         const QString fusefat = find(QStringLiteral("fusefat"));
         const QString mkfs = find(QStringLiteral("mkfs.vfat"));
         m_fusermount = find(QStringLiteral("fusermount3"));
@@ -116,17 +148,8 @@ public:
 private:
     static constexpr unsigned long FuseMagic = 0x65735546UL;
 
-    bool fail(const QString &why)
-    {
-        m_whyNot = why;
-        return false;
-    }
-
-    QString m_image;
-    QString m_path;
     int m_kibibytes;
     QString m_fusermount;
-    QString m_whyNot;
     std::unique_ptr<QProcess> m_fuse;
 };
 
@@ -135,32 +158,20 @@ private:
 // and photo.jpg for one file, and keeps a folder's contents when the folder is renamed, so a job
 // that moves a finished folder into place can be tried on it. Mounting takes root and a free
 // loop device.
-class ExFatStick
+class ExFatStick : public ImageDisk
 {
 public:
-    // The image and the mount point go into `folder`.
     ExFatStick(const QString &folder, int mebibytes)
-        : m_image(folder + QStringLiteral("/exfat.img")), m_path(folder + QStringLiteral("/stick")), m_mebibytes(mebibytes)
+        : ImageDisk(folder, QStringLiteral("exfat.img")), m_mebibytes(mebibytes)
     {
     }
     ~ExFatStick() { unmount(); }
-    ExFatStick(const ExFatStick &) = delete;
-    ExFatStick &operator=(const ExFatStick &) = delete;
-
-    const QString &path() const { return m_path; }
-    const QString &whyNot() const { return m_whyNot; }
 
     bool mount()
     {
-        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (fuse < 0)
-            return fail(QStringLiteral("FUSE is not usable here (/dev/fuse: %1)").arg(systemError()));
-        ::close(fuse);
-        auto find = [](const QString &name) {
-            const QString found = QStandardPaths::findExecutable(name);
-            return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                                   : found;
-        };
+        if (const QString why = fuseUnusable(); !why.isEmpty())
+            return fail(why);
+        const auto find = findTool;
         const QString mkfs = find(QStringLiteral("mkfs.exfat"));
         const QString mountFuse = find(QStringLiteral("mount.exfat-fuse"));
         m_losetup = find(QStringLiteral("losetup"));
@@ -212,19 +223,10 @@ private:
         return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
-    bool fail(const QString &why)
-    {
-        m_whyNot = why;
-        return false;
-    }
-
-    QString m_image;
-    QString m_path;
     int m_mebibytes;
     QString m_losetup;
     QString m_fusermount;
     QString m_device;
-    QString m_whyNot;
     bool m_mounted = false;
 };
 
