@@ -148,6 +148,20 @@ bool QLSFileIsImageBrowsersCannotShow(const QString &path)
         && !typeConformsToTypes(fileType, QLSBrowserImageTypes());
 }
 
+QString QLSPortableFileName(const QString &name)
+{
+    static const QString refused = QStringLiteral(":*?\"<>|\\");
+    QString portable = name;
+    for (QChar &character : portable) {
+        if (character.unicode() < 0x20 || refused.contains(character))
+            character = QLatin1Char('_');
+    }
+    for (qsizetype i = portable.size() - 1;
+         i >= 0 && (portable.at(i) == QLatin1Char('.') || portable.at(i) == QLatin1Char(' ')); --i)
+        portable[i] = QLatin1Char('_');
+    return portable;
+}
+
 QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)
 {
     auto key = [caseSensitivity](const QString &name) {
