@@ -22,6 +22,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -203,6 +204,49 @@ TEST_F(BackgroundImportTest, TheWindowAnswersWhileTheFilesAreReadAndTheImportIsO
     press(Qt::ControlModifier | Qt::Key_Z);
     EXPECT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dunes"));
+}
+
+// Typing on in a list row while an import lands: the rows elsewhere change, the row being edited
+// keeps its field, focus, cursor and text, and Backspace stays a key of the field.
+TEST_F(BackgroundImportTest, TypingInAListRowGoesOnWhileTheImportLands)
+{
+    ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+    holdFileWork();
+    press(Qt::ControlModifier | Qt::Key_2);
+    ASSERT_TRUE(waitForSwitchToEnd());
+    VTListViewTableView *table = document->listView()->tableView();
+    QLineEdit *title = table->viewForRow(0)->titleField();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      title->mapTo(window, title->rect().center()));
+    ASSERT_EQ(QApplication::focusWidget(), title);
+    ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
+    title->clear();
+    for (const char key : {'D', 'u', 'n'})
+        QTest::keyClick(window->windowHandle(), key);
+
+    ASSERT_NO_FATAL_FAILURE(importTripThroughTheDialog());
+    ASSERT_EQ(QApplication::focusWidget(), title) << "the window gives the field its focus back";
+    gate->open();
+    ASSERT_TRUE(waitForImports(*document));
+    ASSERT_EQ(contents->itemCount(), 3 + TripSize);
+
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    ASSERT_TRUE(table->viewForRow(0));
+    EXPECT_EQ(table->viewForRow(0)->titleField(), title) << "the row kept its view";
+    EXPECT_EQ(title->text(), QStringLiteral("Dun"));
+    EXPECT_EQ(title->cursorPosition(), 3);
+    EXPECT_TRUE(table->isRowVisible(0)) << "the list did not scroll the row being edited away";
+    EXPECT_EQ(contents->selectedContentItems().size(), TripSize) << "the new photos are chosen, as after any import";
+    EXPECT_EQ(fileNames().at(1), QStringLiteral("trip-000.jpg"));
+
+    for (const char key : {'e', 's'})
+        QTest::keyClick(window->windowHandle(), key);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(title->text(), QStringLiteral("Dune"));
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    EXPECT_EQ(contents->itemCount(), 3 + TripSize) << "Backspace deleted no photo";
+    press(Qt::Key_Return);
+    EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dune"));
 }
 
 TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
