@@ -142,7 +142,8 @@ TEST_F(MetadataPopoverTest, WhatClosesItKeepsWhatWasTyped)
         std::function<void()> close;
         qsizetype photoCount;
     } cases[] = {
-        {"a click on another photo", [this] { click(cellCentre(0)); }, 3},
+        {"a click beside the photos", [this] { click(inWindow(grid, QPoint(grid->width() - 20, grid->height() - 20))); },
+         3},
         {"the list panel shown by its keys",
          [this] {
              press(Qt::Key_2, Qt::ControlModifier);
