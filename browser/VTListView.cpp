@@ -205,9 +205,14 @@ void VTListView::keyPressEvent(QKeyEvent *event)
     VTItemView::keyPressEvent(event);
 }
 
-void VTListView::focusChanged(QWidget *, QWidget *now)
+void VTListView::focusChanged(QWidget *old, QWidget *now)
 {
     if (!now || !m_table->isEnabled() || !m_table->isAncestorOf(now))
+        return;
+    // The keys coming back to the window (after a dialog, another program, a menu) return to the
+    // field that had them: the user chose no row, and what was chosen meanwhile (the photos of an
+    // import) stays chosen.
+    if (!old || old->window() != now->window())
         return;
     const qsizetype row = m_table->rowOfWidget(now);
     if (row < 0)

@@ -31,9 +31,17 @@ QList<QWidget *> fieldsOf(const VTItemMetadataView *view)
     return {view->titleField(), view->descriptionField(), view->linkField()};
 }
 
+// The widget with the focus in `widget`'s window, or the one that gets it back when the window is
+// active again: an import may land while a dialog or another program has the keys, and the field
+// the user was typing in must be found all the same.
+QWidget *focusInWindowOf(const QWidget *widget)
+{
+    return widget->window()->focusWidget();
+}
+
 bool holdsFocus(const QWidget *view)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = focusInWindowOf(view);
     return focus && view->isAncestorOf(focus);
 }
 
@@ -139,7 +147,7 @@ void VTListViewTableView::rowsChanged()
 
 qsizetype VTListViewTableView::editingRow() const
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusInWindowOf(this);
     return focus && focus != this ? rowOfWidget(focus) : -1;
 }
 
@@ -305,7 +313,7 @@ qsizetype VTListViewTableView::entryRow() const
 
 int VTListViewTableView::focusedField(const VTItemMetadataView *view)
 {
-    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *focus = focusInWindowOf(view);
     const QList<QWidget *> fields = fieldsOf(view);
     for (qsizetype i = 0; focus && i < fields.size(); ++i) {
         if (fields.at(i) == focus || fields.at(i)->isAncestorOf(focus))

@@ -61,7 +61,8 @@ public:
     void placeLiftedView(qsizetype row);
     void rowsChanged();
 
-    // The row whose field has the focus, -1 when the focus is in none.
+    // The row whose field has the focus in the window (or gets it back when the window is active
+    // again), -1 when the focus is in none.
     qsizetype editingRow() const;
     // The fields of a row are numbered in Tab order: 0 the title, 1 the description, 2 the link.
     // The field of `view` holding the focus, -1 when none does.

@@ -62,7 +62,8 @@ void VTMetadataPopover::close()
     m_closed = true;
     qApp->removeEventFilter(this);
     m_view->commitEditing();
-    const bool hadFocus = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
+    QWidget *focus = window()->focusWidget();
+    const bool hadFocus = focus && isAncestorOf(focus);
     // Hidden with the focus, it would pass it on to whichever widget follows it in the window.
     if (hadFocus && m_focusReturn && m_focusReturn->isVisible())
         m_focusReturn->setFocus(Qt::OtherFocusReason);
