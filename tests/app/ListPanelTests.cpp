@@ -338,17 +338,8 @@ protected:
         return rows;
     }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
-        VTTest::spinEventLoopOnce();
-    }
-    void type(const QString &text)
-    {
-        for (const QChar character : text)
-            QTest::keyClick(window->windowHandle(), character.toLatin1());
-        VTTest::spinEventLoopOnce();
-    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressKey(window, key, modifiers); }
+    void type(const QString &text) { typeText(window, text); }
     // A point of `widget` that shows in the window (a row scrolled half away shows part of it).
     static QPoint visiblePoint(QWidget *widget) { return widget->visibleRegion().boundingRect().center(); }
     void click(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

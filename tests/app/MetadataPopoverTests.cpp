@@ -70,17 +70,8 @@ protected:
         VTTest::spinEventLoopOnce();
     }
     void click(QWidget *widget) { click(inWindow(widget, widget->rect().center())); }
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
-        VTTest::spinEventLoopOnce();
-    }
-    void type(const QString &text)
-    {
-        for (const QChar character : text)
-            QTest::keyClick(window->windowHandle(), character.toLatin1());
-        VTTest::spinEventLoopOnce();
-    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressKey(window, key, modifiers); }
+    void type(const QString &text) { typeText(window, text); }
     // Photo `index` chosen by a click on its cell, then its strip's "i" button clicked.
     VTMetadataPopover *openPopover(qsizetype index)
     {
