@@ -22,7 +22,6 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
