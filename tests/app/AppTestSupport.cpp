@@ -142,6 +142,19 @@ VTDocumentWindow *startApplication(const QStringList &paths)
     return window;
 }
 
+void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+    VTTest::spinEventLoopOnce();
+}
+
+void typeText(QWidget *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window->windowHandle(), character.toLatin1());
+    VTTest::spinEventLoopOnce();
+}
+
 void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers)
 {
     // One event a notch, as a wheel reports them; a scroll bar takes at most a page from one.

@@ -65,6 +65,11 @@ VTDocumentWindow *startApplication(const QStringList &paths = {});
 // only).
 void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A key, or text key by key, through `window`'s QWindow, so that Qt picks the receiver and the
+// shortcuts as for a user; the event loop turns once afterwards.
+void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeText(QWidget *window, const QString &text);
+
 // Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
 // a button whose text is `text` when given), once it appears.
 void answerNextMessageBox(int standardButton, const QString &text = QString());

@@ -159,9 +159,17 @@ protected:
     // Import Images… by its keys, the Trip folder chosen in the dialog.
     void importTripThroughTheDialog()
     {
+        chooseTripInTheImportDialog();
+        ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+    }
+    void chooseTripInTheImportDialog()
+    {
         answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, folder.path(), {"Trip"}); });
         press(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_I);
-        // The dialog gone, the window is the active one again (a window manager's part).
+    }
+    // The dialog gone, the window is the active one again (a window manager's part).
+    void activateWindowAgain()
+    {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
@@ -289,10 +297,71 @@ TEST_F(BackgroundImportTest, TheWindowAnswersWhileTheFilesAreReadAndTheImportIsO
     EXPECT_EQ(contents->selectedContentItems().size(), TripSize) << "the new photos are selected";
     EXPECT_TRUE(VTTest::waitUntil([&] { return !progress->isVisible(); })) << "the progress goes with the import";
 
-    // One Undo takes the whole import back; the title typed meanwhile is a step of its own.
+    // From the rows, one Undo takes the whole import back; the title typed meanwhile is a step of
+    // its own. (In the title, Ctrl+Z would undo the field's own typing first.)
+    QLabel *thumbnail = document->listView()->tableView()->viewForRow(0)->imageView();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      thumbnail->mapTo(window, thumbnail->rect().center()));
+    ASSERT_EQ(QApplication::focusWidget(), document->listView()->tableView());
     press(Qt::ControlModifier | Qt::Key_Z);
     EXPECT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dunes"));
+}
+
+// Typing on in a list row while an import lands, with the keys in the window or still away after
+// the dialog: the rows elsewhere change, the row being edited keeps its field, focus, cursor and
+// text, and Backspace stays a key of the field.
+TEST_F(BackgroundImportTest, TypingInAListRowGoesOnWhileTheImportLands)
+{
+    for (const bool windowActiveWhenItLands : {true, false}) {
+        SCOPED_TRACE(windowActiveWhenItLands ? "the window has the keys" : "the keys come back after it landed");
+        gate.reset();
+        contents->selectAllItems();
+        contents->removeSelectedItems();
+        ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+        holdFileWork();
+        press(Qt::ControlModifier | Qt::Key_2);
+        ASSERT_TRUE(waitForSwitchToEnd());
+        VTListViewTableView *table = document->listView()->tableView();
+        ASSERT_TRUE(table->viewForRow(0));
+        QLineEdit *title = table->viewForRow(0)->titleField();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          title->mapTo(window, title->rect().center()));
+        ASSERT_EQ(QApplication::focusWidget(), title);
+        ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
+        title->clear();
+        for (const char key : {'D', 'u', 'n'})
+            QTest::keyClick(window->windowHandle(), key);
+
+        chooseTripInTheImportDialog();
+        if (windowActiveWhenItLands) {
+            ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+            ASSERT_EQ(QApplication::focusWidget(), title) << "the window gives the field its focus back";
+        }
+        gate->open();
+        ASSERT_TRUE(waitForImports(*document));
+        ASSERT_EQ(contents->itemCount(), 3 + TripSize);
+        if (!windowActiveWhenItLands)
+            ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+
+        EXPECT_EQ(QApplication::focusWidget(), title);
+        ASSERT_TRUE(table->viewForRow(0));
+        EXPECT_EQ(table->viewForRow(0)->titleField(), title) << "the row kept its view";
+        EXPECT_EQ(title->text(), QStringLiteral("Dun"));
+        EXPECT_EQ(title->cursorPosition(), 3);
+        EXPECT_TRUE(table->isRowVisible(0)) << "the list did not scroll the row being edited away";
+        EXPECT_EQ(contents->selectedContentItems().size(), TripSize) << "the new photos are chosen, as after any import";
+        EXPECT_EQ(fileNames().at(1), QStringLiteral("trip-000.jpg"));
+
+        for (const char key : {'e', 's'})
+            QTest::keyClick(window->windowHandle(), key);
+        press(Qt::Key_Backspace);
+        EXPECT_EQ(title->text(), QStringLiteral("Dune"));
+        EXPECT_EQ(QApplication::focusWidget(), title);
+        EXPECT_EQ(contents->itemCount(), 3 + TripSize) << "Backspace deleted no photo";
+        press(Qt::Key_Return);
+        EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dune"));
+    }
 }
 
 TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
