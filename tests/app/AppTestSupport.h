@@ -59,10 +59,10 @@ QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths);
 // document). Answers the first document's window, shown at a fixed size and active.
 VTDocumentWindow *startApplication(const QStringList &paths = {});
 
-// Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`:
-// the widget under the point has each notch, then each parent in turn until one takes it, as with
-// a wheel the window system reports (a wheel event an application sends goes to its receiver
-// only).
+// Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`,
+// through the window as the window system reports a wheel: the widget under the point has each
+// notch, then each parent in turn until one takes it, and a widget that takes the focus from the
+// wheel gets it.
 void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // A key, or text key by key, through `window`'s QWindow, so that Qt picks the receiver and the
