@@ -8,6 +8,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewItem.h"
 #include "browser/VTItemViewContents.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -27,7 +28,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineView>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -341,8 +345,15 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
         QString informative;
         QString detail;
     };
+    // A real gallery with a 64 KB data object appended, referenced 4,096 times: 70 KB on disk,
+    // 256 MB once parsed (the parser copies a shared value at every reference).
+    QFile unfolding(VTTest::fixturePath(QStringLiteral("../fuzz/corpus/document/shared-data-unfolds-to-256-mb.vistrel")));
+    ASSERT_TRUE(unfolding.open(QIODevice::ReadOnly));
     const QList<Case> cases{
         {write("Empty.vistrel", {}), notAGallery.arg("Empty.vistrel"), "Not a keyed archive: not a binary property list."},
+        {write("Unfolding.vistrel", unfolding.readAll()), notAGallery.arg("Unfolding.vistrel"),
+         "The archive is too large to read: its strings and data come to more than 128 MB, shared ones counted at "
+         "each use."},
         {write("Photo.vistrel", photo.readAll()), notAGallery.arg("Photo.vistrel"),
          "Not a keyed archive: not a binary property list."},
         {write("Cut.vistrel", galleryBytes.left(galleryBytes.size() / 2)), notAGallery.arg("Cut.vistrel"),
@@ -372,6 +383,43 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
         }
         EXPECT_EQ(VTDocumentController::shared().documents().size(), 1) << "nothing opened";
     }
+}
+
+// A gallery file may hold any integer as a rotation (another program wrote it, or it is damaged):
+// it opens at once, every rotation within one turn, and the window answers.
+TEST_F(AppDocumentTest, AGalleryWithRotationsOfAnySizeOpensAndTheWindowAnswers)
+{
+    const qint64 rotations[][2] = {{qint64(1) << 60, -(qint64(1) << 60)},
+                                   {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}};
+    const qint64 opened[][2] = {{136, 224}, {7, 352}};
+    const QString path = folder.filePath(QStringLiteral("Turned.vistrel"));
+    {
+        std::unique_ptr<VTAppDocument> made = VTAppDocument::createUntitled(nullptr);
+        ASSERT_TRUE(made);
+        VTImageCollection::Images images;
+        for (int i = 0; i < 2; ++i) {
+            images.append(VTImage::createWithFilePath(photos.photo(i), QStringLiteral("Turned %1").arg(i)));
+            images.last()->setThumbRotation(rotations[i][0]);
+            images.last()->setLargeRotation(rotations[i][1]);
+        }
+        made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, 2));
+        ASSERT_TRUE(made->saveToURL(QUrl::fromLocalFile(path), nullptr));
+    }
+    VTDocumentWindow *window = startApplication({path});
+    ASSERT_TRUE(window);
+    VTAppDocument *document = VTDocumentController::shared().documents().first();
+    ASSERT_EQ(document->fileURL(), QUrl::fromLocalFile(path));
+    const std::shared_ptr<VTImageCollection> images = document->documentData()->imageCollection();
+    ASSERT_EQ(images->imageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(images->imageAtIndex(i)->thumbRotation(), opened[i][0]) << i;
+        EXPECT_EQ(images->imageAtIndex(i)->largeRotation(), opened[i][1]) << i;
+        EXPECT_EQ(document->itemViewContents()->itemAtIndex(i)->thumbRotation(), opened[i][0]) << i;
+        EXPECT_EQ(document->itemViewContents()->itemAtIndex(i)->largeRotation(), opened[i][1]) << i;
+    }
+    document->showDocumentPanel(VTDocumentPanelThumbnails);
+    QTest::keySequence(window->windowHandle(), QKeySequence::SelectAll);
+    EXPECT_EQ(document->itemViewContents()->selectedContentItems(), (QList<qsizetype>{0, 1}));
 }
 
 TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)
