@@ -353,8 +353,8 @@ TEST_F(EditMenuTest, PastedRotationsOfAnySizeComeDownToOneTurnAtOnce)
 TEST_F(EditMenuTest, TextsWithANulInsideSurvivePasteCopyAndSave)
 {
     const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
-    const QString title = QString::fromUtf16(u"Beach\0 at noon", 14);
-    const QString description = QString::fromUtf16(u"Caf\u00e9\0 by the sea", 18);
+    const QString title = QStringLiteral("Beach") + QChar(0) + QStringLiteral(" at noon");
+    const QString description = QStringLiteral("Caf\u00e9") + QChar(0) + QStringLiteral(" by the sea");
     grid->setFocus();
     contents->setSelectedContentItems({2});
     contents->setLastSelectedItemIndex(2);

@@ -605,8 +605,10 @@ TEST_F(KeyedArchiverTest, FileSizeAndObjectCountLimits)
 // ASCII string only up to the NUL, and must not get the chance.
 TEST_F(KeyedArchiverTest, TextWithANulInsideIsKeptWholeInTheBytesOtherWritersWrite)
 {
-    const QString texts[] = {QString::fromUtf16(u"abc\0def", 7), QString::fromUtf16(u"caf\u00e9\0x", 6),
-                             QString(QChar(0)), QString::fromUtf16(u"a longer line of text that ends\0", 32)};
+    const QChar nul(0);
+    const QString texts[] = {QStringLiteral("abc") + nul + QStringLiteral("def"),
+                             QStringLiteral("caf\u00e9") + nul + QStringLiteral("x"), QString(nul),
+                             QStringLiteral("a longer line of text that ends") + nul};
     QStringList singles;
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toUtf8().toHex().toStdString());
