@@ -8,8 +8,8 @@
 
 namespace {
 
-// A whole number of degrees in 0-359. Another program may write a real: one with no integer value
-// (NaN, an infinity, beyond 64 bits) reads as no rotation.
+// Another program may write a real: one with no integer value (NaN, an infinity, beyond 64 bits)
+// reads as no rotation.
 qint64 rotationOf(const QVariant &value)
 {
     if (!VTValue::isNumber(value))
@@ -17,12 +17,26 @@ qint64 rotationOf(const QVariant &value)
     const VTValue::Kind kind = VTValue::kindOf(value);
     if (kind == VTValue::Kind::Float || kind == VTValue::Kind::Double) {
         const double degrees = value.toDouble();
-        return std::isfinite(degrees) && std::abs(degrees) < 9.2e18 ? VTNormalizedRotation(qint64(degrees)) : 0;
+        return std::isfinite(degrees) && std::abs(degrees) < 9.2e18 ? qint64(degrees) : 0;
     }
-    return VTNormalizedRotation(value.toLongLong());
+    return value.toLongLong();
 }
 
 } // namespace
+
+VTFraming VTFraming::drawable() const
+{
+    VTFraming framing = *this;
+    if (!std::isfinite(zoom) || zoom < 0)
+        framing.zoom = 0;
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        framing.offset = QPointF();
+    if (!std::isfinite(crop.width()) || !std::isfinite(crop.height()) || !crop.isValid())
+        framing.crop = QSizeF(0, 0);
+    const qint64 turned = VTNormalizedRotation(rotation);
+    framing.rotation = turned % 90 == 0 ? turned : 0;
+    return framing;
+}
 
 VTFraming VTFraming::fromImageInfo(const QVariantMap &info, bool thumb)
 {
@@ -36,5 +50,5 @@ VTFraming VTFraming::fromImageInfo(const QVariantMap &info, bool thumb)
     framing.offset = VTValue::kindOf(offset) == VTValue::Kind::Point ? offset.toPointF() : QPointF();
     framing.rotation = rotationOf(rotation);
     framing.crop = VTValue::kindOf(crop) == VTValue::Kind::Size ? crop.toSizeF() : QSizeF(0, 0);
-    return framing;
+    return framing.drawable();
 }

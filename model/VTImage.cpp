@@ -3,7 +3,6 @@
 #include "model/VTDocument.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTFileWork.h"
-#include "model/VTGeometryFunctions.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmarkCoding.h"
 #include "model/VTTildePaths.h"
@@ -112,12 +111,6 @@ QSizeF decodedCrop(VTKeyedUnarchiver &coder, const QString &key)
 {
     const QSizeF size = coder.decodeSize(key);
     return size.isValid() ? size : QSizeF(0, 0);
-}
-
-// Stored as any integer; the views and the cell layout work in 0-359.
-qint64 decodedRotation(VTKeyedUnarchiver &coder, const QString &key)
-{
-    return VTNormalizedRotation(coder.decodeInteger(key));
 }
 
 QString decodedLink(VTKeyedUnarchiver &coder)
@@ -232,14 +225,15 @@ std::shared_ptr<VTImage> VTImage::createWithCoder(VTKeyedUnarchiver &coder)
     const QString title = coder.decodeObjectOfClasses(TitleKey, StringClass).toString();
     const QString description = coder.decodeObjectOfClasses(DescriptionKey, StringClass).toString();
     const Framing thumb{coder.decodeFloat(ThumbZoomKey), coder.decodePoint(ThumbOffsetKey),
-                        decodedRotation(coder, ThumbRotationKey), decodedCrop(coder, ThumbCropKey)};
+                        coder.decodeInteger(ThumbRotationKey), decodedCrop(coder, ThumbCropKey)};
     const QVariant largeOffset = coder.decodeObjectOfClasses(LargeOffsetKey, {QStringLiteral("NSValue")});
     const Framing large{coder.decodeFloat(LargeZoomKey),
                         largeOffset.metaType() == QMetaType::fromType<QPointF>() ? largeOffset.toPointF() : QPointF(),
-                        decodedRotation(coder, LargeRotationKey), decodedCrop(coder, LargeCropKey)};
+                        coder.decodeInteger(LargeRotationKey), decodedCrop(coder, LargeCropKey)};
     if (coder.hasFailed())
         return nullptr;
-    return create(std::move(bookmark), filePath, title, description, link, thumb, large);
+    // A damaged file or another program may have stored anything a number can hold.
+    return create(std::move(bookmark), filePath, title, description, link, thumb.drawable(), large.drawable());
 }
 
 // Document

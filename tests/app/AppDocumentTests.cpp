@@ -385,23 +385,32 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
     }
 }
 
-// A gallery file may hold any integer as a rotation (another program wrote it, or it is damaged):
-// it opens at once, every rotation within one turn, and the window answers.
-TEST_F(AppDocumentTest, AGalleryWithRotationsOfAnySizeOpensAndTheWindowAnswers)
+// A gallery file may hold any number in a framing (another program wrote it, or it is damaged):
+// it opens at once with framings the views can draw, and the window answers. Whole quarter turns
+// of any size come into one turn; other rotations, and zooms, offsets and crops that are no finite
+// numbers, read as unset.
+TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowAnswers)
 {
-    const qint64 rotations[][2] = {{qint64(1) << 60, -(qint64(1) << 60)},
-                                   {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}};
-    const qint64 opened[][2] = {{136, 224}, {7, 352}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        VTFraming stored;
+        VTFraming opened;
+    };
+    const Case cases[] = {
+        {{nan, QPointF(3, 4), qint64(1) << 60, QSizeF(10, 20)}, {1.0, QPointF(3, 4), 0, QSizeF(10, 20)}},
+        {{infinity, QPointF(infinity, 4), -(qint64(1) << 60) - 44, QSizeF(nan, 20)}, {1.0, QPointF(), 180, QSizeF(0, 0)}},
+        {{-2, QPointF(), std::numeric_limits<qint64>::max() - 97, QSizeF(infinity, 1)}, {1.0, QPointF(), 270, QSizeF(0, 0)}},
+        {{2, QPointF(nan, 0), std::numeric_limits<qint64>::min(), QSizeF(-5, 5)}, {2.0, QPointF(), 0, QSizeF(0, 0)}},
+    };
     const QString path = folder.filePath(QStringLiteral("Turned.vistrel"));
     {
         std::unique_ptr<VTAppDocument> made = VTAppDocument::createUntitled(nullptr);
         ASSERT_TRUE(made);
         VTImageCollection::Images images;
-        for (int i = 0; i < 2; ++i) {
-            images.append(VTImage::createWithFilePath(photos.photo(i), QStringLiteral("Turned %1").arg(i)));
-            images.last()->setThumbRotation(rotations[i][0]);
-            images.last()->setLargeRotation(rotations[i][1]);
-        }
+        for (int i = 0; i < 2; ++i)
+            images.append(VTImage::createWithFilePath(photos.photo(i), QStringLiteral("Framed %1").arg(i), QString(),
+                                                      QString(), cases[2 * i].stored, cases[2 * i + 1].stored));
         made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, 2));
         ASSERT_TRUE(made->saveToURL(QUrl::fromLocalFile(path), nullptr));
     }
@@ -411,11 +420,17 @@ TEST_F(AppDocumentTest, AGalleryWithRotationsOfAnySizeOpensAndTheWindowAnswers)
     ASSERT_EQ(document->fileURL(), QUrl::fromLocalFile(path));
     const std::shared_ptr<VTImageCollection> images = document->documentData()->imageCollection();
     ASSERT_EQ(images->imageCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(images->imageAtIndex(i)->thumbRotation(), opened[i][0]) << i;
-        EXPECT_EQ(images->imageAtIndex(i)->largeRotation(), opened[i][1]) << i;
-        EXPECT_EQ(document->itemViewContents()->itemAtIndex(i)->thumbRotation(), opened[i][0]) << i;
-        EXPECT_EQ(document->itemViewContents()->itemAtIndex(i)->largeRotation(), opened[i][1]) << i;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const VTImage &image = *images->imageAtIndex(k / 2);
+        const VTFraming &opened = cases[k].opened;
+        const bool thumb = k % 2 == 0;
+        EXPECT_EQ(thumb ? image.thumbZoom() : image.largeZoom(), opened.zoom);
+        EXPECT_EQ(thumb ? image.thumbOffset() : image.largeOffset(), opened.offset);
+        EXPECT_EQ(thumb ? image.thumbRotation() : image.largeRotation(), opened.rotation);
+        EXPECT_EQ(thumb ? image.thumbCrop() : image.largeCrop(), opened.crop);
+        const VTGridViewItem &item = *document->itemViewContents()->itemAtIndex(k / 2);
+        EXPECT_EQ(thumb ? item.thumbRotation() : item.largeRotation(), opened.rotation);
     }
     document->showDocumentPanel(VTDocumentPanelThumbnails);
     QTest::keySequence(window->windowHandle(), QKeySequence::SelectAll);

@@ -301,7 +301,8 @@ TEST_F(EditMenuTest, APastedPhotoHasItsFilesSizeWhateverTheClipboardClaims)
 }
 
 // Another program's item properties may claim any rotation: a turn of 2^60 degrees, a real,
-// NaN, an infinity. Paste comes back at once, every rotation within one turn.
+// NaN, an infinity. Paste comes back at once; whole quarter turns of any size come into one turn,
+// anything else is no rotation.
 TEST_F(EditMenuTest, PastedRotationsOfAnySizeComeDownToOneTurnAtOnce)
 {
     const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
@@ -317,13 +318,15 @@ TEST_F(EditMenuTest, PastedRotationsOfAnySizeComeDownToOneTurnAtOnce)
         qint64 expected;
     };
     const Case cases[] = {
-        {"2^60", qint64(1) << 60, 136},
-        {"-2^60", -(qint64(1) << 60), 224},
-        {"the smallest integer", std::numeric_limits<qint64>::min(), 352},
+        {"2^60 and a half turn more", (qint64(1) << 60) + 44, 180},
+        {"as much the other way", -(qint64(1) << 60) - 44, 180},
+        {"the smallest integer and a quarter turn", std::numeric_limits<qint64>::min() + 98, 90},
+        {"2^60, no whole number of quarter turns", qint64(1) << 60, 0},
         {"a real", 450.0, 90},
+        {"a real between quarter turns", 45.5, 0},
         {"a real beyond the integers", 1e300, 0},
         {"NaN", std::numeric_limits<double>::quiet_NaN(), 0},
-        {"infinity", -std::numeric_limits<double>::infinity(), 0},
+        {"an infinity", -std::numeric_limits<double>::infinity(), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

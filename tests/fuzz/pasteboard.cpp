@@ -2,7 +2,7 @@
 // offered as the item indexes and as the item properties; a paste reads them as the grid does
 // (each item's archived entries, its bookmark resolved, its size taken or measured), and what it
 // reads becomes grid items and gallery images. Whatever the input, the items made have framings a
-// view can draw: rotations within 0-359.
+// view can draw: rotations of whole quarter turns within 0-359.
 
 #include "FuzzSupport.h"
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     contents.insertItems(insertion.bookmarks, insertion.properties, 0, false, false, false);
     const std::shared_ptr<VTImageCollection> collection = VTImageCollection::create();
     collection->insertFileAliases(insertion.bookmarks, 0, insertion.properties, false);
-    const auto drawable = [](qint64 rotation) { return rotation >= 0 && rotation < 360; };
+    const auto drawable = [](qint64 rotation) { return rotation >= 0 && rotation < 360 && rotation % 90 == 0; };
     for (qsizetype i = 0; i < contents.itemCount(); ++i) {
         const VTGridViewItem *item = contents.itemAtIndex(i);
         const std::shared_ptr<VTImage> image = collection->imageAtIndex(i);
