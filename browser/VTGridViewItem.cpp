@@ -1,20 +1,12 @@
 #include "browser/VTGridViewItem.h"
 
 #include "model/VTFileUtilities.h"
+#include "model/VTGeometryFunctions.h"
 
 #include <QImageReader>
 #include <QMetaMethod>
 
 namespace {
-
-qint64 wrappedRotation(qint64 rotation)
-{
-    while (rotation < 0)
-        rotation += 360;
-    while (rotation >= 360)
-        rotation -= 360;
-    return rotation;
-}
 
 const QSizeF SubstituteSourceSize(100, 100);
 
@@ -204,7 +196,7 @@ void VTGridViewItem::setThumbOffset(QPointF offset)
 
 void VTGridViewItem::setThumbRotation(qint64 rotation)
 {
-    storeFraming(m_thumb.rotation, wrappedRotation(rotation), &VTGridViewItem::thumbRotationChanged, false);
+    storeFraming(m_thumb.rotation, VTNormalizedRotation(rotation), &VTGridViewItem::thumbRotationChanged, false);
 }
 
 void VTGridViewItem::setThumbCrop(QSizeF crop)
@@ -224,7 +216,7 @@ void VTGridViewItem::setLargeOffset(QPointF offset)
 
 void VTGridViewItem::setLargeRotation(qint64 rotation)
 {
-    storeFraming(m_large.rotation, wrappedRotation(rotation), &VTGridViewItem::largeRotationChanged, false);
+    storeFraming(m_large.rotation, VTNormalizedRotation(rotation), &VTGridViewItem::largeRotationChanged, false);
 }
 
 void VTGridViewItem::setLargeCrop(QSizeF crop)

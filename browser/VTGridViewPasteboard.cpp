@@ -4,6 +4,7 @@
 
 #include "browser/VTFileDropURLs.h"
 #include "browser/VTItemViewDocument.h"
+#include "model/VTBookmarkData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTFileWork.h"
 #include "model/VTImageInfoKeys.h"
@@ -12,21 +13,24 @@
 #include "platform/VTPlist.h"
 #include "platform/VTPropertyList.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <QVariantList>
 
 namespace {
 
 
-// A payload is at most as large as a document the reader would open, and as flat as the formats
-// are: an array of dictionaries of plain values.
+// A payload is at most as large as a document the reader would open, unfolds no further, and is as
+// flat as the formats are: an array of dictionaries of plain values.
 std::optional<QVariantList> readBinaryArray(const QByteArray &data)
 {
-    if (data.isEmpty() || data.size() > VTKeyedUnarchiver::Limits().maxFileSize || !data.startsWith("bplist00"))
+    const VTKeyedUnarchiver::Limits documentLimits;
+    if (data.isEmpty() || data.size() > documentLimits.maxFileSize || !data.startsWith("bplist00"))
         return std::nullopt;
     VTPlist::BinaryLimits limits;
     limits.maxDepth = 8;
-    limits.maxNodes = VTKeyedUnarchiver::Limits().maxObjects * 4;
+    limits.maxNodes = documentLimits.maxParsedNodes;
+    limits.maxTextAndDataBytes = documentLimits.maxTextAndDataBytes;
     VTPlistPtr root = VTPlist::fromBinaryChecked(data, limits);
     if (!root)
         return std::nullopt;
@@ -53,8 +57,6 @@ void writeCommon(QMimeData *data, const VTGridViewPasteboard::WrittenItems &item
         data->setUrls(items.urls);
 }
 
-// A copied photo's size as the copy measured it; anything else (another program's data under our
-// format) is measured again from the file.
 bool isPlausiblePixelSize(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QSizeF)
@@ -62,6 +64,54 @@ bool isPlausiblePixelSize(const QVariant &value)
     constexpr double largest = 1 << 20;
     const QSizeF size = value.toSizeF();
     return size.width() >= 1 && size.height() >= 1 && size.width() <= largest && size.height() <= largest;
+}
+
+// The item properties this process last put on the clipboard and on a drag. Only in those are the
+// photos' sizes the ones this process measured: any program may write our format, with any size.
+// GUI thread only, as are the clipboard and drags.
+struct OwnPayloads {
+    QByteArray copied;
+    QByteArray dragged;
+
+    bool contains(const QByteArray &payload) const
+    {
+        return !payload.isEmpty() && (payload == copied || payload == dragged);
+    }
+};
+
+OwnPayloads &ownPayloads()
+{
+    static OwnPayloads payloads;
+    return payloads;
+}
+
+// Whether the file the bookmark found is the very file its data was made for, untouched since (same
+// file, size and modification time). A size measured for the file then still holds.
+bool fileUnchangedSinceBookmarked(const VTSecurityBookmark &bookmark)
+{
+    const std::optional<VTBookmarkData::Record> record = VTBookmarkData::read(bookmark.bookmarkData());
+    const QUrl found = bookmark.cachedURL();
+    if (!record || !found.isLocalFile())
+        return false;
+    const std::optional<VTBookmarkData::FileIdentity> now =
+        VTBookmarkData::identityOf(QFile::encodeName(found.toLocalFile()));
+    return now && now->sameFile(record->identity) && now->sameContentStamp(record->identity);
+}
+
+// The pixel size a pasted photo starts with: the one its copy carried when this process made the
+// copy and the file has not changed since, else the file's own, read here among the other items'
+// work rather than on the GUI thread later.
+void giveKnownPixelSize(VTSecurityBookmark &bookmark, const QVariant &carried, bool carriedByUs)
+{
+    if (carriedByUs && isPlausiblePixelSize(carried) && fileUnchangedSinceBookmarked(bookmark)) {
+        bookmark.setKnownPixelSize(carried.toSizeF());
+        return;
+    }
+    if (const QUrl found = bookmark.cachedURL(); found.isLocalFile()) {
+        const QSizeF measured = QLSPixelSizeOfImageAtURL(found);
+        if (!measured.isEmpty())
+            bookmark.setKnownPixelSize(measured);
+    }
 }
 
 } // namespace
@@ -145,6 +195,7 @@ QMimeData *mimeDataForItems(const WrittenItems &items)
 {
     auto *data = new QMimeData;
     writeCommon(data, items);
+    ownPayloads().copied = data->data(VTItemPropertiesMimeType);
     if (!items.urls.isEmpty())
         data->setData(VTGnomeCopiedFilesMimeType, gnomeCopiedFiles(items.urls));
     return data;
@@ -155,13 +206,18 @@ QMimeData *mimeDataForDrag(const WrittenItems &items)
     auto *data = new QMimeData;
     data->setData(VTGridViewIndexesMimeType, encodeIndexes(items.indexes));
     writeCommon(data, items);
+    ownPayloads().dragged = data->data(VTItemPropertiesMimeType);
     return data;
 }
 
 Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document)
 {
     Insertion insertion;
-    if (std::optional<QList<QVariantMap>> lists = itemPropertiesFromMimeData(data)) {
+    // Read once: from another program's clipboard each read is a round trip to the display server.
+    const QByteArray payload =
+        data && data->hasFormat(VTItemPropertiesMimeType) ? data->data(VTItemPropertiesMimeType) : QByteArray();
+    if (std::optional<QList<QVariantMap>> lists = decodeItemProperties(payload)) {
+        const bool carriedByUs = ownPayloads().contains(payload);
         // Each item is unarchived and its bookmark resolved on its own, side by side: a thousand
         // copied photos would otherwise hold the window while their files are looked up one by
         // one. Turning property lists into properties reads nothing of the document.
@@ -173,15 +229,15 @@ Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument 
         items.reserve(size_t(lists->size()));
         for (QVariantMap &list : *lists)
             items.push_back({std::move(list), nullptr});
-        VTDoFileWorkConcurrently(items, [document](Decoded &item) {
+        VTDoFileWorkConcurrently(items, [document, carriedByUs](Decoded &item) {
             const QVariant bookmarkData = item.list.value(VTImageInfoSecurityBookmarkKey);
             QVariantMap properties = document ? document->propertiesFromPropertyList(item.list) : item.list;
             properties.remove(VTImageInfoSecurityBookmarkKey);
-            const QVariant knownSize = properties.take(VTImageInfoSourceSizeKey);
+            const QVariant carriedSize = properties.take(VTImageInfoSourceSizeKey);
             if (bookmarkData.typeId() == QMetaType::QByteArray && !bookmarkData.toByteArray().isEmpty())
                 item.bookmark = VTSecurityBookmark::withSecurityBookmark(bookmarkData.toByteArray());
-            if (item.bookmark && isPlausiblePixelSize(knownSize))
-                item.bookmark->setKnownPixelSize(knownSize.toSizeF());
+            if (item.bookmark)
+                giveKnownPixelSize(*item.bookmark, carriedSize, carriedByUs);
             item.list = std::move(properties);
         });
         for (Decoded &item : items) {

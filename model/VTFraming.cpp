@@ -1,7 +1,42 @@
 #include "model/VTFraming.h"
 
+#include "model/VTGeometryFunctions.h"
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTValue.h"
+
+#include <cmath>
+
+namespace {
+
+// Another program may write a real: one with no integer value (NaN, an infinity, beyond 64 bits)
+// reads as no rotation.
+qint64 rotationOf(const QVariant &value)
+{
+    if (!VTValue::isNumber(value))
+        return 0;
+    const VTValue::Kind kind = VTValue::kindOf(value);
+    if (kind == VTValue::Kind::Float || kind == VTValue::Kind::Double) {
+        const double degrees = value.toDouble();
+        return std::isfinite(degrees) && std::abs(degrees) < 9.2e18 ? qint64(degrees) : 0;
+    }
+    return value.toLongLong();
+}
+
+} // namespace
+
+VTFraming VTFraming::drawable() const
+{
+    VTFraming framing = *this;
+    if (!std::isfinite(zoom) || zoom < 0)
+        framing.zoom = 0;
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        framing.offset = QPointF();
+    if (!std::isfinite(crop.width()) || !std::isfinite(crop.height()) || !crop.isValid())
+        framing.crop = QSizeF(0, 0);
+    const qint64 turned = VTNormalizedRotation(rotation);
+    framing.rotation = turned % 90 == 0 ? turned : 0;
+    return framing;
+}
 
 VTFraming VTFraming::fromImageInfo(const QVariantMap &info, bool thumb)
 {
@@ -13,7 +48,7 @@ VTFraming VTFraming::fromImageInfo(const QVariantMap &info, bool thumb)
     VTFraming framing;
     framing.zoom = VTValue::isNumber(zoom) ? double(zoom.toFloat()) : 0.0;
     framing.offset = VTValue::kindOf(offset) == VTValue::Kind::Point ? offset.toPointF() : QPointF();
-    framing.rotation = VTValue::isNumber(rotation) ? rotation.toLongLong() : 0;
+    framing.rotation = rotationOf(rotation);
     framing.crop = VTValue::kindOf(crop) == VTValue::Kind::Size ? crop.toSizeF() : QSizeF(0, 0);
-    return framing;
+    return framing.drawable();
 }

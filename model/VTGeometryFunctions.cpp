@@ -90,24 +90,21 @@ QRectF QLSCenterRectInRect(qint32 mode, const QRectF &containerRect, const QRect
                   container.y() + (container.height() - rect.height()) * 0.5, rect.width(), rect.height());
 }
 
-namespace {
-
-qint64 normalizedDegrees(qint64 degrees)
+qint64 VTNormalizedRotation(qint64 degrees)
 {
-    qint64 r = degrees % 360;
+    const qint64 r = degrees % 360;
     return r < 0 ? r + 360 : r;
 }
 
-} // namespace
-
+// Normalised first, so that a turn of the largest or smallest integer cannot overflow.
 qint64 VTRotateClockwise(qint64 rotation)
 {
-    return normalizedDegrees(rotation - 90);
+    return VTNormalizedRotation(VTNormalizedRotation(rotation) + 270);
 }
 
 qint64 VTRotateCounterclockwise(qint64 rotation)
 {
-    return normalizedDegrees(rotation + 90);
+    return VTNormalizedRotation(VTNormalizedRotation(rotation) + 90);
 }
 
 QRectF VTStandardizedRect(const QRectF &r)

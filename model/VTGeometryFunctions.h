@@ -29,6 +29,9 @@ QRectF QLSAspectFillRectInRect(const QRectF &container, const QRectF &source);
 // `rect`'s size, centred in the container (not rounded).
 QRectF QLSCenterRectInRect(qint32 mode, const QRectF &container, const QRectF &rect);
 
+// A rotation in degrees brought into 0-359 (-90 is 270, 450 is 90), in constant time whatever
+// its size: rotations also come from files and clipboards.
+qint64 VTNormalizedRotation(qint64 degrees);
 // A quarter turn, the result normalised to 0-359 degrees.
 qint64 VTRotateClockwise(qint64 rotation);
 qint64 VTRotateCounterclockwise(qint64 rotation);

@@ -232,7 +232,8 @@ std::shared_ptr<VTImage> VTImage::createWithCoder(VTKeyedUnarchiver &coder)
                         coder.decodeInteger(LargeRotationKey), decodedCrop(coder, LargeCropKey)};
     if (coder.hasFailed())
         return nullptr;
-    return create(std::move(bookmark), filePath, title, description, link, thumb, large);
+    // A damaged file or another program may have stored anything a number can hold.
+    return create(std::move(bookmark), filePath, title, description, link, thumb.drawable(), large.drawable());
 }
 
 // Document

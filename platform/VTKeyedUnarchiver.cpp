@@ -172,11 +172,15 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
     VTPlist::BinaryLimits plistLimits;
     // An archive is flat: the root, the object table, an object, a member list.
     plistLimits.maxDepth = 16;
-    plistLimits.maxNodes = m_limits.maxObjects * 4;
+    plistLimits.maxNodes = m_limits.maxParsedNodes;
+    plistLimits.maxTextAndDataBytes = m_limits.maxTextAndDataBytes;
     QString why;
-    VTPlistPtr root = VTPlist::fromBinaryChecked(data, plistLimits, &why);
+    VTPlist::ShapeFault fault = VTPlist::ShapeFault::Malformed;
+    VTPlistPtr root = VTPlist::fromBinaryChecked(data, plistLimits, &why, &fault);
     if (!root) {
-        failWithReason(QStringLiteral("Not a keyed archive: %1.").arg(why));
+        failWithReason(fault == VTPlist::ShapeFault::OverLimits
+                           ? QStringLiteral("The archive is too large to read: %1.").arg(why)
+                           : QStringLiteral("Not a keyed archive: %1.").arg(why));
         return;
     }
     plist_t dict = static_cast<plist_t>(root.get());

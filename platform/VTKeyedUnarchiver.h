@@ -39,6 +39,12 @@ public:
         qint64 maxStringLength = 64ll * 1024 * 1024; // bytes, UTF-8
         qint64 maxDataLength = 200ll * 1024 * 1024;
         int maxDepth = 48;                  // objects inside objects
+        // What the parsed property list may hold, shared values counted at every use (the parser
+        // copies them there): its nodes (about 100 bytes each) and the bytes of its strings and
+        // data. These bound the memory reading takes: a gallery of 10,000 photos parses into
+        // about 0.7 million nodes and 7 MB of text and data.
+        qint64 maxParsedNodes = 4'000'000;
+        qint64 maxTextAndDataBytes = 128ll * 1024 * 1024;
     };
 
     explicit VTKeyedUnarchiver(const QByteArray &data);

@@ -163,34 +163,54 @@ public:
 
     quint64 count() const { return m_count; }
     quint64 top() const { return m_top; }
+    int referenceSize() const { return m_refSize; }
+    const uchar *bytes() const { return m_bytes; }
 
-    // The object's children (values of arrays and sets, keys and values of dictionaries);
-    // false when the object is malformed.
-    bool children(quint64 index, std::vector<quint64> &out, QString *why) const
+    // One object as the checks and the respelling below need it.
+    struct Object {
+        std::vector<quint64> children; // values of arrays and sets, keys and values of dictionaries
+        quint64 start = 0;             // where its marker is
+        quint64 end = 0;               // just past its last byte
+        quint64 payload = 0;           // strings and data: where their bytes begin
+        quint64 payloadBytes = 0;      // strings and data: how many bytes they hold
+        bool asciiHoldsNul = false;    // an ASCII string with a NUL inside
+    };
+
+    // Reads the object at `index`; false when it is malformed.
+    bool readObject(quint64 index, Object &object, QString *why) const
     {
-        out.clear();
+        object.children.clear();
+        object.payloadBytes = 0;
+        object.asciiHoldsNul = false;
         const quint64 offset = bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
         if (offset < 8 || offset >= m_tableOffset)
             return fail(why, QStringLiteral("an object offset lies outside the object area"));
+        object.start = offset;
         quint64 pos = offset + 1;
         const uchar marker = m_bytes[offset];
         const int type = marker >> 4;
         const int info = marker & 0x0F;
+        const auto spans = [&](quint64 length) {
+            if (!within(pos, length, why))
+                return false;
+            object.end = pos + length;
+            return true;
+        };
         quint64 length = 0;
         switch (type) {
         case 0x0:
             if (info == 0x0 || info == 0x8 || info == 0x9 || info == 0xF)
-                return true;
+                return spans(0);
             return fail(why, QStringLiteral("unknown object marker"));
         case 0x1:
         case 0x2:
             if (info > 4)
                 return fail(why, QStringLiteral("bad number width"));
-            return within(pos, quint64(1) << info, why);
+            return spans(quint64(1) << info);
         case 0x3:
-            return within(pos, 8, why);
+            return spans(8);
         case 0x8:
-            return within(pos, quint64(info) + 1, why);
+            return spans(quint64(info) + 1);
         case 0x4:
         case 0x5:
         case 0x6:
@@ -198,7 +218,12 @@ public:
                 return false;
             if (type == 0x6 && length > std::numeric_limits<quint64>::max() / 2)
                 return fail(why, QStringLiteral("string too long"));
-            return within(pos, type == 0x6 ? length * 2 : length, why);
+            object.payload = pos;
+            object.payloadBytes = type == 0x6 ? length * 2 : length;
+            if (!spans(object.payloadBytes))
+                return false;
+            object.asciiHoldsNul = type == 0x5 && length > 0 && std::memchr(m_bytes + pos, 0, length) != nullptr;
+            return true;
         case 0xA:
         case 0xC:
         case 0xD: {
@@ -208,19 +233,19 @@ public:
             if ((type == 0xD && length > std::numeric_limits<quint64>::max() / 2)
                 || refs > (m_objectsEnd - pos) / m_refSize)
                 return fail(why, QStringLiteral("a container runs past the end of the file"));
-            out.reserve(refs);
+            object.children.reserve(refs);
             for (quint64 i = 0; i < refs; ++i) {
                 const quint64 ref = bigEndian(m_bytes + pos + i * m_refSize, m_refSize);
                 if (ref >= m_count)
                     return fail(why, QStringLiteral("an object reference is out of range"));
-                out.push_back(ref);
+                object.children.push_back(ref);
             }
             // Dictionary keys come first. libplist aborts the process on a key holding a zero
             // character, and takes a key of any other type for a string.
             for (quint64 i = 0; type == 0xD && i < length; ++i)
-                if (!isKeyString(out[i], why))
+                if (!isKeyString(object.children[i], why))
                     return false;
-            return true;
+            return spans(refs * quint64(m_refSize));
         }
         default:
             return fail(why, QStringLiteral("unknown object marker"));
@@ -301,30 +326,56 @@ private:
     int m_refSize = 0;
 };
 
-} // namespace
-
-bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why)
+// The checks of checkBinaryShape(); also says whether an ASCII string the parser will read holds a NUL.
+bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault,
+                bool *asciiHoldsNul)
 {
+    if (fault)
+        *fault = ShapeFault::Malformed;
     BinaryShape shape(data);
     if (!shape.readTrailer(why))
         return false;
+
+    // What an object unfolds into once parsed: its nodes, and the bytes of its strings and data.
+    struct Unfolded {
+        qint64 nodes = 0;
+        qint64 bytes = 0;
+    };
+    const auto overLimits = [&](const Unfolded &unfolded) {
+        const bool tooMany = unfolded.nodes > limits.maxNodes;
+        if (!tooMany && unfolded.bytes <= limits.maxTextAndDataBytes)
+            return false;
+        if (fault)
+            *fault = ShapeFault::OverLimits;
+        if (why) {
+            *why = tooMany ? QStringLiteral("too many objects")
+                           : QStringLiteral("its strings and data come to more than %1 MB, shared ones counted "
+                                            "at each use")
+                                 .arg(limits.maxTextAndDataBytes / (1024 * 1024));
+        }
+        return true;
+    };
 
     // Depth-first walk with memoised subtree sizes: a shared object is examined once but
     // counted at every use, as the parser will copy it at every use.
     enum State : uchar { Unvisited, Active, Done };
     std::vector<State> state(shape.count(), Unvisited);
-    std::vector<qint64> nodes(shape.count(), 0);
+    std::vector<Unfolded> unfolded(shape.count());
     struct Frame {
         quint64 index;
-        std::vector<quint64> children;
+        BinaryShape::Object object;
         size_t next = 0;
-        qint64 nodes = 1;
+        Unfolded unfolded;
     };
     std::vector<Frame> stack;
     auto push = [&](quint64 index) {
-        Frame frame{index, {}, 0, 1};
-        if (!shape.children(index, frame.children, why))
+        Frame frame{index, {}, 0, {1, 0}};
+        if (!shape.readObject(index, frame.object, why))
             return false;
+        // A payload lies inside the file, so it fits in 63 bits.
+        frame.unfolded.bytes = qint64(frame.object.payloadBytes);
+        if (frame.object.asciiHoldsNul && asciiHoldsNul)
+            *asciiHoldsNul = true;
         state[index] = Active;
         stack.push_back(std::move(frame));
         if (int(stack.size()) > limits.maxDepth) {
@@ -332,40 +383,36 @@ bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QStrin
                 *why = QStringLiteral("nesting too deep");
             return false;
         }
-        return true;
+        return !overLimits(stack.back().unfolded);
+    };
+    // Every sum stays below twice the limits: each part is checked against them first.
+    const auto add = [&](Frame &frame, const Unfolded &part) {
+        frame.unfolded.nodes += part.nodes;
+        frame.unfolded.bytes += part.bytes;
+        return !overLimits(frame.unfolded);
     };
     if (!push(shape.top()))
         return false;
     while (!stack.empty()) {
         Frame &frame = stack.back();
-        if (frame.next == frame.children.size()) {
+        if (frame.next == frame.object.children.size()) {
             state[frame.index] = Done;
-            nodes[frame.index] = frame.nodes;
-            const qint64 finished = frame.nodes;
+            unfolded[frame.index] = frame.unfolded;
+            const Unfolded finished = frame.unfolded;
             stack.pop_back();
-            if (!stack.empty()) {
-                stack.back().nodes += finished;
-                if (stack.back().nodes > limits.maxNodes) {
-                    if (why)
-                        *why = QStringLiteral("too many objects");
-                    return false;
-                }
-            }
+            if (!stack.empty() && !add(stack.back(), finished))
+                return false;
             continue;
         }
-        const quint64 child = frame.children[frame.next++];
+        const quint64 child = frame.object.children[frame.next++];
         switch (state[child]) {
         case Active:
             if (why)
                 *why = QStringLiteral("an object contains itself");
             return false;
         case Done:
-            frame.nodes += nodes[child];
-            if (frame.nodes > limits.maxNodes) {
-                if (why)
-                    *why = QStringLiteral("too many objects");
+            if (!add(frame, unfolded[child]))
                 return false;
-            }
             break;
         case Unvisited:
             if (!push(child))
@@ -376,17 +423,83 @@ bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QStrin
     return true;
 }
 
-VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why)
+void appendBigEndian(QByteArray &out, quint64 value, int size)
+{
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+// libplist reads an ASCII string only up to a NUL inside it, but a UTF-16 string whole (and writes
+// such a string back as ASCII, as Python's plistlib does): the same list with those strings spelled
+// in UTF-16, for libplist to parse. References are indexes, so copying the objects in table order
+// with a new offset table keeps them; an object the parser never reaches, which may be damaged, is
+// left as a null. Only for a list checkShape() accepted.
+QByteArray withNulHoldingStringsInUtf16(const QByteArray &data)
+{
+    BinaryShape shape(data);
+    shape.readTrailer(nullptr);
+    QByteArray out("bplist00", 8);
+    out.reserve(data.size() * 2);
+    std::vector<quint64> offsets;
+    offsets.reserve(shape.count());
+    BinaryShape::Object object;
+    for (quint64 index = 0; index < shape.count(); ++index) {
+        offsets.push_back(quint64(out.size()));
+        if (!shape.readObject(index, object, nullptr)) {
+            out.append('\0');
+        } else if (object.asciiHoldsNul) {
+            const quint64 length = object.payloadBytes;
+            if (length < 15) {
+                out.append(char(0x60 | length));
+            } else {
+                out.append(char(0x6F));
+                out.append(char(0x13));
+                appendBigEndian(out, length, 8);
+            }
+            for (quint64 k = 0; k < length; ++k) {
+                out.append('\0');
+                out.append(char(shape.bytes()[object.payload + k]));
+            }
+        } else {
+            out.append(reinterpret_cast<const char *>(shape.bytes() + object.start),
+                       qsizetype(object.end - object.start));
+        }
+    }
+    const quint64 tableOffset = quint64(out.size());
+    for (quint64 offset : offsets)
+        appendBigEndian(out, offset, 8);
+    out.append(6, '\0');
+    out.append(char(8));
+    out.append(char(shape.referenceSize()));
+    appendBigEndian(out, shape.count(), 8);
+    appendBigEndian(out, shape.top(), 8);
+    appendBigEndian(out, tableOffset, 8);
+    return out;
+}
+
+} // namespace
+
+bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault)
+{
+    return checkShape(data, limits, why, fault, nullptr);
+}
+
+VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault)
 {
     if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
         if (why)
             *why = QStringLiteral("file too large");
+        if (fault)
+            *fault = ShapeFault::OverLimits;
         return {};
     }
-    if (!checkBinaryShape(data, limits, why))
+    bool asciiHoldsNul = false;
+    if (!checkShape(data, limits, why, fault, &asciiHoldsNul))
         return {};
+    const QByteArray parsed = asciiHoldsNul ? withNulHoldingStringsInUtf16(data) : data;
     plist_t root = nullptr;
-    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    if (parsed.size() <= qsizetype(std::numeric_limits<uint32_t>::max()))
+        plist_from_bin(parsed.constData(), uint32_t(parsed.size()), &root);
     if (!root && why)
         *why = QStringLiteral("the property list could not be parsed");
     return VTPlistPtr(root);

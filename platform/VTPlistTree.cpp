@@ -102,9 +102,6 @@ quint64 VTPlistTree::appendText(QStringView text)
     grow(encoder.requiredSpace(text.size()));
     char *end = encoder.appendToBuffer(m_bytes.data() + first, text);
     m_bytes.resize(end - m_bytes.constData());
-    // Up to a NUL, as a C string.
-    if (const void *nul = std::memchr(m_bytes.constData() + first, 0, size_t(m_bytes.size()) - first))
-        m_bytes.resize(static_cast<const char *>(nul) - m_bytes.constData());
     return first;
 }
 

@@ -6,7 +6,8 @@
 // per node. It refers to nothing outside itself: once built it can be handed to another thread
 // and written there.
 //
-// Texts are written as C strings are, up to a NUL they may hold, as libplist's trees keep them.
+// Texts are kept whole, a NUL inside them included, and written as libplist and Python's plistlib
+// write them. Dictionary keys stop at a NUL: ours never hold one, and readers refuse such keys.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,7 @@
 #include "platform/VTPropertyList.h"
 
 #include "platform/VTPlist.h"
+#include "platform/VTPlistTree.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -123,60 +124,61 @@ bool convert(plist_t node, int depth, QVariant &out, QString &failure)
     }
 }
 
-plist_t nodeFor(const QVariant &value, int depth)
+// A value into the tree its binary form is written from. libplist's own constructors cannot make a
+// string with a NUL inside (they take C strings); this tree keeps it whole.
+bool addToTree(VTPlistTree &tree, const QVariant &value, int depth, VTPlistTree::Node &node)
 {
     if (depth > MaximumDepth)
-        return nullptr;
+        return false;
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
-        plist_t dict = plist_new_dict();
+        node = tree.addDict();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            plist_t item = nodeFor(it.value(), depth + 1);
-            if (!item) {
-                plist_free(dict);
-                return nullptr;
-            }
-            plist_dict_set_item(dict, it.key().toUtf8().constData(), item);
+            VTPlistTree::Node item = 0;
+            if (!addToTree(tree, it.value(), depth + 1, item))
+                return false;
+            tree.setItem(node, tree.key(it.key()), item);
         }
-        return dict;
+        return true;
     }
     case QMetaType::QVariantList: {
-        plist_t array = plist_new_array();
+        node = tree.addArray();
         for (const QVariant &element : value.toList()) {
-            plist_t item = nodeFor(element, depth + 1);
-            if (!item) {
-                plist_free(array);
-                return nullptr;
-            }
-            plist_array_append_item(array, item);
+            VTPlistTree::Node item = 0;
+            if (!addToTree(tree, element, depth + 1, item))
+                return false;
+            tree.append(node, item);
         }
-        return array;
+        return true;
     }
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
-    }
+        node = tree.addString(value.toString());
+        return true;
+    case QMetaType::QByteArray:
+        node = tree.addData(value.toByteArray());
+        return true;
     case QMetaType::Bool:
-        return plist_new_bool(value.toBool() ? 1 : 0);
+        node = tree.addBool(value.toBool());
+        return true;
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        // Negative integers travel in two's complement, as fromNode() reads them back.
-        return plist_new_uint(uint64_t(value.toLongLong()));
+        node = tree.addInteger(quint64(value.toLongLong()));
+        return true;
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-        return plist_new_uint(uint64_t(value.toULongLong()));
+        node = tree.addInteger(quint64(value.toULongLong()));
+        return true;
     case QMetaType::Double:
     case QMetaType::Float:
-        return plist_new_real(value.toDouble());
+        node = tree.addReal(value.toDouble());
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
@@ -186,13 +188,19 @@ namespace VTPropertyList {
 
 VTPlistPtr toNode(const QVariant &value)
 {
-    return VTPlistPtr(nodeFor(value, 0));
+    const QByteArray bytes = toBinaryData(value);
+    if (bytes.isEmpty())
+        return {};
+    plist_t root = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    return VTPlistPtr(root);
 }
 
 QByteArray toBinaryData(const QVariant &value)
 {
-    VTPlistPtr node = toNode(value);
-    return node ? VTPlist::toBinary(static_cast<plist_t>(node.get())) : QByteArray();
+    VTPlistTree tree;
+    VTPlistTree::Node root = 0;
+    return addToTree(tree, value, 0, root) ? tree.toBinary(root) : QByteArray();
 }
 
 QVariant fromNode(plist_t node, VTError *error)

@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh TARGET [SECONDS] [--merge]       (default 60 seconds)
 #   scripts/fuzz.sh --list
 # TARGET is a file name of tests/fuzz/ without .cpp (unarchiver, document, themesettings, plist,
-# strings, bookmark, image). The build lives in build-fuzz/ (or $VISTREL_FUZZ_DIR), the growing
+# strings, bookmark, image, pasteboard). The build lives in build-fuzz/ (or $VISTREL_FUZZ_DIR), the growing
 # corpus in <build>/corpus/TARGET (seeded from tests/fuzz/corpus/TARGET), crashes in
 # <build>/crashes/TARGET/. --merge adds the inputs that reach new code to tests/fuzz/corpus/TARGET,
 # minimised, so CI replays them. Prints the number of executions at the end.

@@ -8,6 +8,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewItem.h"
 #include "browser/VTItemViewContents.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
@@ -27,7 +28,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineView>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -341,8 +345,15 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
         QString informative;
         QString detail;
     };
+    // A real gallery with a 64 KB data object appended, referenced 4,096 times: 70 KB on disk,
+    // 256 MB once parsed (the parser copies a shared value at every reference).
+    QFile unfolding(VTTest::fixturePath(QStringLiteral("../fuzz/corpus/document/shared-data-unfolds-to-256-mb.vistrel")));
+    ASSERT_TRUE(unfolding.open(QIODevice::ReadOnly));
     const QList<Case> cases{
         {write("Empty.vistrel", {}), notAGallery.arg("Empty.vistrel"), "Not a keyed archive: not a binary property list."},
+        {write("Unfolding.vistrel", unfolding.readAll()), notAGallery.arg("Unfolding.vistrel"),
+         "The archive is too large to read: its strings and data come to more than 128 MB, shared ones counted at "
+         "each use."},
         {write("Photo.vistrel", photo.readAll()), notAGallery.arg("Photo.vistrel"),
          "Not a keyed archive: not a binary property list."},
         {write("Cut.vistrel", galleryBytes.left(galleryBytes.size() / 2)), notAGallery.arg("Cut.vistrel"),
@@ -372,6 +383,58 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
         }
         EXPECT_EQ(VTDocumentController::shared().documents().size(), 1) << "nothing opened";
     }
+}
+
+// A gallery file may hold any number in a framing (another program wrote it, or it is damaged):
+// it opens at once with framings the views can draw, and the window answers. Whole quarter turns
+// of any size come into one turn; other rotations, and zooms, offsets and crops that are no finite
+// numbers, read as unset.
+TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowAnswers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        VTFraming stored;
+        VTFraming opened;
+    };
+    const Case cases[] = {
+        {{nan, QPointF(3, 4), qint64(1) << 60, QSizeF(10, 20)}, {1.0, QPointF(3, 4), 0, QSizeF(10, 20)}},
+        {{infinity, QPointF(infinity, 4), -(qint64(1) << 60) - 44, QSizeF(nan, 20)}, {1.0, QPointF(), 180, QSizeF(0, 0)}},
+        {{-2, QPointF(), std::numeric_limits<qint64>::max() - 97, QSizeF(infinity, 1)}, {1.0, QPointF(), 270, QSizeF(0, 0)}},
+        {{2, QPointF(nan, 0), std::numeric_limits<qint64>::min(), QSizeF(-5, 5)}, {2.0, QPointF(), 0, QSizeF(0, 0)}},
+    };
+    const QString path = folder.filePath(QStringLiteral("Turned.vistrel"));
+    {
+        std::unique_ptr<VTAppDocument> made = VTAppDocument::createUntitled(nullptr);
+        ASSERT_TRUE(made);
+        VTImageCollection::Images images;
+        for (int i = 0; i < 2; ++i)
+            images.append(VTImage::createWithFilePath(photos.photo(i), QStringLiteral("Framed %1").arg(i), QString(),
+                                                      QString(), cases[2 * i].stored, cases[2 * i + 1].stored));
+        made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, 2));
+        ASSERT_TRUE(made->saveToURL(QUrl::fromLocalFile(path), nullptr));
+    }
+    VTDocumentWindow *window = startApplication({path});
+    ASSERT_TRUE(window);
+    VTAppDocument *document = VTDocumentController::shared().documents().first();
+    ASSERT_EQ(document->fileURL(), QUrl::fromLocalFile(path));
+    const std::shared_ptr<VTImageCollection> images = document->documentData()->imageCollection();
+    ASSERT_EQ(images->imageCount(), 2);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const VTImage &image = *images->imageAtIndex(k / 2);
+        const VTFraming &opened = cases[k].opened;
+        const bool thumb = k % 2 == 0;
+        EXPECT_EQ(thumb ? image.thumbZoom() : image.largeZoom(), opened.zoom);
+        EXPECT_EQ(thumb ? image.thumbOffset() : image.largeOffset(), opened.offset);
+        EXPECT_EQ(thumb ? image.thumbRotation() : image.largeRotation(), opened.rotation);
+        EXPECT_EQ(thumb ? image.thumbCrop() : image.largeCrop(), opened.crop);
+        const VTGridViewItem &item = *document->itemViewContents()->itemAtIndex(k / 2);
+        EXPECT_EQ(thumb ? item.thumbRotation() : item.largeRotation(), opened.rotation);
+    }
+    document->showDocumentPanel(VTDocumentPanelThumbnails);
+    QTest::keySequence(window->windowHandle(), QKeySequence::SelectAll);
+    EXPECT_EQ(document->itemViewContents()->selectedContentItems(), (QList<qsizetype>{0, 1}));
 }
 
 TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)

@@ -13,6 +13,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
+#include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -27,6 +29,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <vector>
 
 using namespace VTAppTest;
 
@@ -224,25 +230,31 @@ TEST_F(EditMenuTest, KeysTypedInARowFindTheirCommandsEnabled)
     EXPECT_EQ(titles(), (QStringList{"Changed", "Two", "Three"}));
 }
 
-// A pasted photo takes the size its copy measured rather than reading its file again; a size no
-// photo has (another program's data under our format) is measured from the file instead.
+// A pasted photo takes the size its copy carried only when this program made the copy and the
+// file is untouched since. Any other program may write our format, with any size in it, however
+// believable; and a photo edited between Copy and Paste has a size of its own by then.
 TEST_F(EditMenuTest, APastedPhotoHasItsFilesSizeWhateverTheClipboardClaims)
 {
     const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
     collection->imageAtIndex(1)->ensureSourceSize();
     const QSizeF real = collection->imageAtIndex(1)->sourceSize();
+    ASSERT_EQ(real, QSizeF(320, 240));
     ASSERT_TRUE(collection->imageAtIndex(1)->hasMeasuredSourceSize());
     grid->setFocus();
-    contents->addItemsToSelection(VTIndexSet{1}, false);
-    QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
-    const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
-    ASSERT_TRUE(copied && copied->size() == 1) << "Copy did not run";
-    ASSERT_TRUE(copied->first().contains(VTImageInfoSourceSizeKey)) << "the copy carries no size";
+    const auto copy = [&] {
+        contents->setSelectedContentItems({1});
+        contents->setLastSelectedItemIndex(1);
+        QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
+        const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
+        EXPECT_TRUE(copied && copied->size() == 1) << "Copy did not run";
+        return copied ? copied->first() : QVariantMap();
+    };
+    ASSERT_TRUE(copy().contains(VTImageInfoSourceSizeKey)) << "the copy carries no size";
+    const QString photo = photos.photo(1);
 
-    const QVariant asCopied = copied->first().value(VTImageInfoSourceSizeKey);
     const auto archived = [](QSizeF size) { return QVariant(VTKeyedArchiver::archivedDataWithRootObject(size)); };
-    for (const QVariant &claimed : {asCopied, archived(QSizeF(1e12, 1)), archived(QSizeF(-5, 10)), QVariant()}) {
-        QVariantMap item = copied->first();
+    const auto fromAnotherProgram = [&](const QVariant &claimed) {
+        QVariantMap item = copy();
         if (claimed.isValid())
             item.insert(VTImageInfoSourceSizeKey, claimed);
         else
@@ -250,16 +262,136 @@ TEST_F(EditMenuTest, APastedPhotoHasItsFilesSizeWhateverTheClipboardClaims)
         auto *data = new QMimeData;
         data->setData(VTItemPropertiesMimeType, VTGridViewPasteboard::encodeItemProperties({item}));
         QGuiApplication::clipboard()->setMimeData(data);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> beforePaste;
+        QSizeF expected;
+    };
+    const std::vector<Case> cases{
+        {"our own copy", [&] { copy(); }, real},
+        {"a believable size", [&] { fromAnotherProgram(archived(QSizeF(1000, 500))); }, real},
+        {"the size turned", [&] { fromAnotherProgram(archived(real.transposed())); }, real},
+        {"an absurd size", [&] { fromAnotherProgram(archived(QSizeF(1e12, 1))); }, real},
+        {"a negative size", [&] { fromAnotherProgram(archived(QSizeF(-5, 10))); }, real},
+        {"no size", [&] { fromAnotherProgram(QVariant()); }, real},
+        {"our own copy of a photo edited since",
+         [&] {
+             copy();
+             QImage(200, 300, QImage::Format_RGB32).save(photo);
+         },
+         QSizeF(200, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.beforePaste();
         VTTest::spinEventLoopOnce();
+        contents->setSelectedContentItems({1});
+        contents->setLastSelectedItemIndex(1);
         QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
         ASSERT_EQ(collection->imageCount(), 4);
         ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
         const std::shared_ptr<VTImage> pasted = collection->imageAtIndex(2);
         pasted->ensureSourceSize();
-        EXPECT_EQ(pasted->sourceSize(), real);
+        EXPECT_EQ(pasted->sourceSize(), c.expected);
+        EXPECT_EQ(contents->itemAtIndex(2)->sourceSize(), c.expected);
         document->undoManager()->undo();
         ASSERT_EQ(collection->imageCount(), 3);
+    }
+}
+
+// Another program's item properties may claim any rotation: a turn of 2^60 degrees, a real,
+// NaN, an infinity. Paste comes back at once; whole quarter turns of any size come into one turn,
+// anything else is no rotation.
+TEST_F(EditMenuTest, PastedRotationsOfAnySizeComeDownToOneTurnAtOnce)
+{
+    const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
+    grid->setFocus();
+    contents->setSelectedContentItems({1});
+    contents->setLastSelectedItemIndex(1);
+    QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
+    const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(copied && copied->size() == 1) << "Copy did not run";
+    struct Case {
+        const char *name;
+        QVariant rotation;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"2^60 and a half turn more", (qint64(1) << 60) + 44, 180},
+        {"as much the other way", -(qint64(1) << 60) - 44, 180},
+        {"the smallest integer and a quarter turn", std::numeric_limits<qint64>::min() + 98, 90},
+        {"2^60, no whole number of quarter turns", qint64(1) << 60, 0},
+        {"a real", 450.0, 90},
+        {"a real between quarter turns", 45.5, 0},
+        {"a real beyond the integers", 1e300, 0},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"an infinity", -std::numeric_limits<double>::infinity(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap item = copied->first();
+        item.insert(VTImageInfoThumbRotationKey, c.rotation);
+        item.insert(VTImageInfoLargeRotationKey, c.rotation);
+        auto *data = new QMimeData;
+        data->setData(VTItemPropertiesMimeType, VTGridViewPasteboard::encodeItemProperties({item}));
+        QGuiApplication::clipboard()->setMimeData(data);
+        VTTest::spinEventLoopOnce();
         contents->setSelectedContentItems({1});
         contents->setLastSelectedItemIndex(1);
+        QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+        ASSERT_EQ(collection->imageCount(), 4);
+        const std::shared_ptr<VTImage> pasted = collection->imageAtIndex(2);
+        EXPECT_EQ(pasted->thumbRotation(), c.expected);
+        EXPECT_EQ(pasted->largeRotation(), c.expected);
+        EXPECT_EQ(contents->itemAtIndex(2)->thumbRotation(), c.expected);
+        EXPECT_EQ(contents->itemAtIndex(2)->largeRotation(), c.expected);
+        document->undoManager()->undo();
+        ASSERT_EQ(collection->imageCount(), 3);
+    }
+}
+
+// A title or description holding a NUL (text pasted from somewhere) is kept whole through Paste,
+// Copy and Paste again, Save and reopening.
+TEST_F(EditMenuTest, TextsWithANulInsideSurvivePasteCopyAndSave)
+{
+    const std::shared_ptr<VTImageCollection> collection = document->documentData()->imageCollection();
+    const QString title = QStringLiteral("Beach") + QChar(0) + QStringLiteral(" at noon");
+    const QString description = QStringLiteral("Caf\u00e9") + QChar(0) + QStringLiteral(" by the sea");
+    grid->setFocus();
+    contents->setSelectedContentItems({2});
+    contents->setLastSelectedItemIndex(2);
+    QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
+    const auto copied = VTGridViewPasteboard::itemPropertiesFromMimeData(QGuiApplication::clipboard()->mimeData());
+    ASSERT_TRUE(copied && copied->size() == 1) << "Copy did not run";
+    QVariantMap item = copied->first();
+    item.insert(VTImageInfoTitleKey, title);
+    item.insert(VTImageInfoDescriptionKey, description);
+    auto *data = new QMimeData;
+    data->setData(VTItemPropertiesMimeType, VTGridViewPasteboard::encodeItemProperties({item}));
+    QGuiApplication::clipboard()->setMimeData(data);
+    VTTest::spinEventLoopOnce();
+    QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+    ASSERT_EQ(collection->imageCount(), 4);
+    EXPECT_EQ(collection->imageAtIndex(3)->title(), title);
+    EXPECT_EQ(collection->imageAtIndex(3)->imageDescription(), description);
+
+    QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
+    VTTest::spinEventLoopOnce();
+    QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+    ASSERT_EQ(collection->imageCount(), 5);
+    EXPECT_EQ(collection->imageAtIndex(4)->title(), title);
+    EXPECT_EQ(collection->imageAtIndex(4)->imageDescription(), description);
+
+    QTest::keySequence(window->windowHandle(), QKeySequence::Save);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isDocumentEdited(); }));
+    VTError error;
+    std::unique_ptr<VTAppDocument> reopened = VTAppDocument::createFromURL(document->fileURL(), &error);
+    ASSERT_TRUE(reopened) << error.localizedDescription().toStdString();
+    const std::shared_ptr<VTImageCollection> read = reopened->documentData()->imageCollection();
+    ASSERT_EQ(read->imageCount(), 5);
+    for (qsizetype index : {3, 4}) {
+        EXPECT_EQ(read->imageAtIndex(index)->title(), title) << index;
+        EXPECT_EQ(read->imageAtIndex(index)->imageDescription(), description) << index;
     }
 }

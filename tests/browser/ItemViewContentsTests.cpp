@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -179,7 +180,16 @@ TEST(ItemViewContents, IndexesThatDoNotFitAreRefusedBeforeAnythingChanges)
 
 TEST(GridViewItem, RotationsWrapIntoOneTurn)
 {
-    const std::vector<std::pair<qint64, qint64>> cases{{-90, 270}, {450, 90}, {360, 0}, {-720, 0}, {180, 180}};
+    // In constant time: a pasted or stored rotation may be any integer.
+    const std::vector<std::pair<qint64, qint64>> cases{{-90, 270},
+                                                       {450, 90},
+                                                       {360, 0},
+                                                       {-720, 0},
+                                                       {180, 180},
+                                                       {qint64(1) << 60, 136},
+                                                       {-(qint64(1) << 60), 224},
+                                                       {std::numeric_limits<qint64>::max(), 7},
+                                                       {std::numeric_limits<qint64>::min(), 352}};
     VTGridViewItem item(nullptr);
     for (const auto &[given, stored] : cases) {
         item.setThumbRotation(given);

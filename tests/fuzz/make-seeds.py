@@ -146,3 +146,74 @@ put('image', 'tiny.bmp', b'\x06' + b'BM' + struct.pack('<IHHI', 58, 0, 0, 54) + 
                                                                                          24, 0, 4, 0, 0, 0, 0)
     + b'\x00\x00\xff\x00')
 put('image', 'not-an-image.jpg', b'\x00' + b'<html>not a picture</html>')
+
+
+# Galleries a reader must take calmly. A binary property list stores an equal value once however
+# often it is referenced, and libplist copies it at every reference: a real gallery with such
+# objects appended unfolds to 256 MB from a file of under 100 KB, and must be refused before it is
+# parsed. Rotations of any integer and zooms of NaN or infinity must read as drawable framings.
+with open(os.path.join(corpus, 'document', 'tessal.vistrel'), 'rb') as f:
+    tessal = f.read()
+
+
+def gallery_with(objects=(), images=(), texts=None):
+    document = plistlib.loads(tessal)
+    found = [o for o in document['$objects'] if isinstance(o, dict) and 'VTImageThumbRotation' in o]
+    for image, changes in zip(found, images):
+        image.update(changes)
+    document['$objects'] = [(texts or {}).get(o, o) if isinstance(o, str) else o for o in document['$objects']]
+    document['$objects'].extend(objects)
+    return plistlib.dumps(document, fmt=plistlib.FMT_BINARY)
+
+
+put('document', 'shared-data-unfolds-to-256-mb.vistrel', gallery_with([[[bytes(64 * 1024)] * 64] * 64]))
+put('document', 'shared-string-unfolds-to-256-mb.vistrel', gallery_with(['x' * 65536] * 4096))
+put('document', 'framings-out-of-range.vistrel', gallery_with(images=[
+    {'VTImageThumbRotation': 2 ** 60, 'VTImageLargeRotation': -2 ** 63, 'VTImageThumbZoom': float('nan')},
+    {'VTImageThumbRotation': 2 ** 63 - 1, 'VTImageLargeRotation': 1e300, 'VTImageLargeZoom': float('inf')}]))
+put('document', 'texts-holding-nul.vistrel', gallery_with(texts={'</script>': '</scr\x00pt>',
+                                                                  'Z\u00fcrich <b>&amp;</b>': 'Z\u00fc\x00rich'}))
+
+
+# The grid's item properties as another program may write them: an array of dictionaries, each a
+# photo's texts and framings (offsets, crops, its URL and its size as keyed archives) and its
+# bookmark data.
+def value_archive(special, key, text):
+    return archive({'root': UID(1)}, [{'NS.special': special, key: UID(3), '$class': UID(2)}, cls('NSValue'), text])
+
+
+def item(**changes):
+    properties = {
+        'VTImageInfoURLKey': archive({'root': UID(1)}, [{'NS.base': UID(0), 'NS.relative': UID(3), '$class': UID(2)},
+                                                        cls('NSURL'), 'file:///nonexistent/folder/photo.jpg']),
+        'VTImageInfoTitleKey': 'Beach', 'VTImageInfoDescriptionKey': 'first line\r\nsecond line',
+        'VTImageInfoLinkURLKey': 'https://example.org/',
+        'VTImageInfoThumbScaleKey': 1.5, 'VTImageInfoThumbOffsetKey': value_archive(1, 'NS.pointval', '{10, -4}'),
+        'VTImageInfoThumbRotationKey': 90, 'VTImageInfoThumbCropKey': value_archive(2, 'NS.sizeval', '{200, 100}'),
+        'VTImageInfoLargeScaleKey': 1.0, 'VTImageInfoLargeOffsetKey': value_archive(1, 'NS.pointval', '{0, 0}'),
+        'VTImageInfoLargeRotationKey': 270, 'VTImageInfoLargeCropKey': value_archive(2, 'NS.sizeval', '{0, 0}'),
+        'VTImageInfoSourceSizeKey': value_archive(2, 'NS.sizeval', '{320, 240}'),
+        'VTImageInfoSecurityBookmarkKey': bookmark('/nonexistent/folder/photo.jpg'),
+    }
+    properties.update(changes)
+    return properties
+
+
+def items(*dictionaries):
+    return plistlib.dumps(list(dictionaries), fmt=plistlib.FMT_BINARY)
+
+
+put('pasteboard', 'one-item', items(item()))
+put('pasteboard', 'an-existing-file', items(item(VTImageInfoSecurityBookmarkKey=bookmark('/etc/hostname'))))
+put('pasteboard', 'indexes', plistlib.dumps([0, 2, 5], fmt=plistlib.FMT_BINARY))
+put('pasteboard', 'rotations-out-of-range', items(
+    item(VTImageInfoThumbRotationKey=2 ** 60, VTImageInfoLargeRotationKey=-2 ** 63),
+    item(VTImageInfoThumbRotationKey=float('nan'), VTImageInfoLargeRotationKey=float('-inf')),
+    item(VTImageInfoThumbRotationKey=1e300, VTImageInfoLargeRotationKey=450.0)))
+put('pasteboard', 'sizes-claimed', items(
+    item(VTImageInfoSourceSizeKey=value_archive(2, 'NS.sizeval', '{1000, 500}')),
+    item(VTImageInfoSourceSizeKey=value_archive(2, 'NS.sizeval', '{1e300, nan}'))))
+put('pasteboard', 'text-holding-nul', items(item(VTImageInfoTitleKey='Be\x00ch')))
+put('pasteboard', 'wrong-kinds', items(item(VTImageInfoTitleKey=5, VTImageInfoThumbOffsetKey='{1, 2}',
+                                            VTImageInfoSecurityBookmarkKey='not data'), 'not a dictionary'))
+put('pasteboard', 'shared-data-unfolds-to-256-mb', items(item(VTImageInfoURLKey=[[bytes(64 * 1024)] * 64] * 64)))

@@ -101,7 +101,9 @@ TEST(Rotation, QuarterTurnsAreNormalised)
     const struct {
         qint64 in, clockwise, counterclockwise;
     } cases[] = {{0, 270, 90}, {90, 0, 180}, {180, 90, 270}, {270, 180, 0},
-                 {-90, 180, 0}, {450, 0, 180}, {-450, 180, 0}, {719, 269, 89}};
+                 {-90, 180, 0}, {450, 0, 180}, {-450, 180, 0}, {719, 269, 89},
+                 // Rotations read from files and clipboards may be any integer.
+                 {std::numeric_limits<qint64>::max(), 277, 97}, {std::numeric_limits<qint64>::min(), 262, 82}};
     for (const auto &c : cases) {
         EXPECT_EQ(VTRotateClockwise(c.in), c.clockwise) << c.in;
         EXPECT_EQ(VTRotateCounterclockwise(c.in), c.counterclockwise) << c.in;

@@ -1,6 +1,7 @@
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTPlist.h"
+#include "platform/VTPropertyList.h"
 #include "platform/VTValue.h"
 
 #include <gtest/gtest.h>
@@ -599,14 +600,77 @@ TEST_F(KeyedArchiverTest, FileSizeAndObjectCountLimits)
     EXPECT_FALSE(VTKeyedUnarchiver(bytes).hasFailed());
 }
 
-TEST_F(KeyedArchiverTest, StringWithNulInsideDoesNotAbort)
+// A NUL inside a text (a title pasted from somewhere) is kept through writing and reading. The
+// bytes are those libplist and Python's plistlib write for such strings; libplist itself reads an
+// ASCII string only up to the NUL, and must not get the chance.
+TEST_F(KeyedArchiverTest, TextWithANulInsideIsKeptWholeInTheBytesOtherWritersWrite)
 {
-    // libplist's copying string getter aborts on such strings; a hostile file must not reach it.
-    // (libplist's parser keeps the text up to the NUL.)
-    QByteArray bytes = VTKeyedArchiver::archivedDataWithRootObject(QStringLiteral("abcXdef"));
-    bytes.replace("abcXdef", QByteArray("abc\0def", 7));
-    VTError error;
-    const QVariant value = VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSString"}, bytes, &error);
-    EXPECT_TRUE(error.isNull());
-    EXPECT_EQ(value.toString(), QStringLiteral("abc"));
+    const QChar nul(0);
+    const QString texts[] = {QStringLiteral("abc") + nul + QStringLiteral("def"),
+                             QStringLiteral("caf\u00e9") + nul + QStringLiteral("x"), QString(nul),
+                             QStringLiteral("a longer line of text that ends") + nul};
+    QStringList singles;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+        const QByteArray bytes = VTKeyedArchiver::archivedDataWithRootObject(QVariantList{text});
+        VTError error;
+        const QVariant read = VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSArray", "NSString"}, bytes, &error);
+        EXPECT_TRUE(error.isNull()) << error.localizedDescription().toStdString();
+        EXPECT_EQ(read.toList().value(0).toString(), text);
+        const VTPlistPtr parsed = VTPlist::fromData(bytes);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(VTPlist::toBinaryWithLibplist(static_cast<plist_t>(parsed.get())), bytes);
+        singles << QString::fromLatin1(VTPropertyList::toBinaryData(text).toHex());
+    }
+
+    // plistlib reads each text and writes it back in the same bytes.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QProcess process;
+    process.start(python, QStringList{QStringLiteral("-c"), QStringLiteral(R"PY(
+import plistlib, sys
+for given in sys.argv[1:]:
+    print(plistlib.dumps(plistlib.loads(bytes.fromhex(given)), fmt=plistlib.FMT_BINARY).hex())
+)PY")} + singles);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLatin1(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), singles);
+}
+
+// libplist copies a shared string or data object at every reference to it: a file of a few
+// megabytes can unfold into gigabytes. What a file unfolds into is counted before it is parsed.
+TEST_F(KeyedArchiverTest, SharedTextAndDataCountAtEveryUseBeforeParsing)
+{
+    const QByteArray blob(64 * 1024, 'x');
+    QByteArray stringObject("\x5F\x12", 2);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stringObject += char((blob.size() >> shift) & 0xFF);
+    stringObject += blob;
+    VTKeyedUnarchiver::Limits limits;
+    limits.maxTextAndDataBytes = 1024 * 1024;
+    limits.maxParsedNodes = 1000;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        // Our own archiver writes equal data once, however often it is archived.
+        {"data archived 15 times", VTKeyedArchiver::archivedDataWithRootObject(QVariantList(15, blob)), false},
+        {"data archived 17 times", VTKeyedArchiver::archivedDataWithRootObject(QVariantList(17, blob)), true},
+        {"a string referenced 14 times", rawBinaryPlist({arrayOf({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), stringObject}), false},
+        {"a string referenced 4 times in each of 5 lists",
+         rawBinaryPlist({arrayOf({1, 1, 1, 1, 1}), arrayOf({2, 2, 2, 2}), stringObject}), true},
+        {"a number referenced 14 times in each of 14 lists, 14 times over",
+         rawBinaryPlist({arrayOf({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), arrayOf({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}),
+                         arrayOf({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}), QByteArray("\x10\x07", 2)}),
+         true},
+    };
+    for (const Case &c : cases) {
+        const VTKeyedUnarchiver unarchiver(c.bytes, limits);
+        const QString reason = unarchiver.error().userInfo().value(VTError::LocalizedFailureReasonKey).toString();
+        EXPECT_EQ(reason.startsWith(QLatin1String("The archive is too large to read")), c.tooLarge)
+            << c.name << ": " << reason.toStdString();
+    }
 }

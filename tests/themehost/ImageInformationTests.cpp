@@ -304,12 +304,25 @@ TEST_F(ImageInformationTest, DictionaryFlagsAreWhatThePreviewRenders)
 TEST_F(ImageInformationTest, TextsAsThePageShowsThem)
 {
     auto image = foundImage("t.png");
-    image->setImageDescription("first line\nsecond line");
     image->setLinkURL("https://example.org/a b/%C3%A9?q=1#top");
     auto data = gallery({image});
+    // Each line end is one break, however the text came to end its lines (CR LF from Windows, CR
+    // alone from old Macs); an empty line stays.
+    const std::pair<QString, QString> descriptions[] = {
+        {"first\nsecond", "first<br/>second"},
+        {"first\r\nsecond", "first<br/>second"},
+        {"first\rsecond", "first<br/>second"},
+        {"first\r\n\r\nsecond\r\n", "first<br/><br/>second<br/>"},
+        {"first\n\rsecond", "first<br/><br/>second"},
+        {QString::fromUtf16(u"first\u2028second"), "first<br/>second"},
+    };
+    for (const auto &[typed, shown] : descriptions) {
+        data->imageCollection()->imageAtIndex(0)->setImageDescription(typed);
+        const auto info = VTImageInformation::imageInfoAtExportedIndex(0, *data, true);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->value(VTImageInfoDescriptionKey).toString(), shown) << typed.toUtf8().toHex().toStdString();
+    }
     const auto info = VTImageInformation::imageInfoAtExportedIndex(0, *data, true);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->value(VTImageInfoDescriptionKey).toString(), "first line<br/>second line");
     EXPECT_EQ(info->value(VTImageInfoLinkURLKey).toString(), "https://example.org/a%20b/%C3%A9?q=1#top");
 
     // A link whose escapes do not decode is left out rather than passed on broken.

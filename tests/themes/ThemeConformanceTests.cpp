@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QMetaProperty>
 #include <QSizeF>
 #include <QTemporaryDir>
@@ -516,6 +517,33 @@ TEST_P(ThemeConformance, ExportsWriteEveryFileTheirMarkupNamesWithUserTextEscape
         }
         EXPECT_TRUE(titleShown);
     }
+}
+
+// A description whose lines end in CR LF (written on Windows, or brought from there) makes the
+// same pages as one whose lines end in LF alone: one line end each, no empty line between.
+TEST_P(ThemeConformance, ADescriptionWithWindowsLineEndsExportsAsWithLineFeedsAlone)
+{
+    const ThemeConformanceCase &theme = GetParam();
+    const auto exportedTexts = [&](const QString &description) {
+        ThemeTest::GalleryDescription gallery{theme.identifier, theme.plugInsFolder};
+        gallery.images = {{VTTest::fixturePath(QStringLiteral("pages/images/red.png")), QStringLiteral("Red"),
+                           description, QString()}};
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("gallery"));
+        QString failure;
+        EXPECT_TRUE(ThemeTest::exportGallery(gallery, out, &failure)) << failure.toStdString();
+        QMap<QString, QString> texts;
+        QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String(".jpg")) && !path.endsWith(QLatin1String(".png")))
+                texts.insert(path.mid(out.size()), readText(path));
+        }
+        return texts;
+    };
+    const QMap<QString, QString> withLineFeeds = exportedTexts(QStringLiteral("first line\nsecond line\n\nthird"));
+    ASSERT_FALSE(withLineFeeds.isEmpty());
+    EXPECT_EQ(exportedTexts(QStringLiteral("first line\r\nsecond line\r\n\r\nthird")), withLineFeeds);
 }
 
 } // namespace

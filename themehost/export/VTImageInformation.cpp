@@ -437,6 +437,9 @@ QString VTImageInformation::descriptionForPage(const QString &description)
     for (qsizetype i = 0; i < description.size(); ++i) {
         if (isLineBreak(description[i])) {
             lines.append(description.mid(start, i - start));
+            // Text from Windows ends its lines with CR LF: one line end, not two.
+            if (description[i] == u'\r' && i + 1 < description.size() && description[i + 1] == u'\n')
+                ++i;
             start = i + 1;
         }
     }

@@ -171,7 +171,7 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> LXDocument::createViews()
     for (const auto &[panel, copy] : boxes) {
         QWidget *panelView = view(panel);
         if (auto *box = panelView ? panelView->findChild<QAbstractButton *>(link) : nullptr) {
-            connect(box, &QAbstractButton::clicked, this, [this, copy](bool checked) {
+            connect(box, &QAbstractButton::clicked, this, [this, copy = copy](bool checked) {
                 if (checked)
                     (this->*copy)();
             });
