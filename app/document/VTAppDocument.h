@@ -441,6 +441,8 @@ private:
     void documentPanelWillHide(const VTNotification &notification);
     void documentPanelDidHide(const VTNotification &notification);
     void panelSwitchEnded(qint32 from, qint32 to);
+    // Gives the side area the focus, once the panel switch under way (if any) has ended.
+    void focusSideArea();
     void reportUnreadableFiles(const QList<VTError> &files);
     // Imports (VTAppDocumentCommands.cpp): one at a time, in the order asked for.
     void startNextImport();
@@ -476,6 +478,7 @@ private:
     bool m_exporting = false;
     bool m_archiving = false;
     bool m_panelSwitchingInProgress = false;
+    bool m_focusSideAreaAfterPanelSwitch = false;
     bool m_inFileImportDrag = false;
     bool m_shouldHandleFileImportDrags = false;
     // The running import first, then those waiting for it.

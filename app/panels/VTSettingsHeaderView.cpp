@@ -5,9 +5,13 @@
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 const QColor SeparatorColour(0xC7, 0xC7, 0xC7);
@@ -30,6 +34,8 @@ VTSettingsHeaderView::VTSettingsHeaderView(const QString &title, const QRect &fr
     setObjectName(QStringLiteral("settingsHeader"));
     setGeometry(frame);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
     if (hasSectionCheckbox) {
         m_checkbox = new QCheckBox(this);
         m_checkbox->setObjectName(QStringLiteral("sectionCheckbox"));
@@ -103,6 +109,19 @@ void VTSettingsHeaderView::paintEvent(QPaintEvent *)
     triangle.addPolygon(disclosureTriangle());
     triangle.closeSubpath();
     painter.fillPath(triangle, text);
+
+    if (hasFocus()) {
+        // A header takes the focus by keys only, so its focus frame always shows: around the
+        // title and the triangle, clear of the checkbox.
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        const int left = m_hasSectionCheckbox ? 33 : 3;
+        const int right = width() - 3 - int(m_viewWidthReduction);
+        frame.rect = QRect(left, 3, std::max(0, right - left), height() - 6);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void VTSettingsHeaderView::setMouseOver(bool over)
@@ -164,6 +183,40 @@ void VTSettingsHeaderView::mouseReleaseEvent(QMouseEvent *event)
     setMouseOver(inside);
     if (!inside)
         return;
+    toggleSection();
+}
+
+void VTSettingsHeaderView::toggleSection()
+{
     if (auto *container = qobject_cast<VTSettingsContainerView *>(parentWidget()))
         container->showHideProperties();
+}
+
+void VTSettingsHeaderView::keyPressEvent(QKeyEvent *event)
+{
+    const bool toggles = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                         || event->key() == Qt::Key_Enter;
+    if (!toggles || (event->modifiers() & ~Qt::KeypadModifier))
+        return QWidget::keyPressEvent(event);
+    if (!event->isAutoRepeat())
+        toggleSection();
+}
+
+void VTSettingsHeaderView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Tab may come from outside the stack, where its scroll area does not follow the focus.
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
+            scrollArea->ensureWidgetVisible(this, 0, 0);
+            break;
+        }
+    }
+    update();
+}
+
+void VTSettingsHeaderView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -2,9 +2,12 @@
 
 #include "model/VTGeometryFunctions.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 VTThemeSelectorSectionView::VTThemeSelectorSectionView(std::shared_ptr<const VTThemeSelectorSection> section,
                                                        QColor backgroundColor, QColor selectedBackgroundColor,
@@ -76,12 +79,61 @@ void VTThemeSelectorSectionView::paintEvent(QPaintEvent *)
     const QRectF box = pictureBox();
     painter.drawText(QRectF(NameX, box.top(), width() - NameX, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      displayName(m_section->name()));
+
+    if (hasFocus()) {
+        // A row only ever takes the focus by keys, so its focus frame always shows. On the
+        // highlighted row the frame is drawn in the highlighted text's colour, which stands out
+        // against the highlight the style would otherwise draw it in.
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        frame.rect = rect().adjusted(2, 2, -2, -2);
+        frame.backgroundColor = m_selected ? m_selectedBackgroundColor : m_backgroundColor;
+        if (m_selected)
+            frame.palette.setColor(QPalette::Highlight, palette().color(QPalette::HighlightedText));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void VTThemeSelectorSectionView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    pick();
+}
+
+void VTThemeSelectorSectionView::pick()
+{
     if (!m_selected && m_userSelectedSectionHandler)
         m_userSelectedSectionHandler(*m_section);
+}
+
+void VTThemeSelectorSectionView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (!event->isAutoRepeat())
+            pick();
+        return;
+    default:
+        break;
+    }
+    // The arrows and the ends of the list are the list's.
+    QWidget::keyPressEvent(event);
+}
+
+void VTThemeSelectorSectionView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void VTThemeSelectorSectionView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
