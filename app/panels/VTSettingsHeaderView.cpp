@@ -1,6 +1,7 @@
 #include "app/panels/VTSettingsHeaderView.h"
 
 #include "app/panels/VTSettingsContainerView.h"
+#include "app/window/VTViewAdditions.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -9,9 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 const QColor SeparatorColour(0xC7, 0xC7, 0xC7);
@@ -111,16 +109,11 @@ void VTSettingsHeaderView::paintEvent(QPaintEvent *)
     painter.fillPath(triangle, text);
 
     if (hasFocus()) {
-        // A header takes the focus by keys only, so its focus frame always shows: around the
-        // title and the triangle, clear of the checkbox.
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        // Around the title and the triangle, clear of the checkbox.
         const int left = m_hasSectionCheckbox ? 33 : 3;
         const int right = width() - 3 - int(m_viewWidthReduction);
-        frame.rect = QRect(left, 3, std::max(0, right - left), height() - 6);
-        frame.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        VTDrawKeyboardFocusFrame(painter, this, QRect(left, 3, std::max(0, right - left), height() - 6),
+                                 palette().color(QPalette::Window));
     }
 }
 
@@ -206,12 +199,7 @@ void VTSettingsHeaderView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     // Tab may come from outside the stack, where its scroll area does not follow the focus.
-    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
-            scrollArea->ensureWidgetVisible(this, 0, 0);
-            break;
-        }
-    }
+    VTScrollToShow(this);
     update();
 }
 

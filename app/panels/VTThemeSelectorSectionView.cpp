@@ -1,13 +1,12 @@
 #include "app/panels/VTThemeSelectorSectionView.h"
 
+#include "app/window/VTViewAdditions.h"
 #include "model/VTGeometryFunctions.h"
 
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 VTThemeSelectorSectionView::VTThemeSelectorSectionView(std::shared_ptr<const VTThemeSelectorSection> section,
                                                        QColor backgroundColor, QColor selectedBackgroundColor,
@@ -80,19 +79,9 @@ void VTThemeSelectorSectionView::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(NameX, box.top(), width() - NameX, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      displayName(m_section->name()));
 
-    if (hasFocus()) {
-        // A row only ever takes the focus by keys, so its focus frame always shows. On the
-        // highlighted row the frame is drawn in the highlighted text's colour, which stands out
-        // against the highlight the style would otherwise draw it in.
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-        frame.rect = rect().adjusted(2, 2, -2, -2);
-        frame.backgroundColor = m_selected ? m_selectedBackgroundColor : m_backgroundColor;
-        if (m_selected)
-            frame.palette.setColor(QPalette::Highlight, palette().color(QPalette::HighlightedText));
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
+    if (hasFocus())
+        VTDrawKeyboardFocusFrame(painter, this, rect().adjusted(2, 2, -2, -2),
+                                 m_selected ? m_selectedBackgroundColor : m_backgroundColor, m_selected);
 }
 
 void VTThemeSelectorSectionView::mousePressEvent(QMouseEvent *event)

@@ -1,12 +1,12 @@
 #include "app/panels/VTThemeSelectorViewDocumentView.h"
 
 #include "app/panels/VTThemeSelectorSectionView.h"
+#include "app/window/VTViewAdditions.h"
 #include "themehost/plugins/VTPlugIn.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -140,12 +140,7 @@ bool VTThemeSelectorViewDocumentView::eventFilter(QObject *watched, QEvent *even
         auto *row = qobject_cast<VTThemeSelectorSectionView *>(watched);
         if (row && m_sections.contains(row)) {
             setTabStop(row);
-            for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-                if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
-                    scrollArea->ensureWidgetVisible(row, 0, 0);
-                    break;
-                }
-            }
+            VTScrollToShow(row);
         }
     }
     return QWidget::eventFilter(watched, event);
