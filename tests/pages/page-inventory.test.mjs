@@ -48,7 +48,7 @@ test('pictures: where each is drawn whole and what of it shows', () => {
 test('elements: the gallery without its staging page, naming, hidden or covered elements', () => {
   const keys = inventory.elements.map((element) => element.key);
   assert.deepEqual(keys, ['div.gallery', 'img.shot', 'img.shot', 'img.shot', 'div.window', 'img.shot', 'div',
-    'p.loose', 'div.box', 'p.boxed', 'div.stack', 'img.picture']);
+    'p.loose', 'div.box', 'p.boxed', 'div.stack', 'img.picture', 'div.badge']);
   assert.deepEqual(inventory.viewport, { width: 1024, height: 768 });
 });
 
@@ -58,5 +58,17 @@ test('text: its colour and the background it stands on inside the gallery', () =
   assert.deepEqual(texts, [
     { key: 'p.loose', colour: 'rgb(0, 0, 0)', background: 'page' },
     { key: 'p.boxed', colour: 'rgb(255, 255, 255)', background: 'rgb(18, 52, 86)' },
+  ]);
+});
+
+test('paint: what an element draws of its own, each side of its border apart', () => {
+  const painted = inventory.elements.filter((element) => Object.keys(element.paint).length)
+    .map(({ key, paint }) => ({ key, paint }));
+  assert.deepEqual(painted, [
+    { key: 'div.box', paint: { background: 'rgb(18, 52, 86)' } },
+    {
+      key: 'div.badge',
+      paint: { border: '2px rgb(255, 0, 0), 2px rgb(255, 0, 0), 2px rgb(255, 0, 0), none', shadow: 'rgb(0, 0, 0) 1px 1px 2px 0px' },
+    },
   ]);
 });

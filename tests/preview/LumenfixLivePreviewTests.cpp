@@ -126,6 +126,9 @@ TEST_F(LumenfixLivePreview, TheStackArrivesEvenBeforeTheGalleryStarts)
 
 TEST_F(LumenfixLivePreview, SettingsReachTheComputedStyle)
 {
+    const char *const Bullets =
+        "['.lumenfix-bullets', '.lumenfix-bullets button:not(.lumenfix-active)', '.lumenfix-bullets button.lumenfix-active']"
+        ".map(function (s) { return getComputedStyle(document.querySelector(s)).backgroundColor; }).join(' ')";
     preview.evaluate(QStringLiteral("window.showSlide(0)"));
     ASSERT_EQ(loaded(".lumenfix-image"), "true");
     const struct {
@@ -162,6 +165,9 @@ TEST_F(LumenfixLivePreview, SettingsReachTheComputedStyle)
         {"controlStyle", QVariant(qint32(1)),
          "getComputedStyle(document.querySelector('.lumenfix-next')).backgroundImage.indexOf('controls-dark.png') > 0",
          "true"},
+        // The bar of bullets, a bullet and the shown slide's bullet, in the exported sheet's colours.
+        {"controlStyle", QVariant(qint32(1)), Bullets, "rgb(69, 69, 69) rgb(96, 96, 96) rgb(144, 144, 144)"},
+        {"controlStyle", QVariant(qint32(0)), Bullets, "rgb(220, 220, 220) rgb(246, 246, 246) rgb(255, 255, 255)"},
         {"captionsAutohide", QVariant(false), "document.querySelector('.lumenfix-texts').className", "lumenfix-texts"},
     };
     for (const auto &c : cases) {

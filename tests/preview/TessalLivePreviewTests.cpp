@@ -407,6 +407,9 @@ TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)
         {"imageBorderSize", qint64(7), style(".tessal-image-frame", "borderTopWidth"), "7px"},
         {"imageBackgroundColour", QColor(200, 100, 0), style(".tessal-image-frame", "borderTopColor"),
          "rgb(200, 100, 0)"},
+        // The colour is the border's: the exported frame has no background.
+        {"imageBackgroundColour", QColor(200, 100, 0), style(".tessal-image-frame", "backgroundColor"),
+         "rgba(0, 0, 0, 0)"},
         {"imageDescriptionFontColour", QColor(1, 2, 3), style(".tessal-caption-button", "color"), "rgb(1, 2, 3)"},
         {"imageDescriptionsEnabled", false, style(".tessal-caption", "display"), "none"},
         {"showThumbs", false, QStringLiteral("%1Tessal.showThumbs").arg(GalleryId), "false"},

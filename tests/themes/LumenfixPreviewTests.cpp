@@ -131,7 +131,12 @@ TEST(LumenfixLiveUpdates, SettingsReachTheirRules)
         QVariant value;
         QStringList sent;
     } cases[] = {
-        {"controlStyle", QVariant(qint32(1)), {QStringLiteral("theme-resources/controls-dark%402x.png")}},
+        // The bullets take the control style's colours too, as the exported style sheet has them.
+        {"controlStyle",
+         QVariant(qint32(1)),
+         {QStringLiteral("theme-resources/controls-dark%402x.png"), QStringLiteral("#__LX_BULLET_BAR_SETTINGS__"),
+          QStringLiteral("#454545"), QStringLiteral("#__LX_BULLET_SETTINGS__"), QStringLiteral("#606060"),
+          QStringLiteral("#__LX_ACTIVE_BULLET_SETTINGS__"), QStringLiteral("#909090")}},
         {"backgroundOverlayOpacity", QVariant(0.5f), {QStringLiteral("rgba(204,204,204,0.50)")}},
         {"thumbShadowBlur", QVariant(qint64(7)), {QStringLiteral("#ffffff 1px solid"), QStringLiteral("7px #bebebe")}},
         {"imageBorderSize", QVariant(qint64(4)),

@@ -176,17 +176,20 @@ TEST(MarquelDocument, OnlyTheThumbnailsSectionHasACheckboxAndOneClickIsOneStep)
 
 TEST(MarquelPreviewPage, StartsTheGalleryWithTheDocumentsOptions)
 {
+    // The image border too: the script sizes the shown image with it from the first view on.
     const struct {
         bool showThumbs;
         bool openLinks;
+        qint64 imageBorder;
         const char *options;
-    } cases[] = {{true, false, "showThumbs\": 1, \"openLinksInNewWindow\": false"},
-                 {false, true, "showThumbs\": 0, \"openLinksInNewWindow\": true"}};
+    } cases[] = {{true, false, 0, "imageBorderWidth\": 0, \"showThumbs\": 1, \"openLinksInNewWindow\": false"},
+                 {false, true, 14, "imageBorderWidth\": 14, \"showThumbs\": 0, \"openLinksInNewWindow\": true"}};
     for (const auto &c : cases) {
         AttachedMarquel marquel;
         ASSERT_TRUE(marquel.theme);
         marquel.data->setOpenLinksInNewWindow(c.openLinks);
         marquel.theme->setProperty("showThumbs", c.showThumbs);
+        marquel.theme->setProperty("imageBorderSize", c.imageBorder);
         const QString page = marquel.theme->previewHTMLWithThumbnails({info(0, QStringLiteral("a"))}, {}, true);
         EXPECT_TRUE(page.contains(QStringLiteral("window.vistidMarquel = $vt(document.getElementById(\"vistid\"))"
                                                  ".vtMarquel({showCaptions: 1, showControls: 1, showInfo: 1, \"")
@@ -448,7 +451,8 @@ TEST(MarquelExport, EachTargetLoadsItsStylesOnce)
         EXPECT_FALSE(marquel.body.contains(QStringLiteral("ajax.googleapis.com")));
         const QString launch = marquel.body.section(QStringLiteral("<script>"), -1);
         EXPECT_TRUE(launch.contains(QStringLiteral("window.vt_marquel(document.scripts[document.scripts.length-1]"
-                                                   ".parentNode.id, {\n\t\t\t\"showThumbs\": 1,\n\t\t\t"
+                                                   ".parentNode.id, {\n\t\t\t\"imageBorderWidth\": 0,\n\t\t\t"
+                                                   "\"showThumbs\": 1,\n\t\t\t"
                                                    "\"openLinksInNewWindow\": false\n\t\t});")))
             << launch.toStdString();
         EXPECT_FALSE(marquel.script.isEmpty());

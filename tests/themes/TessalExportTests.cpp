@@ -253,7 +253,7 @@ TEST(TessalExport, GalleryMarkupCarriesEveryImageWithUserTextEscaped)
     EXPECT_EQ(body.count(QStringLiteral("</script>")), 2);
     EXPECT_TRUE(body.endsWith(QStringLiteral(
         "\t\t<script>\n\t\t\twindow.vt_tessal(document.scripts[document.scripts.length-1].parentNode.id, {\n"
-        "\t\t\t});\n\t\t</script>\n\t</div>")))
+        "\t\t\t\timageBorderWidth:2\n\t\t\t});\n\t\t</script>\n\t</div>")))
         << body.toStdString();
 
     // The page's copy of the markup only adds its placement.
@@ -268,11 +268,14 @@ TEST(TessalExport, SettingsReachTheExportedGalleryAsThePreviewPassesThem)
         QVariantMap settings;
         QString options;
     } cases[] = {
-        {{}, QString()},
+        {{}, QStringLiteral("imageBorderWidth:2")},
         {{{QStringLiteral("thumbTitlesEnabled"), false}, {QStringLiteral("imageDescriptionsEnabled"), false}},
-         QStringLiteral("thumbTitles:false, captions:false")},
-        {{{QStringLiteral("showThumbs"), false}}, QStringLiteral("showThumbs:false")},
-        {{{QStringLiteral("showImages"), false}}, QStringLiteral("showImages:false")},
+         QStringLiteral("thumbTitles:false, captions:false, imageBorderWidth:2")},
+        {{{QStringLiteral("showThumbs"), false}}, QStringLiteral("showThumbs:false, imageBorderWidth:2")},
+        {{{QStringLiteral("showImages"), false}}, QStringLiteral("showImages:false, imageBorderWidth:2")},
+        // The lightbox fits the image with its border into the window from the first view on.
+        {{{QStringLiteral("imageBorderSize"), qint64(40)}}, QStringLiteral("imageBorderWidth:40")},
+        {{{QStringLiteral("imageBorderSize"), qint64(0)}}, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.options.toStdString());

@@ -57,8 +57,8 @@ TEST(TessalPreviewPage, SmallGalleryMarkupWithEverythingEscaped)
     EXPECT_EQ(body.count(QStringLiteral("</script>")), 1);
     // The page carries no stack image: it is added once the page has loaded.
     EXPECT_FALSE(body.contains(QStringLiteral("__ts_thumb_stack__")));
-    EXPECT_TRUE(body.endsWith(QStringLiteral("<script>window.vistidTessal = new Tessal(document.getElementById(\"vistid\"), {});"
-                                             "</script></div></body></html>")))
+    EXPECT_TRUE(body.endsWith(QStringLiteral("<script>window.vistidTessal = new Tessal(document.getElementById(\"vistid\"), "
+                                             "{imageBorderWidth:2});</script></div></body></html>")))
         << body.toStdString();
 }
 
@@ -66,19 +66,22 @@ TEST(TessalPreviewPage, OptionsListOnlyWhatDiffersFromTheDefaults)
 {
     const struct {
         const char *name;
-        std::vector<std::pair<const char *, bool>> settings;
+        std::vector<std::pair<const char *, QVariant>> settings;
         bool openLinks;
         QString options;
     } cases[] = {
-        {"defaults", {}, false, QString()},
-        {"no thumbnails, no captions",
-         {{"showThumbs", false}, {"imageDescriptionsEnabled", false}},
+        // The script's image border is none; the theme's is 2 pixels.
+        {"defaults", {}, false, QStringLiteral("imageBorderWidth:2")},
+        {"no image border", {{"imageBorderSize", qint64(0)}}, false, QString()},
+        {"no thumbnails, no captions, a wide border",
+         {{"showThumbs", false}, {"imageDescriptionsEnabled", false}, {"imageBorderSize", qint64(40)}},
          false,
-         QStringLiteral("showThumbs:false, captions:false")},
+         QStringLiteral("showThumbs:false, captions:false, imageBorderWidth:40")},
         {"everything",
          {{"showThumbs", false}, {"showImages", false}, {"thumbTitlesEnabled", false}, {"imageDescriptionsEnabled", false}},
          true,
-         QStringLiteral("showThumbs:false, showImages:false, openLinksInNewWindow:true, thumbTitles:false, captions:false")},
+         QStringLiteral("showThumbs:false, showImages:false, openLinksInNewWindow:true, thumbTitles:false, captions:false, "
+                        "imageBorderWidth:2")},
     };
     for (const auto &c : cases) {
         AttachedTessal attached;
@@ -96,7 +99,7 @@ TEST(TessalPreviewPage, GroupClassAndThumbnailSizeFollowTheGallery)
     AttachedTessal attached;
     const QString empty = bodyOf(attached.theme->previewHTMLWithThumbnails({}, {}, true));
     EXPECT_EQ(empty, QStringLiteral("<body><div id=\"vistid\"><script>window.vistidTessal = new Tessal("
-                                    "document.getElementById(\"vistid\"), {});</script></div></body></html>"));
+                                    "document.getElementById(\"vistid\"), {imageBorderWidth:2});</script></div></body></html>"));
 
     const QString one = attached.theme->previewHTMLWithThumbnails(
         {imageInformation(0, QString(), QString(), QString(), QSizeF(120, 90))}, {}, true);
@@ -149,7 +152,7 @@ TEST(TessalPreviewPage, AnOddGalleryIdCannotBreakOutOfThePage)
     EXPECT_TRUE(page.contains(QStringLiteral("<div id=\"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">")));
     EXPECT_TRUE(page.contains(QStringLiteral("window[\"x\\\"\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003eTessal\"] = "
                                              "new Tessal(document.getElementById(\"x\\\"\\u003e\\u003cscript\\u003ealert(1)"
-                                             "\\u003c/script\\u003e\"), {});")))
+                                             "\\u003c/script\\u003e\"), {imageBorderWidth:2});")))
         << bodyOf(page).toStdString();
 }
 

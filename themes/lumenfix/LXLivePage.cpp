@@ -108,6 +108,8 @@ void LXLivePage::updateControlStyleCSS() const
     m_document.setLiveRuleProperties(S::ControlsImagePath, {property("background-image", controlsURL(style, false))});
     m_document.setLiveRuleProperties(S::RetinaControlsImagePath,
                                      {property("background-image", controlsURL(style, true))});
+    for (const LXStyleSheet::BulletBlock &block : LXStyleSheet::bulletNavigationBlocks(style))
+        m_document.setLiveRuleProperties(block.selector, block.declarations);
 }
 
 void LXLivePage::updateBackgroundOverlayColourCSS() const

@@ -22,5 +22,9 @@ inline const QString Caption = settings("CAPTION");
 inline const QString ControlsImagePath = QStringLiteral("#__LX_CONTROLS_IMAGE_PATH__");
 inline const QString RetinaControlsImagePath = QStringLiteral("#__LX_RETINA_CONTROLS_IMAGE_PATH__");
 inline const QString DivContainer = QStringLiteral("#__LX_DIV_CONTAINER__");
+// The bullet navigation's bar, its bullets and the active bullet, coloured by the control style.
+inline const QString BulletBar = settings("BULLET_BAR");
+inline const QString Bullet = settings("BULLET");
+inline const QString ActiveBullet = settings("ACTIVE_BULLET");
 
 } // namespace LXSpecialSelectors

@@ -42,12 +42,6 @@ VTCSSStyleRule textBlock(const QString &font, qint64 size, const QColor &colour,
     return rule;
 }
 
-// Two tabs in front, as the blocks of the bullet navigation are indented in the template.
-QString indented(VTCSSPropertyType type, const char *value)
-{
-    return VTHTMLUtilities::addPrefixTabsToString(VTCSSProperty::cssForPropertyType(type, QLatin1String(value)), 2);
-}
-
 } // namespace
 
 QString LXStyleSheet::prepareTemplate(const QString &css, const QString &htmlOutputId)
@@ -159,19 +153,35 @@ QString LXStyleSheet::modifyControlSettingsStylesInCSS(const QString &css,
     return result;
 }
 
+QList<LXStyleSheet::BulletBlock> LXStyleSheet::bulletNavigationBlocks(qint32 controlStyle)
+{
+    const bool dark = controlStyle == LXControlStyleDark;
+    auto declaration = [](VTCSSPropertyType type, const char *value) {
+        return VTCSSProperty::propertyWithType(type, QLatin1String(value));
+    };
+    return {{"__LX_USER_EDITABLE_IOS_SETTINGS_SECTION1",
+             S::BulletBar,
+             {declaration(VTCSSPropertyTypeBackground, dark ? "#454545" : "#dcdcdc"),
+              declaration(VTCSSPropertyTypeBoxShadow, dark ? "0px 1px 0px #6a6a6a, inset 0px 1px 3px #111"
+                                                           : "0px 1px 0px gray, inset 0px 1px 3px #333")}},
+            {"__LX_USER_EDITABLE_IOS_SETTINGS_SECTION2",
+             S::Bullet,
+             {declaration(VTCSSPropertyTypeBackground, dark ? "#606060" : "#f6f6f6")}},
+            {"__LX_USER_EDITABLE_IOS_SETTINGS_SECTION3",
+             S::ActiveBullet,
+             {declaration(VTCSSPropertyTypeBackground, dark ? "#909090" : "#ffffff")}}};
+}
+
 QString LXStyleSheet::modifyIOSSettingsStylesInCSS(const QString &css) const
 {
-    const bool dark = m_document.controlStyle() == LXControlStyleDark;
-    const QString section1 =
-        VTHTMLUtilities::addPrefixTabsAndPostfixNewlineToString(
-            VTCSSProperty::cssForPropertyType(VTCSSPropertyTypeBackground,
-                                              dark ? QStringLiteral("#454545") : QStringLiteral("#dcdcdc")),
-            2)
-        + indented(VTCSSPropertyTypeBoxShadow, dark ? "0px 1px 0px #6a6a6a, inset 0px 1px 3px #111"
-                                                    : "0px 1px 0px gray, inset 0px 1px 3px #333");
-    QString result = replaced(css, "__LX_USER_EDITABLE_IOS_SETTINGS_SECTION1", section1);
-    result = replaced(result, "__LX_USER_EDITABLE_IOS_SETTINGS_SECTION2",
-                      indented(VTCSSPropertyTypeBackground, dark ? "#606060" : "#f6f6f6"));
-    return replaced(result, "__LX_USER_EDITABLE_IOS_SETTINGS_SECTION3",
-                    indented(VTCSSPropertyTypeBackground, dark ? "#909090" : "#ffffff"));
+    QString result = css;
+    for (const BulletBlock &block : bulletNavigationBlocks(m_document.controlStyle())) {
+        // One declaration a line, two tabs in front, as the template indents these blocks.
+        QStringList lines;
+        for (const VTCSSProperty &declaration : block.declarations)
+            lines.append(VTHTMLUtilities::addPrefixTabsToString(declaration.css(), 2));
+        result = VTThemeStyleSheet::removeSpecialStyleSelector(
+            block.selector, replaced(result, block.markerRoot, lines.join(u'\n')));
+    }
+    return result;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "themehost/html/VTCSSProperty.h"
+
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -35,6 +38,17 @@ public:
     QString modifyControlSettingsStylesInCSS(const QString &css, const VTExportInformation *exportInformation) const;
     // The fixed colours of the bullet navigation for the control style.
     QString modifyIOSSettingsStylesInCSS(const QString &css) const;
+
+    // The bullet navigation's colours for a control style, one block per rule (the bar, a bullet,
+    // the active bullet): the export writes each into the template's marked block, the live page
+    // sets it on the rule its special selector finds, so both show the same colours.
+    struct BulletBlock
+    {
+        const char *markerRoot;
+        const QString &selector;
+        QList<VTCSSProperty> declarations;
+    };
+    static QList<BulletBlock> bulletNavigationBlocks(qint32 controlStyle);
 
     // The control image files of a control style: the plain one and the double-size one.
     static QString controlsImage(qint32 controlStyle, bool retina);

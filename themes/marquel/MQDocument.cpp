@@ -109,7 +109,10 @@ void MQDocument::checkboxChangedState(bool state, quint64 sectionIndex)
 
 QStringList MQDocument::pageOptions() const
 {
-    return {QStringLiteral("\"showThumbs\": %1,").arg(VTThemeValues::flag(showThumbs())),
+    // The image's border is part of the size the script gives the shown image, from its first
+    // view on.
+    return {QStringLiteral("\"imageBorderWidth\": %1,").arg(imageBorderSize()),
+            QStringLiteral("\"showThumbs\": %1,").arg(VTThemeValues::flag(showThumbs())),
             QStringLiteral("\"openLinksInNewWindow\": %1")
                 .arg(openLinksInNewWindow() ? QStringLiteral("true") : QStringLiteral("false"))};
 }

@@ -162,6 +162,10 @@ QStringList TSDocument::galleryOptions() const
         options.append(QStringLiteral("thumbTitles:false"));
     if (!imageDescriptionsEnabled())
         options.append(QStringLiteral("captions:false"));
+    // The lightbox fits the image and its border into the window, so the script needs the
+    // width as soon as it starts.
+    if (imageBorderSize() > 0)
+        options.append(QStringLiteral("imageBorderWidth:%1").arg(imageBorderSize()));
     return options;
 }
 

@@ -180,9 +180,10 @@ void TSLivePage::updateImageCSS() const
     const TSDocument &d = m_document;
     const QString shadow = VTThemeValues::boxShadow(d.imageShadowOffset(), d.imageShadowAngle(), d.imageShadowBlur(),
                                                     d.imageShadowColour());
+    // The frame is its border alone, as the exported style sheet draws it: behind the image it
+    // stays clear.
     d.setLiveRuleProperties(ImageSettings, {property("border-width", px(d.imageBorderSize())),
                                             property("border-color", hex(d.imageBackgroundColour())),
-                                            property("background-color", hex(d.imageBackgroundColour())),
                                             property("border-radius", px(d.imageBorderRadius())),
                                             property("box-shadow", shadow)});
     d.setLiveRuleProperties(ImageImageSettings,

@@ -2,12 +2,22 @@
 // preview (Qt WebEngine, the real document and preview scheme, read by vistrel-preview-snapshot)
 // and the web site exported from it (Chromium from file://) show the same thing at the same
 // viewport size, in the first view and in each view a visitor opens on the way to the first large
-// image: the same elements, each picture drawn at the same size (within 2 pixels), and every
-// exported photo whole at its own aspect, except where a theme's design crops it (CROPPED_BY_DESIGN).
-// Neither page may report a script error on the way.
+// image: the same elements painted alike (text colours, backgrounds, borders, shadows), the same
+// theme pictures, each picture drawn at the same size (within 2 pixels), and every exported photo
+// whole at its own aspect, except where a theme's design crops it (CROPPED_BY_DESIGN). Where a
+// theme names the frame of its large view, that frame lies inside the window and clear of the
+// view's controls, in both. Neither page may report a script error on the way.
+//
+// Each theme is compared with its default settings and with each set of its `fidelitySettings`
+// (tests/pages/themes/): once stored in the gallery the preview opens, and once changed live in
+// the preview of a default gallery (the theme's live edits of the page), each against the site
+// exported with those settings.
 //
 // Side-by-side screenshots (preview left, export right) go to <build>/page-checks/fidelity-*.png.
-// Run by CTest as page_fidelity; by hand: node --test tests/pages/fidelity/preview-matches-export.mjs
+// Run by CTest as page_fidelity_<theme>, one test per theme; by hand, every theme:
+//   node --test tests/pages/fidelity/preview-matches-export.mjs
+// or one, by its file name in tests/pages/themes/ (or "recipe"):
+//   VISTREL_FIDELITY_THEME=tessal node --test tests/pages/fidelity/preview-matches-export.mjs
 
 import assert from 'node:assert/strict';
 import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
@@ -54,6 +64,11 @@ for (const name of (await readdir(themesFolder)).filter((file) => file.endsWith(
 }
 THEMES.push(RECIPE);
 
+// The one theme asked for; a name that matches none fails rather than checking nothing.
+const ONLY = process.env.VISTREL_FIDELITY_THEME;
+const CHECKED = ONLY ? THEMES.filter((theme) => theme.name.toLowerCase() === ONLY.toLowerCase()) : THEMES;
+assert.ok(CHECKED.length, `VISTREL_FIDELITY_THEME=${ONLY} names no theme of ${THEMES.map((theme) => theme.name).join(', ')}`);
+
 function size(rect) {
   return `${rect[2]} x ${rect[3]}`;
 }
@@ -71,8 +86,13 @@ function byKey(items) {
   return groups;
 }
 
-// The elements one side shows more often than the other, as "key (preview n, export m)", and
-// text drawn in other colours.
+function paintText(paint) {
+  const parts = Object.entries(paint ?? {}).map(([what, value]) => `${what} ${value}`);
+  return parts.length ? parts.join('; ') : 'nothing';
+}
+
+// The elements one side shows more often than the other, as "key (preview n, export m)", text
+// drawn in other colours and elements painted otherwise.
 function elementDifferences(preview, exported) {
   const inPreview = byKey(preview.elements);
   const inExport = byKey(exported.elements);
@@ -86,13 +106,31 @@ function elementDifferences(preview, exported) {
         differences.push(`${key} #${i + 1}: preview text ${a[i].colour} on ${a[i].background}, `
           + `export text ${b[i].colour} on ${b[i].background}`);
       }
+      if (paintText(a[i].paint) !== paintText(b[i].paint)) {
+        differences.push(`${key} #${i + 1}: preview paints ${paintText(a[i].paint)}, export ${paintText(b[i].paint)}`);
+      }
     }
   }
   return differences.sort();
 }
 
+// The file a theme's own picture (not a photo: the preview serves those under names of its own)
+// comes from, by name; null for a photo.
+function themePictureName(picture) {
+  const name = path.basename(new URL(picture.url).pathname);
+  return /\.(jpe?g|vistrel)$/i.test(name) ? null : decodeURIComponent(name);
+}
+
+// Whether the preview and the export show the same file: an export writes a theme's files with
+// every "_" taken out of their names (and the gallery's prefix in front of those not shared).
+function sameThemePicture(inPreview, inExport) {
+  const a = themePictureName(inPreview);
+  const b = themePictureName(inExport);
+  return a === null || b === null ? a === b : b.endsWith(a.replace(/_/g, ''));
+}
+
 // Pictures of the same key, paired in page order, whose drawn size or box differs by more than
-// the tolerance; and keys shown a different number of times.
+// the tolerance, or that are other theme pictures; and keys shown a different number of times.
 function pictureDifferences(preview, exported) {
   const differences = [];
   const inPreview = byKey(preview.pictures);
@@ -107,6 +145,10 @@ function pictureDifferences(preview, exported) {
       if (!sameDrawn || !sameShown) {
         differences.push(`${key} #${i + 1}: preview drawn ${size(a[i].drawn)} shown ${size(a[i].shown)} (${a[i].fit}), `
           + `export drawn ${size(b[i].drawn)} shown ${size(b[i].shown)} (${b[i].fit})`);
+      }
+      if (!sameThemePicture(a[i], b[i])) {
+        differences.push(`${key} #${i + 1}: preview shows ${themePictureName(a[i]) ?? 'a photo'}, `
+          + `export ${themePictureName(b[i]) ?? 'a photo'}`);
       }
     }
   }
@@ -140,6 +182,35 @@ async function readPreviewView(folder, view) {
   return JSON.parse(await readFile(path.join(folder, `view-${view}.json`), 'utf8'));
 }
 
+function rectText(rect) {
+  return `${rect[2]} x ${rect[3]} at ${rect[0]}, ${rect[1]}`;
+}
+
+function overlap(a, b) {
+  return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+// Where the theme names the frame of its large view (`largeViewFrame`: the frame's class and the
+// classes of the controls beside it), the frame of the view shown lies inside the window and
+// covers none of those controls.
+function framingProblems(theme, inventory) {
+  const framing = theme.largeViewFrame;
+  if (!framing) return [];
+  const withClass = (name) => inventory.elements.filter((element) => element.key.split('.').slice(1).includes(name));
+  const problems = [];
+  for (const frame of withClass(framing.frame)) {
+    const [x, y, width, height] = frame.rect;
+    if (x < 0 || y < 0 || x + width > inventory.viewport.width || y + height > inventory.viewport.height) {
+      problems.push(`${frame.key} ${rectText(frame.rect)} runs past the ${inventory.viewport.width} x `
+        + `${inventory.viewport.height} window`);
+    }
+    for (const control of framing.clear.flatMap(withClass)) {
+      if (overlap(frame.rect, control.rect)) problems.push(`${frame.key} ${rectText(frame.rect)} covers ${control.key}`);
+    }
+  }
+  return problems;
+}
+
 // The preview stages the gallery on a page of its own, most themes on a backdrop without a body
 // margin; the exported index page leaves its body as browsers style it (an 8-pixel margin), the
 // gallery being what the user publishes or places in a page of theirs. The check compares
@@ -167,64 +238,107 @@ async function settle(page) {
   await page.nextFrames();
 }
 
-// The preview's and the export's screenshots of one view, side by side in one picture.
-async function sideBySide(theme, view, previewPicture, exportPicture) {
+// The preview's and the export's screenshots of one view, side by side in one picture,
+// <build>/page-checks/fidelity-`name`.png.
+async function sideBySide(caption, name, previewPicture, exportPicture) {
   const folder = path.join(buildDir(), 'page-checks');
   await mkdir(folder, { recursive: true });
-  const sheet = path.join(path.dirname(previewPicture), `side-by-side-${view}.html`);
-  const figure = (caption, file) => `<figure><figcaption>${caption}</figcaption><img src="${pathToFileURL(file).href}"></figure>`;
+  const sheet = path.join(path.dirname(previewPicture), `side-by-side-${name}.html`);
+  const figure = (text, file) => `<figure><figcaption>${text}</figcaption><img src="${pathToFileURL(file).href}"></figure>`;
   await writeFile(sheet, `<!DOCTYPE html><html><head><style>body { margin: 0; display: flex; gap: 16px; background: #777;
     font: 16px sans-serif; color: #fff; } figure { margin: 0; } figcaption { padding: 4px; } img { display: block; }</style>
-    </head><body>${figure(`${theme.name}: preview`, previewPicture)}${figure(`${theme.name}: export`, exportPicture)}</body></html>`);
+    </head><body>${figure(`${caption}: preview`, previewPicture)}${figure(`${caption}: export`, exportPicture)}</body></html>`);
   const page = await browser.context.newPage();
   try {
     await page.setViewportSize({ width: VIEWPORT.width * 2 + 16, height: VIEWPORT.height + 28 });
     await page.goto(pathToFileURL(sheet).href, { waitUntil: 'load' });
-    await page.screenshot({ path: path.join(folder, `fidelity-${theme.name.toLowerCase()}-view-${view}.png`), fullPage: true });
+    await page.screenshot({ path: path.join(folder, `fidelity-${name}.png`), fullPage: true });
   } finally {
     await page.close();
   }
 }
 
-for (const theme of THEMES) {
-  test(`${theme.name}: the live preview and the exported site show the same gallery`, async () => {
-    // Double-size images, as the application exports them by default and the preview shows them.
-    const gallery = await ExportedGallery.create(theme.identifier, IMAGES, [WEB_SITE],
-      { plugins: theme.plugins, retina: true });
-    try {
-      const steps = theme.largeViewPath(0);
-      const previewFolder = path.join(gallery.root, 'preview');
-      runProgram('vistrel-preview-snapshot', [
-        '--document', gallery.document, '--viewport', `${VIEWPORT.width}x${VIEWPORT.height}`,
-        '--inventory', INVENTORY_SCRIPT, '--out', previewFolder,
-        ...(theme.plugins ? ['--plugins', theme.plugins] : []),
-        ...steps.flatMap((step) => ['--step', step.opener, step.ready]),
-      ]);
+// Opens the exported site as the preview showed it (see bodyMarginScript) and reads each view:
+// [{ inventory, screenshot }], with the page kept for its final checks.
+async function readExportedViews(gallery, steps, bodyMargin, folder) {
+  const page = await browser.open(gallery.indexPage(), { initScript: bodyMarginScript(bodyMargin) });
+  await page.page.setViewportSize(VIEWPORT);
+  const views = [];
+  for (let view = 0; view <= steps.length; view++) {
+    if (view > 0) await page.clickAndWait(steps[view - 1].opener, steps[view - 1].ready);
+    await settle(page);
+    const screenshot = path.join(folder, `export-${view}.png`);
+    await page.page.screenshot({ path: screenshot });
+    views.push({ inventory: JSON.parse(await page.page.evaluate(`(${INVENTORY})('inventory')`)), screenshot });
+  }
+  return { page, views };
+}
 
-      const { bodyMargin } = await readPreviewView(previewFolder, 0);
-      const page = await browser.open(gallery.indexPage(), { initScript: bodyMarginScript(bodyMargin) });
-      await page.page.setViewportSize(VIEWPORT);
-      const problems = [];
-      for (let view = 0; view <= steps.length; view++) {
-        if (view > 0) await page.clickAndWait(steps[view - 1].opener, steps[view - 1].ready);
-        await settle(page);
-        const exported = JSON.parse(await page.page.evaluate(`(${INVENTORY})('inventory')`));
-        const preview = await readPreviewView(previewFolder, view);
-        const exportPicture = path.join(previewFolder, `export-${view}.png`);
-        await page.page.screenshot({ path: exportPicture });
-        await sideBySide(theme, view, path.join(previewFolder, `view-${view}.png`), exportPicture);
+// Shows the gallery document in the application's preview, with `liveSettings` changed once the
+// page is up, and records each view into `folder`.
+function snapshotPreview(theme, document, steps, folder, liveSettings = {}) {
+  runProgram('vistrel-preview-snapshot', [
+    '--document', document, '--viewport', `${VIEWPORT.width}x${VIEWPORT.height}`,
+    '--inventory', INVENTORY_SCRIPT, '--out', folder,
+    ...(theme.plugins ? ['--plugins', theme.plugins] : []),
+    ...Object.entries(liveSettings).flatMap(([name, value]) => ['--set', name, String(value)]),
+    ...steps.flatMap((step) => ['--step', step.opener, step.ready]),
+  ]);
+}
 
-        const where = view === 0 ? 'first view' : `after opening ${steps[view - 1].opener}`;
-        assert.deepEqual([preview.viewport, preview.bodyMargin], [exported.viewport, exported.bodyMargin],
-          `${where}: the viewports or the body margins differ`);
-        problems.push(...elementDifferences(preview, exported).map((d) => `${where}: element ${d}`));
-        problems.push(...pictureDifferences(preview, exported).map((d) => `${where}: picture ${d}`));
-        problems.push(...cutPhotos(theme, exported).map((d) => `${where}: exported photo ${d}`));
+for (const theme of CHECKED) {
+  const variants = [{ name: 'default settings', settings: {} }, ...(theme.fidelitySettings ?? [])];
+  for (const variant of variants) {
+    const stored = Object.keys(variant.settings).length > 0;
+    test(`${theme.name}, ${variant.name}: the live preview and the exported site show the same gallery`, async () => {
+      // Double-size images, as the application exports them by default and the preview shows them.
+      const options = { plugins: theme.plugins, retina: true };
+      const gallery = await ExportedGallery.create(theme.identifier, IMAGES, [WEB_SITE],
+        { ...options, settings: variant.settings });
+      // The same gallery with the theme's defaults, whose preview takes the settings live.
+      const plain = stored ? await ExportedGallery.create(theme.identifier, IMAGES, [], options) : null;
+      let exportPage;
+      try {
+        const steps = theme.largeViewPath(0);
+        const previews = [{ how: stored ? 'stored in the gallery' : '', document: gallery.document, live: {} }];
+        if (stored) previews.push({ how: 'changed live', document: plain.document, live: variant.settings });
+        const label = `${theme.name.toLowerCase()}-${variant.name.replace(/[^a-z0-9]+/gi, '-').toLowerCase()}`;
+        const problems = [];
+        let exported;
+        for (const [index, preview] of previews.entries()) {
+          const folder = path.join(gallery.root, `preview-${index}`);
+          snapshotPreview(theme, preview.document, steps, folder, preview.live);
+          if (!exported) {
+            const { bodyMargin } = await readPreviewView(folder, 0);
+            ({ page: exportPage, views: exported } = await readExportedViews(gallery, steps, bodyMargin, gallery.root));
+          }
+          for (let view = 0; view <= steps.length; view++) {
+            const previewView = await readPreviewView(folder, view);
+            const exportView = exported[view].inventory;
+            const name = `${label}${preview.how ? `-${preview.how.replace(/ /g, '-')}` : ''}-view-${view}`;
+            await sideBySide(`${theme.name}, ${variant.name} ${preview.how}`.trim(), name,
+              path.join(folder, `view-${view}.png`), exported[view].screenshot);
+
+            const where = `${preview.how ? `${preview.how}, ` : ''}`
+              + (view === 0 ? 'first view' : `after opening ${steps[view - 1].opener}`);
+            assert.deepEqual([previewView.viewport, previewView.bodyMargin], [exportView.viewport, exportView.bodyMargin],
+              `${where}: the viewports or the body margins differ`);
+            problems.push(...elementDifferences(previewView, exportView).map((d) => `${where}: element ${d}`));
+            problems.push(...pictureDifferences(previewView, exportView).map((d) => `${where}: picture ${d}`));
+            problems.push(...framingProblems(theme, previewView).map((d) => `${where}: in the preview, ${d}`));
+            if (index === 0) {
+              problems.push(...cutPhotos(theme, exportView).map((d) => `${where}: exported photo ${d}`));
+              problems.push(...framingProblems(theme, exportView).map((d) => `${where}: in the export, ${d}`));
+            }
+          }
+        }
+        await exportPage.expectClean();
+        assert.deepEqual(problems, [], `${theme.name}, ${variant.name}: the preview and the export differ`);
+      } finally {
+        await exportPage?.page.close();
+        await gallery.remove();
+        await plain?.remove();
       }
-      await page.expectClean();
-      assert.deepEqual(problems, [], `${theme.name}: the preview and the export differ`);
-    } finally {
-      await gallery.remove();
-    }
-  });
+    });
+  }
 }

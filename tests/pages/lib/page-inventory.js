@@ -7,8 +7,10 @@
 //                transition or jQuery animation is running, and the page has not changed for
 //                half a second (the application edits the preview page after it has loaded).
 //   'inventory'  { viewport, bodyMargin, elements, pictures }: every element shown in the viewport as
-//                { key, rect }, with { colour, background } when it holds text of its own (the
-//                background being the first one behind it, 'page' when only the page's is), and every picture shown there (an <img>, or an element's
+//                { key, rect, paint }, with { colour, background } when it holds text of its own
+//                (the background being the first one behind it, 'page' when only the page's is);
+//                `paint` is what the element draws of its own: { background, border, shadow },
+//                each only when it shows. And every picture shown there (an <img>, or an element's
 //                background image) as { key, url, box, drawn, shown, natural, fit }. `box` is the
 //                picture's content box, `drawn` where the whole picture is drawn (object-fit or
 //                background-size applied), `shown` the part of `drawn` left after the box and
@@ -215,6 +217,23 @@
 		return 'page';
 	}
 
+	// The element's own background colour, border (width and colour per side) and shadow, each
+	// left out when it draws nothing.
+	function paintOf(element) {
+		var style = getComputedStyle(element);
+		var paint = {};
+		if (!isTransparent(style.backgroundColor)) paint.background = style.backgroundColor;
+		var border = ['Top', 'Right', 'Bottom', 'Left'].map(function (side) {
+			var width = parseFloat(style['border' + side + 'Width']);
+			var colour = style['border' + side + 'Color'];
+			return width > 0 && style['border' + side + 'Style'] !== 'none' && !isTransparent(colour)
+				? width + 'px ' + colour : 'none';
+		});
+		if (border.some(function (side) { return side !== 'none'; })) paint.border = border.join(', ');
+		if (style.boxShadow && style.boxShadow !== 'none') paint.shadow = style.boxShadow;
+		return paint;
+	}
+
 	function hasOwnText(element) {
 		for (var child = element.firstChild; child; child = child.nextSibling) {
 			if (child.nodeType === 3 && child.nodeValue.trim()) return true;
@@ -294,7 +313,7 @@
 			viewport: viewport,
 			bodyMargin: document.body ? getComputedStyle(document.body).margin : '',
 			elements: shown.map(function (entry) {
-				var element = { key: key(entry.element), rect: rectArray(entry.rect) };
+				var element = { key: key(entry.element), rect: rectArray(entry.rect), paint: paintOf(entry.element) };
 				if (hasOwnText(entry.element)) {
 					element.colour = getComputedStyle(entry.element).color;
 					element.background = backgroundBehind(entry.element);

@@ -4,21 +4,25 @@
 // inventory (the result of the given inventory script) and a screenshot.
 //
 //   vistrel-preview-snapshot --document FILE --viewport WxH --inventory SCRIPT --out DIR
-//                            [--plugins DIR] [--step OPENER READY]...
+//                            [--plugins DIR] [--set NAME VALUE]... [--step OPENER READY]...
 //
 // SCRIPT is a function expression called with 'settled' (answers "true" once the page is still)
-// and 'inventory' (answers the inventory as JSON). Each --step clicks the centre of the first
-// element matching the OPENER selector with the mouse and waits until READY is shown. DIR gets
-// view-0.json and view-0.png for the first view, view-N.* after step N. --plugins adds a folder of
-// themes to the application's own. Exit status: 0 done, 1 a view did not come up or the page
-// reported a script error (each is printed), 2 wrong arguments.
+// and 'inventory' (answers the inventory as JSON). Each --set changes the theme's setting NAME (its
+// property name, as the settings panel sets it) to VALUE once the page is up, so the page shows it
+// through the theme's live edits, not by being built with it. Each --step clicks the centre of the
+// first element matching the OPENER selector with the mouse and waits until READY is shown. DIR
+// gets view-0.json and view-0.png for the first view, view-N.* after step N. --plugins adds a
+// folder of themes to the application's own. Exit status: 0 done, 1 a view did not come up or the
+// page reported a script error (each is printed), 2 wrong arguments.
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
 #include "bench/common/HeadlessApplication.h"
+#include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
 #include "preview/VTWebEngineView.h"
+#include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
@@ -207,6 +211,7 @@ int main(int argc, char **argv)
     QStringList plugIns{VTPlugInManager::builtInPlugInsPath()};
     QSize viewport;
     QList<std::pair<QString, QString>> steps;
+    QList<std::pair<QByteArray, QString>> settings;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -224,6 +229,9 @@ int main(int argc, char **argv)
             viewport = QSize(parts.value(0).toInt(), parts.value(1).toInt());
         } else if (arg == QLatin1String("--step") && i + 2 < args.size()) {
             steps.append({args[i + 1], args[i + 2]});
+            i += 2;
+        } else if (arg == QLatin1String("--set") && i + 2 < args.size()) {
+            settings.append({args[i + 1].toUtf8(), args[i + 2]});
             i += 2;
         } else
             return usage();
@@ -255,6 +263,17 @@ int main(int argc, char **argv)
     // The page is built at the size it is compared at, as after the user's Reload.
     if (!page.reload() || !page.waitUntilSettled())
         return fail("the preview page did not come up");
+    if (!settings.isEmpty()) {
+        const std::shared_ptr<VTPlugInDocument> theme = document->documentData()->themeDocument();
+        for (const auto &[name, value] : settings) {
+            // A misspelt name would leave the page as it was and a comparison pass for the wrong reason.
+            if (!theme || theme->metaObject()->indexOfProperty(name.constData()) < 0
+                || !theme->setProperty(name.constData(), value))
+                return fail("the theme has no setting that takes the value", QString::fromUtf8(name) + u' ' + value);
+        }
+        if (!page.waitUntilSettled())
+            return fail("the preview page did not settle after the settings changed");
+    }
     if (!page.record(out, QStringLiteral("view-0")))
         return fail("cannot record the first view in", out.path());
     for (qsizetype step = 0; step < steps.size(); ++step) {

@@ -24,4 +24,16 @@ export default {
   largeViewLink: '.lumenfix-image',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.lumenfix-title', '.lumenfix-caption'],
+  // Settings besides the defaults the preview-and-export check compares: the dark controls (their
+  // images and the bullets' colours), borders and colours.
+  fidelitySettings: [
+    {
+      name: 'dark controls, borders and colours',
+      settings: {
+        controlStyle: 1, thumbBorderSize: 5, thumbBorderColour: '#ff8800', imageBorderSize: 12,
+        imageBorderColour: '#334455', backgroundOverlayColour: '#223344', titleColour: '#ffee00',
+        captionBackgroundColour: '#550022',
+      },
+    },
+  ],
 };

@@ -18,4 +18,14 @@ export default {
   largeViewDescription: '.vt-marquel_caption',
   largeViewLink: '.vt-marquel_image img',
   userColours: ['.vt-marquel_ui', '.vt-marquel_info', '.vt-marquel_title', '.vt-marquel_caption', '.vt-marquel_button'],
+  // Settings besides the defaults the preview-and-export check compares: borders and colours.
+  fidelitySettings: [
+    {
+      name: 'borders and colours',
+      settings: {
+        thumbBorderSize: 5, thumbBorderColor: '#ff8800', imageBorderSize: 14, imageBorderColor: '#334455',
+        slideshowBackgroundColor: '#223344', UITextColor: '#ffee00', titleColor: '#00ccff', captionColor: '#ccffcc',
+      },
+    },
+  ],
 };

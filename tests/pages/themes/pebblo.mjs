@@ -20,4 +20,14 @@ export default {
   largeViewLink: '.pebblo-overlay .pebblo-image',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.pebblo-ui', '.pebblo-info', '.pebblo-title', '.pebblo-caption'],
+  // Settings besides the defaults the preview-and-export check compares: borders and colours.
+  fidelitySettings: [
+    {
+      name: 'borders and colours',
+      settings: {
+        thumbBorderSize: 6, thumbBorderColor: '#ff8800', imageBorderSize: 24, imageBorderColor: '#334455',
+        overlayBackgroundColor: '#223344', UITextColor: '#ffee00', titleColor: '#00ccff', captionColor: '#ccffcc',
+      },
+    },
+  ],
 };

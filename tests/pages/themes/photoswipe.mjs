@@ -20,4 +20,15 @@ export default {
   largeViewLink: '.pswp--open .pswp__button--zoom',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.pswp__counter', '.pswp__caption__center', '.vtps-title', '.pswp__share-tooltip a'],
+  // Settings besides the defaults the preview-and-export check compares: the other icon colour
+  // (its control images) and colours.
+  fidelitySettings: [
+    {
+      name: 'dark icons and colours',
+      settings: {
+        iconColor: 1, backgroundColor: '#223344', counterTextColor: '#00ccff', titleTextColor: '#ffee00',
+        captionTextColor: '#ccffcc',
+      },
+    },
+  ],
 };

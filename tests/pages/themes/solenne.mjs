@@ -21,4 +21,14 @@ export default {
   largeViewLink: `${SLIDE}.active .solenne-image img`,
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.solenne-content h3', '.solenne-content p'],
+  // Settings besides the defaults the preview-and-export check compares: borders and colours.
+  fidelitySettings: [
+    {
+      name: 'borders and colours',
+      settings: {
+        containerBackgroundColour: '#223344', containerBorderSize: 6, containerBorderColour: '#ff8800',
+        imageBorderSize: 10, imageBorderColour: '#334455', titleFontColour: '#ffee00', descriptionFontColour: '#ccffcc',
+      },
+    },
+  ],
 };

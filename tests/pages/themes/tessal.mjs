@@ -21,4 +21,20 @@ export default {
   largeViewLink: '.tessal-image-frame img',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.tessal-header-title', '.tessal-header-button', '.tessal-thumb-title', '.tessal-caption'],
+  // The lightbox's frame (the image with its border) and the controls beside it.
+  largeViewFrame: { frame: 'tessal-image-frame', clear: ['tessal-lightbox-previous', 'tessal-lightbox-next'] },
+  // Settings besides the defaults the preview-and-export check compares: borders, which the
+  // lightbox fits into the window, and colours.
+  fidelitySettings: [
+    {
+      name: 'a border of 8 and other colours',
+      settings: {
+        imageBorderSize: 8, imageBackgroundColour: '#203040', thumbBorderSize: 6, thumbBorderColour: '#ff8800',
+        thumbBorderRadius: 10, gridBackgroundColour: '#102030', headerFontColour: '#aa2200',
+        initialThumbBorderColour: '#00aa55', imageDescriptionBackgroundColour: '#335577',
+        imageDescriptionFontColour: '#ffffee',
+      },
+    },
+    { name: 'a border of 40', settings: { imageBorderSize: 40 } },
+  ],
 };

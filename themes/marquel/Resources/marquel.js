@@ -61,7 +61,8 @@
 			showThumbs: true,
 			openLinksInNewWindow: false
 		};
-		this.imageBorder = 0;
+		// The image is sized with its border, which the page needs before any live edit.
+		this.imageBorder = Math.max(Number(options && options.imageBorderWidth) || 0, 0);
 		this.entries = [];
 		this.index = Math.max(parseInt(window.mqIndex, 10) || 0, 0);
 		this.find();

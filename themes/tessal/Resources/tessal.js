@@ -47,7 +47,9 @@
 		this.openLinksInNewWindow = flag(options.openLinksInNewWindow, false);
 		this.thumbTitles = flag(options.thumbTitles, true);
 		this.captions = flag(options.captions, true);
-		this.imageBorderWidth = 0;
+		// The large image is fitted to the window together with its border, which the page
+		// needs from its first view on, not only once the border is edited live.
+		this.imageBorderWidth = Math.max(Number(options.imageBorderWidth) || 0, 0);
 		this.entries = [];
 		this.index = -1;
 		this.gridOpen = false;
@@ -314,7 +316,7 @@
 	Tessal.prototype.updateThumbBorderWidth = function () {};
 
 	Tessal.prototype.updateImageBorderWidth = function (width) {
-		this.imageBorderWidth = Number(width) || 0;
+		this.imageBorderWidth = Math.max(Number(width) || 0, 0);
 		this.resize();
 	};
 
