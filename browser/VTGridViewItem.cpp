@@ -94,41 +94,69 @@ void VTGridViewItem::refreshFile()
 
 void VTGridViewItem::setCachedThumb(const VTCachedImage *cachedThumb)
 {
+    dropCachedThumb();
     watchCachedThumb(cachedThumb ? cachedThumb->copy() : nullptr);
+    if (m_cachedThumb)
+        m_thumbSide = m_cachedThumb->imageCacheEntry()->side();
 }
 
 void VTGridViewItem::watchCachedThumb(std::unique_ptr<VTCachedImage> cachedThumb)
 {
-    dropCachedThumb();
+    takeCachedThumb();
     m_cachedThumb = std::move(cachedThumb);
     if (m_cachedThumb)
         connect(m_cachedThumb.get(), &VTCachedImage::thumbChanged, this, &VTGridViewItem::cachedThumbChanged);
 }
 
-void VTGridViewItem::dropCachedThumb()
+std::unique_ptr<VTCachedImage> VTGridViewItem::takeCachedThumb()
 {
     if (m_cachedThumb)
         disconnect(m_cachedThumb.get(), nullptr, this, nullptr);
-    m_cachedThumb.reset();
+    return std::move(m_cachedThumb);
+}
+
+void VTGridViewItem::dropCachedThumb()
+{
+    takeCachedThumb();
+    m_thumbShownMeanwhile.reset();
 }
 
 QImage VTGridViewItem::thumb()
 {
+    return thumb(m_thumbSide);
+}
+
+QImage VTGridViewItem::thumb(int side)
+{
     if (m_fileStatus != VTImageFileStatusFound)
         return VTImageCache::missingThumb();
+    if (side != m_thumbSide) {
+        m_thumbSide = side;
+        // The window went to a screen of another density: the thumbnail made for the old one
+        // stays on show until the one for this screen is made.
+        std::unique_ptr<VTCachedImage> old = takeCachedThumb();
+        if (old && !old->imageCacheEntry()->madeThumb().isNull())
+            m_thumbShownMeanwhile = std::move(old);
+    }
     if (!m_cachedThumb && !imageURL().isEmpty()) {
-        watchCachedThumb(VTImageCache::sharedImageCache().thumbForBookmark(m_bookmark));
+        watchCachedThumb(VTImageCache::sharedImageCache().thumbForBookmark(m_bookmark, side));
         // A thumbnail the cache already has (another item showed the file) counts as arrived.
         if (m_cachedThumb && m_cachedThumb->sourceSize().isValid())
             setSourceSize(QSizeF(m_cachedThumb->sourceSize()));
     }
-    return m_cachedThumb ? m_cachedThumb->thumb() : VTImageCache::missingThumb();
+    if (!m_cachedThumb)
+        return VTImageCache::missingThumb();
+    const QImage made = m_cachedThumb->thumb();
+    if (made.isNull() && m_thumbShownMeanwhile)
+        return m_thumbShownMeanwhile->imageCacheEntry()->madeThumb();
+    return made;
 }
 
 void VTGridViewItem::cachedThumbChanged()
 {
     if (!m_cachedThumb || m_cachedThumb->thumb().isNull())
         return;
+    m_thumbShownMeanwhile.reset();
     // The decode measured the file as it made the thumbnail: no need to read it again.
     if (m_cachedThumb->sourceSize().isValid())
         setSourceSize(QSizeF(m_cachedThumb->sourceSize()));

@@ -80,7 +80,13 @@ public:
     // Thumbnail: see above. The proxy held, or null; setting one stores a copy of it.
     VTCachedImage *cachedThumb() const { return m_cachedThumb.get(); }
     void setCachedThumb(const VTCachedImage *cachedThumb);
+    // The thumbnail of the side asked for last (VTImageCache::thumbnailSide() until one is).
     QImage thumb();
+    // The thumbnail fitted into `side` pixels (VTImageCache::thumbnailSide(ratio) for a screen's
+    // density). Asked for another side than before, the item answers its thumbnail of the old
+    // side until the new one is made.
+    QImage thumb(int side);
+    int thumbSide() const { return m_thumbSide; }
     // The file's whole picture, oriented; null when the file is missing or unreadable.
     QImage image();
 
@@ -160,6 +166,7 @@ signals:
 
 private:
     void watchCachedThumb(std::unique_ptr<VTCachedImage> cachedThumb);
+    std::unique_ptr<VTCachedImage> takeCachedThumb();
     void dropCachedThumb();
     void cachedThumbChanged();
 
@@ -179,5 +186,8 @@ private:
     Framing m_large;
     QSizeF m_sourceSize{0, 0};
     std::unique_ptr<VTCachedImage> m_cachedThumb;
+    // The thumbnail of the side asked for before, while the one of the new side is being made.
+    std::unique_ptr<VTCachedImage> m_thumbShownMeanwhile;
+    int m_thumbSide = VTImageCache::thumbnailSide();
     ChangeHandler m_linkChanged;
 };

@@ -326,7 +326,8 @@ private:
     void discardStrip(QPointer<VTItemControlView> &strip);
     void invalidateTrimCache();
     QWidget *viewport() const;
-    void requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize);
+    // Decodes the picture for a surface of `ratio` device pixels per point.
+    void requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize, qreal ratio);
     void largeCropImageArrived(quint64 generation, const QImage &image);
     // The picture, and any decode of it still under way, belong to a stay that has ended or to
     // another item.
@@ -355,6 +356,7 @@ private:
 
     QImage m_largeCropImage;
     bool m_largeCropImageRequested = false;
+    qreal m_largeCropImageRatio = 0;
     quint64 m_largeCropGeneration = 0;
     VTOperationQueue m_largeCropQueue;
 

@@ -10,6 +10,7 @@
 #include "browser/VTLargeImageCroppingDrawView.h"
 #include "model/VTCellPainting.h"
 #include "model/VTGeometryFunctions.h"
+#include "model/VTImageCache.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 
 #include <QAbstractScrollArea>
@@ -99,12 +100,15 @@ void VTThumbnailViewGridView::drawItem(VTGridViewLayoutItem *layoutItem, QPainte
     if (m_inThumbCropping && !cropping && item == itemViewContents()->lastSelectedItem())
         return;
 
+    // The pictures are made for the density of the surface drawn on: the screen the window is on
+    // (and is moved to), or a picture of the item at its own ratio.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     QImage picture;
     if (asThumb) {
-        picture = item->thumb();
+        picture = item->thumb(VTImageCache::thumbnailSide(ratio));
     } else {
-        if (m_largeCropImage.isNull())
-            requestLargeCropImage(item, size);
+        if (m_largeCropImage.isNull() || m_largeCropImageRatio != ratio)
+            requestLargeCropImage(item, size, ratio);
         picture = m_largeCropImage;
     }
     if (picture.isNull()) {

@@ -57,17 +57,19 @@ QImage VTThumbnailViewGridView::decodeLargeCropImage(const QString &path, QSize 
     return result;
 }
 
-void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize)
+void VTThumbnailViewGridView::requestLargeCropImage(VTGridViewItem *item, QSizeF cellSize, qreal ratio)
 {
-    if (m_largeCropImageRequested || !item || !m_inImageCropping)
+    if ((m_largeCropImageRequested && m_largeCropImageRatio == ratio) || !item || !m_inImageCropping)
         return;
     const QString path = item->imageURL().toLocalFile();
     if (path.isEmpty())
         return;
+    // Asked again for another screen's density, the picture made for the old one stays on show
+    // until the new one arrives; a decode for the old one still under way is not heard.
     m_largeCropImageRequested = true;
-    const qreal ratio = devicePixelRatioF();
+    m_largeCropImageRatio = ratio;
     const QSize pixels = (cellSize * ratio).toSize().expandedTo(QSize(1, 1));
-    const quint64 generation = m_largeCropGeneration;
+    const quint64 generation = ++m_largeCropGeneration;
     // On a queue like every background job, so that quitting waits for a decode under way and
     // delivers none afterwards. The worker only carries the guard, read on the GUI thread.
     const auto grid = std::make_shared<QPointer<VTThumbnailViewGridView>>(this);

@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -72,17 +73,26 @@ QImage VTImageCache::missingThumb()
     return thumb;
 }
 
-std::unique_ptr<VTCachedImage> VTImageCache::thumbForPath(const QString &path)
+int VTImageCache::thumbnailSide(double devicePixelRatio)
 {
-    return proxyForPath(path, nullptr);
+    if (!(devicePixelRatio > 1))
+        return thumbnailSide();
+    // A ratio such as 1.25 read as 1.2500000001 still gives 500.
+    return int(std::ceil(thumbnailSide() * devicePixelRatio - 1e-6));
 }
 
-std::unique_ptr<VTCachedImage> VTImageCache::thumbForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark)
+std::unique_ptr<VTCachedImage> VTImageCache::thumbForPath(const QString &path, int side)
+{
+    return proxyForPath(path, side, nullptr);
+}
+
+std::unique_ptr<VTCachedImage> VTImageCache::thumbForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark,
+                                                              int side)
 {
     if (!bookmark)
         return nullptr;
     const QUrl url = bookmark->securityURL();
-    return proxyForPath(url.isLocalFile() ? url.toLocalFile() : QString(), bookmark);
+    return proxyForPath(url.isLocalFile() ? url.toLocalFile() : QString(), side, bookmark);
 }
 
 std::unique_ptr<VTCachedImage> VTImageCache::imageForPath(const QString &)
@@ -95,27 +105,27 @@ std::unique_ptr<VTCachedImage> VTImageCache::imageForBookmark(const std::shared_
     return nullptr;
 }
 
-std::unique_ptr<VTCachedImage> VTImageCache::proxyForPath(const QString &path,
+std::unique_ptr<VTCachedImage> VTImageCache::proxyForPath(const QString &path, int side,
                                                          const std::shared_ptr<VTSecurityBookmark> &bookmark)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || side < 1)
         return nullptr;
-    std::shared_ptr<VTImageCacheEntry> &entry = m_images[path];
+    std::shared_ptr<VTImageCacheEntry> &entry = m_images[Key(path, side)];
     if (!entry)
-        entry = std::make_shared<VTImageCacheEntry>(this, path, bookmark);
+        entry = std::make_shared<VTImageCacheEntry>(this, path, side, bookmark);
     return entry->cachedImage();
 }
 
 void VTImageCache::imageNoLongerRequired(VTImageCacheEntry *entry)
 {
-    const auto found = m_images.constFind(entry->path());
+    const auto found = m_images.constFind(Key(entry->path(), entry->side()));
     if (found != m_images.constEnd() && found->get() == entry)
         m_images.erase(found);
 }
 
-std::shared_ptr<VTImageCacheEntry> VTImageCache::entryForPath(const QString &path) const
+std::shared_ptr<VTImageCacheEntry> VTImageCache::entryForPath(const QString &path, int side) const
 {
-    return m_images.value(path);
+    return m_images.value(Key(path, side));
 }
 
 qint64 VTImageCache::thumbnailBytesHeld() const
@@ -136,14 +146,13 @@ void VTImageCache::waitForThumbnailJobs()
     m_thumbQueue->waitUntilAllOperationsAreFinished();
 }
 
-VTImageCache::Thumbnail VTImageCache::makeThumbnail(const QString &path, VTDecodingBudget &budget)
+VTImageCache::Thumbnail VTImageCache::makeThumbnail(const QString &path, VTDecodingBudget &budget, int side)
 {
     const VTImageSource source = VTImageSource::read(path, budget.capacity());
-    if (!source.isUsable())
+    if (!source.isUsable() || side < 1)
         return {};
     const QSize shown = source.orientedSize();
-    const QRectF fitted = QLSAspectFitRectInRect(QLSRectPlacementZeroOrigin,
-                                                 QRectF(0, 0, thumbnailSide(), thumbnailSide()),
+    const QRectF fitted = QLSAspectFitRectInRect(QLSRectPlacementZeroOrigin, QRectF(0, 0, side, side),
                                                  QRectF(QPointF(0, 0), QSizeF(shown)));
     const QSize size(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height())));
     const double resolution =
@@ -164,9 +173,9 @@ VTImageCache::Thumbnail VTImageCache::makeThumbnail(const QString &path, VTDecod
 
 // ---- Entries
 
-VTImageCacheEntry::VTImageCacheEntry(VTImageCache *cache, const QString &path,
+VTImageCacheEntry::VTImageCacheEntry(VTImageCache *cache, const QString &path, int side,
                                      std::shared_ptr<VTSecurityBookmark> bookmark)
-    : m_cache(cache), m_path(path), m_bookmark(std::move(bookmark))
+    : m_cache(cache), m_path(path), m_side(side), m_bookmark(std::move(bookmark))
 {
 }
 
@@ -186,10 +195,11 @@ QImage VTImageCacheEntry::thumb()
     VTImageCache *cache = m_cache;
     VTDecodingBudget *budget = &cache->decodingBudget();
     const QString path = m_path;
-    m_thumbOperation = VTOperation::create([entry, cache, budget, path](VTOperation &operation) {
+    const int side = m_side;
+    m_thumbOperation = VTOperation::create([entry, cache, budget, path, side](VTOperation &operation) {
         if (operation.isCancelled())
             return;
-        VTImageCache::Thumbnail thumbnail = VTImageCache::makeThumbnail(path, *budget);
+        VTImageCache::Thumbnail thumbnail = VTImageCache::makeThumbnail(path, *budget, side);
         cache->countThumbnailMade();
         if (operation.isCancelled())
             return;

@@ -2,15 +2,18 @@
 
 // The process's cache of thumbnails for the browser views.
 //
-// One VTImageCacheEntry per file path makes the thumbnail once, in the background, and keeps it;
-// any number of VTCachedImage proxies, which the views hold and watch, share the entry. When the
-// last proxy of an entry goes, the entry leaves the cache (and a job still waiting for it is
-// cancelled); a later request for the path makes a new entry and decodes again.
+// One VTImageCacheEntry per file path and thumbnail side makes the thumbnail once, in the
+// background, and keeps it; any number of VTCachedImage proxies, which the views hold and watch,
+// share the entry. When the last proxy of an entry goes, the entry leaves the cache (and a job
+// still waiting for it is cancelled); a later request for the path makes a new entry and decodes
+// again.
 //
-// A thumbnail is the file's picture, turned as its EXIF orientation says, fitted into 400 x 400
-// pixels (smaller pictures are scaled up to fit). A JPEG is decoded at the smallest DCT scale that
-// still covers the fit, inside the process's decoding budget (VTImageDecoder); a file that cannot
-// be made into a picture gets missingThumb().
+// A thumbnail is the file's picture, turned as its EXIF orientation says, fitted into a square of
+// thumbnailSide() pixels (smaller pictures are scaled up to fit): 400 on a screen of one device
+// pixel per point, more on a denser one (thumbnailSide(ratio)), so that a thumbnail keeps the
+// same detail per point on every screen. A JPEG is decoded at the smallest DCT scale that still
+// covers the fit, inside the process's decoding budget (VTImageDecoder); a file that cannot be
+// made into a picture gets missingThumb().
 //
 // Threads: the cache, its entries and the proxies live on the GUI thread; they are made, asked and
 // destroyed there. Thumbnails are made on a queue that runs one job per core, started in request
@@ -27,6 +30,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class VTCachedImage;
 class VTImageCacheEntry;
@@ -49,14 +53,19 @@ public:
     // The picture for images whose file is missing or unreadable: the application's resource
     // "404-thumb", loaded once.
     static QImage missingThumb();
-    // The box every thumbnail is fitted into.
+    // The box thumbnails are fitted into, in pixels, on a screen of one device pixel per point.
     static constexpr int thumbnailSide() { return 400; }
+    // The box for a screen of `devicePixelRatio` device pixels per point: thumbnailSide() scaled
+    // by the ratio and rounded up, never smaller than thumbnailSide().
+    static int thumbnailSide(double devicePixelRatio);
 
-    // A new proxy of the entry for `path` (made now when there is none). No proxy for an empty path.
-    std::unique_ptr<VTCachedImage> thumbForPath(const QString &path);
+    // A new proxy of the entry for `path` and `side` (made now when there is none). No proxy for
+    // an empty path or a side below 1.
+    std::unique_ptr<VTCachedImage> thumbForPath(const QString &path, int side = thumbnailSide());
     // The same for the path the bookmark resolves to now; no proxy (and nothing stored) when it
     // resolves to none.
-    std::unique_ptr<VTCachedImage> thumbForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark);
+    std::unique_ptr<VTCachedImage> thumbForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark,
+                                                    int side = thumbnailSide());
     // Full images are not cached: always no proxy.
     std::unique_ptr<VTCachedImage> imageForPath(const QString &path);
     std::unique_ptr<VTCachedImage> imageForBookmark(const std::shared_ptr<VTSecurityBookmark> &bookmark);
@@ -65,8 +74,8 @@ public:
     // path (an old entry revived and released again leaves a newer one alone).
     void imageNoLongerRequired(VTImageCacheEntry *entry);
 
-    // The entry held for `path`, if any.
-    std::shared_ptr<VTImageCacheEntry> entryForPath(const QString &path) const;
+    // The entry held for `path` and `side`, if any.
+    std::shared_ptr<VTImageCacheEntry> entryForPath(const QString &path, int side = thumbnailSide()) const;
     int entryCount() const { return int(m_images.size()); }
     // Bytes of the thumbnails held by the cache's entries.
     qint64 thumbnailBytesHeld() const;
@@ -82,22 +91,23 @@ public:
     // arrive through the GUI thread's event loop.
     void waitForThumbnailJobs();
 
-    // What a thumbnail job makes of one file: the fitted picture (null when the file gives none)
-    // and the file's pixel size as shown (invalid then). Any thread.
+    // What a thumbnail job makes of one file: the picture fitted into `side` x `side` pixels (null
+    // when the file gives none) and the file's pixel size as shown (invalid then). Any thread.
     struct Thumbnail
     {
         QImage image;
         QSize sourceSize;
     };
-    static Thumbnail makeThumbnail(const QString &path, VTDecodingBudget &budget);
+    static Thumbnail makeThumbnail(const QString &path, VTDecodingBudget &budget, int side = thumbnailSide());
 
 private:
     friend class VTImageCacheEntry;
-    std::unique_ptr<VTCachedImage> proxyForPath(const QString &path,
+    using Key = std::pair<QString, int>;
+    std::unique_ptr<VTCachedImage> proxyForPath(const QString &path, int side,
                                                 const std::shared_ptr<VTSecurityBookmark> &bookmark);
     void countThumbnailMade() { ++m_thumbnailsMade; }
 
-    QHash<QString, std::shared_ptr<VTImageCacheEntry>> m_images;
+    QHash<Key, std::shared_ptr<VTImageCacheEntry>> m_images;
     std::unique_ptr<VTOperationQueue> m_thumbQueue;
     VTDecodingBudget *m_budget = &VTDecodingBudget::shared();
     std::atomic<quint64> m_thumbnailsMade{0};
@@ -111,12 +121,14 @@ class VTImageCacheEntry : public QObject, public std::enable_shared_from_this<VT
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
 
 public:
-    VTImageCacheEntry(VTImageCache *cache, const QString &path,
+    VTImageCacheEntry(VTImageCache *cache, const QString &path, int side = VTImageCache::thumbnailSide(),
                       std::shared_ptr<VTSecurityBookmark> bookmark = nullptr);
     ~VTImageCacheEntry() override;
 
     VTImageCache *cache() const { return m_cache; }
     QString path() const { return m_path; }
+    // The box its thumbnail is fitted into.
+    int side() const { return m_side; }
     const std::shared_ptr<VTSecurityBookmark> &bookmark() const { return m_bookmark; }
 
     // The thumbnail; null until it is made. The first call queues the job that makes it.
@@ -149,6 +161,7 @@ signals:
 private:
     VTImageCache *m_cache;
     QString m_path;
+    int m_side;
     std::shared_ptr<VTSecurityBookmark> m_bookmark;
     QImage m_thumb;
     QSize m_sourceSize;

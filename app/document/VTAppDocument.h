@@ -450,6 +450,8 @@ private:
     void documentPanelWillHide(const VTNotification &notification);
     void documentPanelDidHide(const VTNotification &notification);
     void panelSwitchEnded(qint32 from, qint32 to);
+    // Gives the side area the focus, once the panel switch under way (if any) has ended.
+    void focusSideArea();
     void reportUnreadableFiles(const QList<VTError> &files);
     // Insertions (VTAppDocumentImport.cpp): an import's files read one import at a time, and
     // everything going in in the order asked for.
@@ -489,6 +491,7 @@ private:
     bool m_exporting = false;
     bool m_archiving = false;
     bool m_panelSwitchingInProgress = false;
+    bool m_focusSideAreaAfterPanelSwitch = false;
     bool m_inFileImportDrag = false;
     bool m_shouldHandleFileImportDrags = false;
     // An insertion asked for and not yet in: files being read or waiting to be (a job), or items

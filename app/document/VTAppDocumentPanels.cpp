@@ -6,6 +6,8 @@
 
 #include "browser/VTThumbnailViewGridView.h"
 #include "app/panels/VTSettingsView.h"
+#include "app/panels/VTSettingsViewDocumentView.h"
+#include "app/panels/VTThemeSelectorViewDocumentView.h"
 #include "app/panels/VTThemeSelectorView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTViewAdditions.h"
@@ -18,7 +20,8 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 
@@ -140,6 +143,9 @@ void VTAppDocument::panelSwitchEnded(qint32 from, qint32 to)
 {
     setPanelSwitchingInProgress(false);
     postPanelNotifications(from, to, false);
+    // After the new panel's own key widget took the focus.
+    if (std::exchange(m_focusSideAreaAfterPanelSwitch, false) && to == VTDocumentPanelPreview)
+        focusSideArea();
 }
 
 void VTAppDocument::setPanelSwitchingInProgress(bool switching)
@@ -213,6 +219,7 @@ void VTAppDocument::showThemes()
     if (themeSelectorVisible()) {
         if (m_visibleDocumentPanel != VTDocumentPanelPreview)
             setVisibleDocumentPanel(VTDocumentPanelPreview);
+        focusSideArea();
     } else {
         showHideThemesSettings();
     }
@@ -223,8 +230,27 @@ void VTAppDocument::showSettings()
     if (!themeSelectorVisible()) {
         if (m_visibleDocumentPanel != VTDocumentPanelPreview)
             setVisibleDocumentPanel(VTDocumentPanelPreview);
+        focusSideArea();
     } else {
         showHideThemesSettings();
+    }
+}
+
+void VTAppDocument::focusSideArea()
+{
+    // Whoever asks for the themes or the settings, by keys above all, goes on in them: the current
+    // theme's row, or the first section's header.
+    if (!m_window || m_visibleDocumentPanel != VTDocumentPanelPreview)
+        return;
+    if (m_panelSwitchingInProgress) {
+        m_focusSideAreaAfterPanelSwitch = true;
+        return;
+    }
+    if (themeSelectorVisible()) {
+        if (m_themeSelectorView)
+            m_themeSelectorView->documentView()->focusSelectedSection();
+    } else if (m_settingsView) {
+        m_settingsView->documentView()->focusFirstSection();
     }
 }
 
@@ -240,7 +266,7 @@ void VTAppDocument::showHideThemesSettings()
     emit commandStateChanged();
     if (m_window) {
         m_window->setThemeSelectorVisible(visible, g_sideToggleDuration);
-        m_window->previewWidget()->setFocus(Qt::OtherFocusReason);
+        focusSideArea();
     }
 }
 

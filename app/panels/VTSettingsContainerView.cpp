@@ -127,14 +127,19 @@ void VTSettingsContainerView::setSectionOpen(bool open)
     const int target = open ? m_openedHeight : m_closedHeight;
     if (m_animation)
         m_animation->stop();
+    // The panel shows while it opens and until it has closed.
+    if (open)
+        showPanelWhileOpen();
     if (s_animationDuration <= 0 || m_heightConstant == target) {
         setHeightConstant(target);
+        showPanelWhileOpen();
     } else {
         if (!m_animation) {
             m_animation = new QVariantAnimation(this);
             m_animation->setEasingCurve(QEasingCurve::InOutQuad);
             connect(m_animation, &QVariantAnimation::valueChanged, this,
                     [this](const QVariant &value) { setHeightConstant(value.toInt()); });
+            connect(m_animation, &QVariantAnimation::finished, this, &VTSettingsContainerView::showPanelWhileOpen);
         }
         m_animation->setDuration(s_animationDuration);
         m_animation->setStartValue(m_heightConstant);
@@ -143,6 +148,14 @@ void VTSettingsContainerView::setSectionOpen(bool open)
     }
     if (open && m_settingsDocumentView)
         m_settingsDocumentView->sectionOpening(this);
+}
+
+void VTSettingsContainerView::showPanelWhileOpen()
+{
+    // A closed section's controls are out of sight under the next section, but would still be
+    // in the window's Tab order: keys would go to fields nobody sees.
+    if (m_propertyView)
+        m_propertyView->setVisible(m_open);
 }
 
 void VTSettingsContainerView::enableDisableProperties(QObject *sender)

@@ -66,6 +66,7 @@ protected:
 private:
     // Header and panel run the full width.
     void fitWidths();
+    void showPanelWhileOpen();
 
     QPointer<VTSettingsHeaderView> m_headerView;
     QPointer<VTSettingsPropertyView> m_propertyView;

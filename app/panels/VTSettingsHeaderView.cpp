@@ -1,10 +1,12 @@
 #include "app/panels/VTSettingsHeaderView.h"
 
 #include "app/panels/VTSettingsContainerView.h"
+#include "app/window/VTViewAdditions.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +32,8 @@ VTSettingsHeaderView::VTSettingsHeaderView(const QString &title, const QRect &fr
     setObjectName(QStringLiteral("settingsHeader"));
     setGeometry(frame);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
     if (hasSectionCheckbox) {
         m_checkbox = new QCheckBox(this);
         m_checkbox->setObjectName(QStringLiteral("sectionCheckbox"));
@@ -103,6 +107,14 @@ void VTSettingsHeaderView::paintEvent(QPaintEvent *)
     triangle.addPolygon(disclosureTriangle());
     triangle.closeSubpath();
     painter.fillPath(triangle, text);
+
+    if (hasFocus()) {
+        // Around the title and the triangle, clear of the checkbox.
+        const int left = m_hasSectionCheckbox ? 33 : 3;
+        const int right = width() - 3 - int(m_viewWidthReduction);
+        VTDrawKeyboardFocusFrame(painter, this, QRect(left, 3, std::max(0, right - left), height() - 6),
+                                 palette().color(QPalette::Window));
+    }
 }
 
 void VTSettingsHeaderView::setMouseOver(bool over)
@@ -164,6 +176,35 @@ void VTSettingsHeaderView::mouseReleaseEvent(QMouseEvent *event)
     setMouseOver(inside);
     if (!inside)
         return;
+    toggleSection();
+}
+
+void VTSettingsHeaderView::toggleSection()
+{
     if (auto *container = qobject_cast<VTSettingsContainerView *>(parentWidget()))
         container->showHideProperties();
+}
+
+void VTSettingsHeaderView::keyPressEvent(QKeyEvent *event)
+{
+    const bool toggles = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                         || event->key() == Qt::Key_Enter;
+    if (!toggles || (event->modifiers() & ~Qt::KeypadModifier))
+        return QWidget::keyPressEvent(event);
+    if (!event->isAutoRepeat())
+        toggleSection();
+}
+
+void VTSettingsHeaderView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Tab may come from outside the stack, where its scroll area does not follow the focus.
+    VTScrollToShow(this);
+    update();
+}
+
+void VTSettingsHeaderView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

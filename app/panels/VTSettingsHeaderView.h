@@ -11,7 +11,8 @@ class QCheckBox;
 // The header of one settings section: a line along its lower edge, the bold title, the
 // disclosure triangle and, when asked, the checkbox that switches the section on or off. A press
 // released inside the header opens or closes its section; while its section can be toggled the
-// pointer is a pointing hand over it.
+// pointer is a pointing hand over it. By keys the header is a stop in the window's Tab order
+// (never focused by a click), and Space or Return opens or closes its section.
 class VTSettingsHeaderView : public QWidget
 {
     Q_OBJECT
@@ -43,11 +44,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setMouseOver(bool over);
     void updateCursor();
     bool sectionVisible() const;
+    void toggleSection();
 
     QString m_title;
     bool m_hasSectionCheckbox = false;

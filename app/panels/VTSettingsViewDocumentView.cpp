@@ -154,6 +154,9 @@ VTSettingsContainerView *VTSettingsViewDocumentView::addView(QWidget *view, cons
     auto *properties = new VTSettingsPropertyView(view, QRect(0, VTSettingsHeaderView::Height, width(), panelHeight),
                                                   container);
     container->setPropertyView(properties);
+    // Only the first shows open until the next turn opens it for good; the others' controls stay
+    // out of the Tab order meanwhile.
+    properties->setVisible(!after);
     container->show();
     m_yCurrent += height;
     return container;
@@ -288,4 +291,11 @@ void VTSettingsViewDocumentView::setActiveSectionFromContainerView(VTSettingsCon
         if (VTSettingsContainerView *other = section->containerView())
             other->setSectionOpen(other == container);
     }
+}
+
+void VTSettingsViewDocumentView::focusFirstSection()
+{
+    VTSettingsContainerView *first = m_settingSections.isEmpty() ? nullptr : m_settingSections.first()->containerView();
+    if (first && first->headerView())
+        first->headerView()->setFocus(Qt::ShortcutFocusReason);
 }

@@ -53,6 +53,8 @@ public:
     // Scrolls so that the bottom of an opening section is in view.
     void sectionOpening(VTSettingsContainerView *container);
     void setActiveSectionFromContainerView(VTSettingsContainerView *container);
+    // Gives the first section's header the focus, as a keyboard shortcut does.
+    void focusFirstSection();
 
 signals:
     void readOnlyChanged();

@@ -1,7 +1,9 @@
 #include "app/panels/VTThemeSelectorSectionView.h"
 
+#include "app/window/VTViewAdditions.h"
 #include "model/VTGeometryFunctions.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,12 +78,51 @@ void VTThemeSelectorSectionView::paintEvent(QPaintEvent *)
     const QRectF box = pictureBox();
     painter.drawText(QRectF(NameX, box.top(), width() - NameX, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      displayName(m_section->name()));
+
+    if (hasFocus())
+        VTDrawKeyboardFocusFrame(painter, this, rect().adjusted(2, 2, -2, -2),
+                                 m_selected ? m_selectedBackgroundColor : m_backgroundColor, m_selected);
 }
 
 void VTThemeSelectorSectionView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    pick();
+}
+
+void VTThemeSelectorSectionView::pick()
+{
     if (!m_selected && m_userSelectedSectionHandler)
         m_userSelectedSectionHandler(*m_section);
+}
+
+void VTThemeSelectorSectionView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (!event->isAutoRepeat())
+            pick();
+        return;
+    default:
+        break;
+    }
+    // The arrows and the ends of the list are the list's.
+    QWidget::keyPressEvent(event);
+}
+
+void VTThemeSelectorSectionView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void VTThemeSelectorSectionView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

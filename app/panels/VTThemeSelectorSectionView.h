@@ -11,6 +11,10 @@
 // A row of the theme selector: the theme's icon filling an 80 x 60 box and its name. A click on a
 // row that is not selected hands its section to the handler; the highlight moves only when the
 // document's theme changes.
+//
+// By keys the rows work as the items of a list: the list (VTThemeSelectorViewDocumentView) moves
+// the focus between them with the arrow keys, and Return or Space on a row does what a click does.
+// A row takes the focus only by keys, never by a click, so the mouse works as it always has.
 class VTThemeSelectorSectionView : public QWidget
 {
     Q_OBJECT
@@ -40,9 +44,15 @@ public:
     QRectF pictureBox() const;
     QRectF pictureRect() const;
 
+    // Return or Space: what a click does.
+    void pick();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     const std::shared_ptr<const VTThemeSelectorSection> m_section;

@@ -11,6 +11,9 @@ VTThemeSelectorView::VTThemeSelectorView(const QRect &frame, const VTPlugInManag
     setObjectName(QStringLiteral("themeSelectorView"));
     setGeometry(frame);
     setFrameShape(QFrame::NoFrame);
+    // The rows and headers take the keys and scroll themselves into view: the list itself is no
+    // stop of the Tab order, and a click on it leaves the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);

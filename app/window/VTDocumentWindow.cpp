@@ -48,6 +48,9 @@ QWidget *sideView(const QString &name, QWidget *parent)
     view->setObjectName(name);
     view->setFrameShape(QFrame::NoFrame);
     view->setWidgetResizable(true);
+    // What it holds takes the keys and scrolls itself into view; a stop of its own would hold the
+    // focus where nothing shows it.
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
@@ -359,14 +362,27 @@ void VTDocumentWindow::setThemeSelectorVisible(bool visible, int duration)
     const QPoint target(visible ? 0 : -m_sideArea->width(), 0);
     if (duration <= 0) {
         layOutSideArea();
+        hideTheSideOutOfSight();
         return;
     }
+    // Both sides show while they slide.
+    m_themeSelectorArea->show();
+    m_settingsArea->show();
     auto *animation = new QPropertyAnimation(m_sideStrip, "pos", this);
     animation->setDuration(duration);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setEndValue(target);
+    connect(animation, &QAbstractAnimation::finished, this, &VTDocumentWindow::hideTheSideOutOfSight);
     m_sideToggle = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VTDocumentWindow::hideTheSideOutOfSight()
+{
+    // The side slid out lies beyond the edge of the window, but its rows, headers and fields would
+    // still be in the Tab order: keys would go where nobody sees them.
+    m_themeSelectorArea->setVisible(m_themeSelectorVisible);
+    m_settingsArea->setVisible(!m_themeSelectorVisible);
 }
 
 void VTDocumentWindow::layOutSideArea()

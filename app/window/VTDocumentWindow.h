@@ -103,6 +103,7 @@ private:
     void buildToolbar();
     void layOutPanels();
     void layOutSideArea();
+    void hideTheSideOutOfSight();
     void finishSlide();
 
     QPointer<VTAppDocument> m_document;

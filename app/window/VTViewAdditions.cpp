@@ -1,6 +1,10 @@
 #include "app/window/VTViewAdditions.h"
 
 #include <QAbstractItemModel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTableView>
 #include <QWidget>
 
@@ -95,4 +99,27 @@ QWidget *VTFirstFocusableWidgetInRow(const QTableView *table, int row, bool firs
         }
     }
     return nullptr;
+}
+
+void VTScrollToShow(QWidget *view)
+{
+    for (QWidget *ancestor = view ? view->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *scrollArea = qobject_cast<QScrollArea *>(ancestor)) {
+            scrollArea->ensureWidgetVisible(view, 0, 0);
+            return;
+        }
+    }
+}
+
+void VTDrawKeyboardFocusFrame(QPainter &painter, const QWidget *view, const QRect &rect, const QColor &background,
+                              bool onHighlight)
+{
+    QStyleOptionFocusRect frame;
+    frame.initFrom(view);
+    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    frame.rect = rect;
+    frame.backgroundColor = background;
+    if (onHighlight)
+        frame.palette.setColor(QPalette::Highlight, view->palette().color(QPalette::HighlightedText));
+    view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, view);
 }

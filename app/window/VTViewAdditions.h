@@ -1,6 +1,9 @@
 #pragma once
 
 class QModelIndex;
+class QColor;
+class QPainter;
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -34,3 +37,13 @@ int VTRowOfViewInTable(const QWidget *view, const QTableView *table);
 // The first (or, with `first` false, the last) widget of a table row that takes the focus;
 // null when the row has none. Rows are never made for this.
 QWidget *VTFirstFocusableWidgetInRow(const QTableView *table, int row, bool first);
+
+// Scrolls the nearest scroll area holding `view` just enough to show it whole (as much of it as
+// fits): for views that take the focus by keys from outside the area, where the area does not
+// follow the focus itself.
+void VTScrollToShow(QWidget *view);
+// Draws the style's keyboard focus frame in `rect` of `view`, which has the focus, over
+// `background`. For views that only ever take the focus by keys, so the frame always shows;
+// `onHighlight` draws it in the highlighted text's colour, which stands out on a highlight.
+void VTDrawKeyboardFocusFrame(QPainter &painter, const QWidget *view, const QRect &rect, const QColor &background,
+                              bool onHighlight = false);

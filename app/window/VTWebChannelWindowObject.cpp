@@ -66,6 +66,11 @@ void VTWebChannelWindowObject::setValue(QObject *object, const QString &key)
         m_channel->deregisterObject(previous);
     m_objects.insert(key, object);
     m_channel->registerObject(key, object);
+    // The channel only notices an object's end once a page has connected to it. An object gone
+    // before then (the theme changed while its page was loading) would be published to the page
+    // when it connects: take it off the channel as it goes.
+    QWebChannel *channel = m_channel;
+    connect(object, &QObject::destroyed, channel, [channel](QObject *gone) { channel->deregisterObject(gone); });
 }
 
 void VTWebChannelWindowObject::endPage()

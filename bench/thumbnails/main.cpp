@@ -1,7 +1,9 @@
 // Asks the shared thumbnail cache for the thumbnails of many image files at once, as a grid of a
 // large gallery does, and reports throughput and memory; then asks for all of them again.
 //
-//   vistrel-bench-thumbnails FILE...        (or --list FILE: one path a line)
+//   vistrel-bench-thumbnails [--ratio R] FILE...        (or --list FILE: one path a line)
+//
+// --ratio: the thumbnails a screen of R device pixels per point asks for (default 1: 400 x 400).
 //
 // Prints images/s for the first round (every proxy held until the end), the process's peak
 // resident memory, the bytes of the thumbnails the cache holds and the peak minus those; then the
@@ -61,11 +63,18 @@ double residentMiB()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const QStringList paths = pathsFrom(app.arguments().mid(1));
-    if (paths.isEmpty()) {
-        std::fprintf(stderr, "usage: vistrel-bench-thumbnails FILE... | --list FILE\n");
+    QStringList arguments = app.arguments().mid(1);
+    double ratio = 1;
+    if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--ratio")) {
+        ratio = arguments[1].toDouble();
+        arguments = arguments.mid(2);
+    }
+    const QStringList paths = pathsFrom(arguments);
+    if (paths.isEmpty() || !(ratio >= 1)) {
+        std::fprintf(stderr, "usage: vistrel-bench-thumbnails [--ratio R] FILE... | --list FILE\n");
         return 2;
     }
+    const int side = VTImageCache::thumbnailSide(ratio);
     VTImageCache &cache = VTImageCache::sharedImageCache();
     VTImageCache::missingThumb(); // loaded once, not counted in the rounds
 
@@ -76,7 +85,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     for (const QString &path : paths) {
-        proxies.push_back(cache.thumbForPath(path));
+        proxies.push_back(cache.thumbForPath(path, side));
         VTCachedImage *proxy = proxies.back().get();
         QObject::connect(proxy, &VTCachedImage::thumbChanged, proxy, [&arrived, &missing, proxy] {
             ++arrived;
@@ -92,6 +101,7 @@ int main(int argc, char **argv)
     const double held = double(cache.thumbnailBytesHeld()) / (1024.0 * 1024.0);
     const double peak = peakMemoryMiB();
     std::printf("images %lld\n", static_cast<long long>(paths.size()));
+    std::printf("side %d\n", side);
     std::printf("unreadable %lld\n", static_cast<long long>(missing));
     std::printf("seconds %.3f\n", firstSeconds);
     std::printf("images/s %.2f\n", double(paths.size()) / firstSeconds);
@@ -108,7 +118,7 @@ int main(int argc, char **argv)
     qsizetype ready = 0;
     timer.restart();
     for (const QString &path : paths) {
-        again.push_back(cache.thumbForPath(path));
+        again.push_back(cache.thumbForPath(path, side));
         if (!again.back()->thumb().isNull())
             ++ready;
     }

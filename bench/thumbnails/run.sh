@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Makes thumbnails of 200 and of 1,000 24-megapixel JPEG paths through the shared thumbnail cache,
-# and times vipsthumbnail making the same 400 x 400 fits of the 1,000 paths on all cores (one
-# single-threaded process per core, xargs -P). Prints both throughputs and the ratio.
-#   bash bench/thumbnails/run.sh [--images 1000] [--cache DIR]
+# and times vipsthumbnail making the same fits (400 x 400, or the side for --ratio) of the 1,000
+# paths on all cores (one single-threaded process per core, xargs -P). Prints both throughputs and
+# the ratio.
+#   bash bench/thumbnails/run.sh [--images 1000] [--cache DIR] [--ratio R]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 count=1000
+ratio=1
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vistrel-bench-export/corpus"
 while [ $# -gt 0 ]; do
   case "$1" in
     --images) count=$2; shift 2 ;;
     --cache) cache=$2; shift 2 ;;
+    --ratio) ratio=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -45,17 +48,18 @@ paths=("$links"/*.jpg)
 for n in 200 "$count"; do
   printf '%s\n' "${paths[@]:0:n}" > "$list"
   echo "== Vistrel thumbnail cache ($n paths)"
-  "$build_dir/bin/vistrel-bench-thumbnails" --list "$list" | tee "$out/ours-$n"
+  "$build_dir/bin/vistrel-bench-thumbnails" --ratio "$ratio" --list "$list" | tee "$out/ours-$n"
 done
 ours_rate=$(awk '/^images\/s/ {print $2}' "$out/ours-$count")
 
+side=$(awk '/^side/ {print $2}' "$out/ours-$count")
 cores=$(nproc)
-echo "== vipsthumbnail --size 400x400, $cores processes ($count paths)"
+echo "== vipsthumbnail --size ${side}x$side, $cores processes ($count paths)"
 printf '%s\n' "${paths[@]:0:count}" > "$list"
 mkdir -p "$out/vips"
 start=$(date +%s.%N)
 VIPS_CONCURRENCY=1 xargs -P "$cores" -n 1 -a "$list" sh -c \
-  'vipsthumbnail "$1" --size 400x400 -o "$0/%s.jpg[strip]"' "$out/vips"
+  'vipsthumbnail "$2" --size "$1x$1" -o "$0/%s.jpg[strip]"' "$out/vips" "$side"
 end=$(date +%s.%N)
 vips_rate=$(awk -v n="$count" -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", n / (e - s) }')
 echo "images/s $vips_rate"

@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QMessageBox>
@@ -266,6 +268,41 @@ qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizet
 bool waitForImports(VTAppDocument &document)
 {
     return VTTest::waitUntil([&document] { return !document.isImporting(); });
+}
+
+void chooseMenuItemByKeys(QWidget *window, const QString &menuTitle, const QString &itemTitle)
+{
+    QMenuBar *bar = window ? window->findChild<QMenuBar *>() : nullptr;
+    ASSERT_TRUE(bar) << "no menu bar";
+    QAction *title = nullptr;
+    for (QAction *action : bar->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == menuTitle)
+            title = action;
+    }
+    ASSERT_TRUE(title && title->menu()) << "no menu " << qPrintable(menuTitle);
+    const qsizetype mark = title->text().indexOf(QLatin1Char('&'));
+    ASSERT_TRUE(mark >= 0 && mark + 1 < title->text().size()) << qPrintable(menuTitle) << " has no mnemonic";
+    const QChar letter = title->text().at(mark + 1).toUpper();
+    ASSERT_TRUE(letter >= QLatin1Char('A') && letter <= QLatin1Char('Z'));
+    // After a dialog has closed a window manager gives the window the keys again; the offscreen
+    // platform leaves that to the test.
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    QTest::keyClick(window->windowHandle(), Qt::Key(Qt::Key_A + (letter.unicode() - 'A')), Qt::AltModifier);
+    QMenu *menu = title->menu();
+    ASSERT_TRUE(VTTest::waitUntil([menu] { return menu->isVisible(); })) << qPrintable(menuTitle) << " did not open";
+    for (qsizetype step = 0; step <= menu->actions().size(); ++step) {
+        if (menu->activeAction() && menu->activeAction()->text() == itemTitle)
+            break;
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+    }
+    ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == itemTitle)
+        << qPrintable(itemTitle) << " cannot be reached by the arrow keys";
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(VTTest::waitUntil([menu] { return !menu->isVisible(); }));
+    VTTest::spinEventLoopOnce();
 }
 
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer)

@@ -103,6 +103,12 @@ qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizet
                         bool firstIsLastSelected = false);
 bool waitForImports(VTAppDocument &document);
 
+// Chooses an item of the window's menu bar by keys alone, as a user without a mouse does: Alt and
+// the menu title's marked letter, the Down arrow until the item (by its text) is active, Return.
+// Fails the test when the menu has no such letter or the item cannot be reached (disabled items
+// are passed over by the arrow).
+void chooseMenuItemByKeys(QWidget *window, const QString &menuTitle, const QString &itemTitle);
+
 // Runs `answer` on the next file dialog shown modally (it accepts or rejects it).
 void answerNextFileDialog(std::function<void(QFileDialog *)> answer);
 // Chooses `names` (each in quotes, as the dialog lists several) in `folder` of an open dialog

@@ -82,6 +82,25 @@ TEST(WebChannelWindowObject, ANewPagesObjectsAreRegisteredWithoutWarningAndReach
     EXPECT_EQ(first.values, QStringList{"one"});
 }
 
+// A theme's object can go while its page is still loading (the theme changed meanwhile). The page
+// connecting afterwards must get the objects still there, not the one gone.
+TEST(WebChannelWindowObject, AnObjectGoneBeforeThePageConnectsIsNotPublishedToIt)
+{
+    QWebEnginePage page(VTPreviewEnvironment::shared().profile());
+    VTWebChannelWindowObject windowObject(&page);
+    ScriptProbe kept;
+    auto *gone = new ScriptProbe;
+    windowObject.beginPage();
+    windowObject.setValue(gone, QStringLiteral("gone"));
+    windowObject.setValue(&kept, QStringLiteral("probe"));
+    windowObject.endPage();
+    delete gone;
+
+    page.setHtml(QStringLiteral("<html><body><script>probe.record('arrived');</script></body></html>"));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return kept.values.size() == 1; }, 20000));
+    EXPECT_EQ(kept.values, QStringList{"arrived"});
+}
+
 } // namespace
 
 #include "WebChannelWindowObjectTests.moc"

@@ -100,3 +100,25 @@ TEST(GridViewItemThumb, MissingFilesShowTheMissingThumbnailAndRefreshingAsksTheC
     EXPECT_EQ(item.fileStatus(), VTImageFileStatusMissing);
     EXPECT_EQ(item.thumb(), VTImageCache::missingThumb());
 }
+
+TEST(GridViewItemThumb, AskedForAnotherSideTheOldThumbnailShowsUntilTheNewIsMadeAndThenGoes)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("d.jpg")), jpegWithOrientation(QSize(1600, 1200), 0));
+    VTGridViewItem item(bookmarkOf(path));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !item.thumb(400).isNull(); }));
+    ThumbWatch watch(item);
+
+    // The window went to a dense screen: until the larger one is made, the item still has a picture.
+    EXPECT_EQ(item.thumb(800).size(), QSize(400, 300));
+    EXPECT_EQ(item.thumbSide(), 800);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return watch.count == 1; }));
+    EXPECT_EQ(item.thumb().size(), QSize(800, 600));
+    EXPECT_FALSE(VTImageCache::sharedImageCache().entryForPath(path, 400)) << "the old thumbnail is let go";
+
+    // And back: the ordinary one is made again, the dense one shown meanwhile.
+    EXPECT_EQ(item.thumb(400).size(), QSize(800, 600));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return watch.count == 2; }));
+    EXPECT_EQ(item.thumb().size(), QSize(400, 300));
+    EXPECT_FALSE(VTImageCache::sharedImageCache().entryForPath(path, 800));
+}

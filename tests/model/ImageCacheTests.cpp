@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
+
 using VTTest::jpegWithOrientation;
 using VTTest::writeFile;
 
@@ -259,4 +261,27 @@ TEST(VTImageCacheExit, AProgramQuittingWhileThumbnailsAreDecodedEndsCleanly)
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     }
+}
+
+TEST(VTImageCache, DenserScreensGetLargerThumbnailsInEntriesOfTheirOwn)
+{
+    struct Case { double ratio; int side; };
+    for (const Case c : {Case{0, 400}, Case{0.5, 400}, Case{1, 400}, Case{1.25, 500}, Case{1.5, 600}, Case{2, 800},
+                         Case{3, 1200}, Case{std::nan(""), 400}})
+        EXPECT_EQ(VTImageCache::thumbnailSide(c.ratio), c.side) << c.ratio;
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir.filePath(QStringLiteral("wide.jpg")), jpegWithOrientation(QSize(1600, 800), 0));
+    VTImageCache cache;
+    std::unique_ptr<VTCachedImage> ordinary = cache.thumbForPath(path);
+    std::unique_ptr<VTCachedImage> dense = cache.thumbForPath(path, VTImageCache::thumbnailSide(2.0));
+    EXPECT_NE(ordinary->imageCacheEntry(), dense->imageCacheEntry());
+    EXPECT_EQ(waitForThumb(*ordinary).size(), QSize(400, 200));
+    EXPECT_EQ(waitForThumb(*dense).size(), QSize(800, 400));
+    EXPECT_EQ(dense->sourceSize(), QSize(1600, 800));
+    // Each side leaves the cache with its own last client.
+    ordinary.reset();
+    EXPECT_FALSE(cache.entryForPath(path));
+    EXPECT_EQ(cache.entryForPath(path, 800), dense->imageCacheEntry());
+    EXPECT_EQ(cache.thumbForPath(path, 0), nullptr);
 }
