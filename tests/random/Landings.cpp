@@ -69,6 +69,8 @@ void Landings::watch(VTAppDocument *document, std::function<void(const QString &
     const std::shared_ptr<VTItemViewContents> contents = document->itemViewContents();
     m_connections << connect(contents.get(), &VTItemViewContents::contentItemsInserted, this, &Landings::itemsInserted)
                   << connect(contents.get(), &VTItemViewContents::contentItemsRemoved, this, &Landings::itemsRemoved)
+                  << connect(contents.get(), &VTItemViewContents::selectedContentItemsChanged, this,
+                             &Landings::selectionChanged)
                   << connect(document->undoManager(), &VTUndoManager::done, this, &Landings::stepBegun)
                   << connect(document, &VTAppDocument::importFinished, this, [this] {
                          if (m_landing)
@@ -155,7 +157,7 @@ void Landings::typing(QWidget *field, const QString &key)
     m_typingKey = field ? key : QString();
 }
 
-QWidget *Landings::fieldKeptAcrossLanding() const
+QWidget *Landings::fieldKeptAcrossImport() const
 {
     return m_fieldKept && QApplication::focusWidget() == m_fieldKept ? m_fieldKept.data() : nullptr;
 }
@@ -170,7 +172,7 @@ QString Landings::takeFault()
                                    &Landings::stopped);
         m_connections << m_stopConnection;
     }
-    if (!fieldKeptAcrossLanding())
+    if (!fieldKeptAcrossImport())
         m_fieldKept = nullptr;
     return std::exchange(m_fault, QString());
 }
@@ -269,11 +271,13 @@ void Landings::endLanding()
     }
 
     const int steps = m_steps - landing.stepsBefore;
-    if (!landing.registrationOn || steps != 1)
-        fail(QStringLiteral("%1 landed as %2 undo steps of its own instead of one%3")
+    if (!landing.registrationOn)
+        fail(QStringLiteral("%1 landed while the history took nothing (a gesture under way); %2 undo steps began as it "
+                            "landed")
                  .arg(name)
-                 .arg(steps)
-                 .arg(landing.registrationOn ? QString() : QStringLiteral(", while the history took nothing (a gesture under way)")));
+                 .arg(steps));
+    else if (steps != 1)
+        fail(QStringLiteral("%1 landed as %2 undo steps instead of one of its own").arg(name).arg(steps));
 
     if (landing.inField) {
         QWidget *focus = QApplication::focusWidget();
@@ -286,8 +290,6 @@ void Landings::endLanding()
         else if (editedText(focus) != landing.fieldText)
             fail(QStringLiteral("%1 landing changed the text being typed from \"%2\" to \"%3\"")
                      .arg(name, landing.fieldText, editedText(focus)));
-        else
-            m_fieldKept = landing.field;
     }
 
     if (m_gesture.down)
@@ -301,6 +303,13 @@ void Landings::itemsRemoved(const VTIndexSet &indexes)
                  .arg(indexes.count())
                  .arg(m_typingKey, m_typingField ? QLatin1String(m_typingField->metaObject()->className())
                                                  : QLatin1String("field that went")));
+}
+
+void Landings::selectionChanged()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if ((m_dropping || m_landing) && isEditableField(focus))
+        m_fieldKept = focus;
 }
 
 void Landings::stepBegun()

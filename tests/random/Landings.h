@@ -66,10 +66,12 @@ public:
     void buttonReleased();
     // A key about to be typed into `field` (null: the typing ended).
     void typing(QWidget *field, const QString &key);
+    // Files from elsewhere are being dropped on the window (false: the drop ended).
+    void dropping(bool dropping) { m_dropping = dropping; }
 
-    // The field that kept the focus across the last landing while it still has it: its row may
-    // no longer be the chosen one, as the landing chose the new photos.
-    QWidget *fieldKeptAcrossLanding() const;
+    // The field that kept the focus while a drop or a landing chose other photos, as long as it
+    // still has it: the user types on where they were, though that row is no longer chosen.
+    QWidget *fieldKeptAcrossImport() const;
 
     // After each action: ends a landing whose end was not announced, and answers the first broken
     // rule since the last call (empty when none).
@@ -108,6 +110,7 @@ private:
 
     void itemsInserted(const VTIndexSet &indexes);
     void itemsRemoved(const VTIndexSet &indexes);
+    void selectionChanged();
     void stepBegun();
     void endLanding();
     void stopped();
@@ -128,6 +131,7 @@ private:
     Gesture m_gesture;
     QPointer<QWidget> m_typingField;
     QString m_typingKey;
+    bool m_dropping = false;
     QPointer<QWidget> m_fieldKept;
     QString m_fault;
 };

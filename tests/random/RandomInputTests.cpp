@@ -294,9 +294,10 @@ private:
         const qsizetype row = table->rowOfWidget(focus);
         if (row < 0)
             return QStringLiteral("the focus is on a %1 of no row in sight").arg(QLatin1String(focus->metaObject()->className()));
-        // An import that landed while the user typed chose its photos; the typing goes on where it was.
-        const bool keptAcrossLanding = m_landings && m_landings->fieldKeptAcrossLanding() == focus;
-        if (!keptAcrossLanding && !contents.selectedContentItems().contains(row))
+        // A drop or an import landing while the user typed chose other photos; the typing goes on
+        // where it was.
+        const bool keptAcrossImport = m_landings && m_landings->fieldKeptAcrossImport() == focus;
+        if (!keptAcrossImport && !contents.selectedContentItems().contains(row))
             return QStringLiteral("the focus is in row %1, which is not chosen (%2 are)")
                 .arg(row)
                 .arg(VTIndexSet(contents.selectedContentItems()).toString());

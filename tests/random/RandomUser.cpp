@@ -9,7 +9,11 @@
 #include "browser/VTGridView.h"
 #include "browser/VTGridViewPasteboard.h"
 #include "browser/VTItemMetadataView.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTImageButton.h"
+#include "browser/VTItemControlView.h"
 #include "browser/VTListViewTableView.h"
+#include "browser/VTThumbnailViewGridView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -236,10 +240,10 @@ QString RandomUser::act()
     static const Share listFieldsAndClipboard[] = {{22, &RandomUser::click}, {11, &RandomUser::drag},
                                                    {6, &RandomUser::wheel}, {22, &RandomUser::listField},
                                                    {5, &RandomUser::copyElsewhere}};
-    static const Share imports[] = {{20, &RandomUser::click},         {10, &RandomUser::drag},
+    static const Share imports[] = {{19, &RandomUser::click},         {10, &RandomUser::drag},
                                     {5, &RandomUser::wheel},          {20, &RandomUser::listField},
-                                    {5, &RandomUser::copyElsewhere},  {5, &RandomUser::importPhotos},
-                                    {4, &RandomUser::releaseImport}};
+                                    {5, &RandomUser::copyElsewhere},  {6, &RandomUser::importPhotos},
+                                    {2, &RandomUser::releaseImport},  {3, &RandomUser::infoPopover}};
     const Share *shares = window;
     qsizetype shareCount = std::size(window);
     if (m_actions == Actions::WindowListFieldsAndClipboard) {
@@ -435,7 +439,7 @@ QString RandomUser::listField()
     }
     // With imports, a held one may be let go after some of the letters, and land between them.
     const int releaseAfter = withImportsSet ? below(count + 1) : -1;
-    const bool releaseMidway = withImportsSet && chance(50);
+    const bool releaseMidway = withImportsSet && chance(70);
 
     QWindow *window = windowHandleOf(m_window);
     VTListViewTableView *table = shownList();
@@ -509,6 +513,71 @@ QString RandomUser::listField()
     default:
         return QStringLiteral("list: %1 %2").arg(pasteFromContextMenu(at), where);
     }
+}
+
+VTThumbnailViewGridView *RandomUser::shownGrid()
+{
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    VTAppDocument *document = documentWindow ? documentWindow->document() : nullptr;
+    if (!document)
+        return nullptr;
+    if (documentWindow->visiblePanel() != VTDocumentPanelThumbnails) {
+        QTest::keyClick(windowHandleOf(m_window), Qt::Key_1, Qt::ControlModifier);
+        (void)QTest::qWaitFor([document] { return !document->panelSwitchingInProgress(); });
+    }
+    auto *grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
+    return grid && grid->isVisible() && !grid->layoutItems().isEmpty() ? grid : nullptr;
+}
+
+QString RandomUser::infoPopover()
+{
+    // Drawn before anything about the window is read (see anyPoint).
+    const int slot = below(100);
+    const bool typeIntoTitle = chance(60);
+    const int count = 1 + below(6);
+    QString typed;
+    for (int i = 0; i < count; ++i)
+        typed += FieldKeys.at(below(int(FieldKeys.size())));
+
+    QWindow *window = windowHandleOf(m_window);
+    VTThumbnailViewGridView *grid = shownGrid();
+    if (!grid)
+        return QStringLiteral("info: the grid has no photos");
+    const QRect inSight = grid->visibleRegion().boundingRect();
+    QList<QPointF> centres;
+    for (const VTGridViewLayoutItem *item : grid->layoutItems()) {
+        if (item->includeInLayout() && inSight.contains(item->pictureRectInView().center().toPoint()))
+            centres << item->pictureRectInView().center();
+    }
+    if (centres.isEmpty())
+        return QStringLiteral("info: no thumbnail in sight");
+    const QPoint over = grid->mapTo(m_window, centres.at(slot % centres.size()).toPoint());
+    // The pointer rests on the thumbnail; its strip offers the info button.
+    QTest::mouseMove(window, over);
+    QPointer<VTItemControlView> strip;
+    (void)QTest::qWaitFor([&] {
+        strip = grid->thumbControlView();
+        return strip && strip->isVisible() && strip->showMetadataButton() && strip->showMetadataButton()->isVisible();
+    }, 500);
+    if (!strip || !strip->showMetadataButton() || !strip->showMetadataButton()->isVisible())
+        return QStringLiteral("info: no strip over the thumbnail at %1").arg(describe(over));
+    QWidget *button = strip->showMetadataButton();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, button->rect().center()));
+    QWidget *popover = grid->metadataPopover();
+    auto *view = popover ? popover->findChild<VTItemMetadataView *>() : nullptr;
+    if (!view || !view->isVisible())
+        return QStringLiteral("info: i of the thumbnail at %1, no popover").arg(describe(over));
+    if (!typeIntoTitle)
+        return QStringLiteral("info: i of the thumbnail at %1, the popover shows").arg(describe(over));
+    QWidget *title = view->titleField();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, title->rect().center()));
+    QPointer<QWidget> typingInto = title->hasFocus() ? title : nullptr;
+    QString shown;
+    for (const QChar key : std::as_const(typed)) {
+        typeInto(typingInto, key);
+        shown += nameOfTyped(key);
+    }
+    return QStringLiteral("info: i of the thumbnail at %1, type '%2' into its title").arg(describe(over), shown);
 }
 
 QString RandomUser::pasteFromContextMenu(QPoint at)
@@ -719,7 +788,11 @@ QWidget *RandomUser::dropFromElsewhere(const QList<QUrl> &urls, const QList<QPoi
         target = target->parentWidget();
     const QPointer<QWidget> receiver = target;
     QDropEvent drop(path.last(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    if (m_landings)
+        m_landings->dropping(true);
     QApplication::sendEvent(window, &drop);
+    if (m_landings)
+        m_landings->dropping(false);
     return drop.isAccepted() ? receiver.data() : nullptr;
 }
 

@@ -12,6 +12,7 @@ class QMimeData;
 class QUrl;
 class QWidget;
 class VTListViewTableView;
+class VTThumbnailViewGridView;
 
 // Seeded random input over a document window, the way a user's hands give it: clicks (some with
 // modifiers, double and right clicks), drags, wheel turns and keys (arrows, Delete, Return,
@@ -29,7 +30,8 @@ class VTListViewTableView;
 //
 // The third set adds imports that land while the user works: a few new photos dropped on the
 // window from a file manager or pasted after a file manager's copy, their file work held until a
-// later action lets it go, now and then in the middle of a drag or of typing into a field.
+// later action lets it go, now and then in the middle of a drag or of typing into a field; and a
+// thumbnail's info popover, opened from its strip and typed into.
 //
 // The actions follow from the seed alone, not from what the window shows, so a seed and a count
 // replay the same input (with the same set of actions).
@@ -75,6 +77,11 @@ private:
     QString copyElsewhere();
     QString importPhotos();
     QString releaseImport();
+    // Opens the info popover of a thumbnail in sight (its strip's button) and, now and then,
+    // types into its title.
+    QString infoPopover();
+    // The grid, shown with Ctrl+1 first when another panel is in front; null while it is empty.
+    VTThumbnailViewGridView *shownGrid();
     // Drags `urls` in from another program along `path` and drops them at its end; answers the
     // widget that took the drop, null when none did.
     QWidget *dropFromElsewhere(const QList<QUrl> &urls, const QList<QPoint> &path);
