@@ -29,20 +29,36 @@ VTApplication::ContainedExceptionObserver &containedExceptionObserver()
     return observer;
 }
 
+// The line edit typed into while `widget` has the focus: the widget itself, or the one a spin box
+// or an editable combo box holds and hands its focus to.
+const QLineEdit *typedLineEdit(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return line;
+    for (const QLineEdit *line : widget->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+        if (line->focusProxy() == widget)
+            return line;
+    }
+    return nullptr;
+}
+
 // Keys a text field keeps whatever the menus say: typing, moving and deleting, and the clipboard
 // and undo commands, which the Edit menu hands to the field anyway.
 // Undo and Redo belong to a text field only while it has typing of its own to undo or redo;
 // past that they reach the document's history, as Edit > Undo does. A field that has just taken
-// the focus has none, and the key would otherwise do nothing at all.
+// the focus has none, and the key would otherwise do nothing at all. Check boxes, pop-ups,
+// sliders, colour wells and the preview have no typing of their own.
 bool fieldHasOwnStep(const QWidget *widget, bool redo)
 {
-    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+    if (!widget)
+        return false;
+    if (const QLineEdit *line = typedLineEdit(widget))
         return redo ? line->isRedoAvailable() : line->isUndoAvailable();
     if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
         return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
     if (const auto *text = qobject_cast<const QTextEdit *>(widget))
         return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
-    return true;
+    return false;
 }
 
 bool isTextEditingKey(const QKeyEvent *event, const QWidget *focus)

@@ -346,7 +346,12 @@ void VTGridView::dropEvent(QDropEvent *event)
 
     bool accepted = op != DragOperation::None;
     if (op == DragOperation::Copy || (op == DragOperation::Move && !fromThisGrid)) {
-        insertFromMimeData(data, t, false, true);
+        // The gap stays before the item it opened at, whatever goes in before the drop does.
+        VTItemViewContents *contents = itemViewContents();
+        insertFromMimeData(data,
+                           t < contents->itemCount() ? VTInsertionPlacement::before(contents->itemAtIndex(t), t)
+                                                     : VTInsertionPlacement::atEnd(),
+                           true);
     } else if (op == DragOperation::Move) {
         // A reorder: the items of the index list stand together before the item at the gap.
         VTItemViewContents *contents = itemViewContents();

@@ -154,11 +154,13 @@ void VTItemMetadataView::setObjectValue(VTGridViewItem *item)
                                          &VTItemMetadataView::updateThumbnail, Qt::QueuedConnection));
         m_itemConnections.append(connect(item, &VTGridViewItem::fileStatusChanged, this,
                                          &VTItemMetadataView::updateThumbnail, Qt::QueuedConnection));
+        m_itemConnections.append(connect(item, &QObject::destroyed, this, &VTItemMetadataView::updateEditable));
     } else {
         setTitle(QString());
         setItemDescription(QString());
         setLinkURL(QString());
     }
+    updateEditable();
     updateThumbnail();
 }
 
@@ -243,11 +245,18 @@ void VTItemMetadataView::setReadOnly(bool readOnly)
     if (m_readOnly == readOnly)
         return;
     m_readOnly = readOnly;
-    m_titleField->setReadOnly(readOnly);
-    m_descriptionField->setReadOnly(readOnly);
-    m_linkField->setReadOnly(readOnly);
-    m_relocateButton->setEnabled(!readOnly);
+    updateEditable();
     emit readOnlyChanged();
+}
+
+void VTItemMetadataView::updateEditable()
+{
+    // Without an item what is typed would go nowhere.
+    const bool locked = m_readOnly || !m_item;
+    m_titleField->setReadOnly(locked);
+    m_descriptionField->setReadOnly(locked);
+    m_linkField->setReadOnly(locked);
+    m_relocateButton->setEnabled(!locked);
 }
 
 // ---- Layout

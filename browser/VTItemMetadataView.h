@@ -32,7 +32,7 @@ public:
 // announced from the thumbnail cache's thread and are applied on the GUI thread.
 //
 // `readOnly` (bound to a bindee's "readOnly" when one is given) makes the fields read-only and
-// relocating unavailable. With a `subviewMaxWidth`, the content is at most that wide and centred;
+// relocating unavailable; so does having no item, or an item that was destroyed. With a `subviewMaxWidth`, the content is at most that wide and centred;
 // 0 fills the view. The delegate is not owned: its owner owns this view.
 class VTItemMetadataView : public QWidget
 {
@@ -96,6 +96,7 @@ protected:
 private:
     void layOutContent();
     void updateThumbnail();
+    void updateEditable();
     void unbindItem();
 
     QWidget *m_content;

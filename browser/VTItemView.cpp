@@ -100,7 +100,8 @@ bool VTItemView::importDroppedFiles(VTItemViewContents *contents, VTItemViewDocu
     if (!contents || !document)
         return false;
     contents->selectNone();
-    return document->importURLs(urls, contents->itemCount(), true);
+    // The end as it is when the files go in: an import asked for earlier may still be on its way.
+    return document->importURLs(urls, VTInsertionPlacement::atEnd(), true);
 }
 
 void VTItemView::changeInFileImportDrag(bool inDrag)

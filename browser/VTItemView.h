@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/VTGridViewPasteboard.h"
+#include "browser/VTInsertionPlacement.h"
 #include "platform/VTIndexSet.h"
 
 #include <QList>
@@ -70,10 +71,16 @@ public:
     // copy offered, and a document that is not read-only.
     static bool acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly);
     // A drop of files that appends them: the selection is cleared, as every drop clears it, and
-    // the document imports the files at the end, the first new item the last selected one. True
-    // when the import started (the files may still be read in the background).
+    // the document imports the files at the end (as it is when they go in), the first new item
+    // the last selected one. True when the import started (the files may still be read in the
+    // background).
     static bool importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
                                    const QList<QUrl> &urls);
+
+    // Inserts items that come whole (with their properties, or none) at `index` (clamped) and
+    // selects exactly them, as VTItemViewContents::selectInsertedItems says. How many went in.
+    static qsizetype insertAndSelect(VTItemViewContents &contents, const VTFileReferences &references,
+                                     const QList<QVariantMap> &properties, qsizetype index, bool firstIsLastSelected);
 
     // ---- The Edit commands (VTItemViewClipboard.cpp)
     virtual bool validateEditCommand(VTEditCommand command) const;
@@ -107,11 +114,12 @@ protected:
     // Whether this is the view of the document's visible panel; a view without a document always
     // is. A view sliding out of sight during a panel switch no longer is, and takes no clicks.
     bool isInVisiblePanel() const;
-    // Inserts what pasted or dropped data holds at `at` and selects it alone: items copied from a
-    // gallery as they were, files through the document's import. `firstIsLastSelected` makes the
-    // first new item the last selected one (a drop), else the last new item is (a paste, so that
-    // the next paste follows it). False when nothing was inserted, nor an import started.
-    bool insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected);
+    // Inserts what pasted or dropped data holds where `placement` says and selects it alone:
+    // items copied from a gallery as they were, files through the document's import; either may
+    // wait for insertions asked for earlier. `firstIsLastSelected` makes the first new item the
+    // last selected one (a drop), else the last new item is (a paste, so that the next paste
+    // follows it). False when nothing was inserted, nor an import started, nor anything waits.
+    bool insertFromMimeData(const QMimeData *data, const VTInsertionPlacement &placement, bool firstIsLastSelected);
 
 private:
     VTItemViewContents *m_contents;

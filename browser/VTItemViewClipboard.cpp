@@ -116,30 +116,38 @@ void VTItemView::paste()
 {
     if (readOnly())
         return;
-    VTItemViewContents *contents = itemViewContents();
-    const qsizetype last = contents->validLastSelectedItemIndex();
-    const qsizetype at = last == VTNotFound ? contents->itemCount() : last + 1;
-    insertFromMimeData(QGuiApplication::clipboard()->mimeData(), at, true, false);
+    // Worked out when the items go in: a paste may wait for an import asked for before it.
+    insertFromMimeData(QGuiApplication::clipboard()->mimeData(), VTInsertionPlacement::afterLastSelected(), false);
 }
 
-bool VTItemView::insertFromMimeData(const QMimeData *data, qsizetype at, bool needsDisplay, bool firstIsLastSelected)
+bool VTItemView::insertFromMimeData(const QMimeData *data, const VTInsertionPlacement &placement,
+                                    bool firstIsLastSelected)
 {
-    VTItemViewContents *contents = itemViewContents();
     const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromMimeData(data, document());
     // Files take the document's one way in, which reads and reports them as an import does, in
     // the background: true here means the import started.
     if (insertion.fromFiles)
-        return document() && document()->importURLs(insertion.urls, at, firstIsLastSelected);
+        return document() && document()->importURLs(insertion.urls, placement, firstIsLastSelected);
     if (insertion.bookmarks.isEmpty())
         return false;
-    const qsizetype before = contents->itemCount();
-    const qsizetype t = std::clamp<qsizetype>(at, 0, before);
-    contents->insertItems(insertion.bookmarks, insertion.properties, t, true, needsDisplay, true);
-    const qsizetype grown = contents->itemCount() - before;
-    if (grown <= 0)
-        return false;
-    contents->selectInsertedItems(t, grown, firstIsLastSelected);
-    return true;
+    if (document())
+        return document()->insertItemsWithProperties(insertion.bookmarks, insertion.properties, placement,
+                                                     firstIsLastSelected);
+    VTItemViewContents *contents = itemViewContents();
+    return insertAndSelect(*contents, insertion.bookmarks, insertion.properties, placement.resolve(*contents),
+                           firstIsLastSelected) > 0;
+}
+
+qsizetype VTItemView::insertAndSelect(VTItemViewContents &contents, const VTFileReferences &references,
+                                      const QList<QVariantMap> &properties, qsizetype index, bool firstIsLastSelected)
+{
+    const qsizetype before = contents.itemCount();
+    const qsizetype at = std::clamp<qsizetype>(index, 0, before);
+    contents.insertItems(references, properties, at, true, true, true);
+    const qsizetype grown = contents.itemCount() - before;
+    if (grown > 0)
+        contents.selectInsertedItems(at, grown, firstIsLastSelected);
+    return std::max<qsizetype>(grown, 0);
 }
 
 void VTItemView::deleteSelectedItems()

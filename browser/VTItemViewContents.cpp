@@ -124,6 +124,8 @@ std::shared_ptr<VTGridViewItem> VTItemViewContents::makeItem(const std::shared_p
 void VTItemViewContents::removeItems(const VTIndexSet &indexes, bool notify)
 {
     checkExisting(QStringLiteral("removeItems"), indexes, m_items.size());
+    if (!indexes.isEmpty())
+        emit contentItemsAboutToBeRemoved(indexes);
     removeItemsFromSelectionAdjustingForRemovals(indexes);
     if (notify && m_arrayController)
         m_arrayController->viewWillRemove(indexes);
@@ -137,7 +139,7 @@ void VTItemViewContents::removeItems(const VTIndexSet &indexes, bool notify)
         m_arrayController->viewDidRemove(indexes);
     // Whatever started the removal, one item stays selected while any remain.
     if (!m_items.isEmpty() && !indexes.isEmpty())
-        addItemToSelection(qMin(indexes.firstIndex(), m_items.size() - 1), false);
+        addItemToSelection(indexSelectedAfterRemoval(indexes, m_items.size()), false);
 }
 
 void VTItemViewContents::removeSelectedItems()
@@ -152,6 +154,7 @@ void VTItemViewContents::removeAllItems()
     if (m_items.isEmpty())
         return;
     const VTIndexSet all = VTIndexSet::range(0, m_items.size());
+    emit contentItemsAboutToBeRemoved(all);
     m_items.clear();
     emit contentItemsRemoved(all);
     emit contentItemsChanged();

@@ -56,8 +56,13 @@ public:
     void insertItems(const VTFileReferences &references, const QList<QVariantMap> &properties,
                      const VTIndexSet &indexes, bool notify, bool needsDisplay, bool canCancel, bool generateThumbs);
 
-    // Removal. Afterwards exactly one item is selected while any remain.
+    // Removal. Afterwards exactly one item is selected while any remain: the one at
+    // `indexSelectedAfterRemoval`.
     void removeItems(const VTIndexSet &indexes, bool notify = true) override;
+    static qsizetype indexSelectedAfterRemoval(const VTIndexSet &removed, qsizetype remaining)
+    {
+        return qMin(removed.firstIndex(), remaining - 1);
+    }
     void removeSelectedItems();
     // Empties the list without telling the array controller.
     void removeAllItems() override;
@@ -121,6 +126,9 @@ signals:
     // indexes, then an insertion at their new ones. Views that keep one object per item follow
     // these; contentItemsChanged alone says only that the list is different.
     void contentItemsInserted(const VTIndexSet &indexes);
+    // While the items at `indexes` are still there, before a removal (not before a move, whose
+    // items stay): the last moment to write to them.
+    void contentItemsAboutToBeRemoved(const VTIndexSet &indexes);
     void contentItemsRemoved(const VTIndexSet &indexes);
     void contentItemsChanged();
     void selectedContentItemsChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/VTInsertionPlacement.h"
+#include "model/VTImageCollectionController.h"
 #include "platform/VTNotificationSender.h"
 
 #include <QList>
@@ -36,16 +38,23 @@ public:
     // they are of a type a browser cannot show.
     virtual void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) = 0;
     // The one way image files come into the gallery (the import dialog, drops, paste): the
-    // images among `urls` (folders walked), each file's header read first, go in at `index`
-    // (negative: after the item selected last, else at the end; clamped) as one undo step and
-    // become the selection, the views scrolling to them. Files that cannot be read are reported,
-    // and the user is warned when the theme would pass some through unchanged. With
-    // `firstIsLastSelected` the first new item becomes the last selected one (a drop), else the
-    // last does (an import, a paste, so that the next one follows).
-    // The files may be read in the background, the window answering meanwhile: the items then
-    // go in later, where `index` and the selection say at that moment. True when the import
-    // started (or waits for the one before it), false when there was nothing to import.
-    virtual bool importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) = 0;
+    // images among `urls` (folders walked), each file's header read first, go in where
+    // `placement` says as one undo step and become the selection, the views scrolling to them.
+    // Files that cannot be read are reported, and the user is warned when the theme would pass
+    // some through unchanged. With `firstIsLastSelected` the first new item becomes the last
+    // selected one (a drop), else the last does (an import, a paste, so that the next one follows).
+    // The files may be read in the background, the window answering meanwhile. Insertions go in
+    // in the order asked for, each once those before it are in, where its placement then says,
+    // and never in the middle of a gesture (a drag, a held mouse button): so the items may go in
+    // later. True when the import started (or waits), false when there was nothing to import.
+    virtual bool importURLs(const QList<QUrl> &urls, const VTInsertionPlacement &placement,
+                            bool firstIsLastSelected) = 0;
+    // Items that come whole, with their texts and framing (pasted or dropped from a gallery):
+    // they go in at once and become the selection as importURLs says, unless insertions asked
+    // for earlier are still on their way; then they wait for those. `properties` is empty or has
+    // one dictionary per reference. True when they went in or wait.
+    virtual bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
+                                           const VTInsertionPlacement &placement, bool firstIsLastSelected) = 0;
     // The large-image size the current theme pads its pictures to; the zero size when it has none.
     virtual QSizeF paddedImageSize() const = 0;
     // An item's properties in the form they are stored and copied in (a property list), and back.

@@ -36,6 +36,10 @@ VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
     connect(m_table, &VTListViewTableView::rowClicked, this, &VTListView::rowClicked);
 
     if (contents) {
+        connect(contents, &VTItemViewContents::contentItemsAboutToBeRemoved, this,
+                &VTListView::contentItemsAboutToBeRemoved);
+        connect(contents, &VTItemViewContents::contentItemsRemoved, this, &VTListView::contentItemsRemoved);
+        connect(contents, &VTItemViewContents::contentItemsInserted, this, &VTListView::contentItemsInserted);
         connect(contents, &VTItemViewContents::contentItemsChanged, this, &VTListView::contentItemsChanged);
         connect(contents, &VTItemViewContents::selectedContentItemsChanged, this,
                 &VTListView::contentSelectionChanged);
@@ -62,10 +66,52 @@ void VTListView::bindRow(VTItemMetadataView *view, qsizetype row)
     view->setObjectValue(row >= 0 && itemViewContents() ? itemViewContents()->itemAtIndex(row) : nullptr);
 }
 
+void VTListView::contentItemsAboutToBeRemoved(const VTIndexSet &indexes)
+{
+    // What is typed into a row whose photo goes reaches the photo first: undoing the removal
+    // brings it back with the text.
+    const qsizetype edited = m_table->editingRow();
+    if (indexes.contains(edited))
+        m_table->viewForRow(edited)->commitEditing();
+}
+
+void VTListView::contentItemsRemoved(const VTIndexSet &indexes)
+{
+    m_table->removeRows(indexes);
+    m_removedRows = indexes;
+}
+
+void VTListView::contentItemsInserted(const VTIndexSet &indexes)
+{
+    m_table->insertRows(indexes);
+    // A move takes the row being edited out and puts its item back elsewhere: the edit goes along.
+    VTItemMetadataView *lifted = m_table->liftedView();
+    VTGridViewItem *item = lifted ? lifted->objectValue() : nullptr;
+    if (!item)
+        return;
+    for (qsizetype row : indexes) {
+        if (itemViewContents()->itemAtIndex(row) == item) {
+            m_table->placeLiftedView(row);
+            return;
+        }
+    }
+}
+
 void VTListView::contentItemsChanged()
 {
-    const qsizetype count = itemViewContents()->itemCount();
-    m_table->setRowCount(count);
+    VTItemViewContents *contents = itemViewContents();
+    const qsizetype count = contents->itemCount();
+    // Which field had the focus in a row that went, to give it to the same field of the row the
+    // removal leaves chosen: keys typed next go into a field the user sees, never to the rows.
+    const int focusedField = m_table->liftedView() ? VTListViewTableView::focusedField(m_table->liftedView()) : -1;
+    const VTIndexSet removed = std::exchange(m_removedRows, {});
+    if (m_table->rowCount() != count)
+        m_table->setRowCount(count);
+    else
+        m_table->rowsChanged();
+    if (focusedField >= 0 && count > 0 && !removed.isEmpty())
+        m_table->focusField(VTItemViewContents::indexSelectedAfterRemoval(removed, count), focusedField,
+                            Qt::OtherFocusReason);
     contentSelectionChanged();
     const bool inVisiblePanel = document() && document()->visibleItemView() == this;
     // The window gives the focus to the list when it switches to it: the rows take it while
@@ -159,9 +205,14 @@ void VTListView::keyPressEvent(QKeyEvent *event)
     VTItemView::keyPressEvent(event);
 }
 
-void VTListView::focusChanged(QWidget *, QWidget *now)
+void VTListView::focusChanged(QWidget *old, QWidget *now)
 {
     if (!now || !m_table->isEnabled() || !m_table->isAncestorOf(now))
+        return;
+    // The keys coming back to the window (after a dialog, another program, a menu) return to the
+    // field that had them: the user chose no row, and what was chosen meanwhile (the photos of an
+    // import) stays chosen.
+    if (!old || old->window() != now->window())
         return;
     const qsizetype row = m_table->rowOfWidget(now);
     if (row < 0)
@@ -181,6 +232,11 @@ void VTListView::showMetadataForItems(const QList<qsizetype> &indexes)
 
 void VTListView::scrollToItem(qsizetype index)
 {
+    // An import, a paste or an undo elsewhere chooses its items without scrolling away the row
+    // the user is typing in.
+    const qsizetype edited = m_table->editingRow();
+    if (edited >= 0 && edited != index)
+        return;
     m_table->scrollRowToVisible(index);
 }
 

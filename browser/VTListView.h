@@ -59,6 +59,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void contentItemsAboutToBeRemoved(const VTIndexSet &indexes);
+    void contentItemsRemoved(const VTIndexSet &indexes);
+    void contentItemsInserted(const VTIndexSet &indexes);
     void contentItemsChanged();
     void contentSelectionChanged();
     void bindRow(VTItemMetadataView *view, qsizetype row);
@@ -68,4 +71,5 @@ private:
     VTListViewTableView *m_table;
     EmptyClickBlock m_emptyClickBlock;
     bool m_writingSelection = false;
+    VTIndexSet m_removedRows; // by the change in progress
 };

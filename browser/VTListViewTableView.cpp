@@ -31,6 +31,33 @@ QList<QWidget *> fieldsOf(const VTItemMetadataView *view)
     return {view->titleField(), view->descriptionField(), view->linkField()};
 }
 
+// The widget with the focus in `widget`'s window, or the one that gets it back when the window is
+// active again: an import may land while a dialog or another program has the keys, and the field
+// the user was typing in must be found all the same.
+QWidget *focusInWindowOf(const QWidget *widget)
+{
+    return widget->window()->focusWidget();
+}
+
+bool holdsFocus(const QWidget *view)
+{
+    const QWidget *focus = focusInWindowOf(view);
+    return focus && view->isAncestorOf(focus);
+}
+
+// Where the row `row` stands once `inserted` (numbered as after the insertion) are in: each
+// inserted index at or before the row's new place pushes it one further.
+qsizetype rowAfterInsertion(qsizetype row, const VTIndexSet &inserted)
+{
+    qsizetype moved = row;
+    for (;;) {
+        const qsizetype next = row + inserted.countOfIndexesBelow(moved + 1);
+        if (next == moved)
+            return moved;
+        moved = next;
+    }
+}
+
 } // namespace
 
 VTListViewTableView::VTListViewTableView(QWidget *parent) : QAbstractScrollArea(parent)
@@ -46,6 +73,8 @@ VTListViewTableView::VTListViewTableView(QWidget *parent) : QAbstractScrollArea(
 
 void VTListViewTableView::setRowCount(qsizetype count)
 {
+    if (VTItemMetadataView *lifted = std::exchange(m_lifted, nullptr))
+        putAside(lifted);
     m_rowCount = qMax<qsizetype>(0, count);
     updateScrollRange();
     layOutRows(true);
@@ -54,6 +83,72 @@ void VTListViewTableView::setRowCount(qsizetype count)
 void VTListViewTableView::reloadRows()
 {
     layOutRows(true);
+}
+
+void VTListViewTableView::removeRows(const VTIndexSet &indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    QList<RowView> kept;
+    for (const RowView &shown : std::as_const(m_rowViews)) {
+        if (!indexes.contains(shown.row)) {
+            kept.append({shown.row - indexes.countOfIndexesBelow(shown.row), shown.view});
+        } else if (!m_lifted && holdsFocus(shown.view)) {
+            // Hiding or unbinding it now would end the edit; a move brings its item back.
+            m_lifted = shown.view;
+        } else {
+            putAside(shown.view);
+        }
+    }
+    m_rowViews = kept;
+    m_rowCount = qMax<qsizetype>(0, m_rowCount - indexes.count());
+}
+
+void VTListViewTableView::insertRows(const VTIndexSet &indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    for (RowView &shown : m_rowViews)
+        shown.row = rowAfterInsertion(shown.row, indexes);
+    m_rowCount += indexes.count();
+}
+
+void VTListViewTableView::placeLiftedView(qsizetype row)
+{
+    if (!m_lifted || row < 0 || row >= m_rowCount)
+        return;
+    for (qsizetype i = 0; i < m_rowViews.size(); ++i) {
+        if (m_rowViews.at(i).row == row) {
+            putAside(m_rowViews.takeAt(i).view);
+            break;
+        }
+    }
+    qsizetype at = 0;
+    while (at < m_rowViews.size() && m_rowViews.at(at).row < row)
+        ++at;
+    m_rowViews.insert(at, {row, std::exchange(m_lifted, nullptr)});
+}
+
+void VTListViewTableView::rowsChanged()
+{
+    if (VTItemMetadataView *lifted = std::exchange(m_lifted, nullptr))
+        putAside(lifted);
+    // The row being edited keeps its place on the screen, wherever its row number went.
+    const qsizetype edited = editingRow();
+    VTItemMetadataView *editedView = viewForRow(edited);
+    m_movingRows = true;
+    updateScrollRange();
+    if (editedView)
+        verticalScrollBar()->setValue(int(edited * RowHeight - editedView->y()));
+    m_movingRows = false;
+    layOutRows(false);
+    viewport()->update();
+}
+
+qsizetype VTListViewTableView::editingRow() const
+{
+    QWidget *focus = focusInWindowOf(this);
+    return focus && focus != this ? rowOfWidget(focus) : -1;
 }
 
 void VTListViewTableView::setSelectedRows(const VTIndexSet &rows)
@@ -66,16 +161,22 @@ void VTListViewTableView::setSelectedRows(const VTIndexSet &rows)
 
 VTItemMetadataView *VTListViewTableView::viewForRow(qsizetype row) const
 {
-    const qsizetype i = row - m_firstVisibleRow;
-    return i >= 0 && i < m_visibleViews.size() ? m_visibleViews.at(i) : nullptr;
+    for (const RowView &shown : m_rowViews) {
+        if (shown.row == row)
+            return shown.view;
+    }
+    return nullptr;
 }
 
 qsizetype VTListViewTableView::rowOfWidget(const QWidget *widget) const
 {
     for (const QWidget *w = widget; w && w != this; w = w->parentWidget()) {
         if (w->parentWidget() == viewport()) {
-            const qsizetype i = m_visibleViews.indexOf(static_cast<VTItemMetadataView *>(const_cast<QWidget *>(w)));
-            return i < 0 ? -1 : m_firstVisibleRow + i;
+            for (const RowView &shown : m_rowViews) {
+                if (shown.view == w)
+                    return shown.row;
+            }
+            return -1;
         }
     }
     return -1;
@@ -130,6 +231,8 @@ void VTListViewTableView::resizeEvent(QResizeEvent *event)
 
 void VTListViewTableView::scrollContentsBy(int, int)
 {
+    if (m_movingRows)
+        return;
     layOutRows(false);
     viewport()->update();
 }
@@ -140,42 +243,45 @@ void VTListViewTableView::layOutRows(bool rebind)
     const qsizetype first = m_rowCount == 0 ? 0 : qMin<qsizetype>(offset / RowHeight, m_rowCount - 1);
     const qsizetype last = m_rowCount == 0 ? -1
                                            : qMin<qsizetype>((offset + viewport()->height() - 1) / RowHeight, m_rowCount - 1);
-    const qsizetype wanted = qMax<qsizetype>(0, last - first + 1);
 
     // Views of rows still in sight keep their rows; the others are put aside for reuse.
-    QList<VTItemMetadataView *> kept(wanted, nullptr);
-    for (qsizetype i = 0; i < m_visibleViews.size(); ++i) {
-        const qsizetype row = m_firstVisibleRow + i;
-        VTItemMetadataView *view = m_visibleViews.at(i);
-        if (!rebind && row >= first && row <= last) {
-            kept[row - first] = view;
-        } else {
-            // A view with the focus hands it to the table before it goes: its field ends its
-            // edit on the item it still shows, and, hidden, it would pass the focus on to
-            // whichever widget follows it in the window.
-            if (QWidget *focus = QApplication::focusWidget(); focus && view->isAncestorOf(focus))
-                setFocus(Qt::OtherFocusReason);
-            if (m_binder)
-                m_binder(view, -1);
-            view->hide();
-            m_spareViews.append(view);
-        }
+    QList<RowView> kept;
+    for (const RowView &shown : std::as_const(m_rowViews)) {
+        if (!rebind && shown.row >= first && shown.row <= last)
+            kept.append(shown);
+        else
+            putAside(shown.view);
     }
-    m_visibleViews = kept;
-    m_firstVisibleRow = first;
-    for (qsizetype i = 0; i < wanted; ++i) {
-        VTItemMetadataView *view = m_visibleViews.at(i);
-        if (!view) {
+    m_rowViews.clear();
+    qsizetype next = 0;
+    for (qsizetype row = first; row <= last; ++row) {
+        VTItemMetadataView *view = nullptr;
+        if (next < kept.size() && kept.at(next).row == row) {
+            view = kept.at(next++).view;
+        } else {
             view = m_spareViews.isEmpty() ? makeRowView() : m_spareViews.takeLast();
             if (!view)
                 continue;
-            m_visibleViews[i] = view;
             if (m_binder)
-                m_binder(view, first + i);
+                m_binder(view, row);
         }
-        view->setGeometry(rectOfRow(first + i));
+        m_rowViews.append({row, view});
+        view->setGeometry(rectOfRow(row));
         view->show();
     }
+}
+
+void VTListViewTableView::putAside(VTItemMetadataView *view)
+{
+    // A view with the focus hands it to the table before it goes: its field ends its edit on the
+    // item it still shows, and, hidden, it would pass the focus on to whichever widget follows
+    // it in the window.
+    if (holdsFocus(view))
+        setFocus(Qt::OtherFocusReason);
+    if (m_binder)
+        m_binder(view, -1);
+    view->hide();
+    m_spareViews.append(view);
 }
 
 VTItemMetadataView *VTListViewTableView::makeRowView()
@@ -201,11 +307,22 @@ qsizetype VTListViewTableView::entryRow() const
     if (m_rowCount == 0)
         return -1;
     // The first row shown whole, not one scrolled half away above it.
-    return !isRowVisible(m_firstVisibleRow) && isRowVisible(m_firstVisibleRow + 1) ? m_firstVisibleRow + 1
-                                                                                  : m_firstVisibleRow;
+    const qsizetype top = qMin<qsizetype>(verticalScrollBar()->value() / RowHeight, m_rowCount - 1);
+    return !isRowVisible(top) && isRowVisible(top + 1) ? top + 1 : top;
 }
 
-bool VTListViewTableView::focusField(qsizetype row, bool first, Qt::FocusReason reason)
+int VTListViewTableView::focusedField(const VTItemMetadataView *view)
+{
+    const QWidget *focus = focusInWindowOf(view);
+    const QList<QWidget *> fields = fieldsOf(view);
+    for (qsizetype i = 0; focus && i < fields.size(); ++i) {
+        if (fields.at(i) == focus || fields.at(i)->isAncestorOf(focus))
+            return int(i);
+    }
+    return -1;
+}
+
+bool VTListViewTableView::focusField(qsizetype row, int field, Qt::FocusReason reason)
 {
     if (row < 0 || row >= m_rowCount)
         return false;
@@ -214,7 +331,7 @@ bool VTListViewTableView::focusField(qsizetype row, bool first, Qt::FocusReason 
     if (!view)
         return false;
     const QList<QWidget *> fields = fieldsOf(view);
-    (first ? fields.first() : fields.last())->setFocus(reason);
+    fields.at(qBound(qsizetype(0), qsizetype(field), fields.size() - 1))->setFocus(reason);
     return true;
 }
 
@@ -223,7 +340,7 @@ bool VTListViewTableView::focusNextPrevChild(bool next)
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     QWidget *focus = QApplication::focusWidget();
     if (focus == this) {
-        if (next && focusField(entryRow(), true, reason))
+        if (next && focusField(entryRow(), 0, reason))
             return true;
         return QAbstractScrollArea::focusNextPrevChild(next);
     }
@@ -232,11 +349,7 @@ bool VTListViewTableView::focusNextPrevChild(bool next)
     if (!view)
         return QAbstractScrollArea::focusNextPrevChild(next);
     const QList<QWidget *> fields = fieldsOf(view);
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (fields.at(i) == focus || fields.at(i)->isAncestorOf(focus))
-            at = i;
-    }
+    const int at = focusedField(view);
     if (at < 0)
         return QAbstractScrollArea::focusNextPrevChild(next);
     const qsizetype step = next ? at + 1 : at - 1;
@@ -244,7 +357,7 @@ bool VTListViewTableView::focusNextPrevChild(bool next)
         fields.at(step)->setFocus(reason);
         return true;
     }
-    if (focusField(next ? row + 1 : row - 1, next, reason))
+    if (focusField(next ? row + 1 : row - 1, next ? 0 : int(fields.size() - 1), reason))
         return true;
     // Before the first row comes the table; after the last, whatever follows the list.
     if (!next) {

@@ -18,6 +18,11 @@ VTIndexSet VTFilterProposedRows(const VTIndexSet &proposed, const std::function<
 // sight have a view; scrolling hands the views of rows that leave the sight to the rows that come
 // in, so a list of thousands of items keeps a screenful of widgets. The table paints the selected
 // rows' background behind their (transparent) views.
+//
+// Rows inserted or removed elsewhere leave a row's view alone: it keeps its item, and a field
+// being edited in it keeps its focus, its cursor and its text; the view only moves to the row its
+// item now has, and the row being edited stays where it was on the screen. Only the rows that
+// came into sight are bound, so a change costs the same for ten rows as for ten thousand.
 class VTListViewTableView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -41,9 +46,29 @@ public:
     void setEntryRow(EntryRow entryRow) { m_entryRow = std::move(entryRow); }
 
     qsizetype rowCount() const { return m_rowCount; }
-    // Gives every row in sight its item again (after insertions, removals and moves).
+    // Gives every row in sight its item again.
     void setRowCount(qsizetype count);
     void reloadRows();
+
+    // A change of the rows arrives as removals and insertions, numbered as the list stands at
+    // each, then one rowsChanged(), which lays the rows out. A row's view whose row went is put
+    // aside, unless a field of it has the focus: then it is lifted out of the rows, untouched,
+    // until the change either gives its item a row again (a move: `placeLiftedView`) or
+    // rowsChanged() puts it aside, handing the focus to the table.
+    void removeRows(const VTIndexSet &indexes);
+    void insertRows(const VTIndexSet &indexes);
+    VTItemMetadataView *liftedView() const { return m_lifted; }
+    void placeLiftedView(qsizetype row);
+    void rowsChanged();
+
+    // The row whose field has the focus in the window (or gets it back when the window is active
+    // again), -1 when the focus is in none.
+    qsizetype editingRow() const;
+    // The fields of a row are numbered in Tab order: 0 the title, 1 the description, 2 the link.
+    // The field of `view` holding the focus, -1 when none does.
+    static int focusedField(const VTItemMetadataView *view);
+    // Scrolls `row` into sight and gives the focus to its `field`; false when it has no view.
+    bool focusField(qsizetype row, int field, Qt::FocusReason reason);
 
     const VTIndexSet &selectedRows() const { return m_selected; }
     // What the selection shows; the list sets it from the shared selection.
@@ -58,7 +83,7 @@ public:
     bool isRowVisible(qsizetype row) const;
     void scrollRowToVisible(qsizetype row);
     // Every row view made so far, in sight or waiting to be reused.
-    int rowViewCount() const { return int(m_visibleViews.size() + m_spareViews.size()); }
+    int rowViewCount() const { return int(m_rowViews.size() + m_spareViews.size()) + (m_lifted ? 1 : 0); }
 
 signals:
     // A click on a row outside its fields, with the modifiers held.
@@ -77,19 +102,27 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // A view and the row it shows; -1 once that row has gone.
+    struct RowView {
+        qsizetype row;
+        VTItemMetadataView *view;
+    };
+
     void updateScrollRange();
     void layOutRows(bool rebind);
+    void putAside(VTItemMetadataView *view);
     void paintRows(QPaintEvent *event);
     VTItemMetadataView *makeRowView();
     qsizetype entryRow() const;
-    bool focusField(qsizetype row, bool first, Qt::FocusReason reason);
 
     RowFactory m_factory;
     RowBinder m_binder;
     EntryRow m_entryRow;
     qsizetype m_rowCount = 0;
-    qsizetype m_firstVisibleRow = 0;
-    QList<VTItemMetadataView *> m_visibleViews; // row m_firstVisibleRow + i
+    QList<RowView> m_rowViews; // the rows in sight, in ascending order
     QList<VTItemMetadataView *> m_spareViews;
+    VTItemMetadataView *m_lifted = nullptr;
+    // Set while rows are renumbered: a scroll then must not lay them out half done.
+    bool m_movingRows = false;
     VTIndexSet m_selected;
 };

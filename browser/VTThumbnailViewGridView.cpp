@@ -44,6 +44,8 @@ VTThumbnailViewGridView::VTThumbnailViewGridView(VTItemViewContents *contents, Q
             if (m_inThumbCropping || m_inImageCropping)
                 discardLargeCropImage();
         });
+        connect(contents, &VTItemViewContents::contentItemsAboutToBeRemoved, this,
+                &VTThumbnailViewGridView::closeMetadataPopoverForRemovalOf);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "browser/VTGridView.h"
 #include "browser/VTGridViewDelegate.h"
 #include "browser/VTItemControlView.h"
+#include "browser/VTMetadataPopover.h"
 #include "browser/VTThumbnailCropEditing.h"
 #include "browser/VTThumbnailGridCommands.h"
 #include "platform/VTOperationQueue.h"
@@ -176,10 +177,13 @@ public:
     virtual void scaleImageAtIndex(qsizetype index, double value);
     virtual void thumbScaleFinishedChanging(VTSliderCell *slider);
     virtual void imageScaleFinishedChanging(VTSliderCell *slider);
+    // Writes what the popover's fields hold to its item and closes it.
     virtual void hideMetadataPopover();
-    QWidget *metadataPopover() const { return m_popover; }
-    static constexpr int MetadataPopoverWidth = 600;
-    static constexpr int MetadataPopoverHeight = 218;
+    // Before the items at `indexes` go: closes the popover when it shows one of them.
+    void closeMetadataPopoverForRemovalOf(const VTIndexSet &indexes);
+    VTMetadataPopover *metadataPopover() const { return m_popover; }
+    static constexpr int MetadataPopoverWidth = VTMetadataPopover::ContentWidth;
+    static constexpr int MetadataPopoverHeight = VTMetadataPopover::ContentHeight;
     // The main menu's aspect-ratio submenu for thumbnails or large images; null without one.
     virtual QMenu *itemCroppingMenuForThumbnails(bool forThumbnails) const;
     // Option (Alt) without Shift turns the rotate buttons the other way.
@@ -294,7 +298,7 @@ private:
     bool m_croppingPressed = false;
     QPointF m_croppingPressPoint;
     QPointF m_croppingPressWindowLocation;
-    QPointer<QWidget> m_popover;
+    QPointer<VTMetadataPopover> m_popover;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,16 +10,15 @@
 #include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
 #include "browser/VTLargeImageCroppingDrawView.h"
+#include "browser/VTMetadataPopover.h"
 #include "browser/VTSliderCell.h"
 #include "platform/VTIndexSet.h"
 #include "themehost/contract/VTScaleAndTrimCalculator.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -460,47 +459,37 @@ void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget 
         return;
     }
     VTGridViewItem *item = itemViewContents()->itemAtIndex(index);
-    QWidget *host = window();
-    if (!item || !sender || !host)
+    if (!item || !sender || !sender->window())
         return;
-    // A child of the window rather than a window of its own: it can be placed on every desktop,
-    // and it stays open when the user clicks elsewhere, as the editing of texts wants.
-    auto *popover = new QFrame(host);
-    popover->setObjectName(QStringLiteral("metadataPopover"));
-    popover->setFrameShape(QFrame::StyledPanel);
-    popover->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(8, 8, 8, 8);
-    auto *view = new VTItemMetadataView(true, popover);
-    view->setObjectName(QStringLiteral("metadataPopoverView"));
-    view->setFixedWidth(MetadataPopoverWidth);
-    view->setMinimumHeight(MetadataPopoverHeight);
-    view->setReadOnly(readOnly());
-    view->setDelegate(new PopoverDelegate(this, popover));
-    view->setObjectValue(item);
-    layout->addWidget(view);
-    popover->adjustSize();
-    // Below the button, centred on it, kept inside the window.
-    const QPoint anchor = sender->mapTo(host, QPoint(sender->width() / 2, sender->height()));
-    int x = std::clamp(anchor.x() - popover->width() / 2, 0, std::max(0, host->width() - popover->width()));
-    int y = anchor.y() + 2;
-    if (y + popover->height() > host->height())
-        y = std::max(0, sender->mapTo(host, QPoint(0, 0)).y() - popover->height() - 2);
-    popover->move(x, y);
-    popover->show();
-    popover->raise();
+    // A child of the window rather than a window of its own, so that it can be placed on every
+    // desktop; it closes as a popover does, by a press elsewhere.
+    auto *popover = new VTMetadataPopover(item, readOnly(), sender, this);
+    popover->metadataView()->setDelegate(new PopoverDelegate(this, popover));
+    connect(popover, &VTMetadataPopover::closed, this, [this, popover] {
+        if (m_popover == popover)
+            m_popover = nullptr;
+    });
     connect(this, &QObject::destroyed, popover, &QObject::deleteLater);
     m_popover = popover;
 }
 
 void VTThumbnailViewGridView::hideMetadataPopover()
 {
+    if (m_popover)
+        m_popover->close();
+}
+
+void VTThumbnailViewGridView::closeMetadataPopoverForRemovalOf(const VTIndexSet &indexes)
+{
+    // What was typed into it reaches the photo before the photo goes, so that undoing the
+    // removal brings the text back; a popover left open would edit nothing.
     if (!m_popover)
         return;
-    if (auto *view = m_popover->findChild<VTItemMetadataView *>())
-        view->commitEditing();
-    QWidget *popover = m_popover;
-    m_popover = nullptr;
-    popover->hide();
-    popover->deleteLater();
+    VTGridViewItem *shown = m_popover->item();
+    for (qsizetype index : indexes) {
+        if (itemViewContents()->itemAtIndex(index) == shown) {
+            hideMetadataPopover();
+            return;
+        }
+    }
 }

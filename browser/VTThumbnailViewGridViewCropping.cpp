@@ -658,6 +658,8 @@ QPointF VTThumbnailViewGridView::badgeOffsetForItem(const VTGridViewItem *item) 
 void VTThumbnailViewGridView::documentPanelWillBecomeHidden()
 {
     endContinuousEdits();
+    // The popover lies over the window, not the grid: it would stay over the next panel.
+    hideMetadataPopover();
     removeControlViews();
 }
 

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMutexLocker>
+#include <QPair>
+
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -28,27 +32,66 @@ bool identityOfEncoded(const QByteArray &encodedPath, FileIdentity *identity)
     return true;
 }
 
-// A file renamed in place keeps its inode, size and modification time; asking for all three
-// keeps a recycled inode of a deleted file from passing for the original.
-QString findRenamed(const QString &path, const FileIdentity &wanted)
-{
-    const QDir folder = QFileInfo(path).dir();
-    if (!folder.exists())
-        return {};
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        const QString candidate = folder.filePath(name);
-        FileIdentity identity;
-        if (identityOfEncoded(QFile::encodeName(candidate), &identity) && identity.sameFile(wanted)
-            && identity.sameContentStamp(wanted))
-            return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 namespace VTBookmarkData {
+
+struct FolderIndex::Listing
+{
+    struct File
+    {
+        QString path;
+        FileIdentity identity;
+    };
+
+    std::once_flag listed;
+    // By device and inode; of several names for one file (hard links), the first in name order.
+    QHash<QPair<quint64, quint64>, File> files;
+
+    void list(const QString &folderPath)
+    {
+        const QDir folder(folderPath);
+        if (!folder.exists())
+            return;
+        const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        files.reserve(names.size());
+        for (const QString &name : names) {
+            File file{folder.filePath(name), {}};
+            if (identityOfEncoded(QFile::encodeName(file.path), &file.identity)
+                && !files.contains({file.identity.device, file.identity.inode}))
+                files.insert({file.identity.device, file.identity.inode}, file);
+        }
+    }
+};
+
+FolderIndex::FolderIndex() = default;
+FolderIndex::~FolderIndex() = default;
+
+std::shared_ptr<FolderIndex::Listing> FolderIndex::listingOf(const QString &folder)
+{
+    std::shared_ptr<Listing> listing;
+    {
+        const QMutexLocker locker(&m_mutex);
+        std::shared_ptr<Listing> &kept = m_listings[folder];
+        if (!kept)
+            kept = std::make_shared<Listing>();
+        listing = kept;
+    }
+    // Listed outside the lock: threads asking about other folders need not wait for this one.
+    std::call_once(listing->listed, [&] { listing->list(folder); });
+    return listing;
+}
+
+QString FolderIndex::findSameFile(const QString &folder, const FileIdentity &wanted)
+{
+    const std::shared_ptr<Listing> listing = listingOf(folder);
+    const auto file = listing->files.constFind({wanted.device, wanted.inode});
+    // A file renamed in place keeps its inode, size and modification time; asking for all three
+    // keeps a recycled inode of a deleted file from passing for the original.
+    if (file == listing->files.cend() || !file->identity.sameContentStamp(wanted))
+        return {};
+    return file->path;
+}
 
 QByteArray create(const QString &path, VTError *error)
 {
@@ -116,7 +159,7 @@ std::optional<Record> read(const QByteArray &data)
     return record;
 }
 
-Resolution resolve(const QByteArray &data)
+Resolution resolve(const QByteArray &data, FolderIndex *folders)
 {
     const std::optional<Record> record = read(data);
     if (!record)
@@ -127,7 +170,10 @@ Resolution resolve(const QByteArray &data)
     const bool present = identityOfEncoded(QFile::encodeName(path), &current);
     if (present && current.sameFile(stored))
         return {current.sameContentStamp(stored) ? Match::Unchanged : Match::Modified, path};
-    const QString renamed = findRenamed(path, stored);
+    std::optional<FolderIndex> ownFolders;
+    if (!folders)
+        folders = &ownFolders.emplace();
+    const QString renamed = folders->findSameFile(QFileInfo(path).path(), stored);
     if (!renamed.isEmpty())
         return {Match::Renamed, renamed};
     if (present)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class VTError;
@@ -61,6 +64,33 @@ struct Resolution
     QString path; // where the file is now; empty for Unresolvable and Missing
 };
 
+// The files of folders as they were when first asked about, each folder listed and each of its
+// files measured once. Resolving the bookmarks of a gallery whose photos were renamed together
+// asks the same folder about every photo; listing and measuring it each time made opening such a
+// gallery quadratic. One index serves one pass over a gallery (opening it): it does not see files
+// that come or go after their folder was listed. Safe to share between threads: a folder two
+// threads ask about at once is listed by one while the other waits.
+class FolderIndex
+{
+public:
+    FolderIndex();
+    ~FolderIndex();
+    FolderIndex(const FolderIndex &) = delete;
+    FolderIndex &operator=(const FolderIndex &) = delete;
+
+    // The file in `folder` (not below it) that is `wanted`: the same device and inode, the same
+    // size and modification time; the first such name in name order (hard links share all four).
+    // Empty when there is none.
+    QString findSameFile(const QString &folder, const FileIdentity &wanted);
+
+private:
+    struct Listing;
+    std::shared_ptr<Listing> listingOf(const QString &folder);
+
+    QMutex m_mutex;
+    QHash<QString, std::shared_ptr<Listing>> m_listings;
+};
+
 // Bookmark data for the file at `path`; empty when the file's attributes cannot be read.
 QByteArray create(const QString &path, VTError *error = nullptr);
 // Bookmark data for the file now at `currentPath` that names `path`, where a rename (of the
@@ -72,6 +102,8 @@ bool isOwnFormat(const QByteArray &data);
 // Nothing for data of another format, a newer version, or damaged data.
 std::optional<Record> read(const QByteArray &data);
 
-Resolution resolve(const QByteArray &data);
+// Where the data leads now. A file not at its path is looked for in its folder; `folders`, when
+// given, answers for the folder, so that many resolutions list it once.
+Resolution resolve(const QByteArray &data, FolderIndex *folders = nullptr);
 
 } // namespace VTBookmarkData

@@ -121,9 +121,10 @@ QString QLSImportableImagesNameFilter()
            + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-bool QLSFileConformsToTypes(const QStringList &types, const QString &path)
+namespace {
+
+bool typeConformsToTypes(const QString &fileType, const QStringList &types)
 {
-    const QString fileType = VTTypeIdentifiers::typeOfFile(path);
     if (fileType.isEmpty())
         return false;
     for (const QString &type : types)
@@ -132,10 +133,33 @@ bool QLSFileConformsToTypes(const QStringList &types, const QString &path)
     return false;
 }
 
+} // namespace
+
+bool QLSFileConformsToTypes(const QStringList &types, const QString &path)
+{
+    return typeConformsToTypes(VTTypeIdentifiers::typeOfFile(path), types);
+}
+
 bool QLSFileIsImageBrowsersCannotShow(const QString &path)
 {
-    return QLSFileConformsToTypes(QLSImportableImageTypes(), path)
-        && !QLSFileConformsToTypes(QLSBrowserImageTypes(), path);
+    // One look at the file answers both questions: every import asks this of each photo.
+    const QString fileType = VTTypeIdentifiers::typeOfFile(path);
+    return typeConformsToTypes(fileType, QLSImportableImageTypes())
+        && !typeConformsToTypes(fileType, QLSBrowserImageTypes());
+}
+
+QString QLSPortableFileName(const QString &name)
+{
+    static const QString refused = QStringLiteral(":*?\"<>|\\");
+    QString portable = name;
+    for (QChar &character : portable) {
+        if (character.unicode() < 0x20 || refused.contains(character))
+            character = QLatin1Char('_');
+    }
+    for (qsizetype i = portable.size() - 1;
+         i >= 0 && (portable.at(i) == QLatin1Char('.') || portable.at(i) == QLatin1Char(' ')); --i)
+        portable[i] = QLatin1Char('_');
+    return portable;
 }
 
 QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)

@@ -36,6 +36,11 @@ bool QLSFileConformsToTypes(const QStringList &types, const QString &path);
 // WebP...): with image passthrough on, such an image is left out of exports.
 bool QLSFileIsImageBrowsersCannotShow(const QString &path);
 
+// `name` as every common disk takes it: FAT, exFAT, NTFS and SMB refuse : * ? " < > | \ and
+// control characters in a name, and drop or refuse trailing dots and spaces; each becomes "_".
+// Other names come back unchanged.
+QString QLSPortableFileName(const QString &name);
+
 // The names made unique for copying into one folder: a repeated name gets "_1", "_2", ...
 // before its extension ("a.jpg", "a.jpg" -> "a.jpg", "a_1.jpg"). Case-insensitively, names that
 // differ only in case are repeated too ("A.jpg", "a.jpg" -> "A.jpg", "a_1.jpg"): on FAT, exFAT

@@ -1,25 +1,32 @@
 #pragma once
 
+#include "platform/VTHelperThreads.h"
+
+#include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
 #include <iterator>
 
 // Work that mostly waits on the disk (an image's header, a file's type), done for many files at
-// once: an import or a gallery just opened has thousands of them. It runs on a thread pool of
-// its own, so that it never queues behind the preview's rendering in Qt's global pool; the
-// calling thread takes part, and the call returns once every element is done.
+// once: an import or a gallery just opened has thousands of them. The calling thread takes part,
+// with helper threads of the call's own (never Qt's global pool, where it would queue behind the
+// preview's rendering); the call returns once every element is done. Elements are taken by
+// whichever thread is free, so the work ends even when the system refuses every helper thread
+// (memory or process limits): the calling thread then does it alone.
 //
-// `work` is called once per element of `sequence`, on any thread, so it may read files and its
-// own element but nothing shared (the model, widgets).
-QThreadPool &VTFileWorkPool();
-
+// `work` is called once per element of `sequence` (random access), on any thread, so it may
+// read files and its own element but nothing shared (the model, widgets).
 template <typename Sequence, typename Work>
 void VTDoFileWorkConcurrently(Sequence &sequence, Work work)
 {
-    QtConcurrent::blockingMap(&VTFileWorkPool(), sequence, std::move(work));
+    const auto first = std::begin(sequence);
+    VTHelperThreads::share(qsizetype(std::size(sequence)), QThread::idealThreadCount() - 1,
+                           [&](qsizetype index) { work(*(first + index)); });
 }
+
+// A pool of its own for longer file work run in the background (an import's reading).
+QThreadPool &VTFileWorkPool();
 
 // How far file work running in the background has got, for a progress display on another
 // thread, and its stop: once `cancelled` is set, elements not yet begun are skipped.

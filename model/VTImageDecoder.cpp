@@ -107,7 +107,7 @@ QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 byt
             reader.setScaledSize(decodeSize);
         image = reader.read();
         if (image.isNull() && error)
-            *error = VTImageSource::errorOfReader(source.path(), reader);
+            *error = source.errorOfDecode(reader, decodeSize);
     }
     if (image.isNull()) {
         reservation.release();

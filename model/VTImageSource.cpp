@@ -1,5 +1,6 @@
 #include "model/VTImageSource.h"
 
+#include "model/VTPixelMemory.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QFile>
@@ -235,6 +236,27 @@ VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &re
         break;
     }
     return damaged(path);
+}
+
+VTError VTImageSource::errorOfDecode(const QImageReader &reader, QSize decodedSize) const
+{
+    VTError error = errorOfReader(m_path, reader);
+    // The header and the end of the file were sound when it was read; a reader that then fails
+    // as on damaged data is as likely to have been refused its pixels.
+    if (error.code() == VTExportImageDamagedError && !VTPixelMemory::canHold(decodeBytes(decodedSize)))
+        error = notEnoughMemory(m_path);
+    return error;
+}
+
+QStringList VTImageSource::listedReasons(const QList<VTError> &errors, qsizetype listed)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < errors.size() && i < listed; ++i)
+        lines << errors.at(i).localizedDescription();
+    if (errors.size() > listed)
+        lines << VTLocalizedString(QStringLiteral("export.leftOut.more"), QStringLiteral("and %1 more"))
+                     .arg(errors.size() - listed);
+    return lines;
 }
 
 bool VTImageSource::isCompletePNG(const QString &path)

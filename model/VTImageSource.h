@@ -15,8 +15,10 @@
 
 #include <QByteArray>
 #include <QImageIOHandler>
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QImageReader;
 
@@ -67,6 +69,12 @@ public:
     static VTError notEnoughMemory(const QString &path);
     // The error a reader that failed stands for.
     static VTError errorOfReader(const QString &path, const QImageReader &reader);
+    // The same for a reader that failed to decode this file at `decodedSize`: where the memory
+    // such a decode takes cannot be had, memory ran out, and the file is not called damaged.
+    VTError errorOfDecode(const QImageReader &reader, QSize decodedSize) const;
+    // Such errors as the user reads them in an alert: "name: reason" for each of the first
+    // `listed`, then "and N more" for the rest.
+    static QStringList listedReasons(const QList<VTError> &errors, qsizetype listed);
 
     // A JPEG is complete when its end-of-image marker follows the start of its first scan;
     // a file cut short (an interrupted copy or download) has none, although every decoder reads

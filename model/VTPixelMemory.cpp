@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <sys/mman.h>
+
 namespace {
 
 // Read on every picture made, so the flag alone is looked at while no test has set a failure.
@@ -40,6 +42,18 @@ ScopedFailure::~ScopedFailure()
     std::lock_guard lock(failureMutex);
     failureSet.store(false, std::memory_order_release);
     failure = nullptr;
+}
+
+bool canHold(qint64 bytes)
+{
+    if (bytes <= 0)
+        return true;
+    // Mapped as malloc maps a block this large, so the answer is the one the decoder got.
+    void *block = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return false;
+    ::munmap(block, size_t(bytes));
+    return true;
 }
 
 } // namespace VTPixelMemory

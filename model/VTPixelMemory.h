@@ -23,6 +23,11 @@ enum class Step {
 // `image` as `step` made it, or a null image when a test makes that step fail.
 QImage madeBy(Step step, QImage image);
 
+// Whether `bytes` of memory can be had now, for pixels. Qt's image readers say the same when a
+// file is damaged and when the pixels they decode into cannot be had; asking for the decode's
+// memory again tells the two apart. Nothing is touched: the block is only reserved and given back.
+bool canHold(qint64 bytes);
+
 // For tests: while one lives, madeBy() gives a null image whenever `fails` says so for the step
 // and the picture it made. Not nested; the test ends every job using it before it goes.
 class ScopedFailure

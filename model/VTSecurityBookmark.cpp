@@ -5,12 +5,16 @@
 #include "model/VTURLAdditions.h"
 #include "platform/VTException.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
 #include <optional>
 
 namespace {
 
 thread_local quint64 currentLookupScope = 0;
+thread_local VTBookmarkData::FolderIndex *currentLookupFolders = nullptr;
 std::atomic<quint64> lastLookupScope{0};
 
 // A stored relative URL may reach us as our own type, as its relative string, or as a URL.
@@ -78,7 +82,7 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::withSecurityBookmark(con
 
 std::shared_ptr<VTURL> VTSecurityBookmark::resolveBookmark(const QByteArray &bookmarkData, VTError *error)
 {
-    return VTURL::URLByResolvingBookmarkData(bookmarkData, error);
+    return VTURL::URLByResolvingBookmarkData(bookmarkData, error, LookupScope::folders());
 }
 
 std::shared_ptr<VTSecurityBookmark> VTSecurityBookmark::copy() const
@@ -90,19 +94,28 @@ VTSecurityBookmark::LookupScope::LookupScope()
 {
     if (currentLookupScope == 0) {
         m_id = ++lastLookupScope;
+        m_folders = std::make_unique<VTBookmarkData::FolderIndex>();
         currentLookupScope = m_id;
+        currentLookupFolders = m_folders.get();
     }
 }
 
 VTSecurityBookmark::LookupScope::~LookupScope()
 {
-    if (m_id != 0)
+    if (m_id != 0) {
         currentLookupScope = 0;
+        currentLookupFolders = nullptr;
+    }
 }
 
 quint64 VTSecurityBookmark::LookupScope::current()
 {
     return currentLookupScope;
+}
+
+VTBookmarkData::FolderIndex *VTSecurityBookmark::LookupScope::folders()
+{
+    return currentLookupFolders;
 }
 
 void VTSecurityBookmark::rememberLookup(bool found)
@@ -154,6 +167,27 @@ QString VTSecurityBookmark::findMovedFile() const
     const QUrl documentFolder = m_relativeURL.baseURL;
     return VTMovedFileSearch::find(*record, lastFound.isLocalFile() ? lastFound.toLocalFile() : QString(),
                                    documentFolder.isLocalFile() ? documentFolder.toLocalFile() : QString());
+}
+
+void VTSecurityBookmark::refreshBookmarkData()
+{
+    const QUrl found = cachedURL();
+    if (!found.isLocalFile())
+        return;
+    const std::optional<VTBookmarkData::Record> record = VTBookmarkData::read(m_bookmarkData);
+    const QString path = QDir::cleanPath(found.toLocalFile());
+    // Comparing the paths first reads nothing from the disk for the many bookmarks that still
+    // name their file's place.
+    if (!record || record->path == path)
+        return;
+    // Only the very file the data identifies gets its new place recorded. A copy found instead
+    // (or a file about to be moved to where the data points, as Save Archive bookmarks its
+    // copies) leaves the data alone, so which file the bookmark follows never changes.
+    const std::optional<VTBookmarkData::FileIdentity> identity = VTBookmarkData::identityOf(QFile::encodeName(path));
+    if (!identity || !identity->sameFile(record->identity) || !identity->sameContentStamp(record->identity))
+        return;
+    if (QByteArray data = VTBookmarkData::create(path); !data.isEmpty())
+        m_bookmarkData = std::move(data);
 }
 
 void VTSecurityBookmark::encodeWithCoder(const VTKeyValueEncoder &encoder, const QUrl &saveLocation) const

@@ -19,6 +19,9 @@
 
 class VTError;
 class VTRelativeURLMaker;
+namespace VTBookmarkData {
+class FolderIndex;
+}
 
 // Archiving seam. A keyed archiver drives a bookmark's coding through these two shapes and
 // nothing else, so the bookmark knows no archiver and the archiver no bookmark internals.
@@ -54,6 +57,7 @@ public:
                                                                     std::shared_ptr<VTURL> internalCachedURL,
                                                                     const VTRelativeURL &relativeURL);
 
+    // Where bookmark data leads now; within a lookup scope, its folders are listed once for all.
     static std::shared_ptr<VTURL> resolveBookmark(const QByteArray &bookmarkData, VTError *error = nullptr);
 
     std::shared_ptr<VTSecurityBookmark> copy() const;
@@ -87,7 +91,9 @@ public:
     // that answer to every later question until the scope ends. Opening a gallery asks about
     // every photo several times over (the image, its size, its thumbnail cell, the preview): a
     // look at the disk each time is thousands of system calls on the GUI thread for one answer.
-    // Scopes nest; the outermost one is in charge.
+    // A folder that files not at their paths are looked for in is listed once in the scope, too:
+    // photos renamed together are looked for in the same folder. Scopes nest; the outermost one
+    // is in charge.
     class LookupScope
     {
     public:
@@ -98,9 +104,13 @@ public:
 
         // The scope in charge on this thread; 0 when there is none.
         static quint64 current();
+        // The folders listed in the scope in charge on this thread; null when there is none. It
+        // may be handed to threads that resolve bookmarks for this one while the scope lasts.
+        static VTBookmarkData::FolderIndex *folders();
 
     private:
         quint64 m_id = 0; // 0: an outer scope is in charge
+        std::unique_ptr<VTBookmarkData::FolderIndex> m_folders;
     };
 
     // Where the file is now: the cached URL while it is there, else the bookmark data's answer,
@@ -108,6 +118,14 @@ public:
     // of its last places and the document's folder for the file or a copy of it
     // (VTMovedFileSearch); empty when none finds it. What is found becomes the cached URL.
     QUrl securityURL();
+
+    // Makes the bookmark data anew when the file it identifies was last found at another path
+    // (renamed or moved), so that the next look for it, the next opening of a saved gallery,
+    // finds it at once instead of searching again. Data of another format, and data whose file
+    // was not found, or found only as a copy or a replacement, are kept as they are: which file
+    // the bookmark follows never changes. Called as the bookmark is saved: it changes nothing a
+    // user sees, so it is no edit.
+    void refreshBookmarkData();
 
     // Writes the fields; the relative URL is made against the folder of `saveLocation`, the
     // place the document is being written to.

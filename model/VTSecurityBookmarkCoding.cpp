@@ -66,7 +66,9 @@ VTRelativeURLMaker *relativeURLMaker(VTKeyedUnarchiver &coder, const QUrl &docum
 
 // Where the files of one archive's bookmarks are now, looked for side by side on worker threads
 // when its first bookmark is read: one after the other on the GUI thread, opening a gallery of
-// thousands of photos waited on the disk for each.
+// thousands of photos waited on the disk for each. The workers share one listing of each folder
+// they look in (the lookup scope's, when the reading thread has one): photos renamed together
+// would otherwise have their folder listed once per photo.
 struct ResolvedFiles {
     QHash<QByteArray, QString> paths; // by bookmark data; empty: it does not resolve
 };
@@ -87,7 +89,13 @@ VTSecurityBookmark::Resolver resolverFor(VTKeyedUnarchiver &coder)
                 lookups.push_back({data, {}});
             }
         }
-        VTDoFileWorkConcurrently(lookups, [](Lookup &lookup) { lookup.path = VTBookmarkData::resolve(lookup.data).path; });
+        std::optional<VTBookmarkData::FolderIndex> ownFolders;
+        VTBookmarkData::FolderIndex *folders = VTSecurityBookmark::LookupScope::folders();
+        if (!folders)
+            folders = &ownFolders.emplace();
+        VTDoFileWorkConcurrently(lookups, [folders](Lookup &lookup) {
+            lookup.path = VTBookmarkData::resolve(lookup.data, folders).path;
+        });
         auto resolved = std::make_shared<ResolvedFiles>();
         resolved->paths.reserve(qsizetype(lookups.size()));
         for (const Lookup &lookup : lookups)
@@ -117,6 +125,9 @@ std::shared_ptr<VTSecurityBookmark> VTSecurityBookmarkCoding::bookmarkOf(const Q
 
 void VTSecurityBookmarkCoding::encodeWithCoder(VTKeyedArchiver &coder) const
 {
+    // A file found at a new place is saved with data for that place: the next opening finds it
+    // without a search.
+    m_bookmark->refreshBookmarkData();
     const VTDocument *document = documentOf(coder.document());
     const QUrl saveLocation = document ? document->saveLocation() : QUrl();
     m_bookmark->encodeWithCoder(

@@ -10,9 +10,10 @@ std::shared_ptr<VTURL> VTURL::withURL(const QUrl &url)
     return std::shared_ptr<VTURL>(new VTURL(url));
 }
 
-std::shared_ptr<VTURL> VTURL::URLByResolvingBookmarkData(const QByteArray &bookmarkData, VTError *error)
+std::shared_ptr<VTURL> VTURL::URLByResolvingBookmarkData(const QByteArray &bookmarkData, VTError *error,
+                                                         VTBookmarkData::FolderIndex *folders)
 {
-    const VTBookmarkData::Resolution resolution = VTBookmarkData::resolve(bookmarkData);
+    const VTBookmarkData::Resolution resolution = VTBookmarkData::resolve(bookmarkData, folders);
     if (resolution.path.isEmpty()) {
         VTError::assign(error, VTError::withDescription(VTCocoaErrorDomain, VTFileNoSuchFileError,
                                                         QStringLiteral("The file could not be found.")));

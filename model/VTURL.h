@@ -8,6 +8,9 @@
 #include <memory>
 
 class VTError;
+namespace VTBookmarkData {
+class FolderIndex;
+}
 
 // An immutable holder of one URL, so that a URL can be stored, shared and archived as an object.
 class VTURL
@@ -17,8 +20,10 @@ public:
     static std::shared_ptr<VTURL> withURL(const QUrl &url);
 
     // The file that bookmark data refers to now, or null when the data does not resolve.
+    // `folders`, when given, answers for the folders looked in (VTBookmarkData::resolve).
     static std::shared_ptr<VTURL> URLByResolvingBookmarkData(const QByteArray &bookmarkData,
-                                                             VTError *error = nullptr);
+                                                             VTError *error = nullptr,
+                                                             VTBookmarkData::FolderIndex *folders = nullptr);
 
     const QUrl &URL() const { return m_url; }
     std::shared_ptr<VTURL> copy() const;

@@ -77,6 +77,9 @@ public:
     void setActionName(const QString &actionName);
     QString undoActionName() const;
     QString redoActionName() const;
+    // The name the step being built has so far, however deeply its groups nest; empty while no
+    // group is open.
+    QString openStepActionName() const { return m_groupingLevel > 0 ? m_openGroup.actionName : QString(); }
     // "Undo <name>" / "Redo <name>", or plain "Undo" / "Redo" for an unnamed step.
     QString undoMenuItemTitle() const;
     QString redoMenuItemTitle() const;

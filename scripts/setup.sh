@@ -14,6 +14,7 @@ packages=(
   dbus
   chromium default-jre-headless
   fusefat dosfstools  # a FAT disk image the tests mount, a stick that ignores case in names
+  exfat-fuse exfatprogs  # an exFAT one, which also takes a folder moved into place
 )
 
 missing=()

@@ -26,7 +26,10 @@ const QList<VTCommand> &VTCommandTable()
         {VTMenu::File, VTCommandSaveArchive, "menu.saveArchive", "Save Archive\u2026", {}, true},
         {VTMenu::File, VTCommandQuit, "menu.quit", "Quit", QKeySequence(QStringLiteral("Ctrl+Q")), true},
         {VTMenu::Edit, VTCommandUndo, "menu.undo", "Undo", QKeySequence::Undo},
-        {VTMenu::Edit, VTCommandRedo, "menu.redo", "Redo", QKeySequence::Redo},
+        // The platform's Redo key is one of the two and which one depends on the desktop's
+        // theme; users of either kind expect theirs to work.
+        {VTMenu::Edit, VTCommandRedo, "menu.redo", "Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z")), false, false, 0,
+         QKeySequence(QStringLiteral("Ctrl+Y"))},
         {VTMenu::Edit, VTCommandCut, "menu.cut", "Cut", QKeySequence::Cut, true},
         {VTMenu::Edit, VTCommandCopy, "menu.copy", "Copy", QKeySequence::Copy},
         {VTMenu::Edit, VTCommandPaste, "menu.paste", "Paste", QKeySequence::Paste},

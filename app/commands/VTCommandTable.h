@@ -14,7 +14,8 @@ enum class VTMenu { File, Edit, View, Image, Help };
 
 // One menu item: where it goes, its tag, its title (localisation key and English text) and
 // shortcut; `separatorBefore` puts a separator above it. An item with a `submenuOf` tag goes
-// into the submenu of that item, which precedes it in the table.
+// into the submenu of that item, which precedes it in the table. `alternativeShortcut` is a
+// second key for an item whose key desktops disagree on.
 struct VTCommand {
     VTMenu menu;
     int tag;
@@ -24,6 +25,7 @@ struct VTCommand {
     bool separatorBefore = false;
     bool checkable = false;
     int submenuOf = 0;
+    QKeySequence alternativeShortcut = {};
 };
 
 // Whether the command's item holds a submenu of the commands that name it.

@@ -141,7 +141,10 @@ void VTMenuBar::install(QMainWindow *window)
             });
         }
         action->setData(command.tag);
-        action->setShortcut(command.shortcut);
+        if (command.alternativeShortcut.isEmpty())
+            action->setShortcut(command.shortcut);
+        else
+            action->setShortcuts({command.shortcut, command.alternativeShortcut});
         action->setCheckable(command.checkable);
         // A Help item this build cannot carry out says why while it is greyed out.
         if (command.menu == VTMenu::Help) {

@@ -20,10 +20,12 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QTimer;
 class VTDocumentFileCopyWriter;
 class VTDocumentWindow;
 class VTDragOverlayView;
@@ -37,6 +39,7 @@ class VTItemViewContents;
 class VTListView;
 class VTPlugIn;
 class VTPlugInDocument;
+class VTPointerHoldWatch;
 class VTSaveArchiveHandler;
 class VTPreviewRequestBuilder;
 class VTPlugInManager;
@@ -156,8 +159,14 @@ public:
     // the thumbnail grid, which draws nothing while they go in and scrolls to them, or straight
     // into the contents while the document has no window; importFinished() follows. Closing or
     // reverting the document cancels its imports, nothing going in.
-    bool importURLs(const QList<QUrl> &urls, qsizetype index = -1, bool firstIsLastSelected = false) override;
-    // Whether an import runs or waits (a stopped one no longer counts).
+    bool importURLs(const QList<QUrl> &urls,
+                    const VTInsertionPlacement &placement = VTInsertionPlacement::afterLastSelected(),
+                    bool firstIsLastSelected = false) override;
+    // Items pasted or dropped from a gallery: in at once, or after the insertions still on their
+    // way (see VTItemViewDocument). No importFinished() for them.
+    bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
+                                   const VTInsertionPlacement &placement, bool firstIsLastSelected) override;
+    // Whether an import runs or an insertion waits for its turn (a stopped import no longer counts).
     bool isImporting() const;
     // Stops every import, running or waiting: nothing of theirs goes in.
     void stopImporting();
@@ -442,10 +451,14 @@ private:
     void documentPanelDidHide(const VTNotification &notification);
     void panelSwitchEnded(qint32 from, qint32 to);
     void reportUnreadableFiles(const QList<VTError> &files);
-    // Imports (VTAppDocumentCommands.cpp): one at a time, in the order asked for.
-    void startNextImport();
-    void importJobFinished(VTImportJob *job);
-    qsizetype insertImportedImages(const VTImportJob::Result &result, const VTImportJob &job);
+    // Insertions (VTAppDocumentImport.cpp): an import's files read one import at a time, and
+    // everything going in in the order asked for.
+    struct PendingInsertion;
+    void landInsertions();
+    void startImport(VTImportJob *job);
+    // Whether the user is in the middle of something an insertion must not cut into.
+    bool gestureUnderway() const;
+    qsizetype insertFoundItems(const PendingInsertion &insertion, const VTImportJob::Result &result);
     // The files left out and the passthrough warning, as alerts after an import.
     void reportImport(const VTImportJob::Result &result);
     void cancelImports();
@@ -478,8 +491,20 @@ private:
     bool m_panelSwitchingInProgress = false;
     bool m_inFileImportDrag = false;
     bool m_shouldHandleFileImportDrags = false;
-    // The running import first, then those waiting for it.
-    std::vector<std::unique_ptr<VTImportJob>> m_imports;
+    // An insertion asked for and not yet in: files being read or waiting to be (a job), or items
+    // at hand waiting for those before them. Where it goes is worked out when it goes in.
+    struct PendingInsertion {
+        std::unique_ptr<VTImportJob> job;
+        VTFileReferences items;
+        QList<QVariantMap> properties;
+        VTInsertionPlacement placement;
+        bool firstIsLastSelected = false;
+    };
+    // In the order asked for; only the first may be reading its files.
+    std::deque<PendingInsertion> m_insertions;
+    // Tries again to land the first insertion while a gesture holds it back.
+    QTimer *m_landingRetry = nullptr;
+    VTPointerHoldWatch *m_pointerHoldWatch = nullptr;
     QPointer<VTImportProgressView> m_importProgressView;
     std::shared_ptr<VTExportHandler> m_currentExportHandler;
     std::shared_ptr<VTSaveArchiveHandler> m_currentArchiveHandler;

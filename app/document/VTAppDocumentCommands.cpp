@@ -17,6 +17,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageInfoKeys.h"
+#include "model/VTImageSource.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUndoManager.h"
@@ -150,7 +151,7 @@ void VTAppDocument::importImages()
         return;
     const QString first = urls.first().toLocalFile();
     defaults.setObject(QFileInfo(first).isDir() ? first : QFileInfo(first).absolutePath(), VTImportPathKey);
-    importURLs(urls, -1);
+    importURLs(urls, VTInsertionPlacement::afterLastSelected());
 }
 
 void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)
@@ -165,16 +166,10 @@ void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
         return;
     }
     // The reasons, "name: reason", in the text for the first few; every path in the table.
-    QStringList reasons;
+    const QStringList reasons = VTImageSource::listedReasons(files, 5);
     QStringList paths;
-    for (const VTError &file : files) {
-        if (reasons.size() < 5)
-            reasons.append(file.localizedDescription());
+    for (const VTError &file : files)
         paths.append(file.userInfo().value(VTError::FilePathKey).toString());
-    }
-    if (files.size() > 5)
-        reasons.append(VTLocalizedString(QStringLiteral("document.unreadableMore"), QStringLiteral("and %1 more"))
-                           .arg(files.size() - 5));
     showMissingFilesAlert(
         VTLocalizedString(QStringLiteral("document.unreadableTitle"), QStringLiteral("Some files could not be imported")),
         VTLocalizedString(QStringLiteral("document.unreadableMessage"),

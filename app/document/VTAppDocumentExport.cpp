@@ -9,10 +9,12 @@
 #include "app/document/VTAppDocument.h"
 
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTMissingFilesAlertController.h"
 #include "app/window/VTSaveArchiveWindowController.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "model/VTImageSource.h"
 #include "platform/VTError.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTMainThread.h"
@@ -215,11 +217,23 @@ bool VTAppDocument::saveArchiveToURL(const QUrl &url)
     if (!handler)
         return false;
     QPointer<VTAppDocument> document(this);
-    handler->setQuestion([document](const QString &message) {
-        QMessageBox box(QMessageBox::Warning, VTLocalizedString(QStringLiteral("document.saveArchiveTitle"),
-                                                                QStringLiteral("Save Archive")),
-                        message, QMessageBox::Ok | QMessageBox::Cancel, document ? document->window() : nullptr);
-        return box.exec() == QMessageBox::Ok;
+    handler->setQuestion([document](const QString &message, const QList<VTError> &missingImages) {
+        // The user decides knowing which photos: the first few by name and reason, every path
+        // in the table.
+        QStringList paths;
+        for (const VTError &image : missingImages)
+            paths.append(image.userInfo().value(VTError::FilePathKey).toString());
+        QString reasons = VTImageSource::listedReasons(missingImages, 5).join(QLatin1Char('\n'));
+        if (reasons.isNull())
+            reasons = QStringLiteral("");
+        const std::unique_ptr<VTMissingFilesAlertController> alert =
+            VTMissingFilesAlertController::create(message, reasons, paths, true);
+        QMessageBox *box = alert->alert();
+        box->setIcon(QMessageBox::Warning);
+        box->setWindowTitle(VTLocalizedString(QStringLiteral("document.saveArchiveTitle"), QStringLiteral("Save Archive")));
+        if (document && document->window())
+            box->setParent(document->window(), box->windowFlags());
+        return alert->runModal() == VTMissingFilesAlertController::FirstButtonReturn;
     });
     m_currentArchiveHandler = handler;
     setArchiving(true);

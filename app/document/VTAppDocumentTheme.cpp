@@ -220,6 +220,9 @@ void VTAppDocument::updateSettingsWithChangeFromScaling(qint32 oldScaling, const
                  qlonglong(count));
         return;
     }
+    // The re-fit is part of the change that gave the cells their new shape (a ratio, a scaling, a
+    // theme): the framing setters below name steps after themselves, the step keeps the user's name.
+    const QString stepName = m_undoManager->openStepActionName();
     const VTImageGeometryGroup group = forThumbnails ? VTImageGeometryGroupThumb : VTImageGeometryGroupLarge;
     const bool oldTrim = oldScaling == VTScalingModeScaleAndTrim;
     const bool newTrim = newScaling == VTScalingModeScaleAndTrim;
@@ -279,6 +282,8 @@ void VTAppDocument::updateSettingsWithChangeFromScaling(qint32 oldScaling, const
             continue;
         VTImageGeometricPropertiesTransfer::updateImageGeometricProperties(*image, newProperties, group);
     }
+    if (!stepName.isEmpty())
+        m_undoManager->setActionName(stepName);
 }
 
 // Linked framings

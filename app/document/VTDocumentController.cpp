@@ -6,6 +6,7 @@
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTError.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 
 #include <optional>
 
@@ -226,16 +228,31 @@ bool VTDocumentController::closeAllDocuments()
     for (VTAppDocument *document : std::as_const(m_documents))
         documents.append(document);
     // The whole review first, each window brought up as it is asked about: a Cancel anywhere
-    // leaves every window open and every job running.
+    // leaves every window open and every job running. A gallery can change while another one's
+    // question is up (an import going in), so the review goes round until a pass asks nothing:
+    // one that changed after it was passed over or answered is asked (again), and none closes
+    // with changes the user was not asked about.
+    QSet<const VTAppDocument *> answered;
+    QObject review;
     for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
-        if (!document || !document->isDocumentEdited())
-            continue;
-        if (VTDocumentWindow *window = document->window()) {
-            window->raise();
-            window->activateWindow();
+        const VTAppDocument *changed = document;
+        connect(document->undoManager(), &VTUndoManager::done, &review,
+                [&answered, changed] { answered.remove(changed); });
+    }
+    for (bool asked = true; asked;) {
+        asked = false;
+        for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {
+            if (!document || !document->isDocumentEdited() || answered.contains(document))
+                continue;
+            if (VTDocumentWindow *window = document->window()) {
+                window->raise();
+                window->activateWindow();
+            }
+            answered.insert(document);
+            asked = true;
+            if (!document->askToSaveChanges())
+                return false;
         }
-        if (!document->askToSaveChanges())
-            return false;
     }
     // The jobs wind down side by side; each close then waits for its own.
     for (const QPointer<VTAppDocument> &document : std::as_const(documents)) {

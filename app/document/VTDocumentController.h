@@ -41,9 +41,10 @@ public:
     int reopenRecoveredDocuments();
 
     // Quitting: asks every edited document in turn (Save / Don't Save / Cancel) and closes nothing
-    // until all have answered; false at the first Cancel, with every window still open and every
-    // job still running. Then cancels the running jobs without a further question (quitting asked
-    // once for all of them) and closes every document.
+    // until all have answered, asking again about one that changed after its turn; false at the
+    // first Cancel, with every window still open and every job still running. Then cancels the
+    // running jobs without a further question (quitting asked once for all of them) and closes
+    // every document.
     bool closeAllDocuments();
     // Closes and deletes every document without asking (shutdown).
     void discardAllDocuments();

@@ -34,7 +34,6 @@ struct VTImportJob::Work {
     QStringList notImages;
     QStringList missing;
     QList<VTError> unreadable;
-    bool looksForTypesBrowsersCannotShow = false;
     bool someBrowsersCannotShow = false;
 
     bool isCancelled() const { return collecting.isCancelled(); }
@@ -70,8 +69,7 @@ void VTImportJob::Work::run()
             const VTImageSource source = VTImageSource::read(check.path, std::numeric_limits<qint64>::max());
             check.error = source.error();
             check.pixelSize = source.orientedSize();
-            check.browsersCannotShow = looksForTypesBrowsersCannotShow && check.error.isNull()
-                && QLSFileIsImageBrowsersCannotShow(check.path);
+            check.browsersCannotShow = check.error.isNull() && QLSFileIsImageBrowsersCannotShow(check.path);
         },
         &reading);
     if (isCancelled())
@@ -89,17 +87,10 @@ void VTImportJob::Work::run()
     }
 }
 
-VTImportJob::VTImportJob(QList<QUrl> urls, qsizetype index, bool firstIsLastSelected, QObject *parent)
-    : QObject(parent), m_index(index), m_firstIsLastSelected(firstIsLastSelected), m_work(std::make_shared<Work>())
+VTImportJob::VTImportJob(QList<QUrl> urls, QObject *parent) : QObject(parent), m_work(std::make_shared<Work>())
 {
     m_work->urls = std::move(urls);
     connect(&m_watcher, &QFutureWatcher<void>::finished, this, &VTImportJob::finished);
-}
-
-void VTImportJob::lookForTypesBrowsersCannotShow()
-{
-    if (!m_started)
-        m_work->looksForTypesBrowsersCannotShow = true;
 }
 
 VTImportJob::~VTImportJob()

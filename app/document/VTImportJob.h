@@ -15,28 +15,21 @@ class VTSecurityBookmark;
 // The file work of one import, off the GUI thread: the folders among the URLs listed, each
 // file's type read and its bookmark made, then the header of every image read, so that one that
 // cannot be made is reported rather than imported. The document inserts what it found, on the GUI
-// thread, once finished() has come; the job itself touches neither the model nor any widget.
-//
-// Where the files go (an index, or after the item selected last) is kept with the job but worked
-// out by the document only when they go in: the gallery may change meanwhile.
+// thread, once finished() has come, where the gallery then says; the job itself touches neither
+// the model nor any widget.
 class VTImportJob : public QObject
 {
     Q_OBJECT
 
 public:
-    // An index below zero: after the item selected last, or at the end.
-    VTImportJob(QList<QUrl> urls, qsizetype index, bool firstIsLastSelected, QObject *parent = nullptr);
+    explicit VTImportJob(QList<QUrl> urls, QObject *parent = nullptr);
     // Cancels the work and waits for what is under way: the files being read at that moment.
     ~VTImportJob() override;
 
-    qsizetype index() const { return m_index; }
-    bool firstIsLastSelected() const { return m_firstIsLastSelected; }
-
-    // Before start(): each image's type is also looked at for someBrowsersCannotShow (a gallery
-    // with image passthrough on warns of them).
-    void lookForTypesBrowsersCannotShow();
     void start();
     bool isStarted() const { return m_started; }
+    // The work has ended (finished() is on its way, if not already heard).
+    bool isFinished() const { return m_started && m_watcher.isFinished(); }
     // The work stops at its next file and the job finds nothing; finished() still comes, once
     // the files being read at that moment are done.
     void cancel();
@@ -55,7 +48,8 @@ public:
         QList<std::shared_ptr<VTSecurityBookmark>> images;
         QList<VTError> leftOut;
         // Some image is of a type browsers do not show (looked at off the GUI thread, for the
-        // warning a gallery with image passthrough gives).
+        // warning a gallery with image passthrough gives: always, since passthrough may be
+        // switched on while the files are read).
         bool someBrowsersCannotShow = false;
     };
     // Valid after finished(), empty when cancelled.
@@ -67,8 +61,6 @@ signals:
 private:
     struct Work;
 
-    qsizetype m_index;
-    bool m_firstIsLastSelected;
     bool m_started = false;
     // Shared with the thread doing the work, which may outlive a wait cut short.
     std::shared_ptr<Work> m_work;

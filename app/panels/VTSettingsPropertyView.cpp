@@ -1,5 +1,8 @@
 #include "app/panels/VTSettingsPropertyView.h"
 
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,7 +15,30 @@ VTSettingsPropertyView::VTSettingsPropertyView(QWidget *view, const QRect &frame
     if (view) {
         view->setParent(this);
         view->show();
+        leaveUnfocusedWheelToSettings(view);
     }
+}
+
+void VTSettingsPropertyView::leaveUnfocusedWheelToSettings(QWidget *view)
+{
+    for (QWidget *control : view->findChildren<QWidget *>()) {
+        if (!qobject_cast<QComboBox *>(control) && !qobject_cast<QAbstractSlider *>(control))
+            continue;
+        // A pop-up takes the focus from the wheel by default, and with it the next notch.
+        if (control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+    }
+}
+
+bool VTSettingsPropertyView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ignored and filtered out, the wheel goes on to the control's parents up to the scroll area.
+    if (event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int VTSettingsPropertyView::panelHeightForWidth(QWidget *panel, int width)

@@ -5,6 +5,10 @@
 
 // The panel part of a settings section: the theme's panel view, its only child, above a line
 // along the section's lower edge.
+//
+// The wheel turned over one of the panel's pop-ups or sliders that does not have the focus
+// scrolls the settings instead of changing the setting, and gives it no focus: scrolling down
+// the settings must not change what the pointer happens to pass over.
 class VTSettingsPropertyView : public QWidget
 {
     Q_OBJECT
@@ -21,10 +25,13 @@ public:
     void fitView();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void leaveUnfocusedWheelToSettings(QWidget *view);
+
     QPointer<QWidget> m_view;
     int m_viewWidthReduction = 0;
 };

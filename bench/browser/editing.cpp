@@ -48,7 +48,12 @@ public:
     VTItemView *visibleItemView() const override { return view; }
     QAction *actionForTag(int) const override { return nullptr; }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &) override {}
-    bool importURLs(const QList<QUrl> &, qsizetype, bool) override { return false; }
+    bool importURLs(const QList<QUrl> &, const VTInsertionPlacement &, bool) override { return false; }
+    bool insertItemsWithProperties(const VTFileReferences &, const QList<QVariantMap> &, const VTInsertionPlacement &,
+                                   bool) override
+    {
+        return false;
+    }
     QSizeF paddedImageSize() const override { return QSizeF(0, 0); }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype) const override { return {}; }
     QVariantMap propertiesFromPropertyList(const QVariantMap &p) const override { return p; }

@@ -3,12 +3,17 @@
 // run, writes and reads the same fields as one JSON file (no bookmarks, no archive), the least
 // any self-describing format of this content costs.
 //
-//   vistrel-bench-document [--images N] [--rounds N] [--dir DIR] [--plugins DIR] [--theme ID]
+//   vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--dir DIR] [--plugins DIR] [--theme ID]
 //
 // Every image refers to a real file (hard links to one small JPEG under DIR, made once), with a
 // title, a two-line description and both framings set. The memory figure comes from a fresh
 // process that only reads the file (`--read FILE`, also usable alone): its peak resident memory
 // less what it held before reading, with the theme already loaded.
+//
+// Renamed photos: a gallery of `--renamed` photos (3,000 by default; 0 leaves it out), distinct
+// files, opened with every photo looked for, first as saved, then after every photo was given a
+// new name in its folder ("2026-" in front, a batch rename), then once more after that opened
+// gallery was saved. The open before the rename is the baseline.
 
 #include "model/VTApplicationDefaults.h"
 #include "model/VTDocument.h"
@@ -16,6 +21,7 @@
 #include "model/VTDocumentFile.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "model/VTSecurityBookmark.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
@@ -43,8 +49,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vistrel-bench-document [--images N] [--rounds N] [--dir DIR] [--plugins DIR] "
-                         "[--theme ID] | --read FILE [--plugins DIR]\n");
+    std::fprintf(stderr, "usage: vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--dir DIR] "
+                         "[--plugins DIR] [--theme ID] | --read FILE [--plugins DIR]\n");
     return 2;
 }
 
@@ -109,6 +115,123 @@ QStringList photoFiles(const QString &folder, int count)
         paths << path;
     }
     return paths;
+}
+
+// photo-NNNNN.jpg for 0 <= i < count, each a file of its own (a copy), made once.
+QStringList distinctPhotoFiles(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(150, 120, 90));
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/photo-%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        if (!QFile::exists(path) && !image.save(path, "JPEG"))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+// Opens the gallery at `path` into `document` and looks for every photo, as opening its window
+// does; answers the time taken, or -1 when it did not open or a photo is not where `expected` says.
+double openAndLocate(VTDocument &document, const QString &path, const QStringList &expected,
+                     const VTPlugInManager &manager)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList found;
+    {
+        const VTSecurityBookmark::LookupScope lookups;
+        VTError error;
+        if (!VTDocumentFile(&manager).readFromURL(document, QUrl::fromLocalFile(path), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return -1;
+        }
+        for (const std::shared_ptr<VTImage> &image : document.documentData()->imageCollection()->images())
+            found << image->fileURL().toLocalFile();
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (found != expected) {
+        std::fprintf(stderr, "%s: %lld photos found where expected, of %lld\n", qPrintable(path),
+                     (long long)std::count_if(found.cbegin(), found.cend(),
+                                              [&, i = 0](const QString &f) mutable { return f == expected.value(i++); }),
+                     (long long)expected.size());
+        return -1;
+    }
+    return seconds;
+}
+
+bool renameAll(const QStringList &from, const QStringList &to)
+{
+    for (qsizetype i = 0; i < from.size(); ++i)
+        if (!QFile::rename(from[i], to[i]))
+            return false;
+    return true;
+}
+
+// The renamed-photos case (see the top of the file); 0 when it ran.
+int benchRenamedPhotos(const QString &dir, int count, int rounds, const QString &themeId, const VTPlugInManager &manager)
+{
+    const QStringList paths = distinctPhotoFiles(dir + QStringLiteral("/renamed/photos"), count);
+    if (paths.size() != count) {
+        std::fprintf(stderr, "could not make the image files in %s/renamed\n", qPrintable(dir));
+        return 1;
+    }
+    QStringList renamedPaths;
+    for (const QString &path : paths)
+        renamedPaths << QFileInfo(path).dir().filePath(QStringLiteral("2026-") + QFileInfo(path).fileName());
+
+    VTImageCollection::Images images;
+    for (int i = 0; i < count; ++i)
+        images << VTImage::createWithFilePath(paths[i], title(i));
+    auto collection = VTImageCollection::create();
+    collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+    VTError error;
+    auto data = VTDocumentData::create(collection, themeId, &error, &manager);
+    const QString galleryPath = dir + QStringLiteral("/renamed/gallery.vistrel");
+    const QString savedPath = dir + QStringLiteral("/renamed/gallery-saved.vistrel");
+    VTDocument document;
+    if (data) {
+        document.setDocumentData(data);
+        VTDocumentFile(&manager).writeToURL(document, QUrl::fromLocalFile(galleryPath), VTSaveOperation::SaveTo, &error);
+    }
+    if (!error.isNull()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        return 1;
+    }
+
+    std::vector<double> before, renamed, afterSave;
+    for (int round = 0; round < rounds; ++round) {
+        VTDocument asSaved;
+        before.push_back(openAndLocate(asSaved, galleryPath, paths, manager));
+        if (!renameAll(paths, renamedPaths)) {
+            std::fprintf(stderr, "could not rename the photos\n");
+            return 1;
+        }
+        VTDocument afterRename;
+        renamed.push_back(openAndLocate(afterRename, galleryPath, renamedPaths, manager));
+        if (renamed.back() >= 0
+            && !VTDocumentFile(&manager).writeToURL(afterRename, QUrl::fromLocalFile(savedPath), VTSaveOperation::SaveTo,
+                                                    &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        VTDocument resaved;
+        afterSave.push_back(renamed.back() >= 0 ? openAndLocate(resaved, savedPath, renamedPaths, manager) : -1);
+        if (!renameAll(renamedPaths, paths)) {
+            std::fprintf(stderr, "could not rename the photos back\n");
+            return 1;
+        }
+        if (before.back() < 0 || renamed.back() < 0 || afterSave.back() < 0)
+            return 1;
+    }
+    const double beforeS = median(before), renamedS = median(renamed), afterSaveS = median(afterSave);
+    std::printf("renamed photos: %d distinct photos, median of %d rounds, every photo looked for\n", count, rounds);
+    std::printf("open before the rename s %.3f\n", beforeS);
+    std::printf("open after the rename s %.3f (ratio %.2f)\n", renamedS, renamedS / beforeS);
+    std::printf("open after saving it s %.3f (ratio %.2f)\n", afterSaveS, afterSaveS / beforeS);
+    return 0;
 }
 
 // The same fields as one JSON file.
@@ -178,51 +301,10 @@ int readOnce(const QString &path, const VTPlugInManager &manager)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Saving and opening `count` images against the JSON baseline (see the top of the file); 0 when it ran.
+int benchSaveAndOpen(const QString &dir, int count, int rounds, const QString &themeId, const QString &pluginsDir,
+                     const VTPlugInManager &manager)
 {
-    // No display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-document"));
-
-    int count = 10000, rounds = 5;
-    QString dir, pluginsDir, readPath, themeId = VTThemeIdentifierTessal;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (arg == "--images")
-            count = value().toInt();
-        else if (arg == "--rounds")
-            rounds = value().toInt();
-        else if (arg == "--dir")
-            dir = value();
-        else if (arg == "--plugins")
-            pluginsDir = value();
-        else if (arg == "--theme")
-            themeId = value();
-        else if (arg == "--read")
-            readPath = value();
-        else
-            return usage();
-    }
-    if (count < 1 || rounds < 1)
-        return usage();
-
-    VTRegisterApplicationDefaults();
-    const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
-                                                          : *new VTPlugInManager(QStringList{pluginsDir});
-    if (!readPath.isEmpty())
-        return readOnce(QFileInfo(readPath).absoluteFilePath(), manager);
-
-    QTemporaryDir scratch;
-    if (dir.isEmpty())
-        dir = scratch.path();
-    dir = QFileInfo(dir).absoluteFilePath();
     const QStringList paths = photoFiles(dir + QStringLiteral("/photos"), count);
     if (paths.size() != count) {
         std::fprintf(stderr, "could not make the image files in %s\n", qPrintable(dir));
@@ -309,4 +391,57 @@ int main(int argc, char **argv)
     else
         std::printf("reading memory: the reading process failed\n");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-document"));
+
+    int count = 10000, rounds = 5, renamedCount = 3000;
+    QString dir, pluginsDir, readPath, themeId = VTThemeIdentifierTessal;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (arg == "--images")
+            count = value().toInt();
+        else if (arg == "--rounds")
+            rounds = value().toInt();
+        else if (arg == "--renamed")
+            renamedCount = value().toInt();
+        else if (arg == "--dir")
+            dir = value();
+        else if (arg == "--plugins")
+            pluginsDir = value();
+        else if (arg == "--theme")
+            themeId = value();
+        else if (arg == "--read")
+            readPath = value();
+        else
+            return usage();
+    }
+    if (count < 0 || rounds < 1 || renamedCount < 0 || count + renamedCount == 0)
+        return usage();
+
+    VTRegisterApplicationDefaults();
+    const VTPlugInManager &manager = pluginsDir.isEmpty() ? VTPlugInManager::sharedPlugInManager()
+                                                          : *new VTPlugInManager(QStringList{pluginsDir});
+    if (!readPath.isEmpty())
+        return readOnce(QFileInfo(readPath).absoluteFilePath(), manager);
+
+    QTemporaryDir scratch;
+    if (dir.isEmpty())
+        dir = scratch.path();
+    dir = QFileInfo(dir).absoluteFilePath();
+    if (count > 0)
+        if (const int status = benchSaveAndOpen(dir, count, rounds, themeId, pluginsDir, manager); status != 0)
+            return status;
+    return renamedCount > 0 ? benchRenamedPhotos(dir, renamedCount, rounds, themeId, manager) : 0;
 }

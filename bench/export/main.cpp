@@ -187,7 +187,7 @@ int main(int argc, char **argv)
         auto job = VTSaveArchiveHandler::create(&document, *document.documentData(),
                                                 QUrl::fromLocalFile(QFileInfo(outDir).absoluteFilePath()));
         job->setNotificationController(&notifications);
-        job->setQuestion([](const QString &) { return true; });
+        job->setQuestion([](const QString &, const QList<VTError> &) { return true; });
         QElapsedTimer timer;
         timer.start();
         job->archive();

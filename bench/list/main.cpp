@@ -2,6 +2,7 @@
 
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTListViewTableView.h"
 #include "model/VTImageCache.h"
 #include "model/VTSecurityBookmark.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -104,5 +106,35 @@ int main(int argc, char **argv)
 
     // 3. Row widgets.
     std::printf("row widgets after scrolling through %d items: %d\n", ItemCount, table->rowViewCount());
+
+    // 4. An import landing while a title is typed: 10,000 items inserted after the row being
+    // edited and taken out again, against the same items inserted into contents that no view
+    // shows.
+    table->verticalScrollBar()->setValue(0);
+    QApplication::setActiveWindow(&list);
+    QLineEdit *title = table->viewForRow(0)->titleField();
+    title->setFocus();
+    QApplication::processEvents();
+    const VTFileReferences arriving = references.mid(0, 5000) + references.mid(0, 5000);
+    VTItemViewContents unshown;
+    unshown.insertItems(references, 0, false);
+    std::vector<double> landing, landingBaseline;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        contents.insertItems(arriving, 1, false);
+        landing.push_back(msSince(timer));
+        contents.removeItems(VTIndexSet::range(1, arriving.size()), false);
+        timer.restart();
+        unshown.insertItems(arriving, 1, false);
+        landingBaseline.push_back(msSince(timer));
+        unshown.removeItems(VTIndexSet::range(1, arriving.size()), false);
+    }
+    const Stats l = statsOf(landing), lb = statsOf(landingBaseline);
+    std::printf("%lld items landing after a row being edited in a list of %d: median %.2f ms (baseline the same "
+                "insertion with no view: %.2f ms, ratio %.2f); the field kept its focus: %s; row widgets: %d\n",
+                static_cast<long long>(arriving.size()), ItemCount, l.median, lb.median,
+                lb.median > 0 ? l.median / lb.median : 0.0, QApplication::focusWidget() == title ? "yes" : "no",
+                table->rowViewCount());
     return 0;
 }

@@ -34,6 +34,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -142,21 +144,31 @@ VTDocumentWindow *startApplication(const QStringList &paths)
     return window;
 }
 
+void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+    VTTest::spinEventLoopOnce();
+}
+
+void typeText(QWidget *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window->windowHandle(), character.toLatin1());
+    VTTest::spinEventLoopOnce();
+}
+
 void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers)
 {
-    // One event a notch, as a wheel reports them; a scroll bar takes at most a page from one.
+    // One event a notch, as a wheel reports them, handed to the window the way the window system
+    // hands it: Qt picks the widget under the point, gives it the focus its policy takes from the
+    // wheel, and offers the notch to its parents in turn until one takes it. Qt does all that only
+    // for an event from the window system, and sendEvent() would mark it as the application's.
+    QObject *handle = window->windowHandle();
     for (int notch = 0; notch < qAbs(notches); ++notch) {
-        QWidget *target = window->childAt(point);
-        for (QWidget *widget = target ? target : window; widget; widget = widget->parentWidget()) {
-            const QPointF local = widget->mapFrom(window, QPointF(point));
-            QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
-                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-            // Taken when the widget both handled the event and left it accepted, as Qt's own
-            // delivery asks.
-            const bool handled = QApplication::sendEvent(widget, &event);
-            if ((handled && event.isAccepted()) || widget->isWindow() || widget->testAttribute(Qt::WA_NoMousePropagation))
-                break;
-        }
+        QWheelEvent event(QPointF(point), QPointF(window->mapToGlobal(point)), QPoint(),
+                          QPoint(0, notches < 0 ? -120 : 120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        handle->event(&event);
     }
 }
 
@@ -239,7 +251,9 @@ void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringLi
 qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected)
 {
     QSignalSpy finished(&document, &VTAppDocument::importFinished);
-    if (!document.importURLs(urls, index, firstIsLastSelected))
+    const VTInsertionPlacement placement =
+        index < 0 ? VTInsertionPlacement::afterLastSelected() : VTInsertionPlacement::atIndex(index);
+    if (!document.importURLs(urls, placement, firstIsLastSelected))
         return -1;
     if (!VTTest::waitUntil([&finished] { return !finished.isEmpty(); }))
         return -1;

@@ -59,11 +59,16 @@ QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths);
 // document). Answers the first document's window, shown at a fixed size and active.
 VTDocumentWindow *startApplication(const QStringList &paths = {});
 
-// Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`:
-// the widget under the point has each notch, then each parent in turn until one takes it, as with
-// a wheel the window system reports (a wheel event an application sends goes to its receiver
-// only).
+// Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`,
+// through the window as the window system reports a wheel: the widget under the point has each
+// notch, then each parent in turn until one takes it, and a widget that takes the focus from the
+// wheel gets it.
 void turnWheel(QWidget *window, QPoint point, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A key, or text key by key, through `window`'s QWindow, so that Qt picks the receiver and the
+// shortcuts as for a user; the event loop turns once afterwards.
+void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeText(QWidget *window, const QString &text);
 
 // Answers the next modal message box with the button of `role` (QMessageBox::StandardButton, or
 // a button whose text is `text` when given), once it appears.
@@ -91,9 +96,9 @@ private:
 QStringList imageFileNames(const VTAppDocument &document);
 
 // Imports read their files in the background. importAndWait imports `urls` as
-// VTAppDocument::importURLs does and waits until the import has finished, its alerts answered:
-// the number of items it added, -1 when it did not start or end in time. waitForImports waits
-// until every import running or waiting has finished.
+// VTAppDocument::importURLs does (at `index`, or after the item selected last) and waits until
+// the import has finished, its alerts answered: the number of items it added, -1 when it did not
+// start or end in time. waitForImports waits until every insertion running or waiting is in.
 qsizetype importAndWait(VTAppDocument &document, const QList<QUrl> &urls, qsizetype index = -1,
                         bool firstIsLastSelected = false);
 bool waitForImports(VTAppDocument &document);

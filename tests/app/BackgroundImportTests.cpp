@@ -1,19 +1,28 @@
 // An import reads its files in the background: the window answers meanwhile and shows how far it
 // has got; Stop, closing the window and quitting leave the gallery as it was; what the gallery
-// became meanwhile decides where the images go.
+// became meanwhile decides where the images go; pastes and drops asked for meanwhile follow it in
+// order, and a gesture under way is never cut by it.
 
 #include "AppTestSupport.h"
 
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/panels/VTSettingsContainerView.h"
+#include "app/panels/VTSettingsHeaderView.h"
+#include "app/panels/VTSettingsPropertyView.h"
+#include "app/panels/VTSettingsSection.h"
+#include "app/panels/VTSettingsView.h"
+#include "app/panels/VTSettingsViewDocumentView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTImportProgressView.h"
 #include "app/window/VTToolbar.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListView.h"
 #include "browser/VTListViewTableView.h"
-#include "browser/VTItemMetadataView.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
@@ -23,15 +32,21 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -88,11 +103,94 @@ protected:
     // Import Images… by its keys, the Trip folder chosen in the dialog.
     void importTripThroughTheDialog()
     {
+        chooseTripInTheImportDialog();
+        ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+    }
+    void chooseTripInTheImportDialog()
+    {
         answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, folder.path(), {"Trip"}); });
         press(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_I);
-        // The dialog gone, the window is the active one again (a window manager's part).
+    }
+    // The dialog gone, the window is the active one again (a window manager's part).
+    void activateWindowAgain()
+    {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    QPoint cellCentre(qsizetype index) const
+    {
+        return grid->layoutItems().at(index)->externalLayoutRect().center().toPoint();
+    }
+    void clickItem(qsizetype index)
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, grid->mapTo(window, cellCentre(index)));
+    }
+    // A click on a selected item keeps the selection (it may be dragged): a click into the empty
+    // part of the grid first.
+    void selectOnly(qsizetype index)
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          grid->mapTo(window, QPoint(10, grid->height() - 10)));
+        clickItem(index);
+        ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{index});
+    }
+    // Where a drag over the grid opens the gap before the item: near the left edge of its cell,
+    // since a gap opened in a short row that is centred moves the row's cells by half a cell.
+    QPoint gapBefore(qsizetype index) const
+    {
+        const QRectF cell = grid->layoutItems().at(index)->externalLayoutRect();
+        return grid->mapTo(window, QPointF(cell.left() + cell.width() / 8, cell.center().y()).toPoint());
+    }
+    // A file copied in a file manager, then Paste by its keys.
+    void pasteFile(const QString &path)
+    {
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        QGuiApplication::clipboard()->setMimeData(data);
+        press(Qt::ControlModifier | Qt::Key_V);
+    }
+    // A file dragged from a file manager and dropped at `at` in the window. Offscreen Qt has no
+    // drag and drop of its own, so the events go where Qt sends them: to the widget under the
+    // pointer that takes drops, entered anew when that changes (the drag overlay rises over the
+    // list at the first enter).
+    void dropFile(QPoint at, const QString &path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QPointer<QWidget> target;
+        const auto moveTo = [&] {
+            QWidget *under = window->childAt(at);
+            while (under && !under->acceptDrops())
+                under = under->parentWidget();
+            ASSERT_TRUE(under);
+            if (under != target) {
+                if (target) {
+                    QDragLeaveEvent leave;
+                    QApplication::sendEvent(target, &leave);
+                }
+                target = under;
+                QDragEnterEvent enter(target->mapFrom(window, at), Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(target, &enter);
+            }
+            QDragMoveEvent move(target->mapFrom(window, at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &move);
+        };
+        ASSERT_NO_FATAL_FAILURE(moveTo());
+        ASSERT_NO_FATAL_FAILURE(moveTo());
+        QDropEvent drop(QPointF(target->mapFrom(window, at)), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+    }
+    QString photoName(int index) { return QFileInfo(photos.photo(index)).fileName(); }
+    VTImage::Framing thumbFramingOf(const QString &name) const
+    {
+        const qsizetype index = fileNames().indexOf(name);
+        return index < 0 ? VTImage::Framing()
+                         : document->documentData()->imageCollection()->imageAtIndex(index)->thumbFraming();
+    }
+    void removeEveryItem()
+    {
+        contents->selectAllItems();
+        contents->removeSelectedItems();
     }
     bool waitForProgress()
     {
@@ -143,10 +241,71 @@ TEST_F(BackgroundImportTest, TheWindowAnswersWhileTheFilesAreReadAndTheImportIsO
     EXPECT_EQ(contents->selectedContentItems().size(), TripSize) << "the new photos are selected";
     EXPECT_TRUE(VTTest::waitUntil([&] { return !progress->isVisible(); })) << "the progress goes with the import";
 
-    // One Undo takes the whole import back; the title typed meanwhile is a step of its own.
+    // From the rows, one Undo takes the whole import back; the title typed meanwhile is a step of
+    // its own. (In the title, Ctrl+Z would undo the field's own typing first.)
+    QLabel *thumbnail = document->listView()->tableView()->viewForRow(0)->imageView();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      thumbnail->mapTo(window, thumbnail->rect().center()));
+    ASSERT_EQ(QApplication::focusWidget(), document->listView()->tableView());
     press(Qt::ControlModifier | Qt::Key_Z);
     EXPECT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dunes"));
+}
+
+// Typing on in a list row while an import lands, with the keys in the window or still away after
+// the dialog: the rows elsewhere change, the row being edited keeps its field, focus, cursor and
+// text, and Backspace stays a key of the field.
+TEST_F(BackgroundImportTest, TypingInAListRowGoesOnWhileTheImportLands)
+{
+    for (const bool windowActiveWhenItLands : {true, false}) {
+        SCOPED_TRACE(windowActiveWhenItLands ? "the window has the keys" : "the keys come back after it landed");
+        gate.reset();
+        contents->selectAllItems();
+        contents->removeSelectedItems();
+        ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+        holdFileWork();
+        press(Qt::ControlModifier | Qt::Key_2);
+        ASSERT_TRUE(waitForSwitchToEnd());
+        VTListViewTableView *table = document->listView()->tableView();
+        ASSERT_TRUE(table->viewForRow(0));
+        QLineEdit *title = table->viewForRow(0)->titleField();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          title->mapTo(window, title->rect().center()));
+        ASSERT_EQ(QApplication::focusWidget(), title);
+        ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
+        title->clear();
+        for (const char key : {'D', 'u', 'n'})
+            QTest::keyClick(window->windowHandle(), key);
+
+        chooseTripInTheImportDialog();
+        if (windowActiveWhenItLands) {
+            ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+            ASSERT_EQ(QApplication::focusWidget(), title) << "the window gives the field its focus back";
+        }
+        gate->open();
+        ASSERT_TRUE(waitForImports(*document));
+        ASSERT_EQ(contents->itemCount(), 3 + TripSize);
+        if (!windowActiveWhenItLands)
+            ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+
+        EXPECT_EQ(QApplication::focusWidget(), title);
+        ASSERT_TRUE(table->viewForRow(0));
+        EXPECT_EQ(table->viewForRow(0)->titleField(), title) << "the row kept its view";
+        EXPECT_EQ(title->text(), QStringLiteral("Dun"));
+        EXPECT_EQ(title->cursorPosition(), 3);
+        EXPECT_TRUE(table->isRowVisible(0)) << "the list did not scroll the row being edited away";
+        EXPECT_EQ(contents->selectedContentItems().size(), TripSize) << "the new photos are chosen, as after any import";
+        EXPECT_EQ(fileNames().at(1), QStringLiteral("trip-000.jpg"));
+
+        for (const char key : {'e', 's'})
+            QTest::keyClick(window->windowHandle(), key);
+        press(Qt::Key_Backspace);
+        EXPECT_EQ(title->text(), QStringLiteral("Dune"));
+        EXPECT_EQ(QApplication::focusWidget(), title);
+        EXPECT_EQ(contents->itemCount(), 3 + TripSize) << "Backspace deleted no photo";
+        press(Qt::Key_Return);
+        EXPECT_EQ(contents->itemAtIndex(0)->title(), QStringLiteral("Dune"));
+    }
 }
 
 TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
@@ -216,18 +375,19 @@ TEST_F(BackgroundImportTest, TheImagesGoWhereTheGalleryThenSays)
     const QString name = QFileInfo(photo).fileName();
     const struct {
         const char *situation;
-        qsizetype index;
+        VTInsertionPlacement placement;
         std::function<void(VTItemViewContents &)> meanwhile;
         qsizetype expectedAt;
     } cases[] = {
-        {"after the item selected last, chosen meanwhile", -1,
+        {"after the item selected last, chosen meanwhile", VTInsertionPlacement::afterLastSelected(),
          [](VTItemViewContents &items) {
              items.setSelectedContentItems({0});
              items.setLastSelectedItemIndex(0);
          },
          1},
-        {"at the end when nothing is selected any more", -1, [](VTItemViewContents &items) { items.selectNone(); }, 3},
-        {"an index past the items left", 3,
+        {"at the end when nothing is selected any more", VTInsertionPlacement::afterLastSelected(),
+         [](VTItemViewContents &items) { items.selectNone(); }, 3},
+        {"an index past the items left", VTInsertionPlacement::atIndex(3),
          [](VTItemViewContents &items) {
              items.setSelectedContentItems({1, 2});
              items.removeSelectedItems();
@@ -240,7 +400,7 @@ TEST_F(BackgroundImportTest, TheImagesGoWhereTheGalleryThenSays)
         ASSERT_NO_FATAL_FAILURE(addThreePhotos());
         holdFileWork();
         QSignalSpy finished(document, &VTAppDocument::importFinished);
-        ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(photo)}, each.index));
+        ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(photo)}, each.placement));
         each.meanwhile(*contents);
         gate->open();
         ASSERT_TRUE(VTTest::waitUntil([&] { return !finished.isEmpty(); }));
@@ -280,3 +440,230 @@ TEST_F(BackgroundImportTest, AnImportEndingDuringADragGoesInAfterItAsAStepOfItsO
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(contents->itemAtIndex(0)->title(), title);
 }
+
+namespace {
+
+// Pastes and drops asked for while an import reads its files go in after it, in the order asked,
+// each where it would have gone had those before it already been in: "at the end" and "after the
+// selection" as the gallery then is, a gap in the grid before the item it opened at.
+TEST_F(BackgroundImportTest, InsertionsAskedWhileAnImportReadsGoInInTheOrderAsked)
+{
+    QStringList trip;
+    for (int i = 0; i < TripSize; ++i)
+        trip.append(QStringLiteral("trip-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    const QString p0 = photoName(0), p1 = photoName(1), p2 = photoName(2), p5 = photoName(5), p6 = photoName(6);
+    const auto onList = [this] { return document->listView()->mapTo(window, document->listView()->rect().center()); };
+    const struct {
+        const char *situation;
+        bool emptyGallery;
+        std::function<void()> ask;
+        QStringList expected;
+        qsizetype lastAskedAt;
+    } cases[] = {
+        {"a photo's file pasted while a folder is imported into a new gallery", true,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(importTripThroughTheDialog());
+             pasteFile(photos.photo(5));
+         },
+         trip + QStringList{p5}, TripSize},
+        {"two photos' files pasted one after the other, the second item selected", false,
+         [&] {
+             selectOnly(1);
+             pasteFile(photos.photo(5));
+             pasteFile(photos.photo(6));
+         },
+         {p0, p1, p5, p6, p2}, 3},
+        {"two photos dropped on the list, each at the end", false,
+         [&] {
+             press(Qt::ControlModifier | Qt::Key_2);
+             ASSERT_TRUE(waitForSwitchToEnd());
+             ASSERT_NO_FATAL_FAILURE(dropFile(onList(), photos.photo(5)));
+             ASSERT_NO_FATAL_FAILURE(dropFile(onList(), photos.photo(6)));
+         },
+         {p0, p1, p2, p5, p6}, 4},
+        {"two photos dropped at one gap of the grid", false,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(dropFile(gapBefore(1), photos.photo(5)));
+             ASSERT_NO_FATAL_FAILURE(dropFile(gapBefore(1), photos.photo(6)));
+         },
+         {p0, p5, p6, p1, p2}, 2},
+        {"a paste after the first item, then a drop at a gap further on", false,
+         [&] {
+             selectOnly(0);
+             pasteFile(photos.photo(5));
+             ASSERT_NO_FATAL_FAILURE(dropFile(gapBefore(2), photos.photo(6)));
+         },
+         {p0, p5, p1, p6, p2}, 3},
+        {"a photo's file pasted, then an item copied from the gallery and pasted", false,
+         [&] {
+             selectOnly(2);
+             pasteFile(photos.photo(5));
+             press(Qt::ControlModifier | Qt::Key_C);
+             press(Qt::ControlModifier | Qt::Key_V);
+         },
+         {p0, p1, p2, p5, p2}, 4},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.situation);
+        gate.reset();
+        removeEveryItem();
+        press(Qt::ControlModifier | Qt::Key_1);
+        ASSERT_TRUE(waitForSwitchToEnd());
+        if (!each.emptyGallery)
+            ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+        const qsizetype before = contents->itemCount();
+        holdFileWork();
+
+        ASSERT_NO_FATAL_FAILURE(each.ask());
+        EXPECT_EQ(contents->itemCount(), before) << "everything waits for the files being read";
+        gate->open();
+        ASSERT_TRUE(waitForImports(*document));
+        VTTest::spinEventLoopOnce();
+        EXPECT_EQ(fileNames(), each.expected);
+
+        // Each went in as a step of its own.
+        press(Qt::ControlModifier | Qt::Key_Z);
+        QStringList withoutLast = each.expected;
+        withoutLast.removeAt(each.lastAskedAt);
+        EXPECT_EQ(fileNames(), withoutLast);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// A crop drag is one gesture: an import whose files are read meanwhile goes in once it has
+// ended, as a step of its own, whether the picture was moving already or the button only held.
+TEST_F(BackgroundImportTest, AnImportReadDuringACropDragGoesInAfterItAsAStepOfItsOwn)
+{
+    QWindow *handle = window->windowHandle();
+    for (const bool movingAlready : {true, false}) {
+        SCOPED_TRACE(movingAlready ? "the picture moving already" : "the button only held");
+        gate.reset();
+        removeEveryItem();
+        ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+        holdFileWork();
+        selectOnly(1);
+        pasteFile(photos.photo(5));
+        press(Qt::ShiftModifier | Qt::Key_Return);
+        ASSERT_TRUE(grid->inThumbCropping());
+        const QString cropped = photoName(1);
+        const QPointF offsetBefore = thumbFramingOf(cropped).offset;
+
+        const QPoint from = grid->mapTo(window, grid->croppingPictureRect().center().toPoint());
+        QPoint at = from;
+        const auto moveOn = [&](int steps) {
+            for (int step = 0; step < steps; ++step) {
+                at += QPoint(3, 2);
+                QTest::mouseMove(handle, at);
+            }
+        };
+        QTest::mouseMove(handle, from);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        if (movingAlready)
+            moveOn(4);
+        gate->open();
+        QTest::qWait(300);
+        EXPECT_EQ(contents->itemCount(), 3) << "the files are read, but the drag goes on";
+        EXPECT_TRUE(grid->inThumbCropping());
+        moveOn(4);
+        const QPointF offsetDragged = thumbFramingOf(cropped).offset;
+        EXPECT_NE(offsetDragged, offsetBefore) << "the picture follows the pointer";
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitForImports(*document));
+        VTTest::spinEventLoopOnce();
+        EXPECT_EQ(fileNames(), (QStringList{photoName(0), cropped, photoName(5), photoName(2)}));
+        EXPECT_EQ(thumbFramingOf(cropped).offset, offsetDragged);
+
+        press(Qt::ControlModifier | Qt::Key_Z);
+        EXPECT_EQ(fileNames(), (QStringList{photoName(0), cropped, photoName(2)})) << "one Undo: the import";
+        EXPECT_EQ(thumbFramingOf(cropped).offset, offsetDragged);
+        press(Qt::ControlModifier | Qt::Key_Z);
+        EXPECT_EQ(thumbFramingOf(cropped).offset, offsetBefore) << "the next: the drag";
+        if (grid->inThumbCropping())
+            press(Qt::Key_Escape);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// Quit reviews every gallery's unsaved changes. One that had none when its turn came and got
+// some while another gallery's question was up (its import going in) is asked about too.
+TEST_F(BackgroundImportTest, QuitAsksAboutAGalleryAnImportChangedDuringTheReview)
+{
+    VTAppDocument *edited = VTDocumentController::shared().newDocument();
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(importAndWait(*edited, {QUrl::fromLocalFile(photos.photo(0))}), 1);
+    ASSERT_TRUE(edited->isDocumentEdited());
+    ASSERT_FALSE(document->isDocumentEdited());
+    holdFileWork();
+    ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(photos.photo(5))}));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // The first question stays up until the import has gone in; "Don't Save" to it, then Cancel.
+    QStringList askedAbout;
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->property("vtAnswered").toBool())
+            return;
+        if (askedAbout.isEmpty()) {
+            gate->open();
+            if (!document->isDocumentEdited())
+                return;
+        }
+        box->setProperty("vtAnswered", true);
+        askedAbout.append(box->windowTitle());
+        box->button(askedAbout.size() == 1 ? QMessageBox::Discard : QMessageBox::Cancel)->click();
+    });
+    answering.start();
+    press(Qt::ControlModifier | Qt::Key_Q);
+    answering.stop();
+
+    EXPECT_EQ(askedAbout, (QStringList{edited->displayName(), document->displayName()}));
+    EXPECT_EQ(VTDocumentController::shared().documents().size(), 2) << "Cancel: nothing closes";
+    EXPECT_EQ(fileNames(), QStringList{photoName(5)});
+}
+
+// Passthrough switched on while the files are read: the warning about photos browsers cannot show
+// comes when they go in.
+TEST_F(BackgroundImportTest, PassthroughSwitchedOnWhileTheFilesAreReadWarnsWhenTheyGoIn)
+{
+    ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+    holdFileWork();
+    ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(photos.photo(6, "tiff"))}));
+
+    VTSettingsContainerView::setAnimationDuration(0);
+    const auto restoreDuration = qScopeGuard([] { VTSettingsContainerView::setAnimationDuration(200); });
+    press(Qt::ControlModifier | Qt::Key_3);
+    ASSERT_TRUE(waitForSwitchToEnd());
+    window->setThemeSelectorVisible(false);
+    // The document settings' checkbox, its section opened and scrolled into sight.
+    VTSettingsView *settings = document->settingsView();
+    QCheckBox *passthrough = nullptr;
+    for (const auto &section : settings->documentView()->settingSections()) {
+        passthrough =
+            section->containerView()->propertyView()->findChild<QCheckBox *>(QStringLiteral("imagePassthrough"));
+        if (!passthrough)
+            continue;
+        if (!section->containerView()->isOpen())
+            QTest::mouseClick(section->containerView()->headerView(), Qt::LeftButton, {}, QPoint(60, 17));
+        settings->ensureWidgetVisible(passthrough);
+        VTTest::spinEventLoopOnce();
+        break;
+    }
+    ASSERT_TRUE(passthrough);
+    ASSERT_TRUE(passthrough->isEnabled());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      passthrough->mapTo(window, QPoint(8, passthrough->height() / 2)));
+    ASSERT_TRUE(document->documentData()->imagePassthrough());
+
+    ScriptedMessageBoxes answers({QMessageBox::Ok});
+    gate->open();
+    ASSERT_TRUE(waitForImports(*document));
+    EXPECT_TRUE(VTTest::waitUntil([&] { return !answers.seen().isEmpty(); }));
+    EXPECT_EQ(answers.seen(),
+              QStringList{"Warning: Some images cannot be displayed by common browsers and will not be exported"});
+    EXPECT_EQ(fileNames().size(), 4);
+}
+
+} // namespace

@@ -162,9 +162,11 @@ TEST(CommandValidationTest, ShortcutsAreClaimedOnceAndTheExportSubmenuHoldsTheTh
     QList<QKeySequence> shortcuts;
     QList<int> exportItems;
     for (const VTCommand &command : VTCommandTable()) {
-        if (!command.shortcut.isEmpty()) {
-            EXPECT_FALSE(shortcuts.contains(command.shortcut)) << command.title;
-            shortcuts.append(command.shortcut);
+        for (const QKeySequence &shortcut : {command.shortcut, command.alternativeShortcut}) {
+            if (!shortcut.isEmpty()) {
+                EXPECT_FALSE(shortcuts.contains(shortcut)) << command.title;
+                shortcuts.append(shortcut);
+            }
         }
         if (command.submenuOf == VTCommandExportMenu)
             exportItems.append(command.tag);

@@ -73,3 +73,78 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
         EXPECT_TRUE(output.contains(images + QLatin1Char('/') + line)) << output.toStdString();
     EXPECT_TRUE(output.contains("exported 3 images")) << output.toStdString();
 }
+
+namespace {
+
+struct ExportRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+// The command-line exporter on `images`, with at most `addressSpace` bytes of address space and
+// one malloc arena (each arena reserves 64 MiB of it, in numbers that vary with the threads).
+ExportRun exportUnderLimit(const QString &images, const QString &out, rlim_t addressSpace)
+{
+    QProcess exporter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+    exporter.setProcessEnvironment(environment);
+    exporter.setChildProcessModifier([addressSpace] {
+        const rlimit limit{addressSpace, addressSpace};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    exporter.setProcessChannelMode(QProcess::MergedChannels);
+    QDir(out).removeRecursively();
+    exporter.start(Exporter, {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--workers",
+                              "1", "--out", out});
+    ExportRun run;
+    run.finished = exporter.waitForFinished(60000);
+    if (!run.finished)
+        exporter.kill(), exporter.waitForFinished();
+    run.exitCode = exporter.exitStatus() == QProcess::NormalExit ? exporter.exitCode() : -1;
+    run.output = QString::fromUtf8(exporter.readAll());
+    return run;
+}
+
+} // namespace
+
+// A sound 16-bit PNG whose pixels need more memory than the process can have: it is left out as
+// "not enough memory", not called damaged, and the export ends. The limit is found for this
+// machine: the least address space (in steps of 16 MiB) in which the exporter exports two small
+// photos, plus 64 MiB, far short of the 190 MiB the large photo's decode alone takes.
+TEST(HostileImages, APhotoForWhichMemoryRunsOutIsLeftOutAsSuchNotAsDamaged)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    if (!QFileInfo(Exporter).isExecutable())
+        GTEST_SKIP() << "the command-line exporter is not built";
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    QDir().mkpath(images);
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(images + "/a.jpg"));
+    ASSERT_TRUE(photo.save(images + "/b.jpg"));
+
+    constexpr rlim_t MiB = rlim_t(1) << 20;
+    rlim_t lowest = 256 * MiB, highest = 4096 * MiB;
+    ASSERT_EQ(exportUnderLimit(images, dir.filePath("site"), highest).exitCode, 0);
+    while (highest - lowest > 16 * MiB) {
+        const rlim_t middle = (lowest + highest) / 2;
+        (exportUnderLimit(images, dir.filePath("site"), middle).exitCode == 0 ? highest : lowest) = middle;
+    }
+
+    QImage large(6000, 4000, QImage::Format_RGBA64);
+    large.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(large.save(images + "/large.png"));
+    large = QImage();
+    const ExportRun run = exportUnderLimit(images, dir.filePath("site"), highest + 64 * MiB);
+    ASSERT_TRUE(run.finished) << "no hang: " << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(images + "/large.png: not enough memory")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("exported 2 images")) << run.output.toStdString();
+}

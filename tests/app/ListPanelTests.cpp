@@ -338,17 +338,8 @@ protected:
         return rows;
     }
 
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
-        VTTest::spinEventLoopOnce();
-    }
-    void type(const QString &text)
-    {
-        for (const QChar character : text)
-            QTest::keyClick(window->windowHandle(), character.toLatin1());
-        VTTest::spinEventLoopOnce();
-    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressKey(window, key, modifiers); }
+    void type(const QString &text) { typeText(window, text); }
     // A point of `widget` that shows in the window (a row scrolled half away shows part of it).
     static QPoint visiblePoint(QWidget *widget) { return widget->visibleRegion().boundingRect().center(); }
     void click(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -479,6 +470,48 @@ TEST_F(OpenedGalleryListTest, UndoInAFieldUndoesItsTypingThenTheGallerysSteps)
     const QKeyCombination redo = QKeySequence(QKeySequence::Redo)[0];
     press(redo.key(), redo.keyboardModifiers());
     EXPECT_EQ(title(1), QStringLiteral("Harbour")) << "Redo brings it back";
+}
+
+// Ctrl+Z from a field with no typing of its own undoes the gallery's last step, here a paste of
+// rows. The field keeps the keys: in a row the undo left alone it stays as it was; in the pasted
+// row itself, which goes, the focus passes to the same field of the row chosen after the removal.
+// Either way the next Backspace deletes a character, never a photo.
+TEST_F(OpenedGalleryListTest, UndoingAPasteFromAFieldLeavesTheKeysInAField)
+{
+    const struct {
+        const char *field;
+        qsizetype edited;
+        qsizetype focusedAfter;
+    } cases[] = {
+        {"in a row the undo leaves alone", 0, 0},
+        {"in the pasted row", 2, 2},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.field);
+        ASSERT_TRUE(row(1));
+        click(row(1)->imageView());
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        press(Qt::Key_C, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(contents->itemCount(), 12) << "row 1 pasted after itself";
+        ASSERT_TRUE(row(each.edited));
+        click(row(each.edited)->titleField());
+        ASSERT_EQ(QApplication::focusWidget(), row(each.edited)->titleField());
+
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(contents->itemCount(), 11) << "the paste is undone";
+        ASSERT_TRUE(row(each.focusedAfter));
+        QLineEdit *field = row(each.focusedAfter)->titleField();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(selection(), QList<qsizetype>{2}) << "as after every removal: the item where the first went";
+        const QString before = field->text();
+        press(Qt::Key_End);
+        press(Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), before.chopped(1));
+        EXPECT_EQ(contents->itemCount(), 11) << "Backspace deleted no photo";
+        press(Qt::Key_Return);
+        EXPECT_EQ(title(each.focusedAfter), before.chopped(1));
+    }
 }
 
 // A row scrolled out of sight while its field is being edited takes its edit along; the focus

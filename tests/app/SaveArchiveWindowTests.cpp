@@ -153,7 +153,7 @@ TEST_F(SaveArchiveWindowJob, CancelStopsTheJobAndNothingIsMade)
     window.setDocumentDisplayName(handler->documentDisplayName());
     window.showWindow();
     int asked = 0;
-    handler->setQuestion([&](const QString &) {
+    handler->setQuestion([&](const QString &, const QList<VTError> &) {
         ++asked;
         window.cancelButton()->click();
         return true;

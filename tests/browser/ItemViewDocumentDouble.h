@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/VTItemView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTItemViewDocument.h"
 #include "model/VTFileUtilities.h"
@@ -57,23 +58,32 @@ public:
     }
     void warnUserIfInvalidForPassthroughWithURLs(const QList<QUrl> &urls) override { passthroughWarnings.append(urls); }
     // Imports as the application does, without reading the files' headers, and at once.
-    bool importURLs(const QList<QUrl> &urls, qsizetype index, bool firstIsLastSelected) override
+    bool importURLs(const QList<QUrl> &urls, const VTInsertionPlacement &placement, bool firstIsLastSelected) override
     {
         imports.append(urls);
         if (!contents)
             return !urls.isEmpty();
         VTFileReferences found;
         QLSCollectImageBookmarks(found, urls);
-        const qsizetype before = contents->itemCount();
-        const qsizetype at = index < 0 ? before : std::min(index, before);
         if (found.isEmpty())
             return !urls.isEmpty();
+        const qsizetype before = contents->itemCount();
+        const qsizetype at = placement.resolve(*contents);
         contents->insertItems(found, at, true);
         const qsizetype added = contents->itemCount() - before;
         contents->selectInsertedItems(at, added, firstIsLastSelected);
         if (added > 0)
             warnUserIfInvalidForPassthroughWithURLs(urls);
         return !urls.isEmpty();
+    }
+    // With nothing on its way, items at hand go in at once, as in the application.
+    bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
+                                   const VTInsertionPlacement &placement, bool firstIsLastSelected) override
+    {
+        return contents
+               && VTItemView::insertAndSelect(*contents, references, properties, placement.resolve(*contents),
+                                              firstIsLastSelected)
+                      > 0;
     }
     QSizeF paddedImageSize() const override { return padded; }
     QVariantMap propertyListPropertiesForItemAtIndex(qsizetype index) const override

@@ -169,6 +169,14 @@ TEST_F(MetadataViewEditing, ReadOnlyFollowsTheBindeeAndButtonsReachTheDelegate)
     source.setReadOnly(false);
     view.relocateButton()->click();
     EXPECT_EQ(delegate.relocated, QList<VTGridViewItem *>{contents->itemAtIndex(0)});
+    EXPECT_FALSE(view.titleField()->isReadOnly());
+
+    // An item that goes takes the fields' editing along: typing would reach nothing.
+    contents->removeItems(VTIndexSet{0});
+    EXPECT_FALSE(view.objectValue());
+    EXPECT_TRUE(view.titleField()->isReadOnly());
+    EXPECT_TRUE(view.descriptionField()->isReadOnly());
+    EXPECT_TRUE(view.linkField()->isReadOnly());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Dictionary"; without a dictionary nothing is underlined and nothing breaks.
 
 #include "browser/VTContinuousSpellChecking.h"
+#include "browser/VTGridViewItem.h"
 #include "browser/VTItemMetadataView.h"
 #include "platform/VTSpellChecker.h"
 
@@ -56,6 +57,8 @@ protected:
     void SetUp() override
     {
         view = std::make_unique<VTItemMetadataView>(false);
+        // The fields take typing only while they show an item.
+        view->setObjectValue(&item);
         view->resize(700, 112);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -68,6 +71,7 @@ protected:
     }
 
     VTTest::ScopedSpelling spelling;
+    VTGridViewItem item{nullptr};
     std::unique_ptr<VTItemMetadataView> view;
 };
 
@@ -195,13 +199,16 @@ TEST_F(SpellCheckedFieldTest, AddToDictionaryStopsTheUnderlineEverywhereAndOutli
 TEST(SpellCheckedFieldWithoutDictionary, NothingIsUnderlinedAndTheMenuIsTheFieldsOwn)
 {
     VTTest::ScopedSpelling spelling(false);
+    VTGridViewItem item(nullptr);
     VTItemMetadataView view(false);
+    view.setObjectValue(&item);
     view.resize(700, 112);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QLineEdit *title = view.titleField();
     title->setFocus();
     QTest::keyClicks(title, "Sunsett wiht bots");
+    ASSERT_EQ(title->text(), QStringLiteral("Sunsett wiht bots"));
     EXPECT_EQ(VTTest::underlinePixels(title), 0);
     QMenu *menu = rightClick(title, QPoint(10, title->height() / 2));
     ASSERT_TRUE(menu);

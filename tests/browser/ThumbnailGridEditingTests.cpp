@@ -440,9 +440,7 @@ TEST_F(ThumbnailGridEditingTest, MetadataCommandOpensThePopoverAndTwiceClosesIt)
     EXPECT_GE(popover->y(), strip->showMetadataButton()->mapTo(area.window(), QPoint(0, 0)).y());
     area.window()->grab().save(VTTest::widgetChecksPath(QStringLiteral("metadata-popover.png")));
 
-    // A click elsewhere leaves it open; the command again closes it.
-    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_TRUE(grid->metadataPopover());
+    // The command again closes it.
     grid->showHideMetadataPopoverPositionedAtSender(strip->showMetadataButton(), 1);
     EXPECT_FALSE(grid->metadataPopover());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

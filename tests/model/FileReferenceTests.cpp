@@ -178,6 +178,7 @@ TEST(BookmarkData, NoticesWhatHappenedToTheFile)
         Match match;
         const char *foundAs; // file name where it is found, or nullptr
     };
+    const auto inFolder = [](const QString &path, const char *name) { return QFileInfo(path).dir().filePath(name); };
     const Case cases[] = {
         {"untouched", [](const QString &) {}, Match::Unchanged, "a.jpg"},
         {"written in place",
@@ -187,7 +188,7 @@ TEST(BookmarkData, NoticesWhatHappenedToTheFile)
              file.write("more");
          },
          Match::Modified, "a.jpg"},
-        {"renamed", [](const QString &path) { ASSERT_TRUE(QFile::rename(path, QFileInfo(path).dir().filePath("b.jpg"))); },
+        {"renamed", [&](const QString &path) { ASSERT_TRUE(QFile::rename(path, inFolder(path, "b.jpg"))); },
          Match::Renamed, "b.jpg"},
         {"replaced by an atomic save",
          [](const QString &path) {
@@ -196,23 +197,51 @@ TEST(BookmarkData, NoticesWhatHappenedToTheFile)
          },
          Match::Replaced, "a.jpg"},
         {"renamed, with a new file at the old name",
-         [](const QString &path) {
-             ASSERT_TRUE(QFile::rename(path, QFileInfo(path).dir().filePath("b.jpg")));
+         [&](const QString &path) {
+             ASSERT_TRUE(QFile::rename(path, inFolder(path, "b.jpg")));
              writeFile(path, "another picture");
+         },
+         Match::Renamed, "b.jpg"},
+        {"renamed and written to",
+         [&](const QString &path) {
+             ASSERT_TRUE(QFile::rename(path, inFolder(path, "b.jpg")));
+             QFile file(inFolder(path, "b.jpg"));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("more");
+         },
+         Match::Missing, nullptr},
+        {"two new names (hard links): the first in name order",
+         [&](const QString &path) {
+             ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(inFolder(path, "z.jpg"))), 0);
+             ASSERT_EQ(::link(QFile::encodeName(path), QFile::encodeName(inFolder(path, "c.jpg"))), 0);
+             ASSERT_TRUE(QFile::remove(path));
+         },
+         Match::Renamed, "c.jpg"},
+        {"moved away, a link to it left in the folder",
+         [&](const QString &path) {
+             const QString away = QFileInfo(path).dir().filePath("sub/a.jpg");
+             QDir().mkpath(QFileInfo(away).path());
+             ASSERT_TRUE(QFile::rename(path, away));
+             ASSERT_TRUE(QFile::link(away, inFolder(path, "b.jpg")));
          },
          Match::Renamed, "b.jpg"},
         {"deleted", [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }, Match::Missing, nullptr},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir.filePath("a.jpg"), "the picture");
-        const QByteArray data = VTBookmarkData::create(path);
-        ASSERT_TRUE(VTBookmarkData::isOwnFormat(data));
-        c.change(path);
-        const VTBookmarkData::Resolution resolution = VTBookmarkData::resolve(data);
-        EXPECT_EQ(resolution.match, c.match);
-        EXPECT_EQ(resolution.path, c.foundAs ? dir.filePath(QString::fromLatin1(c.foundAs)) : QString());
+    // Alone, or with the folder listed once for many bookmarks: the same answers.
+    for (const bool sharedFolders : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sharedFolders ? ", folders shared" : ""));
+            QTemporaryDir dir;
+            const QString path = writeFile(dir.filePath("a.jpg"), "the picture");
+            const QByteArray data = VTBookmarkData::create(path);
+            ASSERT_TRUE(VTBookmarkData::isOwnFormat(data));
+            c.change(path);
+            VTBookmarkData::FolderIndex folders;
+            const VTBookmarkData::Resolution resolution =
+                VTBookmarkData::resolve(data, sharedFolders ? &folders : nullptr);
+            EXPECT_EQ(resolution.match, c.match);
+            EXPECT_EQ(resolution.path, c.foundAs ? dir.filePath(QString::fromLatin1(c.foundAs)) : QString());
+        }
     }
 }
 
@@ -319,6 +348,68 @@ TEST(VTSecurityBookmark, ResolutionOrder)
     EXPECT_TRUE(bookmark->securityURL().isEmpty());
     writeFile(path, "back");
     EXPECT_EQ(bookmark->securityURL(), fileURL(path));
+}
+
+TEST(VTSecurityBookmark, RefreshedDataNamesTheFileWhereItWasFound)
+{
+    struct Case {
+        const char *name;
+        bool foreignData;
+        std::function<void(const QString &folder)> change;
+        const char *foundAs;  // where the bookmark finds the file, relative to the folder; nullptr: nowhere
+        const char *dataFor;  // the file the data names afterwards; nullptr: the data is kept byte for byte
+    };
+    const Case cases[] = {
+        {"untouched", false, [](const QString &) {}, "a.jpg", nullptr},
+        {"renamed", false, [](const QString &f) { ASSERT_TRUE(QFile::rename(f + "/a.jpg", f + "/2026-a.jpg")); },
+         "2026-a.jpg", "2026-a.jpg"},
+        {"replaced by an atomic save", false,
+         [](const QString &f) {
+             writeFile(f + "/new.jpg", "a different picture");
+             ASSERT_EQ(::rename(QFile::encodeName(f + "/new.jpg"), QFile::encodeName(f + "/a.jpg")), 0);
+         },
+         "a.jpg", nullptr},
+        {"moved to another folder", false,
+         [](const QString &f) {
+             QDir().mkpath(f + "/2026");
+             ASSERT_TRUE(QFile::rename(f + "/a.jpg", f + "/2026/a.jpg"));
+         },
+         "2026/a.jpg", "2026/a.jpg"},
+        // Another file found in its stead: the data goes on naming the file it was made for.
+        {"a copy found through the relative URL", false,
+         [](const QString &f) {
+             writeFile(f + "/doc/images/a.jpg", "the copy beside the document");
+             ASSERT_TRUE(QFile::remove(f + "/a.jpg"));
+         },
+         "doc/images/a.jpg", nullptr},
+        {"gone", false, [](const QString &f) { ASSERT_TRUE(QFile::remove(f + "/a.jpg")); }, nullptr, nullptr},
+        {"data of another format", true,
+         [](const QString &f) {
+             writeFile(f + "/doc/images/a.jpg", "the copy beside the document");
+             ASSERT_TRUE(QFile::remove(f + "/a.jpg"));
+         },
+         "doc/images/a.jpg", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const QString path = writeFile(folder + "/a.jpg", "the picture");
+        const QByteArray data = c.foreignData ? QByteArray("book\x00\x02" "foreign", 13) : VTBookmarkData::create(path);
+        const auto bookmark = VTSecurityBookmark::withSecurityBookmark(
+            data, VTURL::withURL(fileURL(path)), VTRelativeURL{"images/a.jpg", folderURL(folder + "/doc")});
+        c.change(folder);
+        EXPECT_EQ(bookmark->securityURL(), c.foundAs ? fileURL(folder + "/" + c.foundAs) : QUrl());
+
+        bookmark->refreshBookmarkData();
+        if (!c.dataFor) {
+            EXPECT_EQ(bookmark->bookmarkData(), data);
+            continue;
+        }
+        const VTBookmarkData::Resolution resolution = VTBookmarkData::resolve(bookmark->bookmarkData());
+        EXPECT_EQ(resolution.match, VTBookmarkData::Match::Unchanged);
+        EXPECT_EQ(resolution.path, folder + "/" + c.dataFor);
+    }
 }
 
 TEST(VTSecurityBookmark, CodingCarriesTheFileWithItsDocument)

@@ -82,6 +82,24 @@ TEST(QLSUniqueFileNames, RepeatedNamesGetTheFirstFreeCounter)
         EXPECT_EQ(QLSUniqueFileNames(c.names, c.cs), c.expected) << c.names.join(",").toStdString();
 }
 
+TEST(QLSPortableFileName, WhatDisksRefuseBecomesAnUnderscore)
+{
+    struct Case { QString name, expected; };
+    const Case cases[] = {
+        {"12:30.jpg", "12_30.jpg"},
+        {"a*b?c\"d<e>f|g\\h.jpg", "a_b_c_d_e_f_g_h.jpg"},
+        {QString("tab\there\nnew") + QChar(0x1f) + ".jpg", "tab_here_new_.jpg"},
+        {"photo.", "photo_"},                  // a trailing dot: FAT drops it, exFAT refuses it
+        {"photo. . ", "photo____"},            // every trailing dot and space
+        {"Sommer 2020.jpg", "Sommer 2020.jpg"}, // spaces and dots within are fine
+        {".hidden", ".hidden"},
+        {"Ärger #1 (copy).JPG", "Ärger #1 (copy).JPG"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QLSPortableFileName(c.name), c.expected) << c.name.toStdString();
+}
+
 TEST(VTColorAdditions, HexStringsParseToComponents)
 {
     struct Case { const char *hex; quint32 r, g, b; };

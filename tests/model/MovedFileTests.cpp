@@ -279,6 +279,51 @@ TEST(MovedFiles, AGalleryFindsItsPhotosAfterTheirFolderWasRenamed)
     EXPECT_EQ(openAndLocateImages(again, gallery), photosIn(root.filePath("Pictures/Trip 2024")));
 }
 
+// The photos were given new names in their folder (a batch rename, or a tool that saves by
+// renaming), many at once, so that opening looks for many in one folder side by side.
+TEST(MovedFiles, AGalleryFindsItsPhotosAfterABatchRenameAndSavesTheirNewNames)
+{
+    QTemporaryDir root;
+    const QString photos = root.filePath("Pictures/Trip");
+    const QString gallery = root.filePath("Trip.vistrel");
+    VTImageCollection::Images images;
+    QStringList renamed;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("IMG_%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        images << VTImage::createWithFilePath(writePng(photos + "/" + name));
+        renamed << photos + "/2026-" + name;
+    }
+    {
+        auto collection = VTImageCollection::create();
+        collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
+        RecordingDocument writing;
+        writing.setDocumentData(VTDocumentData::create(collection, TestThemeId, nullptr, {}, nullptr, &testThemes()));
+        VTError error;
+        ASSERT_TRUE(documentFile().writeToURL(writing, QUrl::fromLocalFile(gallery), VTSaveOperation::SaveAs, &error));
+    }
+    for (const QString &name : QDir(photos).entryList(QDir::Files))
+        move(photos + "/" + name, photos + "/2026-" + name);
+
+    RecordingDocument reading;
+    EXPECT_EQ(openAndLocateImages(reading, gallery), renamed.join('\n').toStdString());
+    // Finding the photos is no edit.
+    EXPECT_FALSE(reading.calls.contains("edited"));
+
+    // Saved again, the gallery's bookmarks name the new places, so the next opening finds each
+    // photo where its bookmark says instead of searching the folder for it.
+    VTError error;
+    ASSERT_TRUE(documentFile().writeToURL(reading, QUrl::fromLocalFile(gallery), VTSaveOperation::Save, &error));
+    EXPECT_FALSE(reading.calls.contains("edited"));
+    RecordingDocument again;
+    EXPECT_EQ(openAndLocateImages(again, gallery), renamed.join('\n').toStdString());
+    QStringList named;
+    for (const std::shared_ptr<VTImage> &image : again.documentData()->imageCollection()->images()) {
+        const std::optional<VTBookmarkData::Record> record = VTBookmarkData::read(image->fileBookmark()->bookmarkData());
+        named << (record ? record->path : QString());
+    }
+    EXPECT_EQ(named.join('\n').toStdString(), renamed.join('\n').toStdString());
+}
+
 TEST(MovedFiles, AGalleryOnAnotherDiskFindsPhotosCopiedBesideIt)
 {
     const QString otherDisk = otherFileSystemFolder();

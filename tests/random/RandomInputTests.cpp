@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -276,10 +277,13 @@ private:
     }
 
     // The list's rows in sight show their own items, and a field with the focus belongs to one of
-    // them, the row chosen: typing goes into the photo the user sees chosen, never into a row
-    // put aside or another photo's.
+    // them: typing goes into the photo the row shows, never into a row put aside or another
+    // photo's. A field that takes the focus chooses its row; one that keeps it while an import, a
+    // paste or an undo chooses other photos keeps it, in the same row.
     QString brokenListInvariant(VTDocumentWindow *window, const VTItemViewContents &contents) const
     {
+        const QPointer<QWidget> focusBefore = std::exchange(m_focusedField, nullptr);
+        const QPointer<VTGridViewItem> itemBefore = std::exchange(m_focusedItem, nullptr);
         auto *table = window->findChild<VTListViewTableView *>();
         if (!table)
             return QString();
@@ -294,10 +298,12 @@ private:
         const qsizetype row = table->rowOfWidget(focus);
         if (row < 0)
             return QStringLiteral("the focus is on a %1 of no row in sight").arg(QLatin1String(focus->metaObject()->className()));
-        // A drop or an import landing while the user typed chose other photos; the typing goes on
-        // where it was.
-        const bool keptAcrossImport = m_landings && m_landings->fieldKeptAcrossImport() == focus;
-        if (!keptAcrossImport && !contents.selectedContentItems().contains(row))
+        m_focusedField = focus;
+        m_focusedItem = contents.itemAtIndex(row);
+        // Kept since the last step, or taken in this step before a drop or a landing chose others.
+        const bool kept = (focus == focusBefore && m_focusedItem == itemBefore)
+                          || (m_landings && m_landings->fieldKeptAcrossImport() == focus);
+        if (!kept && !contents.selectedContentItems().contains(row))
             return QStringLiteral("the focus is in row %1, which is not chosen (%2 are)")
                 .arg(row)
                 .arg(VTIndexSet(contents.selectedContentItems()).toString());
@@ -351,6 +357,9 @@ private:
     QFile m_log;
     std::deque<QString> m_last;
     Landings *m_landings = nullptr;
+    // The list's field with the focus at the last check, and the item its row showed.
+    mutable QPointer<QWidget> m_focusedField;
+    mutable QPointer<VTGridViewItem> m_focusedItem;
 };
 
 struct SeedRun

@@ -16,6 +16,7 @@
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "platform/VTHelperThreads.h"
 #include "platform/VTStringsTable.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
@@ -1042,6 +1043,8 @@ TEST_F(ExportHandlerTest, AFileThatChangesOrGoesDuringTheExportIsLeftOutWithItsR
     for (const QString &name : names)
         images << VTImage::createWithFilePath(writeJpeg(path("src/" + name + ".jpg"), {400, 300}), name);
     makeGallery(images);
+    VTUndoManager undo;
+    document.setUndoManager(&undo);
     // Once the first image is done: one worker, so only the second has been opened yet.
     document.onProgress = [this] {
         if (document.callList().count("progress") != 1)
@@ -1073,8 +1076,36 @@ TEST_F(ExportHandlerTest, AFileThatChangesOrGoesDuringTheExportIsLeftOutWithItsR
     EXPECT_EQ(fileListing(path("out/image")),
               (QStringList{"vistid_first.jpg", "vistid_first_thumb.jpg", "vistid_last.jpg", "vistid_last_thumb.jpg",
                            "vistid_second.jpg", "vistid_second_thumb.jpg"}));
-    // The user's gallery keeps every image.
+    // The user's gallery keeps every image, and shows the one whose file went as missing, with
+    // nothing to undo for it.
     EXPECT_EQ(data->imageCollection()->imageCount(), 6u);
+    QStringList missing;
+    for (const auto &image : data->imageCollection()->images())
+        if (image->fileStatus() == VTImageFileStatusMissing)
+            missing << image->title();
+    EXPECT_EQ(missing, QStringList{"gone"});
+    EXPECT_FALSE(undo.canUndo());
+    document.setUndoManager(nullptr);
+}
+
+// Under an address-space or process limit the system refuses new threads. The export's helpers
+// that cannot start are not waited for: it ends with every image, made on the threads there are.
+TEST_F(ExportHandlerTest, WhenTheSystemRefusesThreadsTheExportStillEndsWithEveryImage)
+{
+    makeGallery();
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed);
+        const QString out = path(QStringLiteral("out%1").arg(allowed));
+        {
+            const VTHelperThreads::ScopedStartFailure refused(allowed);
+            document.calls.clear();
+            runExport(VTExportTargetWebSite, out);
+        }
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+        EXPECT_EQ(fileListing(out + "/image"),
+                  (QStringList{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg",
+                               "vistid_b.jpg", "vistid_b_thumb.jpg"}));
+    }
 }
 
 // A folder of the files people have, exported through Tessal: every readable image comes out
@@ -1227,7 +1258,7 @@ TEST_F(ExportHandlerTest, EditsWhileAnExportAndAnArchiveRunChangeNeitherOutputNo
     auto exportJob = startExport(VTExportTargetWebSite, path("site"));
     auto archiveJob = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(path("archive")));
     archiveJob->setNotificationController(controller.get());
-    archiveJob->setQuestion([](const QString &) { return true; });
+    archiveJob->setQuestion([](const QString &, const QList<VTError> &) { return true; });
     archiveJob->archive();
     const auto bothEnded = [&] {
         const QStringList calls = document.callList();

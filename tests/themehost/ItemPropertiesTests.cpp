@@ -102,18 +102,39 @@ struct MetadataFixture {
     QString caption;
 };
 
-TEST(ImageMetadataTextTest, TitleAndCaptionComeFromIPTCThenXMPThenEXIF)
+TEST(ImageMetadataTextTest, TitleAndCaptionComeFromXMPThenIPTCThenEXIF)
 {
     QTemporaryDir dir;
+    // "Marienkäfer" as older software writes IPTC and EXIF text: Latin-1, no character set said.
+    const std::string latin1 = "Marienk\xe4" "fer";
+    const std::string utf8 = "Marienk\xc3\xa4" "fer";
+    const QString ladybird = QStringLiteral("Marienk\u00e4fer");
     const QList<MetadataFixture> fixtures{
-        {"iptc.jpg",
-         [](Exiv2::Image &image) {
-             image.iptcData()["Iptc.Application2.ObjectName"] = "IPTC title";
+        {"both.jpg",
+         [&](Exiv2::Image &image) {
+             image.iptcData()["Iptc.Application2.ObjectName"] = latin1;
              image.iptcData()["Iptc.Application2.Caption"] = "IPTC caption";
-             image.xmpData()["Xmp.dc.title"] = "lang=x-default XMP title";
+             image.xmpData()["Xmp.dc.title"] = "lang=x-default " + utf8;
+             image.xmpData()["Xmp.dc.description"] = "lang=x-default XMP caption";
+         },
+         ladybird, QStringLiteral("XMP caption")},
+        {"iptc-latin1.jpg",
+         [&](Exiv2::Image &image) {
+             image.iptcData()["Iptc.Application2.ObjectName"] = latin1;
+             image.iptcData()["Iptc.Application2.Caption"] = "Gr\xfc\xdf" "e";
+         },
+         ladybird, QStringLiteral("Gr\u00fc\u00dfe")},
+        {"iptc-utf8.jpg",
+         [&](Exiv2::Image &image) { image.iptcData()["Iptc.Application2.ObjectName"] = utf8; }, ladybird,
+         QString()},
+        {"iptc-declared-utf8.jpg",
+         [&](Exiv2::Image &image) {
+             image.iptcData()["Iptc.Envelope.CharacterSet"] = "\x1b%G";
+             image.iptcData()["Iptc.Application2.ObjectName"] = utf8;
+             image.iptcData()["Iptc.Application2.Caption"] = "IPTC caption";
              image.exifData()["Exif.Image.ImageDescription"] = "EXIF description";
          },
-         QStringLiteral("IPTC title"), QStringLiteral("IPTC caption")},
+         ladybird, QStringLiteral("IPTC caption")},
         {"xmp.jpg",
          [](Exiv2::Image &image) {
              image.xmpData()["Xmp.dc.title"] = "lang=x-default XMP title";
@@ -122,11 +143,11 @@ TEST(ImageMetadataTextTest, TitleAndCaptionComeFromIPTCThenXMPThenEXIF)
          },
          QStringLiteral("XMP title"), QStringLiteral("XMP caption")},
         {"exif.jpg",
-         [](Exiv2::Image &image) {
+         [&](Exiv2::Image &image) {
              image.exifData()["Exif.Image.DocumentName"] = "EXIF name";
-             image.exifData()["Exif.Image.ImageDescription"] = "EXIF description";
+             image.exifData()["Exif.Image.ImageDescription"] = latin1;
          },
-         QStringLiteral("EXIF name"), QStringLiteral("EXIF description")},
+         QStringLiteral("EXIF name"), ladybird},
         {"none.jpg", [](Exiv2::Image &) {}, QString(), QString()},
     };
     for (const MetadataFixture &fixture : fixtures) {

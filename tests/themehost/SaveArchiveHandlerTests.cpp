@@ -95,8 +95,12 @@ protected:
     {
         auto job = VTSaveArchiveHandler::create(&document, *data, QUrl::fromLocalFile(destination));
         job->setNotificationController(notifications.controller.get());
-        job->setQuestion([this](const QString &message) {
+        job->setQuestion([this](const QString &message, const QList<VTError> &missingImages) {
             questions << message;
+            QStringList named;
+            for (const VTError &image : missingImages)
+                named << image.localizedDescription() + " at " + image.userInfo().value(VTError::FilePathKey).toString();
+            namedImages << named;
             return answer(*currentJob);
         });
         currentJob = job.get();
@@ -110,6 +114,15 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return document.ended(); }, 30000));
         spinEventLoopOnce();
         return job;
+    }
+
+    // The open gallery's images as the window shows them: "found" or "missing".
+    QStringList liveStatuses() const
+    {
+        QStringList statuses;
+        for (const auto &image : data->imageCollection()->images())
+            statuses << (image->fileStatus() == VTImageFileStatusFound ? "found" : "missing");
+        return statuses;
     }
 
     // Hidden work folders left anywhere below the test folder.
@@ -129,6 +142,7 @@ protected:
     std::function<bool(VTSaveArchiveHandler &)> answer = [](VTSaveArchiveHandler &) { return true; };
     VTSaveArchiveHandler *currentJob = nullptr;
     QStringList questions;
+    QList<QStringList> namedImages; // per question: "name: reason at path"
 };
 
 TEST_F(SaveArchiveHandlerTest, WritesTheDocumentAndUniquelyNamedCopiesInImageOrder)
@@ -202,6 +216,7 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
         SCOPED_TRACE(testCase.name);
         answer = testCase.answer;
         questions.clear();
+        namedImages.clear();
         document.archiveCalls.clear();
         document.progressValues.clear();
         notifications.clear();
@@ -213,6 +228,12 @@ TEST_F(SaveArchiveHandlerTest, OneMissingImageOfFiveIsAskedAboutOnce)
         EXPECT_EQ(document.archiveCalls, testCase.calls);
         EXPECT_EQ(questions, testCase.quitting ? QStringList()
                                                : QStringList{VTSaveArchiveHandler::missingImagesBeforeMessage()});
+        if (!testCase.quitting)
+            EXPECT_EQ(namedImages, QList<QStringList>{{"3.jpg: missing at " + path("src/3.jpg")}});
+        // Whatever the answer, the open gallery shows the photo the job found gone, with nothing
+        // to undo for it.
+        EXPECT_EQ(liveStatuses(), (QStringList{"found", "found", "missing", "found", "found"}));
+        EXPECT_FALSE(document.undo.canUndo());
         EXPECT_EQ(notifications.titles(), testCase.posted);
         if (testCase.copies.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(out));
@@ -239,6 +260,19 @@ TEST_F(SaveArchiveHandlerTest, AFileGoneSinceTheSurveyIsLeftOutWithoutAskingAgai
     EXPECT_EQ(document.progressValues, (QList<double>{1.0 / 3, 2.0 / 3, 1.0}));
     EXPECT_EQ(QDir(path("out/images")).entryList(QDir::Files), (QStringList{"1.jpg", "4.jpg"}));
     EXPECT_EQ(job->documentData()->imageCollection()->imageCount(), 2u);
+    EXPECT_EQ(namedImages, QList<QStringList>{{"2.jpg: missing at " + path("src/2.jpg")}});
+    EXPECT_EQ(liveStatuses(), (QStringList{"found", "missing", "missing", "found"}));
+
+    // Both put back: the next archive finds them, and so does the open gallery.
+    writeFile(path("src/2.jpg"), "src/2.jpg");
+    writeFile(path("src/3.jpg"), "src/3.jpg");
+    document.archiveCalls.clear();
+    answer = [](VTSaveArchiveHandler &) { return true; };
+    runArchive(path("again"));
+    EXPECT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+    EXPECT_EQ(liveStatuses(), (QStringList{"found", "found", "found", "found"}));
+    EXPECT_EQ(questions.size(), 1) << "nothing more to ask";
+    EXPECT_FALSE(document.undo.canUndo());
 }
 
 TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Small disks of their own for tests of what users meet off their home disk: a FAT stick, which
-// takes Photo.jpg and photo.jpg for one file (an image file mounted through FUSE), and a tiny
-// disk that fills up or is read-only (tmpfs). Each stays mounted while its object lives. Where
+// Small disks of their own for tests of what users meet off their home disk: a FAT and an exFAT
+// stick, which refuse some names and take Photo.jpg and photo.jpg for one file (image files
+// mounted through FUSE), and a tiny disk that fills up or is read-only (tmpfs). Each stays
+// mounted while its object lives. Where
 // the machine cannot mount one (no usable /dev/fuse, a tool missing, no right to mount),
 // mount() answers false and whyNot() says why, for the test to skip with.
 
@@ -35,37 +36,69 @@ inline QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A FAT file system in an image file, mounted with fusefat; mount() again after unmount() finds
-// it as it was left, as a stick plugged in again does. fusefat loses a folder's contents when the
-// folder is renamed, so it takes files and folders, but not a job that moves a finished folder
-// into place.
-class FatStick
+// Empty when FUSE can be used here, else why not.
+inline QString fuseUnusable()
+{
+    const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    if (fuse < 0)
+        return QStringLiteral("FUSE is not usable here (/dev/fuse: %1)").arg(systemError());
+    ::close(fuse);
+    return QString();
+}
+
+// A tool by name; mkfs.vfat and the like live with the system's tools, which a user's PATH may
+// leave out.
+inline QString findTool(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                           : found;
+}
+
+// A disk in an image file: where it is mounted and, when it could not be, why not.
+class ImageDisk
 {
 public:
-    // The image and the mount point go into `folder`.
-    FatStick(const QString &folder, int kibibytes)
-        : m_image(folder + QStringLiteral("/fat.img")), m_path(folder + QStringLiteral("/stick")), m_kibibytes(kibibytes)
-    {
-    }
-    ~FatStick() { unmount(); }
-    FatStick(const FatStick &) = delete;
-    FatStick &operator=(const FatStick &) = delete;
+    ImageDisk(const ImageDisk &) = delete;
+    ImageDisk &operator=(const ImageDisk &) = delete;
 
     const QString &path() const { return m_path; }
     const QString &whyNot() const { return m_whyNot; }
 
+protected:
+    // The image file and the mount point go into `folder`.
+    ImageDisk(const QString &folder, const QString &imageName)
+        : m_image(folder + QLatin1Char('/') + imageName), m_path(folder + QStringLiteral("/stick"))
+    {
+    }
+    ~ImageDisk() = default;
+
+    bool fail(const QString &why)
+    {
+        m_whyNot = why;
+        return false;
+    }
+
+    QString m_image;
+    QString m_path;
+    QString m_whyNot;
+};
+
+// A FAT file system in an image file, mounted with fusefat; mount() again after unmount() finds
+// it as it was left, as a stick plugged in again does. fusefat loses a folder's contents when the
+// folder is renamed, so it takes files and folders, but not a job that moves a finished folder
+// into place.
+class FatStick : public ImageDisk
+{
+public:
+    FatStick(const QString &folder, int kibibytes) : ImageDisk(folder, QStringLiteral("fat.img")), m_kibibytes(kibibytes) {}
+    ~FatStick() { unmount(); }
+
     bool mount()
     {
-        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (fuse < 0)
-            return fail(QStringLiteral("FUSE is not usable here (/dev/fuse: %1)").arg(systemError()));
-        ::close(fuse);
-        // mkfs.vfat lives with the system's tools, which a user's PATH may leave out.
-        auto find = [](const QString &name) {
-            const QString found = QStandardPaths::findExecutable(name);
-            return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
-                                   : found;
-        };
+        if (const QString why = fuseUnusable(); !why.isEmpty())
+            return fail(why);
+        const auto find = findTool;
         const QString fusefat = find(QStringLiteral("fusefat"));
         const QString mkfs = find(QStringLiteral("mkfs.vfat"));
         m_fusermount = find(QStringLiteral("fusermount3"));
@@ -115,18 +148,86 @@ public:
 private:
     static constexpr unsigned long FuseMagic = 0x65735546UL;
 
-    bool fail(const QString &why)
-    {
-        m_whyNot = why;
-        return false;
-    }
-
-    QString m_image;
-    QString m_path;
     int m_kibibytes;
     QString m_fusermount;
-    QString m_whyNot;
     std::unique_ptr<QProcess> m_fuse;
+};
+
+// An exFAT file system in an image file, as most sticks and cards of 64 GB and more come: on a
+// loop device, mounted with exfat-fuse. It refuses names with ":" and the like, takes Photo.jpg
+// and photo.jpg for one file, and keeps a folder's contents when the folder is renamed, so a job
+// that moves a finished folder into place can be tried on it. Mounting takes root and a free
+// loop device.
+class ExFatStick : public ImageDisk
+{
+public:
+    ExFatStick(const QString &folder, int mebibytes)
+        : ImageDisk(folder, QStringLiteral("exfat.img")), m_mebibytes(mebibytes)
+    {
+    }
+    ~ExFatStick() { unmount(); }
+
+    bool mount()
+    {
+        if (const QString why = fuseUnusable(); !why.isEmpty())
+            return fail(why);
+        const auto find = findTool;
+        const QString mkfs = find(QStringLiteral("mkfs.exfat"));
+        const QString mountFuse = find(QStringLiteral("mount.exfat-fuse"));
+        m_losetup = find(QStringLiteral("losetup"));
+        m_fusermount = find(QStringLiteral("fusermount"));
+        if (mkfs.isEmpty() || mountFuse.isEmpty() || m_losetup.isEmpty() || m_fusermount.isEmpty())
+            return fail(QStringLiteral("mkfs.exfat, mount.exfat-fuse, losetup and fusermount are needed (packages "
+                                       "exfatprogs, exfat-fuse, mount, fuse)"));
+        QDir().mkpath(QFileInfo(m_image).path());
+        QFile image(m_image);
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(qint64(m_mebibytes) << 20))
+            return fail(QStringLiteral("the disk image could not be made: %1").arg(image.errorString()));
+        image.close();
+        QString output;
+        if (!run(mkfs, {m_image}, &output))
+            return fail(QStringLiteral("mkfs.exfat failed: %1").arg(output));
+        if (!run(m_losetup, {QStringLiteral("--find"), QStringLiteral("--show"), m_image}, &output))
+            return fail(QStringLiteral("no loop device for the image: %1").arg(output));
+        m_device = output.trimmed();
+        QDir().mkpath(m_path);
+        if (!run(mountFuse, {m_device, m_path}, &output) || !isMountPoint(m_path, FuseBlockMagic)) {
+            unmount();
+            return fail(QStringLiteral("exfat-fuse did not mount the image: %1").arg(output));
+        }
+        m_mounted = true;
+        return true;
+    }
+
+    void unmount()
+    {
+        if (m_mounted)
+            QProcess::execute(m_fusermount, {QStringLiteral("-u"), m_path});
+        m_mounted = false;
+        if (!m_device.isEmpty())
+            QProcess::execute(m_losetup, {QStringLiteral("--detach"), m_device});
+        m_device.clear();
+    }
+
+private:
+    // fuseblk reports the same file-system type as fuse.
+    static constexpr unsigned long FuseBlockMagic = 0x65735546UL;
+
+    static bool run(const QString &program, const QStringList &arguments, QString *output)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(30000);
+        *output = QString::fromLocal8Bit(process.readAll());
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    int m_mebibytes;
+    QString m_losetup;
+    QString m_fusermount;
+    QString m_device;
+    bool m_mounted = false;
 };
 
 // A tmpfs of a few kilobytes: a disk that fills up for real ("No space left on device"), and that

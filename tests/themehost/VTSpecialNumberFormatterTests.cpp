@@ -47,7 +47,10 @@ TEST(VTSpecialNumberFormatter, ParsesTypedTextAndExplainsFailures)
         {"", formatter(pxEm), false, 0, invalid, "px"},
         {"em", formatter(pxEm), false, 0, invalid, "px"},
         {"1x2", formatter({}), false, 0, invalid, ""},
-        {"1,000", formatter({}), false, 0, invalid, ""},
+        // A comma reads as the decimal point too, unless it may stand for thousands.
+        {"0,25", formatter({}), true, 0.25, {}, ""},
+        {"1,000", formatter({}), false, 0, "Write the number with \".\" as its decimal point and without thousands "
+                                           "separators.", ""},
     };
     for (const Case &c : cases) {
         for (bool wantsMessage : {false, true}) {
@@ -102,4 +105,36 @@ TEST(VTSpecialNumberFormatter, UsesItsOwnLocaleAndKeepsLimitsOffTheWorkCopy)
     EXPECT_EQ(f.getWorkFormatter().minimum(), std::nullopt);
     EXPECT_EQ(f.getWorkFormatter().locale(), f.locale());
     EXPECT_EQ(f.minimum(), 1.0);
+}
+
+// Under a locale that writes "0,25", where fractions are allowed, a point is read as the decimal
+// point as well, unless three digits follow it ("1.000" may be meant as a thousand); a whole-number
+// field reads neither.
+TEST(VTSpecialNumberFormatter, ReadsEitherDecimalSeparatorWhereFractionsAreAllowed)
+{
+    const QString separator =
+        "Write the number with \",\" as its decimal point and without thousands separators.";
+    const QString invalid = "Invalid value.";
+    const struct {
+        const char *text;
+        bool allowsFloats;
+        std::optional<double> value;
+        QString message;
+    } cases[] = {
+        {"0,25", true, 0.25, {}},      {"0.25", true, 0.25, {}},   {"12.5px", true, 12.5, {}},
+        {"7", true, 7, {}},            {"1.000", true, {}, separator}, {"1.2.3", true, {}, separator},
+        {"1.5", false, {}, invalid},   {"1.000", false, {}, invalid},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << (c.allowsFloats ? " fractions" : " whole"));
+        VTSpecialNumberFormatter f = formatter(pxEm, std::nullopt, std::nullopt, c.allowsFloats);
+        f.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        QVariant value;
+        QString message;
+        EXPECT_EQ(f.getObjectValue(&value, c.text, &message), c.value.has_value());
+        if (c.value) {
+            EXPECT_EQ(value.toDouble(), *c.value);
+        }
+        EXPECT_EQ(message, c.message);
+    }
 }

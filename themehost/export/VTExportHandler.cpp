@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "model/VTFileStatusFindings.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -10,8 +11,10 @@
 #include "platform/VTBundle.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
+#include "platform/VTHelperThreads.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTLargeBufferReuse.h"
+#include "platform/VTMainThread.h"
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
 #include "themehost/html/VTHTMLTag.h"
@@ -34,14 +37,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
 
 #pragma GCC diagnostic push
@@ -210,63 +213,124 @@ struct VTExportHandler::ImageResult
     QSizeF largeSize;
 };
 
-// Renders and writes images on a pool of `workers` threads, and hands their results back in
-// position order. Only a rendering image holds its decoded source, so at most `workers` are alive
-// at once. Twice as many images may be between planning and being taken back: a worker that
-// finishes while an older image is still rendering starts the next one instead of waiting for
-// the older one to be taken back.
+// Renders and writes images on `workers` threads of its own, and hands their results back in
+// position order. Only a rendering image holds its decoded source, so at most `workers` (and the
+// job's thread) are alive at once. Twice as many images may be between planning and being taken
+// back: a worker that finishes while an older image is still rendering starts the next one
+// instead of waiting for the older one to be taken back. An image no worker has begun when its
+// result is wanted is rendered on the job's thread, so the export also ends when the system
+// refuses worker threads (memory or process limits): it is slower, never stuck.
 class VTExportHandler::ImagePipeline
 {
 public:
     // An image that has not started when `isCancelled` turns true is not rendered.
-    ImagePipeline(int workers, std::function<bool()> isCancelled)
+    ImagePipeline(int workers, std::function<bool()> isCancelled, QString imageDir)
         : m_capacity(2 * qsizetype(workers))
         , m_isCancelled(std::move(isCancelled))
+        , m_imageDir(std::move(imageDir))
+        , m_workers(workers, [this] { work(); })
     {
-        m_pool.setMaxThreadCount(workers);
     }
-    ~ImagePipeline() { drain(); }
+    ~ImagePipeline()
+    {
+        drain();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_workers.join();
+    }
 
     bool isFull() const { return qsizetype(m_pending.size()) >= m_capacity; }
     bool isEmpty() const { return m_pending.empty(); }
 
-    void add(std::shared_ptr<ImagePlan> plan, const QString &imageDir)
+    void add(std::shared_ptr<ImagePlan> plan)
     {
-        Pending pending{plan, {}};
-        if (plan->thumb || plan->large)
-            pending.result = QtConcurrent::run(&m_pool, [plan, imageDir, isCancelled = m_isCancelled] {
-                return isCancelled() ? ImageResult{.skipped = true} : render(*plan, imageDir);
-            });
-        m_pending.push_back(std::move(pending));
+        auto slot = std::make_shared<Slot>();
+        slot->plan = std::move(plan);
+        {
+            const std::lock_guard lock(m_mutex);
+            // Nothing to render: taken back as it is.
+            slot->taken = slot->done = !slot->plan->thumb && !slot->plan->large;
+            m_pending.push_back(std::move(slot));
+        }
+        m_changed.notify_one();
     }
 
-    // The oldest image's plan and result, waiting for it if need be.
+    // The oldest image's plan and result, waiting for it, or rendering it here if no worker
+    // has begun it.
     std::pair<std::shared_ptr<ImagePlan>, ImageResult> takeFirst()
     {
-        Pending pending = std::move(m_pending.front());
+        std::unique_lock lock(m_mutex);
+        const std::shared_ptr<Slot> slot = m_pending.front();
         m_pending.pop_front();
-        ImageResult result;
-        if (pending.result.isValid())
-            result = pending.result.result();
-        return {pending.plan, result};
+        if (!slot->taken) {
+            slot->taken = true;
+            lock.unlock();
+            slot->result = renderUnlessCancelled(*slot->plan);
+            lock.lock();
+            slot->done = true;
+        }
+        m_changed.wait(lock, [&] { return slot->done; });
+        return {slot->plan, slot->result};
     }
 
-    // Lets every started image finish; their results are dropped. After a cancel the images not
-    // started return at once, so a cancelled export waits for at most one image per worker.
+    // Lets every started image finish; their results are dropped. Images not begun are not
+    // rendered, so a cancelled export waits for at most one image per worker.
     void drain()
     {
-        for (auto &pending : m_pending)
-            if (pending.result.isValid())
-                pending.result.waitForFinished();
+        std::unique_lock lock(m_mutex);
+        for (const auto &slot : m_pending)
+            slot->taken = true;
+        m_changed.wait(lock, [&] {
+            return std::all_of(m_pending.begin(), m_pending.end(),
+                               [](const auto &slot) { return slot->done || !slot->begun; });
+        });
         m_pending.clear();
     }
 
 private:
-    struct Pending
+    struct Slot
     {
         std::shared_ptr<ImagePlan> plan;
-        QFuture<ImageResult> result;
+        bool taken = false; // by a worker or the job's thread; guarded by m_mutex
+        bool begun = false; // by a worker
+        bool done = false;
+        ImageResult result;
     };
+
+    // A worker: takes the oldest image nobody has taken, until the pipeline closes.
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            std::shared_ptr<Slot> slot;
+            m_changed.wait(lock, [&] {
+                if (m_closing)
+                    return true;
+                const auto free = std::find_if(m_pending.begin(), m_pending.end(),
+                                               [](const auto &pending) { return !pending->taken; });
+                if (free != m_pending.end())
+                    slot = *free;
+                return slot != nullptr;
+            });
+            if (!slot)
+                return;
+            slot->taken = slot->begun = true;
+            lock.unlock();
+            ImageResult result = renderUnlessCancelled(*slot->plan);
+            lock.lock();
+            slot->result = std::move(result);
+            slot->done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    ImageResult renderUnlessCancelled(ImagePlan &plan) const
+    {
+        return m_isCancelled() ? ImageResult{.skipped = true} : render(plan, m_imageDir);
+    }
 
     static ImageResult render(ImagePlan &plan, const QString &imageDir)
     {
@@ -341,8 +405,12 @@ private:
 
     qsizetype m_capacity;
     std::function<bool()> m_isCancelled;
-    QThreadPool m_pool;
-    std::deque<Pending> m_pending;
+    QString m_imageDir;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::shared_ptr<Slot>> m_pending;
+    bool m_closing = false;
+    VTHelperThreads m_workers; // last: they start once everything above is there
 };
 
 // ---- The job -------------------------------------------------------------------------------
@@ -359,6 +427,8 @@ VTExportHandler::VTExportHandler(VTDocument *document, const VTDocumentData &dat
     , m_documentFileURL(document ? document->fileURL() : QUrl())
     , m_exportTo(to)
     , m_documentData(data.copy())
+    , m_fileFindings(std::make_shared<VTFileStatusFindings>(data.imageCollection()->images(),
+                                                            m_documentData->imageCollection()->images()))
     , m_exportURL(url)
     , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Export))
     , m_exportQueue(std::make_unique<VTOperationQueue>())
@@ -452,6 +522,7 @@ void VTExportHandler::exportOperation(VTOperation &)
         error = m_destination->errorNamingDestination(error);
         removeWorkFolder();
     }
+    showFileFindings();
     if (ok) {
         notifications->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)
@@ -462,6 +533,18 @@ void VTExportHandler::exportOperation(VTOperation &)
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }
+}
+
+void VTExportHandler::showFileFindings()
+{
+    // Every file was looked for when the copy was made, and those the export went on to read
+    // again: what the export found gone shows as missing in the open gallery, before the
+    // document hears how the export ended.
+    m_fileFindings->noteEveryCopy();
+    VTMainThread::runAsync([document = m_document, findings = m_fileFindings, notes = m_fileFindings->takeNotes()] {
+        if (document)
+            findings->apply(notes);
+    });
 }
 
 bool VTExportHandler::doExport(VTError *error)
@@ -616,8 +699,11 @@ QString VTExportHandler::takeImageName(const QString &base, const QString &stem,
     // The folder is new, so the names handed out so far are exactly the files that exist there.
     // They are compared ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and
     // "photo.jpg" are one file, and the second write would fail the whole export.
+    // The base name is cleaned for links already; what a disk refuses beyond that ("|", control
+    // characters) goes too.
     auto nameFor = [&](const QString &number) {
-        return extension.isEmpty() ? base + stem + number : base + stem + number + QLatin1Char('.') + extension;
+        return QLSPortableFileName(extension.isEmpty() ? base + stem + number
+                                                       : base + stem + number + QLatin1Char('.') + extension);
     };
     QString name = nameFor(QString());
     for (int k = 1; m_takenImageNames.contains(name.toCaseFolded()); ++k)
@@ -796,7 +882,8 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
         m_maximumConcurrentRenders > 0 ? m_maximumConcurrentRenders : qMax(1, QThread::idealThreadCount());
     // Declared before the pipeline, so it ends after the last image's buffers are freed.
     const VTLargeBufferReuse bufferReuse;
-    ImagePipeline pipeline(workers, [operation = m_currentOperation] { return operation && operation->isCancelled(); });
+    ImagePipeline pipeline(workers, [operation = m_currentOperation] { return operation && operation->isCancelled(); },
+                           m_imageDirPath);
 
     auto collect = [&]() {
         auto [plan, result] = pipeline.takeFirst();
@@ -846,7 +933,7 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
                 plan->thumb = plan->large = false;
             }
         }
-        pipeline.add(plan, m_imageDirPath);
+        pipeline.add(plan);
     }
     while (!pipeline.isEmpty())
         if (!collect())
@@ -865,11 +952,7 @@ QString VTExportHandler::leftOutSummary(const QList<VTError> &leftOutImages, qsi
                   : VTLocalizedString(QStringLiteral("export.leftOut.headingMany"),
                                       QStringLiteral("Export finished: %1 images were left out"))
                         .arg(leftOutImages.size()));
-    for (qsizetype i = 0; i < leftOutImages.size() && i < namesListed; ++i)
-        lines << leftOutImages.at(i).localizedDescription();
-    if (leftOutImages.size() > namesListed)
-        lines << VTLocalizedString(QStringLiteral("export.leftOut.more"), QStringLiteral("and %1 more"))
-                     .arg(leftOutImages.size() - namesListed);
+    lines << VTImageSource::listedReasons(leftOutImages, namesListed);
     return lines.join(QLatin1Char('\n'));
 }
 

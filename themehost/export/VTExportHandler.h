@@ -14,7 +14,8 @@
 // Images whose files are missing, and images that cannot be made (not an image, unreadable,
 // damaged, too large to decode) are left out, not fatal: the export goes on without them and
 // reports each with its reason (leftOutImages(), the end notification, the document's
-// exportCompleteToURL). An image is left
+// exportCompleteToURL); a photo whose file it found gone shows as missing in the open gallery
+// (VTFileStatusFindings). An image is left
 // out of both renditions and of the job's copy of the gallery, so every list the theme gets (the
 // information arrays, the index maps, the export information's thumbnails and images) stays
 // aligned. The renditions are planned before anything is rendered, so what can be made is
@@ -50,6 +51,7 @@
 class VTDocument;
 class VTDestinationFolder;
 class VTDocumentData;
+class VTFileStatusFindings;
 class VTImage;
 class VTNotificationController;
 class VTOperation;
@@ -126,6 +128,7 @@ private:
     void exportOperation(VTOperation &operation);
     void operationCompleted();
     bool isCancelled() const;
+    void showFileFindings();
     bool doExport(VTError *error);
     bool checkDestination(VTError *error) const;
     bool makeDirectories(VTError *error);
@@ -158,6 +161,7 @@ private:
     QUrl m_documentFileURL;
     VTExportTarget m_exportTo;
     std::shared_ptr<VTDocumentData> m_documentData;
+    std::shared_ptr<VTFileStatusFindings> m_fileFindings;
     QUrl m_exportURL;
     std::unique_ptr<VTDestinationFolder> m_destination; // where the export ends up
     QString m_exportDirPath;                            // where it is built: m_destination's work folder

@@ -1,8 +1,8 @@
 #include "themehost/export/VTImageMetadata.h"
 
-#include <exiv2/exiv2.hpp>
+#include <QStringDecoder>
 
-#include <array>
+#include <exiv2/exiv2.hpp>
 
 namespace {
 
@@ -21,6 +21,26 @@ QString xmpText(const Exiv2::Xmpdatum &datum)
     return text;
 }
 
+// IPTC and EXIF text carry bytes in no stated encoding unless IPTC names UTF-8; much software
+// still writes Latin-1 there. Bytes that are not UTF-8 are read as Latin-1, which any byte is,
+// so no letter turns into a replacement character.
+QString textOfBytes(const std::string &bytes, bool declaredUTF8)
+{
+    const QByteArray data = QByteArray::fromStdString(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(data);
+    if (declaredUTF8 || !utf8.hasError())
+        return decoded;
+    return QString::fromLatin1(data);
+}
+
+bool declaresUTF8(const Exiv2::IptcData &iptc)
+{
+    // ISO 2022's escape sequence for UTF-8, ESC % G, in the envelope's coded character set.
+    const auto charset = iptc.findKey(Exiv2::IptcKey("Iptc.Envelope.CharacterSet"));
+    return charset != iptc.end() && charset->toString() == "\x1b%G";
+}
+
 } // namespace
 
 QString QLSImageMetadataText(const QUrl &url, int kind)
@@ -36,22 +56,25 @@ QString QLSImageMetadataText(const QUrl &url, int kind)
             return QString();
         image->readMetadata();
 
+        // XMP first: it is Unicode by definition, and software that writes both keeps the IPTC
+        // copy for older readers, in whatever encoding it chose.
+        const Exiv2::XmpData &xmp = image->xmpData();
+        const auto xmpEntry = xmp.findKey(Exiv2::XmpKey(title ? "Xmp.dc.title" : "Xmp.dc.description"));
+        if (xmpEntry != xmp.end() && xmpEntry->count() > 0)
+            if (QString text = xmpText(*xmpEntry); !text.isEmpty())
+                return text;
+
         const Exiv2::IptcData &iptc = image->iptcData();
         const auto iptcEntry = iptc.findKey(Exiv2::IptcKey(title ? "Iptc.Application2.ObjectName"
                                                                   : "Iptc.Application2.Caption"));
         if (iptcEntry != iptc.end())
-            return QString::fromStdString(iptcEntry->toString());
-
-        const Exiv2::XmpData &xmp = image->xmpData();
-        const auto xmpEntry = xmp.findKey(Exiv2::XmpKey(title ? "Xmp.dc.title" : "Xmp.dc.description"));
-        if (xmpEntry != xmp.end() && xmpEntry->count() > 0)
-            return xmpText(*xmpEntry);
+            return textOfBytes(iptcEntry->toString(), declaresUTF8(iptc));
 
         const Exiv2::ExifData &exif = image->exifData();
         const auto exifEntry = exif.findKey(Exiv2::ExifKey(title ? "Exif.Image.DocumentName"
                                                                   : "Exif.Image.ImageDescription"));
         if (exifEntry != exif.end())
-            return QString::fromStdString(exifEntry->toString());
+            return textOfBytes(exifEntry->toString(), false);
     } catch (const std::exception &) {
         // Not an image exiv2 knows, unreadable or damaged: no text.
     }

@@ -4,9 +4,11 @@
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
+#include "model/VTFileStatusFindings.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "model/VTImageSource.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTURL.h"
 #include "platform/VTAtomicFile.h"
@@ -55,6 +57,8 @@ VTSaveArchiveHandler::VTSaveArchiveHandler(VTDocument *document, const VTDocumen
     , m_documentFileURL(document ? document->fileURL() : QUrl())
     , m_documentDisplayName(VTDocumentFile::displayName(m_documentFileURL))
     , m_documentData(data.copy())
+    , m_fileFindings(std::make_shared<VTFileStatusFindings>(data.imageCollection()->images(),
+                                                            m_documentData->imageCollection()->images()))
     , m_archiveURL(url)
     , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Archive))
     , m_archiveQueue(std::make_unique<VTOperationQueue>())
@@ -135,6 +139,13 @@ VTSaveArchiveHandler *VTSaveArchiveHandler::callingHandler()
     return g_callingHandler;
 }
 
+void VTSaveArchiveHandler::showFileFindings()
+{
+    const VTFileStatusFindings::Notes notes = m_fileFindings->takeNotes();
+    if (!notes.isEmpty())
+        tellDocument([findings = m_fileFindings, notes](VTDocument &) { findings->apply(notes); });
+}
+
 void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
 {
     // The pointer only names the job; it is never followed.
@@ -184,12 +195,13 @@ void VTSaveArchiveHandler::doArchiveOperation()
         notifications->notifySaveArchiveFailed(error, m_document.data());
 }
 
-bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message)
+bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message, const QList<VTError> &missingImages)
 {
     if (isCancelled())
         return false;
     const Question &question = m_question;
-    const bool goOn = VTMainThread::runSync([&] { return question ? question(message) : false; }, false);
+    const bool goOn =
+        VTMainThread::runSync([&] { return question ? question(message, missingImages) : false; }, false);
     if (!goOn)
         cancelArchive();
     return goOn && !isCancelled();
@@ -233,14 +245,19 @@ bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStrin
     const auto collection = m_documentData->imageCollection();
     const VTImageCollection::Images images = collection->images();
     VTIndexSet missing;
+    QList<VTError> missingImages;
     QStringList names;
     for (qsizetype i = 0; i < images.size(); ++i) {
         const QUrl url = images.at(i)->fileURL();
-        if (images.at(i)->fileStatus() != VTImageFileStatusFound || !url.isLocalFile())
+        m_fileFindings->note(*images.at(i));
+        if (images.at(i)->fileStatus() != VTImageFileStatusFound || !url.isLocalFile()) {
             missing.add(i);
-        else
+            missingImages.append(VTImageSource::missing(images.at(i)->filePath()));
+        } else {
             names << QFileInfo(url.toLocalFile()).fileName();
+        }
     }
+    showFileFindings();
 
     const bool asked = !missing.isEmpty();
     if (asked) {
@@ -249,11 +266,14 @@ bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStrin
             VTError::assign(error, noImagesFoundError());
             return false;
         }
-        if (!runModalAlertWithMessage(missingImagesBeforeMessage()))
+        if (!runModalAlertWithMessage(missingImagesBeforeMessage(), missingImages))
             return false;
     }
-    // Archives go onto sticks and shares as often as anywhere: where FAT, exFAT or SMB take
-    // Photo.jpg and photo.jpg for one file, the second copy would find the first.
+    // Archives go onto sticks and shares as often as anywhere: FAT, exFAT and SMB refuse a name
+    // like "12:30.jpg", and take Photo.jpg and photo.jpg for one file, where the second copy
+    // would find the first. The archived document names each copy as it was made.
+    for (QString &name : names)
+        name = QLSPortableFileName(name);
     fileNames = QLSUniqueFileNames(names, Qt::CaseInsensitive);
     return copyImages(imagesPath, fileNames, asked, error);
 }
@@ -264,6 +284,7 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
     const VTImageCollection::Images images = collection->images();
     const qsizetype count = images.size();
     VTIndexSet gone;
+    QList<VTError> goneImages;
     for (qsizetype k = 0; k < count; ++k) {
         if (isCancelled())
             return false;
@@ -284,12 +305,15 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
                 return false;
             }
             gone.add(k);
+            goneImages.append(VTImageSource::missing(images.at(k)->filePath()));
+            m_fileFindings->note(*images.at(k), VTImageFileStatusMissing);
         }
         const double progress = double(k + 1) / double(count);
         tellDocument([progress](VTDocument &document) { document.setArchiveProgress(progress); });
     }
     if (gone.isEmpty())
         return true;
+    showFileFindings();
     if (gone.count() == count) {
         VTError::assign(error, noImagesFoundError());
         return false;
@@ -297,7 +321,7 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
     collection->removeImages(gone, false);
     for (auto k = gone.toList().crbegin(); k != gone.toList().crend(); ++k)
         fileNames.removeAt(*k);
-    return asked || runModalAlertWithMessage(missingImagesAfterMessage());
+    return asked || runModalAlertWithMessage(missingImagesAfterMessage(), goneImages);
 }
 
 bool VTSaveArchiveHandler::repointBookmarks(const QStringList &fileNames, VTError *error)

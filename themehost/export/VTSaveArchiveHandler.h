@@ -16,10 +16,17 @@
 // where the folder is about to put them, so the archive appears whole in one rename. Failure,
 // cancel or a killed process leaves the user's files as they were.
 //
+// Photos whose files the job finds gone are named in its question and show as missing in the
+// open gallery from then on (VTFileStatusFindings); the copies are named as every common disk
+// takes them.
+//
 // Threads: created, started and cancelled on the GUI thread (cancel from any thread). Every
 // callback to the document arrives on the GUI thread, in order, and the end exactly once.
 // Questions to the user run on the GUI thread while the job waits; a question that cannot be
 // asked (the application is quitting) counts as Cancel.
+#include "platform/VTError.h"
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -31,7 +38,7 @@
 class VTDocument;
 class VTDocumentData;
 class VTDestinationFolder;
-class VTError;
+class VTFileStatusFindings;
 class VTNotificationController;
 class VTOperation;
 class VTOperationQueue;
@@ -39,9 +46,10 @@ class VTOperationQueue;
 class VTSaveArchiveHandler : public std::enable_shared_from_this<VTSaveArchiveHandler>
 {
 public:
-    // Asks the user `message` with the buttons "OK" and "Cancel"; true for OK. Runs on the GUI
+    // Asks the user `message` with the buttons "OK" and "Cancel", naming the images it is about
+    // (each a VTError naming the file, VTImageSource::missing()); true for OK. Runs on the GUI
     // thread.
-    using Question = std::function<bool(const QString &message)>;
+    using Question = std::function<bool(const QString &message, const QList<VTError> &missingImages)>;
 
     // A job for the folder at `url` (a local file URL) archiving a copy of `data`, made now, as
     // are the document's file URL and display name. `document` receives the callbacks and the
@@ -92,7 +100,9 @@ private:
     bool repointBookmarks(const QStringList &fileNames, VTError *error);
     bool writeDocument(VTError *error);
     // Asks on the GUI thread; Cancel (or no answer) cancels the job. True to go on.
-    bool runModalAlertWithMessage(const QString &message);
+    bool runModalAlertWithMessage(const QString &message, const QList<VTError> &missingImages);
+    // Shows the open gallery what the job has found of its files so far.
+    void showFileFindings();
     // Hands a call to the document over to the GUI thread.
     void tellDocument(std::function<void(VTDocument &)> call);
 
@@ -100,6 +110,7 @@ private:
     QUrl m_documentFileURL;
     QString m_documentDisplayName;
     std::shared_ptr<VTDocumentData> m_documentData;
+    std::shared_ptr<VTFileStatusFindings> m_fileFindings;
     QUrl m_archiveURL;
     std::unique_ptr<VTDestinationFolder> m_destination;
     std::unique_ptr<VTOperationQueue> m_archiveQueue;

@@ -26,6 +26,13 @@ std::optional<double> numberFromVariant(const QVariant &value)
     return value.toDouble();
 }
 
+// The decimal point of the locales that do not use the formatter's: a comma where it writes a
+// point, else a point.
+QString otherDecimalPoint(const QLocale &locale)
+{
+    return locale.decimalPoint() == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+}
+
 } // namespace
 
 void VTSpecialNumberFormatter::setPermittedUnits(const QStringList &units)
@@ -137,6 +144,14 @@ bool VTSpecialNumberFormatter::getObjectValue(QVariant *value, const QString &te
             *value = number;
         return true;
     }
+    if (m_allowsFloats && trimmed.contains(otherDecimalPoint(m_locale))) {
+        *errorDescription =
+            VTLocalizedString(QStringLiteral("VTSpecialNumberFormatter.decimalpoint"),
+                              QStringLiteral("Write the number with \"%@\" as its decimal point and without "
+                                             "thousands separators."))
+                .replace(QLatin1String("%@"), m_locale.decimalPoint());
+        return false;
+    }
     *errorDescription =
         VTLocalizedString(QStringLiteral("VTSpecialNumberFormatter.invalidvalue"), QStringLiteral("Invalid value."));
     return false;
@@ -147,7 +162,9 @@ bool VTSpecialNumberFormatter::parseNumber(const QString &text, double *number) 
     QLocale locale = m_locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double parsed = locale.toDouble(text, &ok);
+    double parsed = locale.toDouble(text, &ok);
+    if (!ok && readsAsDecimalPoint(text, otherDecimalPoint(locale)))
+        parsed = locale.toDouble(QString(text).replace(otherDecimalPoint(locale), locale.decimalPoint()), &ok);
     if (!ok || !std::isfinite(parsed))
         return false;
     if (!m_allowsFloats && parsed != std::trunc(parsed))
@@ -156,6 +173,17 @@ bool VTSpecialNumberFormatter::parseNumber(const QString &text, double *number) 
         return false;
     *number = parsed;
     return true;
+}
+
+bool VTSpecialNumberFormatter::readsAsDecimalPoint(const QString &text, const QString &separator) const
+{
+    // Numbers are typed without thousands separators, so where fractions are allowed the other
+    // locales' decimal point stands for this one's ("0.25" where "0,25" is written, and the
+    // reverse), unless three digits follow it: "1,000" may be meant as a thousand. A whole-number
+    // field never reads it.
+    if (!m_allowsFloats || text.count(separator) != 1 || text.contains(m_locale.decimalPoint()))
+        return false;
+    return text.size() - text.indexOf(separator) - separator.size() != 3;
 }
 
 QString VTSpecialNumberFormatter::formatNumber(double number) const

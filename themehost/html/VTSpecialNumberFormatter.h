@@ -12,7 +12,9 @@
 // remembers which permitted unit the user typed, and explains out-of-range or unreadable input.
 //
 // The number itself is read and written in the formatter's locale (the application's locale
-// unless set), like any number field.
+// unless set), like any number field. Where fractions are allowed, a number typed with the other
+// common decimal separator is read too ("0.25" under a locale that writes "0,25"), unless it
+// could be a thousands separator ("1.000"), which is refused with the reason.
 class VTSpecialNumberFormatter
 {
 public:
@@ -61,6 +63,8 @@ public:
 private:
     // The number in this formatter's locale and limits; false on failure.
     bool parseNumber(const QString &text, double *number) const;
+    // Whether `separator`, another locale's decimal point, is read as this locale's in `text`.
+    bool readsAsDecimalPoint(const QString &text, const QString &separator) const;
     QString formatNumber(double number) const;
 
     QLocale m_locale;

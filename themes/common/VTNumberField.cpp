@@ -3,7 +3,9 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,8 @@ VTNumberField::VTNumberField(const VTSpecialNumberFormatter &formatter, QWidget 
 {
     // The text is read once, when editing ends, never keystroke by keystroke.
     setKeyboardTracking(false);
+    // A spin box takes the focus from the wheel by default; this one only by Tab or a click.
+    setFocusPolicy(Qt::StrongFocus);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_edited = true; });
     connect(this, &QAbstractSpinBox::editingFinished, this, &VTNumberField::takeTypedText);
     showValue();
@@ -20,6 +24,8 @@ VTNumberField::VTNumberField(const VTSpecialNumberFormatter &formatter, QWidget 
 
 void VTNumberField::setValue(double value)
 {
+    if (m_floatPrecision)
+        value = double(float(value));
     const bool changed = value != m_value;
     m_value = value;
     showValue();
@@ -58,8 +64,12 @@ void VTNumberField::refuse(const QString &error)
     m_errorDescription = error;
     setToolTip(error);
     showValue();
-    if (isVisible())
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), error, this);
+    // Shown once the focus has settled: a tip shown while Tab moves the focus on is hidden by
+    // the next control's focus at once, and the user would only see the old value come back.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_errorDescription.isEmpty())
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), m_errorDescription, this);
+    });
 }
 
 void VTNumberField::stepBy(int steps)
@@ -81,6 +91,16 @@ void VTNumberField::stepBy(int steps)
     setToolTip(QString());
     setValue(next);
     selectAll();
+}
+
+void VTNumberField::wheelEvent(QWheelEvent *event)
+{
+    // Left to the panel around the field, which scrolls.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }
 
 QAbstractSpinBox::StepEnabled VTNumberField::stepEnabled() const

@@ -15,6 +15,10 @@
 // alone, puts the shown value back and keeps the formatter's explanation as the field's tool tip
 // and errorDescription(). The arrows, the arrow keys and the wheel change the value by one step
 // each, within the formatter's limits. Its "value" property is what panels bind to.
+//
+// The field sits in a scrolling panel: the wheel turned over it while it does not have the focus
+// scrolls the panel instead, and never gives it the focus, so scrolling past a field cannot
+// change it.
 class VTNumberField : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -27,6 +31,12 @@ public:
     double value() const { return m_value; }
     // Shows `value`, dropping any text typed and not yet taken; announces only a real change.
     void setValue(double value);
+
+    // Whether the setting the field edits is a 32-bit float: every value the field takes is then
+    // kept at that precision, so a typed number that the setting would store as the value it
+    // already has ("0.9" over 0.9f) is no change. Off unless set.
+    bool hasFloatPrecision() const { return m_floatPrecision; }
+    void setFloatPrecision(bool floatPrecision) { m_floatPrecision = floatPrecision; }
 
     // What one click of an arrow adds; 1 unless set.
     double singleStep() const { return m_singleStep; }
@@ -45,6 +55,7 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void takeTypedText();
@@ -57,6 +68,7 @@ private:
     VTSpecialNumberFormatter m_formatter;
     double m_value = 0;
     double m_singleStep = 1;
+    bool m_floatPrecision = false;
     // Text typed since the value was last shown or taken: only that is an edit to take.
     bool m_edited = false;
     QString m_errorDescription;

@@ -71,6 +71,7 @@ QWidget *numberField(const VTThemeSetting &row, VTBinding::Options &options, boo
                                                     : fromWidget(type, qint64(std::llround(v.toDouble())));
     };
     auto *field = new VTNumberField(formatter);
+    field->setFloatPrecision(fractions);
     field->setSingleStep(fractions ? 0.05 : 1);
     if (!arrows)
         field->setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -1,0 +1,88 @@
+#include "platform/VTHelperThreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+// Starts that may still succeed while a test makes starting fail; -1 when no test does.
+std::atomic<int> startsAllowed{-1};
+
+bool startRefusedByTest()
+{
+    int allowed = startsAllowed.load();
+    while (allowed >= 0) {
+        if (allowed == 0)
+            return true;
+        if (startsAllowed.compare_exchange_weak(allowed, allowed - 1))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+VTHelperThreads::VTHelperThreads(int count, const std::function<void()> &work)
+{
+    m_threads.reserve(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        try {
+            if (startRefusedByTest())
+                throw std::system_error(EAGAIN, std::generic_category());
+            m_threads.emplace_back(work);
+        } catch (const std::system_error &refused) {
+            m_failureReason = QString::fromLocal8Bit(refused.code().message());
+            break; // the next one would be refused as well
+        }
+    }
+}
+
+void VTHelperThreads::share(qsizetype count, int helpers, const std::function<void(qsizetype index)> &work)
+{
+    std::atomic<qsizetype> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto takeAndWork = [&] {
+        try {
+            for (qsizetype i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+                work(i);
+        } catch (...) {
+            next.store(count);
+            const std::lock_guard lock(failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    {
+        const VTHelperThreads threads(int(std::min<qsizetype>(helpers, count - 1)), takeAndWork);
+        takeAndWork();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+VTHelperThreads::~VTHelperThreads()
+{
+    join();
+}
+
+void VTHelperThreads::join()
+{
+    for (std::thread &thread : m_threads)
+        if (thread.joinable())
+            thread.join();
+}
+
+VTHelperThreads::ScopedStartFailure::ScopedStartFailure(int allowed)
+{
+    startsAllowed.store(std::max(0, allowed));
+}
+
+VTHelperThreads::ScopedStartFailure::~ScopedStartFailure()
+{
+    startsAllowed.store(-1);
+}
