@@ -561,8 +561,12 @@ QString RandomUser::infoPopover()
     }, 500);
     if (!strip || !strip->showMetadataButton() || !strip->showMetadataButton()->isVisible())
         return QStringLiteral("info: no strip over the thumbnail at %1").arg(describe(over));
+    // A strip over a thumbnail at the grid's edge may hang out of sight: nothing to click then.
     QWidget *button = strip->showMetadataButton();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, button->rect().center()));
+    const QRect buttonShown = button->visibleRegion().boundingRect();
+    if (buttonShown.isEmpty())
+        return QStringLiteral("info: the strip's i over the thumbnail at %1 is out of sight").arg(describe(over));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, buttonShown.center()));
     QWidget *popover = grid->metadataPopover();
     auto *view = popover ? popover->findChild<VTItemMetadataView *>() : nullptr;
     if (!view || !view->isVisible())
@@ -570,7 +574,10 @@ QString RandomUser::infoPopover()
     if (!typeIntoTitle)
         return QStringLiteral("info: i of the thumbnail at %1, the popover shows").arg(describe(over));
     QWidget *title = view->titleField();
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, title->rect().center()));
+    const QRect titleShown = title->visibleRegion().boundingRect();
+    if (titleShown.isEmpty())
+        return QStringLiteral("info: i of the thumbnail at %1, its title out of sight").arg(describe(over));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, titleShown.center()));
     QPointer<QWidget> typingInto = title->hasFocus() ? title : nullptr;
     QString shown;
     for (const QChar key : std::as_const(typed)) {
