@@ -28,6 +28,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "platform/VTUndoManager.h"
+#include "support/FileWorkGate.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -49,67 +50,10 @@
 #include <QToolButton>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace VTAppTest;
 
 namespace {
-
-// Holds every import's file work at its first image, just before the image's bookmark is made,
-// until opened: an import then runs for as long as the test needs, however fast the machine.
-// Its state outlives it, so that a thread leaving the wait never touches a gate that is gone.
-class FileWorkGate
-{
-public:
-    FileWorkGate()
-    {
-        {
-            const std::lock_guard lock(state().mutex);
-            state().open = false;
-        }
-        QLSSetImageBookmarkProbe([](const QString &) {
-            std::unique_lock lock(state().mutex);
-            state().opened.wait(lock, [] { return state().open; });
-        });
-    }
-    // Only once no import runs any more: the probe must not change while a file is collected.
-    ~FileWorkGate()
-    {
-        open();
-        if (m_opener.joinable())
-            m_opener.join();
-        QLSSetImageBookmarkProbe(nullptr);
-    }
-    void open()
-    {
-        const std::lock_guard lock(state().mutex);
-        state().open = true;
-        state().opened.notify_all();
-    }
-    // Opens from another thread after `delay`, while the GUI thread may be waiting for the work.
-    void openAfter(std::chrono::milliseconds delay)
-    {
-        m_opener = std::thread([this, delay] {
-            std::this_thread::sleep_for(delay);
-            open();
-        });
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = true;
-    };
-    static State &state()
-    {
-        static State shared;
-        return shared;
-    }
-    std::thread m_opener;
-};
 
 class BackgroundImportTest : public GridWindowTest
 {
@@ -142,7 +86,7 @@ protected:
     void holdFileWork()
     {
         gate.reset();
-        gate = std::make_unique<FileWorkGate>();
+        gate = std::make_unique<VTTest::FileWorkGate>();
     }
 
     QString tripPath() const { return folder.filePath(QStringLiteral("Trip")); }
@@ -257,7 +201,7 @@ protected:
 
     static constexpr int TripSize = 120;
     QTemporaryDir folder;
-    std::unique_ptr<FileWorkGate> gate;
+    std::unique_ptr<VTTest::FileWorkGate> gate;
 };
 
 TEST_F(BackgroundImportTest, TheWindowAnswersWhileTheFilesAreReadAndTheImportIsOneUndoStep)

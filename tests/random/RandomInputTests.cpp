@@ -1,16 +1,19 @@
 // Random input over the real window: seeded clicks, drags, wheel turns and keys on a gallery of
-// photos in several formats, one of them missing on disk. A run fails on a crash, on an exception
-// the application's event guard contains, on a Qt warning about invalid state, or when the window
-// breaks an invariant after a step. CI runs the fixed seeds and every seed that once failed
-// (replay-seeds.txt); scripts/random-input.sh runs a campaign of seeds for a given time.
+// photos in several formats, one of them missing on disk, with imports of new photos landing
+// while the user works. A run fails on a crash, on an exception the application's event guard
+// contains, on a Qt warning about invalid state, or when the window breaks an invariant after a
+// step or a landing import breaks one of its rules (Landings). CI runs the fixed seeds and every
+// seed that once failed (replay-seeds.txt); scripts/random-input.sh runs a campaign of seeds for
+// a given time.
 //
 // One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time;
 // VISTREL_RANDOM_ACTION_SET=1 replays a seed found before the list's fields and the clipboard
-// were among the actions):
+// were among the actions, 2 one found before the imports were):
 //   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests
 //       --gtest_filter='RandomInputCampaign.*' 
 
 #include "AppTestSupport.h"
+#include "Landings.h"
 #include "RandomUser.h"
 
 #include "app/VTApplication.h"
@@ -175,6 +178,9 @@ public:
         QStringList contained;
         VTApplication::setContainedExceptionObserver([&](const QString &text) { contained << text; });
         // Dialogs and menus opened inside an action run their own event loop: closed from there.
+        Landings landings;
+        landings.watch(window->document(), [this](const QString &line) { note(line); });
+        m_landings = &landings;
         QTimer dismisser;
         dismisser.setInterval(25);
         QObject::connect(&dismisser, &QTimer::timeout, [this] {
@@ -184,7 +190,7 @@ public:
         dismisser.start();
 
         WarningWatch warnings;
-        RandomUser user(m_seed, window, actions, m_files);
+        RandomUser user(m_seed, window, actions, m_files, &landings);
         QElapsedTimer clock;
         clock.start();
         int done = 0;
@@ -200,11 +206,26 @@ public:
                 fault = QStringLiteral("an exception reached the event loop: ") + contained.join(QStringLiteral("; "));
             else if (const QStringList seen = warnings.take(); !seen.isEmpty())
                 fault = QStringLiteral("Qt warned: ") + seen.join(QStringLiteral("; "));
+            else if (const QString landing = landings.takeFault(); !landing.isEmpty())
+                fault = landing;
             else
                 fault = brokenInvariant();
             if (!fault.isEmpty())
                 break;
         }
+        // What is still held lands now, and keeps its rules too.
+        if (fault.isEmpty()) {
+            landings.releaseAll();
+            RandomUser::dismissInterruptions();
+            fault = landings.takeFault();
+            if (fault.isEmpty() && !contained.isEmpty())
+                fault = QStringLiteral("an exception reached the event loop: ") + contained.join(QStringLiteral("; "));
+            if (!fault.isEmpty())
+                note(QStringLiteral("after the held imports were let go at the end"));
+        } else {
+            landings.releaseAll();
+        }
+        m_landings = nullptr;
         dismisser.stop();
         VTApplication::setContainedExceptionObserver(failRunningTest);
         QGuiApplication::clipboard()->clear();
@@ -243,6 +264,8 @@ private:
             return QStringLiteral("the last selected item %1 lies outside a list of %2").arg(last).arg(count);
         if (const QString list = brokenListInvariant(window, *contents); !list.isEmpty())
             return list;
+        if (const QString popover = brokenPopoverInvariant(window, *contents); !popover.isEmpty())
+            return popover;
         if (QWidget *focus = QApplication::focusWidget()) {
             QWidget *top = focus->window();
             if (top != window && !top->isModal() && !(top->windowFlags() & Qt::Popup)
@@ -277,11 +300,31 @@ private:
             return QStringLiteral("the focus is on a %1 of no row in sight").arg(QLatin1String(focus->metaObject()->className()));
         m_focusedField = focus;
         m_focusedItem = contents.itemAtIndex(row);
-        const bool kept = focus == focusBefore && m_focusedItem == itemBefore;
+        // Kept since the last step, or taken in this step before a drop or a landing chose others.
+        const bool kept = (focus == focusBefore && m_focusedItem == itemBefore)
+                          || (m_landings && m_landings->fieldKeptAcrossImport() == focus);
         if (!kept && !contents.selectedContentItems().contains(row))
             return QStringLiteral("the focus is in row %1, which is not chosen (%2 are)")
                 .arg(row)
                 .arg(VTIndexSet(contents.selectedContentItems()).toString());
+        return QString();
+    }
+
+    // The grid's info popover shows a photo of the gallery, and only over the grid: a popover
+    // left over the list or the preview, or showing a photo that went, takes typing that goes
+    // nowhere.
+    static QString brokenPopoverInvariant(VTDocumentWindow *window, const VTItemViewContents &contents)
+    {
+        auto *table = window->findChild<VTListViewTableView *>();
+        for (VTItemMetadataView *view : window->findChildren<VTItemMetadataView *>()) {
+            if ((table && table->isAncestorOf(view)) || !view->isVisible())
+                continue;
+            if (window->visiblePanel() != VTDocumentPanelThumbnails)
+                return QStringLiteral("the info popover stays over panel %1").arg(window->visiblePanel());
+            VTGridViewItem *item = view->objectValue();
+            if (!item || contents.indexOfItem(item) == VTNotFound)
+                return QStringLiteral("the info popover shows a photo no longer in the gallery");
+        }
         return QString();
     }
 
@@ -313,6 +356,7 @@ private:
     bool m_ok = false;
     QFile m_log;
     std::deque<QString> m_last;
+    Landings *m_landings = nullptr;
     // The list's field with the focus at the last check, and the item its row showed.
     mutable QPointer<QWidget> m_focusedField;
     mutable QPointer<VTGridViewItem> m_focusedItem;
@@ -332,7 +376,14 @@ void PrintTo(const SeedRun &run, std::ostream *out)
 
 RandomUser::Actions actionSetNamed(int number)
 {
-    return number == int(RandomUser::Actions::Window) ? RandomUser::Actions::Window : RandomUser::LatestActions;
+    switch (number) {
+    case int(RandomUser::Actions::Window):
+        return RandomUser::Actions::Window;
+    case int(RandomUser::Actions::WindowListFieldsAndClipboard):
+        return RandomUser::Actions::WindowListFieldsAndClipboard;
+    default:
+        return RandomUser::LatestActions;
+    }
 }
 
 class RandomInputTest : public ::testing::TestWithParam<SeedRun>

@@ -1,18 +1,29 @@
 #include "RandomUser.h"
 
 #include "AppTestSupport.h"
+#include "Landings.h"
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTDragOverlayView.h"
 #include "browser/VTFileDropURLs.h"
+#include "browser/VTGridView.h"
 #include "browser/VTGridViewPasteboard.h"
 #include "browser/VTItemMetadataView.h"
+#include "browser/VTGridViewLayoutItem.h"
+#include "browser/VTImageButton.h"
+#include "browser/VTItemControlView.h"
 #include "browser/VTListViewTableView.h"
+#include "browser/VTThumbnailViewGridView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +89,51 @@ const KeyStroke Keys[] = {
 
 // What is typed into a row's fields: letters, markup characters and, in a description, new lines.
 const QString FieldLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABC,.<>&\"'#\n");
+// With imports landing meanwhile, the hands also take back what they typed: Backspace, Delete
+// and Ctrl+Z (the controls below).
+constexpr QChar BackspaceKey(0x08);
+constexpr QChar DeleteKey(0x7f);
+constexpr QChar UndoKey(0x1a);
+const QString FieldKeys = FieldLetters + QString(BackspaceKey) + QString(BackspaceKey) + QString(DeleteKey) + QString(UndoKey);
+
+QString nameOfTyped(QChar key)
+{
+    if (key == BackspaceKey)
+        return QStringLiteral("<Backspace>");
+    if (key == DeleteKey)
+        return QStringLiteral("<Delete>");
+    if (key == UndoKey)
+        return QStringLiteral("<Ctrl+Z>");
+    if (key == QLatin1Char('\n'))
+        return QStringLiteral("\\n");
+    return QString(key);
+}
+
+// Keys that type into a text field with the focus: none of them may act on the photos.
+bool typesIntoAField(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Space:
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+        return true;
+    case Qt::Key_X:
+        return modifiers == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+QWidget *focusedTextField()
+{
+    QWidget *focus = QApplication::focusWidget();
+    auto *line = qobject_cast<QLineEdit *>(focus);
+    auto *text = qobject_cast<QPlainTextEdit *>(focus);
+    return (line && !line->isReadOnly()) || (text && !text->isReadOnly()) ? focus : nullptr;
+}
 
 // Texts other programs put on the clipboard.
 const char16_t *const ForeignTexts[] = {
@@ -114,8 +170,8 @@ QWindow *windowHandleOf(QWidget *window)
 
 } // namespace
 
-RandomUser::RandomUser(std::uint64_t seed, QWidget *window, Actions actions, QStringList files)
-    : m_state(seed), m_window(window), m_actions(actions), m_files(std::move(files))
+RandomUser::RandomUser(std::uint64_t seed, QWidget *window, Actions actions, QStringList files, Landings *landings)
+    : m_state(seed), m_window(window), m_actions(actions), m_files(std::move(files)), m_landings(landings)
 {
 }
 
@@ -184,9 +240,19 @@ QString RandomUser::act()
     static const Share listFieldsAndClipboard[] = {{22, &RandomUser::click}, {11, &RandomUser::drag},
                                                    {6, &RandomUser::wheel}, {22, &RandomUser::listField},
                                                    {5, &RandomUser::copyElsewhere}};
-    const bool withFields = m_actions == Actions::WindowListFieldsAndClipboard;
-    const Share *shares = withFields ? listFieldsAndClipboard : window;
-    const qsizetype shareCount = withFields ? std::size(listFieldsAndClipboard) : std::size(window);
+    static const Share imports[] = {{19, &RandomUser::click},         {10, &RandomUser::drag},
+                                    {5, &RandomUser::wheel},          {20, &RandomUser::listField},
+                                    {5, &RandomUser::copyElsewhere},  {6, &RandomUser::importPhotos},
+                                    {2, &RandomUser::releaseImport},  {3, &RandomUser::infoPopover}};
+    const Share *shares = window;
+    qsizetype shareCount = std::size(window);
+    if (m_actions == Actions::WindowListFieldsAndClipboard) {
+        shares = listFieldsAndClipboard;
+        shareCount = std::size(listFieldsAndClipboard);
+    } else if (m_actions == Actions::WindowListFieldsClipboardAndImports) {
+        shares = imports;
+        shareCount = std::size(imports);
+    }
     int kind = below(100);
     QString done;
     for (qsizetype i = 0; i < shareCount && done.isNull(); ++i) {
@@ -238,15 +304,30 @@ QString RandomUser::drag()
     const QPoint to = anyPoint();
     const int steps = 2 + below(8);
     const Qt::KeyboardModifiers modifiers = anyModifiers();
+    // With imports, a held one may be let go half-way, and land while the button is down.
+    const bool releaseHalfWay = m_actions == Actions::WindowListFieldsClipboardAndImports && chance(35);
+    const int halfWayPause = releaseHalfWay ? 30 + below(300) : 0;
     QWindow *window = windowHandleOf(m_window);
     QTest::mouseMove(window, from);
+    if (m_landings)
+        m_landings->buttonPressed();
     QTest::mousePress(window, Qt::LeftButton, modifiers, from);
-    for (int i = 1; i <= steps; ++i)
+    QString released;
+    for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(window, from + (to - from) * i / steps);
+        if (i == steps / 2 && releaseHalfWay && withImports() && m_landings->heldCount() > 0) {
+            released = m_landings->releaseOldest();
+            QTest::qWait(halfWayPause);
+        }
+    }
     QTest::mouseRelease(window, Qt::LeftButton, modifiers, to);
-    return QStringLiteral("drag %1%2 to %3 in %4 steps")
+    if (m_landings)
+        m_landings->buttonReleased();
+    return QStringLiteral("drag %1%2 to %3 in %4 steps%5")
         .arg(describe(modifiers), describe(from), describe(to))
-        .arg(steps);
+        .arg(steps)
+        .arg(released.isEmpty() ? QString()
+                                : QStringLiteral(", %1 let go half-way, %2 ms waited").arg(released).arg(halfWayPause));
 }
 
 QString RandomUser::wheel()
@@ -285,12 +366,42 @@ QString RandomUser::key()
     if (kind < 20) {
         const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz ,.<&");
         const QChar letter = letters.at(below(int(letters.size())));
-        QTest::keyClick(window, letter.toLatin1());
+        typeInto(focusedTextField(), letter);
         return QStringLiteral("type '%1'").arg(letter);
     }
     const KeyStroke &stroke = Keys[below(int(std::size(Keys)))];
-    QTest::keyClick(window, Qt::Key(stroke.key), stroke.modifiers);
+    pressKey(stroke.key, stroke.modifiers, QLatin1String(stroke.name));
     return QStringLiteral("key %1").arg(QLatin1String(stroke.name));
+}
+
+void RandomUser::pressKey(int key, Qt::KeyboardModifiers modifiers, const QString &name)
+{
+    QWidget *field = typesIntoAField(key, modifiers) ? focusedTextField() : nullptr;
+    if (m_landings && field)
+        m_landings->typing(field, name);
+    QTest::keyClick(windowHandleOf(m_window), Qt::Key(key), modifiers);
+    if (m_landings)
+        m_landings->typing(nullptr, QString());
+}
+
+void RandomUser::typeInto(QWidget *field, QChar key)
+{
+    // Ctrl+Z may undo a change of the photos' own (an import, a paste): it is not typing.
+    if (m_landings && field && key != UndoKey)
+        m_landings->typing(field, nameOfTyped(key));
+    QWindow *window = windowHandleOf(m_window);
+    if (key == QLatin1Char('\n'))
+        QTest::keyClick(window, Qt::Key_Return);
+    else if (key == BackspaceKey)
+        QTest::keyClick(window, Qt::Key_Backspace);
+    else if (key == DeleteKey)
+        QTest::keyClick(window, Qt::Key_Delete);
+    else if (key == UndoKey)
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    else
+        QTest::keyClick(window, key.toLatin1());
+    if (m_landings)
+        m_landings->typing(nullptr, QString());
 }
 
 VTListViewTableView *RandomUser::shownList()
@@ -318,12 +429,17 @@ QString RandomUser::listField()
     const int gesture = below(9);
     const int across = below(100);
     const int down = below(100);
-    const int count = 1 + below(6);
+    const bool withImportsSet = m_actions == Actions::WindowListFieldsClipboardAndImports;
+    const int count = 1 + below(withImportsSet ? 8 : 6);
     QString typed;
     if (gesture == 4) {
+        const QString &keys = withImportsSet ? FieldKeys : FieldLetters;
         for (int i = 0; i < count; ++i)
-            typed += FieldLetters.at(below(int(FieldLetters.size())));
+            typed += keys.at(below(int(keys.size())));
     }
+    // With imports, a held one may be let go after some of the letters, and land between them.
+    const int releaseAfter = withImportsSet ? below(count + 1) : -1;
+    const bool releaseMidway = withImportsSet && chance(70);
 
     QWindow *window = windowHandleOf(m_window);
     VTListViewTableView *table = shownList();
@@ -371,22 +487,104 @@ QString RandomUser::listField()
     case 3:
         QTest::mouseDClick(window, Qt::LeftButton, Qt::ShiftModifier, at);
         return QStringLiteral("list: Shift+double click %1").arg(where);
-    case 4:
+    case 4: {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
-        for (const QChar letter : std::as_const(typed)) {
-            if (letter == QLatin1Char('\n'))
-                QTest::keyClick(window, Qt::Key_Return);
-            else
-                QTest::keyClick(window, letter.toLatin1());
+        // The user types on into the field clicked; only Return leaves a line field.
+        QPointer<QWidget> typingInto = field->hasFocus() ? field : nullptr;
+        QString shown;
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i == releaseAfter && releaseMidway && withImports() && m_landings->heldCount() > 0) {
+                const QString released = m_landings->releaseOldest();
+                const bool landed = m_landings->waitForLanding(1500);
+                shown += QStringLiteral("[%1 let go%2]").arg(released, landed ? QStringLiteral(", landed") : QString());
+            }
+            const QChar letter = typed.at(i);
+            typeInto(typingInto, letter);
+            shown += nameOfTyped(letter);
+            if (letter == QLatin1Char('\n') && qobject_cast<QLineEdit *>(typingInto.data()) && !typingInto->hasFocus())
+                typingInto = nullptr;
         }
-        return QStringLiteral("list: click %1, type '%2'").arg(where, QString(typed).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+        return QStringLiteral("list: click %1, type '%2'").arg(where, shown);
+    }
     case 7:
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        pressKey(Qt::Key_V, Qt::ControlModifier, QStringLiteral("Ctrl+V"));
         return QStringLiteral("list: click %1, Ctrl+V").arg(where);
     default:
         return QStringLiteral("list: %1 %2").arg(pasteFromContextMenu(at), where);
     }
+}
+
+VTThumbnailViewGridView *RandomUser::shownGrid()
+{
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    VTAppDocument *document = documentWindow ? documentWindow->document() : nullptr;
+    if (!document)
+        return nullptr;
+    if (documentWindow->visiblePanel() != VTDocumentPanelThumbnails) {
+        QTest::keyClick(windowHandleOf(m_window), Qt::Key_1, Qt::ControlModifier);
+        (void)QTest::qWaitFor([document] { return !document->panelSwitchingInProgress(); });
+    }
+    auto *grid = qobject_cast<VTThumbnailViewGridView *>(document->itemViewForPanel(VTDocumentPanelThumbnails));
+    return grid && grid->isVisible() && !grid->layoutItems().isEmpty() ? grid : nullptr;
+}
+
+QString RandomUser::infoPopover()
+{
+    // Drawn before anything about the window is read (see anyPoint).
+    const int slot = below(100);
+    const bool typeIntoTitle = chance(60);
+    const int count = 1 + below(6);
+    QString typed;
+    for (int i = 0; i < count; ++i)
+        typed += FieldKeys.at(below(int(FieldKeys.size())));
+
+    QWindow *window = windowHandleOf(m_window);
+    VTThumbnailViewGridView *grid = shownGrid();
+    if (!grid)
+        return QStringLiteral("info: the grid has no photos");
+    const QRect inSight = grid->visibleRegion().boundingRect();
+    QList<QPointF> centres;
+    for (const VTGridViewLayoutItem *item : grid->layoutItems()) {
+        if (item->includeInLayout() && inSight.contains(item->pictureRectInView().center().toPoint()))
+            centres << item->pictureRectInView().center();
+    }
+    if (centres.isEmpty())
+        return QStringLiteral("info: no thumbnail in sight");
+    const QPoint over = grid->mapTo(m_window, centres.at(slot % centres.size()).toPoint());
+    // The pointer rests on the thumbnail; its strip offers the info button.
+    QTest::mouseMove(window, over);
+    QPointer<VTItemControlView> strip;
+    (void)QTest::qWaitFor([&] {
+        strip = grid->thumbControlView();
+        return strip && strip->isVisible() && strip->showMetadataButton() && strip->showMetadataButton()->isVisible();
+    }, 500);
+    if (!strip || !strip->showMetadataButton() || !strip->showMetadataButton()->isVisible())
+        return QStringLiteral("info: no strip over the thumbnail at %1").arg(describe(over));
+    // A strip over a thumbnail at the grid's edge may hang out of sight: nothing to click then.
+    QWidget *button = strip->showMetadataButton();
+    const QRect buttonShown = button->visibleRegion().boundingRect();
+    if (buttonShown.isEmpty())
+        return QStringLiteral("info: the strip's i over the thumbnail at %1 is out of sight").arg(describe(over));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, buttonShown.center()));
+    QWidget *popover = grid->metadataPopover();
+    auto *view = popover ? popover->findChild<VTItemMetadataView *>() : nullptr;
+    if (!view || !view->isVisible())
+        return QStringLiteral("info: i of the thumbnail at %1, no popover").arg(describe(over));
+    if (!typeIntoTitle)
+        return QStringLiteral("info: i of the thumbnail at %1, the popover shows").arg(describe(over));
+    QWidget *title = view->titleField();
+    const QRect titleShown = title->visibleRegion().boundingRect();
+    if (titleShown.isEmpty())
+        return QStringLiteral("info: i of the thumbnail at %1, its title out of sight").arg(describe(over));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, titleShown.center()));
+    QPointer<QWidget> typingInto = title->hasFocus() ? title : nullptr;
+    QString shown;
+    for (const QChar key : std::as_const(typed)) {
+        typeInto(typingInto, key);
+        shown += nameOfTyped(key);
+    }
+    return QStringLiteral("info: i of the thumbnail at %1, type '%2' into its title").arg(describe(over), shown);
 }
 
 QString RandomUser::pasteFromContextMenu(QPoint at)
@@ -489,6 +687,129 @@ QString RandomUser::copyElsewhere()
     }
     QGuiApplication::clipboard()->setMimeData(data);
     return QStringLiteral("another program copies %1").arg(what);
+}
+
+QString RandomUser::importPhotos()
+{
+    // Drawn before anything about the window is read (see anyPoint).
+    const int count = 1 + below(4);
+    const bool byPaste = chance(30);
+    const QPoint anywhere = anyPoint();
+    const bool overThePanel = chance(80);
+    const int across = below(1000);
+    const int down = below(1000);
+    QList<QPoint> path;
+    const int moves = 1 + below(3);
+    for (int i = 0; i < 3; ++i)
+        path << QPoint(below(41) - 20, below(41) - 20);
+    path.resize(moves);
+    if (!withImports())
+        return QStringLiteral("import: no photos at hand");
+
+    const QList<QUrl> urls = m_landings->holdNewPhotos(count);
+    const QString photos = QStringLiteral("%1 new photos (import %2)").arg(count).arg(m_landings->latestImport());
+    if (byPaste) {
+        // A file manager's copy, then Paste: whatever has the focus takes it, an item view as
+        // an import, a text field as text.
+        auto *data = emptyClipboard();
+        data->setUrls(urls);
+        QByteArray copied("copy");
+        for (const QUrl &url : urls)
+            copied += '\n' + url.toEncoded();
+        data->setData(VTGnomeCopiedFilesMimeType, copied);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QWidget *focus = QApplication::focusWidget();
+        const QString receiver = focus ? QLatin1String(focus->metaObject()->className()) : QStringLiteral("nothing");
+        pressKey(Qt::Key_V, Qt::ControlModifier, QStringLiteral("Ctrl+V"));
+        m_landings->asked(Landings::Placement::AfterTheLastChosen, false);
+        return QStringLiteral("import: a file manager copies %1, Ctrl+V with the focus on %2").arg(photos, receiver);
+    }
+
+    // Dragged in from a file manager, over the panel shown most of the time.
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    VTAppDocument *document = documentWindow ? documentWindow->document() : nullptr;
+    QWidget *panels = document && document->dragOverlayView() ? document->dragOverlayView()->parentWidget() : nullptr;
+    QPoint at = anywhere;
+    if (overThePanel && panels && panels->isVisible()) {
+        const QRect area(panels->mapTo(m_window, QPoint(0, 0)), panels->size());
+        at = area.topLeft() + QPoint(area.width() * across / 1000, area.height() * down / 1000);
+    }
+    QList<QPoint> points;
+    QPoint point = at;
+    for (const QPoint &step : std::as_const(path)) {
+        point = QPoint(std::clamp(point.x() + step.x(), 0, m_window->width() - 1),
+                       std::clamp(point.y() + step.y(), 0, m_window->height() - 1));
+        points << point;
+    }
+    QWidget *taker = dropFromElsewhere(urls, QList<QPoint>{at} + points);
+    if (!taker)
+        return QStringLiteral("import: %1 dragged in at %2, not taken").arg(photos, describe(at));
+    // A text field takes the files' addresses as text; a drop on the grid goes into the gap
+    // under the pointer; elsewhere the photos are appended.
+    bool onGrid = false;
+    bool asText = false;
+    for (QWidget *widget = taker; widget; widget = widget->parentWidget()) {
+        onGrid = onGrid || qobject_cast<VTGridView *>(widget);
+        asText = asText || qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget);
+    }
+    if (!asText)
+        m_landings->asked(onGrid ? Landings::Placement::AtAGap : Landings::Placement::AtTheEnd, true);
+    return QStringLiteral("import: %1 dropped at %2 on %3%4")
+        .arg(photos, describe(points.last()), QLatin1String(taker->metaObject()->className()),
+             asText ? QStringLiteral(" (a text field: as text)") : QString());
+}
+
+QWidget *RandomUser::dropFromElsewhere(const QList<QUrl> &urls, const QList<QPoint> &path)
+{
+    // As the window system hands a drag to Qt: an enter and moves to the window, which picks the
+    // widget under the pointer that takes drops, then a drop where the last move was taken, or a
+    // leave where it was not.
+    QWindow *window = windowHandleOf(m_window);
+    QMimeData data;
+    data.setUrls(urls);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    Qt::DropAction taken = Qt::IgnoreAction;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (i == 0) {
+            QDragEnterEvent enter(path.at(i), offered, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &enter);
+            taken = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+        }
+        QDragMoveEvent move(path.at(i), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        if (taken != Qt::IgnoreAction && (offered & taken)) {
+            move.setDropAction(taken);
+            move.accept();
+        }
+        QApplication::sendEvent(window, &move);
+        taken = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+        QTest::qWait(5);
+    }
+    if (taken == Qt::IgnoreAction) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+        return nullptr;
+    }
+    // The widget Qt's window hands the drop to.
+    QWidget *target = m_window->childAt(path.last());
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    const QPointer<QWidget> receiver = target;
+    QDropEvent drop(path.last(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    if (m_landings)
+        m_landings->dropping(true);
+    QApplication::sendEvent(window, &drop);
+    if (m_landings)
+        m_landings->dropping(false);
+    return drop.isAccepted() ? receiver.data() : nullptr;
+}
+
+QString RandomUser::releaseImport()
+{
+    if (!withImports())
+        return QStringLiteral("import: nothing held");
+    const QString released = m_landings->releaseOldest();
+    return released.isEmpty() ? QStringLiteral("import: nothing held to let go")
+                              : QStringLiteral("import: %1's files are read").arg(released);
 }
 
 QString RandomUser::dismissInterruptions()

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+class Landings;
 class QMimeData;
+class QUrl;
 class QWidget;
 class VTListViewTableView;
+class VTThumbnailViewGridView;
 
 // Seeded random input over a document window, the way a user's hands give it: clicks (some with
 // modifiers, double and right clicks), drags, wheel turns and keys (arrows, Delete, Return,
@@ -25,6 +28,11 @@ class VTListViewTableView;
 // text, Markdown, an image, file and web URLs, and stray bytes under this application's own item
 // formats.
 //
+// The third set adds imports that land while the user works: a few new photos dropped on the
+// window from a file manager or pasted after a file manager's copy, their file work held until a
+// later action lets it go, now and then in the middle of a drag or of typing into a field; and a
+// thumbnail's info popover, opened from its strip and typed into.
+//
 // The actions follow from the seed alone, not from what the window shows, so a seed and a count
 // replay the same input (with the same set of actions).
 class RandomUser
@@ -35,11 +43,16 @@ public:
         Window = 1,
         // Those, fewer of them, and the list's fields and the clipboard as well.
         WindowListFieldsAndClipboard = 2,
+        // Those, and imports landing while the user works.
+        WindowListFieldsClipboardAndImports = 3,
     };
-    static constexpr Actions LatestActions = Actions::WindowListFieldsAndClipboard;
+    static constexpr Actions LatestActions = Actions::WindowListFieldsClipboardAndImports;
 
     // `files`: files of the user's a copy in a file manager may put on the clipboard.
-    RandomUser(std::uint64_t seed, QWidget *window, Actions actions = LatestActions, QStringList files = {});
+    // `landings`: where the photos to import come from and is told what the hands do (a mouse
+    // button down, a key typed into a field); needed by the third set.
+    RandomUser(std::uint64_t seed, QWidget *window, Actions actions = LatestActions, QStringList files = {},
+               Landings *landings = nullptr);
 
     // What a fresh X session's clipboard gives: data without a single format (nobody owns it).
     static QMimeData *emptyClipboard();
@@ -62,6 +75,22 @@ private:
     QString key();
     QString listField();
     QString copyElsewhere();
+    QString importPhotos();
+    QString releaseImport();
+    // Opens the info popover of a thumbnail in sight (its strip's button) and, now and then,
+    // types into its title.
+    QString infoPopover();
+    // The grid, shown with Ctrl+1 first when another panel is in front; null while it is empty.
+    VTThumbnailViewGridView *shownGrid();
+    // Drags `urls` in from another program along `path` and drops them at its end; answers the
+    // widget that took the drop, null when none did.
+    QWidget *dropFromElsewhere(const QList<QUrl> &urls, const QList<QPoint> &path);
+    // Types `key` (a character, or one of the controls below) into the window, telling the
+    // landings when it goes into `field`.
+    void typeInto(QWidget *field, QChar key);
+    // A key of Keys, told to the landings when a text field has the focus.
+    void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString &name);
+    bool withImports() const { return m_actions == Actions::WindowListFieldsClipboardAndImports && m_landings; }
     // The list's table, shown with Ctrl+2 first when another panel is in front; null while the
     // gallery is empty.
     VTListViewTableView *shownList();
@@ -72,5 +101,6 @@ private:
     QPointer<QWidget> m_window;
     Actions m_actions;
     QStringList m_files;
+    Landings *m_landings;
     bool m_altDown = false;
 };
