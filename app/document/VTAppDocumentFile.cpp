@@ -84,7 +84,14 @@ void VTAppDocument::undoHistoryMoved(int steps)
     const bool was = isDocumentEdited();
     if (m_stepsSinceSave)
         *m_stepsSinceSave += steps;
-    scheduleRecoveryCopy();
+    if (isDocumentEdited()) {
+        scheduleRecoveryCopy();
+    } else {
+        // Back at the saved state: a copy of the undone edits would come back after a crash as
+        // unsaved work the user had already taken back.
+        m_recoveryTimer->stop();
+        removeRecoveryCopy();
+    }
     if (was != isDocumentEdited())
         emit editedChanged(isDocumentEdited());
 }

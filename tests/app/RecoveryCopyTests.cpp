@@ -1,6 +1,7 @@
 // The recovery copy is written in the background while the user goes on: it holds the gallery
 // as it was when it was taken, the newest copy asked for is the one that stays, and a document
-// saved, closed or quit while its copy is being written leaves no copy behind.
+// saved, closed, quit or undone back to its saved state while its copy is being written leaves no
+// copy behind.
 
 #include "AppTestSupport.h"
 
@@ -109,7 +110,7 @@ TEST_F(RecoveryCopyTest, HoldsTheGalleryAsItWasTakenAndTheNewestCopyStays)
     EXPECT_TRUE(document->isDocumentEdited()) << "a recovery copy is not a save";
 }
 
-TEST_F(RecoveryCopyTest, SavingClosingOrQuittingWhileTheCopyIsWrittenLeavesNoCopy)
+TEST_F(RecoveryCopyTest, SavingClosingQuittingOrUndoingWhileTheCopyIsWrittenLeavesNoCopy)
 {
     struct Case {
         const char *name;
@@ -123,6 +124,11 @@ TEST_F(RecoveryCopyTest, SavingClosingOrQuittingWhileTheCopyIsWrittenLeavesNoCop
              document->window()->close();
          }},
         {"quitting", [](VTAppDocument *) { VTDocumentController::shared().discardAllDocuments(); }},
+        {"undoing back to the saved state",
+         [](VTAppDocument *document) {
+             pressKey(document->window(), Qt::Key_Z, Qt::ControlModifier);
+             ASSERT_FALSE(document->isDocumentEdited());
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
