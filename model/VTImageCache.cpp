@@ -245,7 +245,8 @@ VTImageCacheEntry::~VTImageCacheEntry()
 {
     if (m_thumbOperation)
         m_thumbOperation->cancel();
-    m_cache->thumbLetGo(this);
+    if (m_inRecencyList)
+        m_cache->thumbLetGo(this);
 }
 
 QImage VTImageCacheEntry::thumb()
