@@ -25,7 +25,7 @@
 // it paints, so a visible entry can only lose its place to entries painted after it, and while it
 // stays on screen those lie within one screen's height of it, at most two screens of cells. Cells
 // are at least 250 points a side, so even a 3840 x 2160-point window shows about a hundred, 256 MiB
-// of square thumbnails at two device pixels per point.
+// of square thumbnails at two device pixels per point: the default holds four such screens.
 //
 // A thumbnail is the file's picture, turned as its EXIF orientation says, fitted into a square of
 // thumbnailSide() pixels (smaller pictures are scaled up to fit): 400 on a screen of one device
@@ -104,7 +104,8 @@ public:
     // The bytes of thumbnails kept before the least recently asked give their pixels back.
     static constexpr qint64 defaultThumbnailBudget() { return qint64(1) << 30; }
     qint64 thumbnailBudget() const { return m_thumbnailBudget; }
-    // Sets the budget (tests, benchmarks); what is held beyond a lower one is dropped at once.
+    // Sets the budget (tests, benchmarks); what is held beyond a lower one is dropped at once, all
+    // but the most recently asked thumbnail.
     void setThumbnailBudget(qint64 bytes);
     // How many thumbnail jobs have run to the end (each decodes its file once at most).
     quint64 thumbnailsMade() const { return m_thumbnailsMade.load(); }
