@@ -128,12 +128,74 @@ std::shared_ptr<VTImageCacheEntry> VTImageCache::entryForPath(const QString &pat
     return m_images.value(Key(path, side));
 }
 
-qint64 VTImageCache::thumbnailBytesHeld() const
+void VTImageCache::setThumbnailBudget(qint64 bytes)
 {
-    qint64 bytes = 0;
-    for (const auto &entry : m_images)
-        bytes += entry->madeThumb().sizeInBytes();
-    return bytes;
+    m_thumbnailBudget = std::max<qint64>(0, bytes);
+    trimToBudget(m_mostRecentlyAsked);
+}
+
+void VTImageCache::thumbHeld(VTImageCacheEntry *entry)
+{
+    thumbLetGo(entry);
+    if (!entry->holdsCountedThumb())
+        return;
+    entry->m_countedBytes = entry->m_thumb.sizeInBytes();
+    m_thumbnailBytesHeld += entry->m_countedBytes;
+    linkAtFront(entry);
+    trimToBudget(entry);
+}
+
+void VTImageCache::thumbAsked(VTImageCacheEntry *entry)
+{
+    if (!entry->m_inRecencyList || entry == m_mostRecentlyAsked)
+        return;
+    unlink(entry);
+    linkAtFront(entry);
+}
+
+void VTImageCache::thumbLetGo(VTImageCacheEntry *entry)
+{
+    if (!entry->m_inRecencyList)
+        return;
+    unlink(entry);
+    m_thumbnailBytesHeld -= entry->m_countedBytes;
+    entry->m_countedBytes = 0;
+}
+
+void VTImageCache::linkAtFront(VTImageCacheEntry *entry)
+{
+    entry->m_lessRecentlyAsked = m_mostRecentlyAsked;
+    entry->m_moreRecentlyAsked = nullptr;
+    if (m_mostRecentlyAsked)
+        m_mostRecentlyAsked->m_moreRecentlyAsked = entry;
+    else
+        m_leastRecentlyAsked = entry;
+    m_mostRecentlyAsked = entry;
+    entry->m_inRecencyList = true;
+}
+
+void VTImageCache::unlink(VTImageCacheEntry *entry)
+{
+    if (entry->m_moreRecentlyAsked)
+        entry->m_moreRecentlyAsked->m_lessRecentlyAsked = entry->m_lessRecentlyAsked;
+    else
+        m_mostRecentlyAsked = entry->m_lessRecentlyAsked;
+    if (entry->m_lessRecentlyAsked)
+        entry->m_lessRecentlyAsked->m_moreRecentlyAsked = entry->m_moreRecentlyAsked;
+    else
+        m_leastRecentlyAsked = entry->m_moreRecentlyAsked;
+    entry->m_moreRecentlyAsked = entry->m_lessRecentlyAsked = nullptr;
+    entry->m_inRecencyList = false;
+}
+
+void VTImageCache::trimToBudget(const VTImageCacheEntry *spared)
+{
+    while (m_thumbnailBytesHeld > m_thumbnailBudget && m_leastRecentlyAsked && m_leastRecentlyAsked != spared) {
+        VTImageCacheEntry *oldest = m_leastRecentlyAsked;
+        thumbLetGo(oldest);
+        oldest->dropThumb();
+        ++m_thumbnailsDropped;
+    }
 }
 
 void VTImageCache::addThumbLoadOperation(std::shared_ptr<VTOperation> operation)
@@ -183,11 +245,17 @@ VTImageCacheEntry::~VTImageCacheEntry()
 {
     if (m_thumbOperation)
         m_thumbOperation->cancel();
+    if (m_inRecencyList)
+        m_cache->thumbLetGo(this);
 }
 
 QImage VTImageCacheEntry::thumb()
 {
-    if (!m_thumb.isNull() || m_thumbRequested)
+    if (!m_thumb.isNull()) {
+        m_cache->thumbAsked(this);
+        return m_thumb;
+    }
+    if (m_thumbRequested)
         return m_thumb;
     m_thumbRequested = true;
     // The job holds the entry weakly: an entry whose clients are all gone is not kept for it.
@@ -222,9 +290,24 @@ QImage VTImageCacheEntry::image()
 void VTImageCacheEntry::setThumb(const QImage &thumb, QSize sourceSize)
 {
     m_thumbOperation.reset();
-    m_sourceSize = sourceSize;
+    // Made again after a drop from a file that has since become unreadable: the size measured
+    // before still describes the picture the item was laid out with.
+    if (sourceSize.isValid() || !m_sourceSize.isValid())
+        m_sourceSize = sourceSize;
     m_thumb = thumb;
+    m_cache->thumbHeld(this);
     emit thumbChanged();
+}
+
+bool VTImageCacheEntry::holdsCountedThumb() const
+{
+    return m_clientCount > 0 && !m_thumb.isNull() && m_thumb.cacheKey() != VTImageCache::missingThumb().cacheKey();
+}
+
+void VTImageCacheEntry::dropThumb()
+{
+    m_thumb = QImage();
+    m_thumbRequested = false;
 }
 
 std::unique_ptr<VTCachedImage> VTImageCacheEntry::cachedImage()
@@ -234,13 +317,16 @@ std::unique_ptr<VTCachedImage> VTImageCacheEntry::cachedImage()
 
 void VTImageCacheEntry::clientRetain()
 {
-    ++m_clientCount;
+    // An entry revived with its pixels counts again.
+    if (++m_clientCount == 1)
+        m_cache->thumbHeld(this);
 }
 
 void VTImageCacheEntry::clientRelease()
 {
     if (--m_clientCount > 0)
         return;
+    m_cache->thumbLetGo(this);
     if (m_thumbOperation && !m_thumbOperation->isFinished()) {
         // Nobody waits for this thumbnail any more; an entry revived later asks again.
         m_thumbOperation->cancel();

@@ -8,6 +8,25 @@
 // still waiting for it is cancelled); a later request for the path makes a new entry and decodes
 // again.
 //
+// The pixels the cache keeps are bounded by a budget, not by the gallery: a grid holds a proxy per
+// item for as long as the item lives, so a gallery scrolled end to end would otherwise keep every
+// thumbnail (about 400 KiB each at one device pixel per point, four times that at two). The cache
+// counts the bytes of the thumbnails its entries hold and the order they were last asked for
+// (thumb()); when a newly made thumbnail takes the total past the budget, the least recently asked
+// entries give their pixels back but stay in the cache with their proxies and their source size.
+// Asking such an entry again queues its job again and answers null meanwhile; thumbChanged()
+// announces the new picture as it did the first. Dropping announces nothing: the views draw what
+// thumb() answers when they next paint. The newly made thumbnail itself is never dropped, and the
+// shared missingThumb() costs nothing and is never dropped.
+//
+// The default budget, defaultThumbnailBudget() (1 GiB), holds about 420 thumbnails of the largest
+// shape (square) at two device pixels per point and about 1,700 at one. What is on screen is never
+// dropped while the budget is above twice the pictures one screen shows: the grid asks every cell
+// it paints, so a visible entry can only lose its place to entries painted after it, and while it
+// stays on screen those lie within one screen's height of it, at most two screens of cells. Cells
+// are at least 250 points a side, so even a 3840 x 2160-point window shows about a hundred, 256 MiB
+// of square thumbnails at two device pixels per point: the default holds four such screens.
+//
 // A thumbnail is the file's picture, turned as its EXIF orientation says, fitted into a square of
 // thumbnailSide() pixels (smaller pictures are scaled up to fit): 400 on a screen of one device
 // pixel per point, more on a denser one (thumbnailSide(ratio)), so that a thumbnail keeps the
@@ -77,8 +96,17 @@ public:
     // The entry held for `path` and `side`, if any.
     std::shared_ptr<VTImageCacheEntry> entryForPath(const QString &path, int side = thumbnailSide()) const;
     int entryCount() const { return int(m_images.size()); }
-    // Bytes of the thumbnails held by the cache's entries.
-    qint64 thumbnailBytesHeld() const;
+    // Bytes of the thumbnails held by the cache's entries (not counting the shared missingThumb()).
+    qint64 thumbnailBytesHeld() const { return m_thumbnailBytesHeld; }
+    // How many times an entry has given its thumbnail's pixels back to stay within the budget.
+    quint64 thumbnailsDropped() const { return m_thumbnailsDropped; }
+
+    // The bytes of thumbnails kept before the least recently asked give their pixels back.
+    static constexpr qint64 defaultThumbnailBudget() { return qint64(1) << 30; }
+    qint64 thumbnailBudget() const { return m_thumbnailBudget; }
+    // Sets the budget (tests, benchmarks); what is held beyond a lower one is dropped at once, all
+    // but the most recently asked thumbnail.
+    void setThumbnailBudget(qint64 bytes);
     // How many thumbnail jobs have run to the end (each decodes its file once at most).
     quint64 thumbnailsMade() const { return m_thumbnailsMade.load(); }
 
@@ -107,13 +135,30 @@ private:
                                                 const std::shared_ptr<VTSecurityBookmark> &bookmark);
     void countThumbnailMade() { ++m_thumbnailsMade; }
 
+    // The recency list of the entries whose pixels count against the budget (GUI thread): an entry
+    // joins it at the front when its thumbnail is made or when it gains its first client again,
+    // moves to the front when asked and leaves it when it drops its pixels or loses its last client.
+    void thumbHeld(VTImageCacheEntry *entry);
+    void thumbAsked(VTImageCacheEntry *entry);
+    void thumbLetGo(VTImageCacheEntry *entry);
+    void linkAtFront(VTImageCacheEntry *entry);
+    void unlink(VTImageCacheEntry *entry);
+    // Drops the least recently asked pixels until the total is within the budget, sparing `spared`.
+    void trimToBudget(const VTImageCacheEntry *spared);
+
     QHash<Key, std::shared_ptr<VTImageCacheEntry>> m_images;
     std::unique_ptr<VTOperationQueue> m_thumbQueue;
     VTDecodingBudget *m_budget = &VTDecodingBudget::shared();
     std::atomic<quint64> m_thumbnailsMade{0};
+    VTImageCacheEntry *m_mostRecentlyAsked = nullptr;
+    VTImageCacheEntry *m_leastRecentlyAsked = nullptr;
+    qint64 m_thumbnailBytesHeld = 0;
+    qint64 m_thumbnailBudget = defaultThumbnailBudget();
+    quint64 m_thumbnailsDropped = 0;
 };
 
-// The cache's record of one file: its thumbnail, made once, and how many proxies use it.
+// The cache's record of one file: its thumbnail, made once (and again if the cache's budget made it
+// give the pixels back), and how many proxies use it.
 class VTImageCacheEntry : public QObject, public std::enable_shared_from_this<VTImageCacheEntry>
 {
     Q_OBJECT
@@ -131,16 +176,18 @@ public:
     int side() const { return m_side; }
     const std::shared_ptr<VTSecurityBookmark> &bookmark() const { return m_bookmark; }
 
-    // The thumbnail; null until it is made. The first call queues the job that makes it.
+    // The thumbnail; null until it is made, and after the cache dropped its pixels until it is made
+    // again. The first call (and the first after a drop) queues the job that makes it; every call
+    // counts as a use for the cache's budget.
     QImage thumb();
-    // The thumbnail if made, without asking for it.
+    // The thumbnail if made and held, without asking for it.
     QImage madeThumb() const { return m_thumb; }
     // Full images are not made: always null.
     QImage image();
     bool thumbRequested() const { return m_thumbRequested; }
     bool imageRequested() const { return m_imageRequested; }
     // The file's pixel size as shown, as the thumbnail's decode measured it; invalid until the
-    // thumbnail is made, and when the file gave none.
+    // thumbnail is made, and when the file gave none. It stays when the pixels are dropped.
     QSize sourceSize() const { return m_sourceSize; }
 
     // A new proxy of this entry (another client).
@@ -159,6 +206,13 @@ signals:
     void imageChanged();
 
 private:
+    friend class VTImageCache;
+    // Whether the pixels count against the cache's budget: a thumbnail of its own, held while the
+    // entry has clients (the shared missingThumb() costs nothing).
+    bool holdsCountedThumb() const;
+    // Gives the pixels back; the next thumb() makes them again.
+    void dropThumb();
+
     VTImageCache *m_cache;
     QString m_path;
     int m_side;
@@ -169,6 +223,11 @@ private:
     qint64 m_clientCount = 0;
     bool m_thumbRequested = false;
     bool m_imageRequested = false;
+    // The cache's recency list, and the bytes counted while on it.
+    VTImageCacheEntry *m_moreRecentlyAsked = nullptr;
+    VTImageCacheEntry *m_lessRecentlyAsked = nullptr;
+    qint64 m_countedBytes = 0;
+    bool m_inRecencyList = false;
 };
 
 // A client's handle on a cache entry: its thumb and image mirror the entry's, announced when the

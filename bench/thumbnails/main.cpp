@@ -6,8 +6,9 @@
 // --ratio: the thumbnails a screen of R device pixels per point asks for (default 1: 400 x 400).
 //
 // Prints images/s for the first round (every proxy held until the end), the process's peak
-// resident memory, the bytes of the thumbnails the cache holds and the peak minus those; then the
-// time of the second round and how many decodes it made (none: everything is cached).
+// resident memory, the cache's thumbnail budget, the bytes of the thumbnails it holds and how many
+// gave their pixels back to stay within it, and the peak minus those held; then, when nothing was
+// dropped, the time of the second round and how many decodes it made (none: everything is cached).
 
 #include "model/VTImageCache.h"
 #include "model/VTImageDecoder.h"
@@ -107,9 +108,18 @@ int main(int argc, char **argv)
     std::printf("images/s %.2f\n", double(paths.size()) / firstSeconds);
     std::printf("thumbnails made %llu\n", static_cast<unsigned long long>(cache.thumbnailsMade()));
     std::printf("peak memory %.1f MiB\n", peak);
+    std::printf("thumbnail budget %.1f MiB\n", double(cache.thumbnailBudget()) / (1024.0 * 1024.0));
     std::printf("thumbnails held %.1f MiB\n", held);
+    std::printf("thumbnails dropped %llu\n", static_cast<unsigned long long>(cache.thumbnailsDropped()));
     std::printf("peak minus thumbnails %.1f MiB\n", peak - held);
     std::printf("resident now minus thumbnails %.1f MiB\n", residentMiB() - held);
+
+    const bool withinBudget = cache.thumbnailBytesHeld() <= cache.thumbnailBudget();
+    // Round two would only make the dropped thumbnails again (and drop others for them).
+    if (cache.thumbnailsDropped() > 0) {
+        std::printf("again skipped: thumbnails were dropped\n");
+        return withinBudget ? 0 : 1;
+    }
 
     // Round two: the same paths again while the first proxies live; nothing is decoded.
     const quint64 decodesBefore = VTImageDecoder::decodeCount();
@@ -126,5 +136,5 @@ int main(int argc, char **argv)
     std::printf("again seconds %.6f\n", secondSeconds);
     std::printf("again ready %lld\n", static_cast<long long>(ready));
     std::printf("again decodes %llu\n", static_cast<unsigned long long>(VTImageDecoder::decodeCount() - decodesBefore));
-    return ready == paths.size() ? 0 : 1;
+    return ready == paths.size() && withinBudget ? 0 : 1;
 }

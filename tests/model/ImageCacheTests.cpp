@@ -15,6 +15,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using VTTest::jpegWithOrientation;
 using VTTest::writeFile;
@@ -42,6 +44,17 @@ QImage waitForThumb(VTCachedImage &proxy)
 {
     VTTest::waitUntil([&] { return !proxy.thumb().isNull(); }, 10000);
     return proxy.thumb();
+}
+
+// Which of `proxies` hold their thumbnail's pixels, by index: "0 2 3".
+std::string heldIndexes(const std::vector<std::unique_ptr<VTCachedImage>> &proxies)
+{
+    std::string held;
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        if (!proxies[i]->imageCacheEntry()->madeThumb().isNull())
+            held += (held.empty() ? "" : " ") + std::to_string(i);
+    }
+    return held;
 }
 
 } // namespace
@@ -154,6 +167,67 @@ TEST(VTImageCache, ProxiesShareOneEntryAndOneDecodeUntilTheLastGoes)
     // The old entry revived and released again leaves the newer one in place.
     old->cachedImage().reset();
     EXPECT_EQ(cache.entryForPath(path), again->imageCacheEntry());
+}
+
+TEST(VTImageCache, ThumbnailsBeyondTheBudgetGiveBackTheLeastRecentlyAskedAndAreMadeAgainWhenAsked)
+{
+    QTemporaryDir dir;
+    const qint64 thumbBytes = 400 * 200 * 4;
+    VTImageCache cache(1);
+    cache.setThumbnailBudget(3 * thumbBytes);
+    std::vector<std::unique_ptr<VTCachedImage>> proxies;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = writeFile(dir.filePath(QStringLiteral("b%1.jpg").arg(i)),
+                                       jpegWithOrientation(QSize(800, 400), 0));
+        proxies.push_back(cache.thumbForPath(path));
+    }
+    const auto ask = [&](int index) { return waitForThumb(*proxies[size_t(index)]); };
+
+    // Asking counts as a use: 0, asked after 1 and 2 were made, outlives them.
+    ask(0), ask(1), ask(2), ask(0);
+    EXPECT_EQ(heldIndexes(proxies), "0 1 2");
+    ask(3);
+    EXPECT_EQ(heldIndexes(proxies), "0 2 3");
+    ask(4);
+    EXPECT_EQ(heldIndexes(proxies), "0 3 4");
+    EXPECT_EQ(cache.thumbnailBytesHeld(), 3 * thumbBytes);
+    EXPECT_EQ(cache.thumbnailsDropped(), 2u);
+
+    // A dropped entry stays in the cache with its proxy and its measured size.
+    VTImageCacheEntry &dropped = *proxies[1]->imageCacheEntry();
+    EXPECT_EQ(cache.entryCount(), 5);
+    EXPECT_FALSE(dropped.thumbRequested());
+    EXPECT_EQ(proxies[1]->sourceSize(), QSize(800, 400));
+
+    // Asked again, it answers null, makes its thumbnail again and announces it.
+    int announced = 0;
+    QObject::connect(proxies[1].get(), &VTCachedImage::thumbChanged, [&announced] { ++announced; });
+    EXPECT_TRUE(proxies[1]->thumb().isNull());
+    EXPECT_EQ(ask(1).size(), QSize(400, 200));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(cache.thumbnailsMade(), 6u);
+    EXPECT_EQ(heldIndexes(proxies), "1 3 4");
+    EXPECT_LE(cache.thumbnailBytesHeld(), cache.thumbnailBudget());
+
+    // A lower budget drops at once, but never the most recently asked thumbnail, even when that
+    // alone is over it.
+    ask(3);
+    cache.setThumbnailBudget(thumbBytes / 2);
+    EXPECT_EQ(heldIndexes(proxies), "3");
+    EXPECT_EQ(cache.thumbnailBytesHeld(), thumbBytes);
+    EXPECT_EQ(ask(0).size(), QSize(400, 200));
+    EXPECT_EQ(heldIndexes(proxies), "0");
+
+    // Unreadable files share the missing picture: it costs nothing and is never dropped.
+    proxies.push_back(cache.thumbForPath(writeFile(dir.filePath(QStringLiteral("bad.jpg")), QByteArray(500, 'x'))));
+    EXPECT_EQ(ask(5), VTImageCache::missingThumb());
+    EXPECT_EQ(ask(2).size(), QSize(400, 200));
+    EXPECT_EQ(heldIndexes(proxies), "2 5");
+    EXPECT_EQ(cache.thumbnailBytesHeld(), thumbBytes);
+
+    // Entries that leave the cache take their bytes with them.
+    proxies.clear();
+    EXPECT_EQ(cache.thumbnailBytesHeld(), 0);
 }
 
 TEST(VTImageCache, AJobWaitingForAnEntryWithoutClientsIsCancelled)
