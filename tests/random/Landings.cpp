@@ -157,9 +157,16 @@ void Landings::typing(QWidget *field, const QString &key)
     m_typingKey = field ? key : QString();
 }
 
-QWidget *Landings::fieldKeptAcrossImport() const
+QWidget *Landings::fieldKeptWhileOthersWereChosen() const
 {
-    return m_fieldKept && QApplication::focusWidget() == m_fieldKept ? m_fieldKept.data() : nullptr;
+    return m_fieldKept && focusedFieldOfWindow() == m_fieldKept ? m_fieldKept.data() : nullptr;
+}
+
+QWidget *Landings::focusedFieldOfWindow() const
+{
+    QWidget *window = m_document ? m_document->window() : nullptr;
+    QWidget *focus = window ? window->focusWidget() : nullptr;
+    return isEditableField(focus) ? focus : nullptr;
 }
 
 QString Landings::takeFault()
@@ -172,8 +179,9 @@ QString Landings::takeFault()
                                    &Landings::stopped);
         m_connections << m_stopConnection;
     }
-    if (!fieldKeptAcrossImport())
+    if (!fieldKeptWhileOthersWereChosen())
         m_fieldKept = nullptr;
+    m_photosWentIn = false;
     return std::exchange(m_fault, QString());
 }
 
@@ -188,6 +196,7 @@ Landings::Ask *Landings::askOfFile(const QString &path)
 
 void Landings::itemsInserted(const VTIndexSet &indexes)
 {
+    m_photosWentIn = true;
     if (m_landing || !m_document)
         return;
     const std::shared_ptr<VTItemViewContents> contents = m_document->itemViewContents();
@@ -307,9 +316,10 @@ void Landings::itemsRemoved(const VTIndexSet &indexes)
 
 void Landings::selectionChanged()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if ((m_dropping || m_landing) && isEditableField(focus))
-        m_fieldKept = focus;
+    const VTUndoManager *history = m_document ? m_document->undoManager() : nullptr;
+    const bool replaying = history && (history->isUndoing() || history->isRedoing());
+    if (QWidget *field = focusedFieldOfWindow(); field && (m_dropping || m_landing || m_photosWentIn || replaying))
+        m_fieldKept = field;
 }
 
 void Landings::stepBegun()

@@ -69,9 +69,11 @@ public:
     // Files from elsewhere are being dropped on the window (false: the drop ended).
     void dropping(bool dropping) { m_dropping = dropping; }
 
-    // The field that kept the focus while a drop or a landing chose other photos, as long as it
-    // still has it: the user types on where they were, though that row is no longer chosen.
-    QWidget *fieldKeptAcrossImport() const;
+    // The field that kept the focus while a drop, a landing (also of a file manager's copy pasted
+    // once more), an undo or a redo chose other photos, as long as it still has it: the user types
+    // on where they were, though that row is no longer chosen. Undo reaches the document's history
+    // from a field with no typing of its own to undo.
+    QWidget *fieldKeptWhileOthersWereChosen() const;
 
     // After each action: ends a landing whose end was not announced, and answers the first broken
     // rule since the last call (empty when none).
@@ -116,6 +118,9 @@ private:
     void stopped();
     void fail(const QString &fault);
     Ask *askOfFile(const QString &path);
+    // The document window's field with the focus, or the one that gets it back once the window is
+    // active again (a menu or a dialog has the keys meanwhile).
+    QWidget *focusedFieldOfWindow() const;
 
     QTemporaryDir m_photos;
     VTTest::FileWorkGate m_gate{VTTest::FileWorkGate::HoldOnlyFolders};
@@ -132,6 +137,8 @@ private:
     QPointer<QWidget> m_typingField;
     QString m_typingKey;
     bool m_dropping = false;
+    // Photos went in since the last step's check; choosing them is not the field's doing.
+    bool m_photosWentIn = false;
     QPointer<QWidget> m_fieldKept;
     QString m_fault;
 };

@@ -229,6 +229,9 @@ public:
         dismisser.stop();
         VTApplication::setContainedExceptionObserver(failRunningTest);
         QGuiApplication::clipboard()->clear();
+        note(QStringLiteral("the window was active at the start of %1 of %2 actions")
+                 .arg(user.actionsInActiveWindow())
+                 .arg(done));
         note(fault.isEmpty() ? QStringLiteral("ok after %1 actions").arg(done)
                              : QStringLiteral("FAILED after %1 actions: %2").arg(done).arg(fault));
         EXPECT_TRUE(fault.isEmpty()) << "seed " << m_seed << " failed after " << done << " actions: "
@@ -292,17 +295,28 @@ private:
             if (view && view->objectValue() != contents.itemAtIndex(row))
                 return QStringLiteral("the list's row %1 shows another item").arg(row);
         }
-        QWidget *focus = QApplication::focusWidget();
+        // The window's own focus, also while a menu or a dialog has the keys: the field gets them
+        // back when the window is active again, and so keeps its focus meanwhile.
+        QWidget *focus = window->focusWidget();
         if (!focus || focus == table || !table->isAncestorOf(focus))
             return QString();
+        // A click into an inactive window only moves the field it will give the keys to (on a
+        // desktop the click would activate the window first): a row is chosen by a field taking
+        // the keys, so the rules below hold for a field that has them.
+        const bool hasTheKeys = QApplication::focusWidget() == focus;
         const qsizetype row = table->rowOfWidget(focus);
         if (row < 0)
-            return QStringLiteral("the focus is on a %1 of no row in sight").arg(QLatin1String(focus->metaObject()->className()));
+            return hasTheKeys ? QStringLiteral("the focus is on a %1 of no row in sight")
+                                    .arg(QLatin1String(focus->metaObject()->className()))
+                              : QString();
         m_focusedField = focus;
         m_focusedItem = contents.itemAtIndex(row);
-        // Kept since the last step, or taken in this step before a drop or a landing chose others.
+        if (!hasTheKeys)
+            return QString();
+        // Kept since the last step, or taken in this step before a drop, a landing, an undo or
+        // a redo chose others.
         const bool kept = (focus == focusBefore && m_focusedItem == itemBefore)
-                          || (m_landings && m_landings->fieldKeptAcrossImport() == focus);
+                          || (m_landings && m_landings->fieldKeptWhileOthersWereChosen() == focus);
         if (!kept && !contents.selectedContentItems().contains(row))
             return QStringLiteral("the focus is in row %1, which is not chosen (%2 are)")
                 .arg(row)

@@ -230,6 +230,9 @@ QString RandomUser::act()
 {
     if (!m_window)
         return QStringLiteral("no window");
+    giveTheActivationBack();
+    if (QApplication::activeWindow() == m_window)
+        ++m_actionsInActiveWindow;
     // Each action's share of a hundred, in turn; keys take the rest.
     struct Share
     {
@@ -267,6 +270,18 @@ QString RandomUser::act()
     const int pause = chance(5) ? 150 + below(250) : below(15);
     QTest::qWait(pause);
     return done;
+}
+
+void RandomUser::giveTheActivationBack()
+{
+    // A window manager activates the window again once its menu or dialog has gone; the offscreen
+    // platform leaves the activation with the closed menu, and then no shortcut would reach the
+    // window. Nothing is activated while a menu or a modal dialog is still up, as on a desktop.
+    if (QApplication::activeWindow() == m_window || QApplication::activePopupWidget()
+        || QApplication::activeModalWidget())
+        return;
+    m_window->activateWindow();
+    QTest::qWaitForWindowActive(m_window, 1000);
 }
 
 QString RandomUser::click()

@@ -62,8 +62,12 @@ public:
     // Closes what an action left open in front of the window (menus, dialogs, alerts, the menu
     // bar's keyboard mode); answers what it closed, empty for nothing.
     static QString dismissInterruptions();
+    // How many actions began with the window active, so that its shortcuts reached it.
+    int actionsInActiveWindow() const { return m_actionsInActiveWindow; }
 
 private:
+    // Activates the window, as a window manager does, when no menu or modal dialog is up.
+    void giveTheActivationBack();
     std::uint64_t next();
     int below(int bound);
     bool chance(int percent) { return below(100) < percent; }
@@ -103,4 +107,5 @@ private:
     QStringList m_files;
     Landings *m_landings;
     bool m_altDown = false;
+    int m_actionsInActiveWindow = 0;
 };
