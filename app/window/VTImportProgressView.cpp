@@ -4,6 +4,7 @@
 #include "app/window/VTToolbar.h"
 #include "platform/VTLocalizedString.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -73,6 +74,10 @@ void VTImportProgressView::setShown(bool shown)
         m_refresh.start();
     } else {
         m_refresh.stop();
+        // Stop holding the keys as the item goes: they move on as Tab would take them, not to
+        // nothing, where the window would take the next press for the keys coming back.
+        if (isAncestorOf(QApplication::focusWidget()))
+            focusNextPrevChild(true);
     }
     if (m_toolbarAction)
         m_toolbarAction->setVisible(m_shown);

@@ -308,6 +308,42 @@ TEST_F(BackgroundImportTest, TypingInAListRowGoesOnWhileTheImportLands)
     }
 }
 
+TEST_F(BackgroundImportTest, TheKeysOnTheStopButtonMoveOnWhenTheImportEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+    holdFileWork();
+    press(Qt::ControlModifier | Qt::Key_2);
+    ASSERT_TRUE(waitForSwitchToEnd());
+    chooseTripInTheImportDialog();
+    ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+    VTImportProgressView *progress = document->importProgressView();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return progress->isShown(); }));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != progress->stopButton(); ++i)
+        press(Qt::ShiftModifier | Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), progress->stopButton()) << "Shift+Tab reaches Stop";
+
+    gate->open();
+    ASSERT_TRUE(waitForImports(*document));
+    ASSERT_EQ(contents->itemCount(), 3 + TripSize);
+    QWidget *keys = QApplication::focusWidget();
+    ASSERT_TRUE(keys) << "the keys went nowhere when the item went";
+    EXPECT_TRUE(keys->isVisible());
+    EXPECT_TRUE(window->isAncestorOf(keys));
+
+    // A press into a row's field chooses that row, as it does whenever the window has the keys.
+    VTListViewTableView *table = document->listView()->tableView();
+    qsizetype row = 0;
+    while (row < contents->itemCount() && !(table->viewForRow(row) && table->isRowVisible(row)))
+        ++row;
+    ASSERT_LT(row, contents->itemCount()) << "a row in sight";
+    QLineEdit *title = table->viewForRow(row)->titleField();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      title->mapTo(window, title->rect().center()));
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{row});
+}
+
 TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(addThreePhotos());
