@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -37,6 +38,10 @@ VTHelperThreads::VTHelperThreads(int count, const std::function<void()> &work)
         } catch (const std::system_error &refused) {
             m_failureReason = QString::fromLocal8Bit(refused.code().message());
             break; // the next one would be refused as well
+        } catch (const std::bad_alloc &) {
+            // The thread's own state could not be allocated: as refused as a system refusal.
+            m_failureReason = QString::fromLocal8Bit(std::make_error_code(std::errc::not_enough_memory).message());
+            break;
         }
     }
 }

@@ -191,9 +191,8 @@ VTPlistPtr toNode(const QVariant &value)
     const QByteArray bytes = toBinaryData(value);
     if (bytes.isEmpty())
         return {};
-    plist_t root = nullptr;
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-    return VTPlistPtr(root);
+    // Read back as every reader of ours reads, so that a string holding a NUL stays whole.
+    return VTPlist::fromBinaryChecked(bytes, VTPlist::BinaryLimits{});
 }
 
 QByteArray toBinaryData(const QVariant &value)

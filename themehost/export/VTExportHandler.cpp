@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -273,6 +274,8 @@ public:
             slot->done = true;
         }
         m_changed.wait(lock, [&] { return slot->done; });
+        if (slot->failure)
+            std::rethrow_exception(slot->failure);
         return {slot->plan, slot->result};
     }
 
@@ -298,6 +301,7 @@ private:
         bool begun = false; // by a worker
         bool done = false;
         ImageResult result;
+        std::exception_ptr failure; // what a worker's render threw, thrown again where it is taken
     };
 
     // A worker: takes the oldest image nobody has taken, until the pipeline closes.
@@ -319,9 +323,18 @@ private:
                 return;
             slot->taken = slot->begun = true;
             lock.unlock();
-            ImageResult result = renderUnlessCancelled(*slot->plan);
+            ImageResult result;
+            std::exception_ptr failure;
+            try {
+                result = renderUnlessCancelled(*slot->plan);
+            } catch (...) {
+                // Out of a plain thread an exception would end the program: the export fails
+                // instead, where the job takes this image's result.
+                failure = std::current_exception();
+            }
             lock.lock();
             slot->result = std::move(result);
+            slot->failure = std::move(failure);
             slot->done = true;
             m_changed.notify_all();
         }
