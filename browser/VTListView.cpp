@@ -8,6 +8,7 @@
 #include "browser/VTDropPictures.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,8 +212,9 @@ void VTListView::focusChanged(QWidget *old, QWidget *now)
         return;
     // The keys coming back to the window (after a dialog, another program, a menu) return to the
     // field that had them: the user chose no row, and what was chosen meanwhile (the photos of an
-    // import) stays chosen.
-    if (!old || old->window() != now->window())
+    // import) stays chosen. Focus also comes from nothing when the widget that had it went away;
+    // a press then is the user's click into the row.
+    if (old ? old->window() != now->window() : QGuiApplication::mouseButtons() == Qt::NoButton)
         return;
     const qsizetype row = m_table->rowOfWidget(now);
     if (row < 0)

@@ -40,6 +40,8 @@ VTMissingFilesAlertController::VTMissingFilesAlertController(const QString &mess
     m_alert->setIcon(QMessageBox::Information);
     m_alert->setText(message);
     m_alert->setInformativeText(informativeText);
+    // File names are the user's: a name like "a<b>.jpg" must not turn the text into markup.
+    m_alert->setTextFormat(Qt::PlainText);
     m_alert->addButton(VTLocalizedString(QStringLiteral("alert.ok"), QStringLiteral("OK")), QMessageBox::AcceptRole);
     if (canCancel)
         m_alert->addButton(VTLocalizedString(QStringLiteral("alert.cancel"), QStringLiteral("Cancel")),
