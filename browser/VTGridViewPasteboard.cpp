@@ -20,17 +20,15 @@
 namespace {
 
 
-// A payload is at most as large as a document the reader would open, unfolds no further, and is as
-// flat as the formats are: an array of dictionaries of plain values.
+// A payload is read within the bounds a document is read in (what it may cost, in proportion to its
+// size and at most the reading budget), and is as flat as the formats are: an array of dictionaries
+// of plain values.
 std::optional<QVariantList> readBinaryArray(const QByteArray &data)
 {
-    const VTKeyedUnarchiver::Limits documentLimits;
-    if (data.isEmpty() || data.size() > documentLimits.maxFileSize || !data.startsWith("bplist00"))
+    if (data.isEmpty() || !data.startsWith("bplist00"))
         return std::nullopt;
     VTPlist::BinaryLimits limits;
     limits.maxDepth = 8;
-    limits.maxNodes = documentLimits.maxParsedNodes;
-    limits.maxTextAndDataBytes = documentLimits.maxTextAndDataBytes;
     VTPlistPtr root = VTPlist::fromBinaryChecked(data, limits);
     if (!root)
         return std::nullopt;

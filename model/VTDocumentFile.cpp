@@ -8,12 +8,15 @@
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTPlist.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/contract/VTPlugInDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -52,17 +55,32 @@ VTError tooNewError(const QUrl &url)
     return error;
 }
 
-// One byte more than an archive may hold, so that a larger file is refused as too large instead
-// of being read whole: a mistaken pick of a huge file must not exhaust memory. A buffer of the
-// file's own size: one of the largest size allowed would be touched page by page as it fills.
-QByteArray readArchiveBytes(QFile &file)
+VTError tooLargeToOpen(const QUrl &url, const QString &reason)
 {
-    const qint64 limit = VTKeyedUnarchiver::Limits().maxFileSize + 1;
+    return fileError(VTFileReadTooLargeError,
+                     VTLocalizedString(QStringLiteral("vtDocument.tooLargeToOpen"),
+                                       QStringLiteral("The document \u201c%1\u201d is too large to open."))
+                         .arg(displayName(url)),
+                     reason, url);
+}
+
+// The file's bytes, or a refusal when it is larger than reading may take: it is then not read at
+// all (a mistaken pick of a huge file must not exhaust memory), and said to be too large. A buffer
+// of the file's own size: one of the largest size allowed would be touched page by page as it fills.
+std::optional<QByteArray> readArchiveBytes(QFile &file, const QUrl &url, VTError *error)
+{
+    const qint64 budget = VTPlist::readingBudget();
     const qint64 size = file.size();
-    if (size <= 0 || size >= limit)
+    if (size > budget) {
+        VTError::assign(error, tooLargeToOpen(url, VTPlist::fileTooLarge(size, budget)));
+        return std::nullopt;
+    }
+    // One byte more than an archive may hold: a file that grows while it is read (or a special file
+    // without a size) is read on only until it is too large, and refused by the reader as such.
+    const qint64 limit = budget + 1;
+    if (size <= 0)
         return file.read(limit);
     QByteArray bytes = file.read(size + 1);
-    // A file that grew while it was read is read on to the limit.
     if (bytes.size() > size)
         bytes += file.read(limit - bytes.size());
     return bytes;
@@ -144,6 +162,16 @@ bool VTDocumentFile::writeToURL(VTDocument &document, const QUrl &url, VTSaveOpe
     }
 
     const QByteArray archive = archiveDocument(document, data, url);
+    if (const QString unreadable = whyUnreadable(archive); !unreadable.isEmpty()) {
+        VTError::assign(error, fileError(VTFileWriteUnknownError, couldNotSave,
+                                         VTLocalizedString(QStringLiteral("vtDocument.tooLargeToSave"),
+                                                           QStringLiteral("The gallery would be too large to open "
+                                                                          "again. %1 Remove some photos or shorten "
+                                                                          "their texts, or split the gallery in two."))
+                                             .arg(unreadable),
+                                         url));
+        return false;
+    }
 
     // Written beside the target and renamed over it: a save that fails or is cut short leaves
     // the previous file whole.
@@ -158,6 +186,11 @@ bool VTDocumentFile::writeToURL(VTDocument &document, const QUrl &url, VTSaveOpe
     if (operation != VTSaveOperation::SaveTo && operation != VTSaveOperation::AutosaveElsewhere)
         document.setDocumentEdited(false);
     return true;
+}
+
+QString VTDocumentFile::whyUnreadable(const QByteArray &archive)
+{
+    return VTKeyedUnarchiver::tooLargeToRead(archive).userInfo().value(VTError::LocalizedFailureReasonKey).toString();
 }
 
 QUrl VTDocumentFile::savePanelDirectory() const
@@ -176,7 +209,8 @@ bool VTDocumentFile::readFromURL(VTDocument &document, const QUrl &url, VTError 
                                          couldNotOpen(url), file.errorString(), url));
         return false;
     }
-    return readFromData(document, readArchiveBytes(file), url, false, error);
+    const std::optional<QByteArray> bytes = readArchiveBytes(file, url, error);
+    return bytes && readFromData(document, *bytes, url, false, error);
 }
 
 bool VTDocumentFile::revertToContentsOfURL(VTDocument &document, const QUrl &url, VTError *error) const
@@ -187,7 +221,8 @@ bool VTDocumentFile::revertToContentsOfURL(VTDocument &document, const QUrl &url
                                          couldNotOpen(url), file.errorString(), url));
         return false;
     }
-    return readFromData(document, readArchiveBytes(file), url, true, error);
+    const std::optional<QByteArray> bytes = readArchiveBytes(file, url, error);
+    return bytes && readFromData(document, *bytes, url, true, error);
 }
 
 bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes, const QUrl &url, bool reverting,
@@ -215,6 +250,8 @@ bool VTDocumentFile::readFromData(VTDocument &document, const QByteArray &bytes,
         if (!cause.isNull() && cause.domain() == VTErrorDomain) {
             // The document's theme is missing or refused its settings: say so as it is.
             VTError::assign(error, cause);
+        } else if (cause.domain() == VTCocoaErrorDomain && cause.code() == VTFileReadTooLargeError) {
+            VTError::assign(error, tooLargeToOpen(fileURL, cause.userInfo().value(VTError::LocalizedFailureReasonKey).toString()));
         } else {
             VTError failure = fileError(VTFileReadCorruptFileError, couldNotOpen(fileURL),
                                         cause.isNull() ? QStringLiteral("The file holds no gallery.")

@@ -73,6 +73,12 @@ public:
     bool readFromData(VTDocument &document, const QByteArray &data, const QUrl &url, bool reverting,
                       VTError *error) const;
 
+    // Why `archive`, a gallery's bytes about to be written, must not be written: the reader would
+    // refuse it for what reading it costs (a sentence: "Reading it would take 1.3 GB of memory or
+    // more, ..."). Empty when it may be written. Every writer of a gallery file asks, so that no
+    // save reports success with a file that cannot be opened again.
+    static QString whyUnreadable(const QByteArray &archive);
+
     // The folder the last Save As or Save To went to; empty when there is none.
     QUrl savePanelDirectory() const;
 

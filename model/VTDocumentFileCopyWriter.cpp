@@ -1,5 +1,6 @@
 #include "model/VTDocumentFileCopyWriter.h"
 
+#include "model/VTDocumentFile.h"
 #include "platform/VTAtomicFile.h"
 
 #include <QDir>
@@ -38,9 +39,14 @@ void VTDocumentFileCopyWriter::start(Job job)
     const QString path = job.path;
     QFuture<Result> future = QtConcurrent::run(&m_pool, [job = std::move(job)] {
         Result result;
+        const QByteArray bytes = job.archive.bytes();
+        // A copy that could not be opened again would be offered after a crash only to be refused.
+        result.reason = VTDocumentFile::whyUnreadable(bytes);
+        if (!result.reason.isEmpty())
+            return result;
         // Its folder may have been removed since the last copy.
         QDir().mkpath(QFileInfo(job.path).path());
-        result.ok = VTAtomicFile::write(job.path, job.archive.bytes(), &result.reason);
+        result.ok = VTAtomicFile::write(job.path, bytes, &result.reason);
         return result;
     });
     m_running = Running{id, path, future};

@@ -92,6 +92,7 @@ enum VTCocoaErrorCode : qint64 {
     VTFileNoSuchFileError = 4,
     VTFileReadUnknownError = 256,
     VTFileReadCorruptFileError = 259,
+    VTFileReadTooLargeError = 263, // reading the file would take more memory than a file may
     VTFileWriteUnknownError = 512,
     VTCoderReadCorruptError = 4864,
     VTCoderValueNotFoundError = 4865,

@@ -227,7 +227,10 @@ quint64 VTKeyedArchiver::objectReference(const QVariant &value)
         return stringReference(value.toString());
     case VTValue::Kind::Data: {
         const QByteArray bytes = value.toByteArray();
-        return appendObject(m_tree.addData(bytes));
+        auto it = m_datas.constFind(bytes);
+        if (it == m_datas.cend())
+            it = m_datas.insert(bytes, appendObject(m_tree.addData(bytes)));
+        return it.value();
     }
     case VTValue::Kind::Point:
         return valueObject(QStringLiteral("NSValue"), 1, QStringLiteral("NS.pointval"), VTStringFromPoint(value.toPointF()));

@@ -134,7 +134,10 @@ private:
     std::vector<Frame> m_frames; // the objects being written, innermost last; the first is "$top"
     QHash<QString, VTPlistTree::Key> m_keys;
     std::vector<VTPlistTree::Key> m_genericKeys; // "$0", "$1", ...
+    // Equal strings and equal data are stored once and referred to from every use: a reader then
+    // builds each once, where a value the property list shares is copied at every use.
     QHash<QString, quint64> m_strings;
+    QHash<QByteArray, quint64> m_datas;
     QHash<QString, quint64> m_classes;
     QHash<GeometryKey, quint64> m_geometry;
     // Objects are shared by identity. Each written object is kept alive until the archive is

@@ -163,26 +163,57 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data) : VTKeyedUnarchiver
 {
 }
 
-VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limits) : m_limits(limits)
+namespace {
+
+VTPlist::BinaryLimits plistLimits(const VTKeyedUnarchiver::Limits &limits)
 {
-    if (data.size() > m_limits.maxFileSize) {
-        failWithReason(QStringLiteral("The archive is larger than %1 bytes.").arg(m_limits.maxFileSize));
-        return;
-    }
-    VTPlist::BinaryLimits plistLimits;
+    VTPlist::BinaryLimits plist;
     // An archive is flat: the root, the object table, an object, a member list.
-    plistLimits.maxDepth = 16;
-    plistLimits.maxNodes = m_limits.maxParsedNodes;
-    plistLimits.maxTextAndDataBytes = m_limits.maxTextAndDataBytes;
+    plist.maxDepth = 16;
+    plist.budget = limits.budget;
+    return plist;
+}
+
+// The reason is the property list's measure ("Reading it would take 1.3 GB of memory or more, ...").
+VTError tooLargeError(const QString &reason)
+{
+    QVariantMap info{
+        {VTError::LocalizedDescriptionKey, QStringLiteral("The archive is too large to read.")},
+        {VTError::LocalizedFailureReasonKey, reason},
+    };
+    return VTError(VTCocoaErrorDomain, VTFileReadTooLargeError, info);
+}
+
+} // namespace
+
+VTError VTKeyedUnarchiver::tooLargeToRead(const QByteArray &data)
+{
+    return tooLargeToRead(data, Limits{});
+}
+
+VTError VTKeyedUnarchiver::tooLargeToRead(const QByteArray &data, const Limits &limits)
+{
     QString why;
     VTPlist::ShapeFault fault = VTPlist::ShapeFault::Malformed;
-    VTPlistPtr root = VTPlist::fromBinaryChecked(data, plistLimits, &why, &fault);
+    if (VTPlist::checkBinaryShape(data, plistLimits(limits), &why, &fault) || fault != VTPlist::ShapeFault::OverLimits)
+        return VTError();
+    return tooLargeError(why);
+}
+
+VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limits) : m_limits(limits)
+{
+    QString why;
+    VTPlist::ShapeFault fault = VTPlist::ShapeFault::Malformed;
+    VTPlist::Unfolding unfolding;
+    VTPlistPtr root = VTPlist::fromBinaryChecked(data, plistLimits(m_limits), &why, &fault, &unfolding);
     if (!root) {
-        failWithReason(fault == VTPlist::ShapeFault::OverLimits
-                           ? QStringLiteral("The archive is too large to read: %1.").arg(why)
-                           : QStringLiteral("Not a keyed archive: %1.").arg(why));
+        if (fault == VTPlist::ShapeFault::OverLimits)
+            failWithError(tooLargeError(why));
+        else
+            failWithReason(QStringLiteral("Not a keyed archive: %1.").arg(why));
         return;
     }
+    m_maxValues = VTPlist::SharingRatio * unfolding.nodeBound();
     plist_t dict = static_cast<plist_t>(root.get());
     if (plist_get_node_type(dict) != PLIST_DICT) {
         failWithReason(QStringLiteral("Not a keyed archive: the property list is not a dictionary."));
@@ -199,8 +230,8 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
         return;
     }
     m_objectCount = plist_array_get_size(objects);
-    if (m_objectCount == 0 || qint64(m_objectCount) > m_limits.maxObjects) {
-        failWithReason(QStringLiteral("The archive's object table is empty or too large."));
+    if (m_objectCount == 0) {
+        failWithReason(QStringLiteral("The archive's object table is empty."));
         return;
     }
     m_objects = VTPlist::arrayItems(objects);
@@ -291,7 +322,7 @@ QList<QByteArray> VTKeyedUnarchiver::dataOfObjectsOfClass(const QString &classNa
             uint64_t length = 0;
             const char *bytes = value && plist_get_node_type(value) == PLIST_DATA ? plist_get_data_ptr(value, &length)
                                                                                  : nullptr;
-            if (bytes && length <= quint64(m_limits.maxDataLength))
+            if (bytes)
                 found.append(QByteArray(bytes, qsizetype(length)));
         }
         return 0;
@@ -523,7 +554,9 @@ const VTKeyedUnarchiver::ClassRecord *VTKeyedUnarchiver::classOfObject(void *dic
 }
 
 // A collection that holds the same member many times is read once, but whoever walks or writes
-// it again meets every copy; bound the unfolded size like the file's own object count.
+// it again meets every copy. Each value of a collection is a reference of the file's own, unless
+// the file shares the collection: it may unfold into the parsed tree's nodes times the ratio the
+// property list's sharing is held to.
 bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
 {
     part.allClasses([into](const QString &name) {
@@ -532,7 +565,7 @@ bool VTKeyedUnarchiver::addUsage(Usage *into, const Usage &part)
         return true;
     });
     into->values += part.values;
-    if (into->values > m_limits.maxObjects) {
+    if (into->values > m_maxValues) {
         failWithReason(QStringLiteral("The archive's collections unfold into too many values."));
         return false;
     }
@@ -575,10 +608,6 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QStringList &allowed, U
     case PLIST_STRING: {
         className = NSStringClass;
         value = stringOf(node);
-        if (value.toString().size() > m_limits.maxStringLength) {
-            failWithReason(QStringLiteral("A string in the archive is too long."));
-            return {};
-        }
         break;
     }
     case PLIST_UINT:
@@ -595,16 +624,9 @@ QVariant VTKeyedUnarchiver::decodeUid(quint64 uid, const QStringList &allowed, U
         break;
     case PLIST_DATA: {
         className = NSDataClass;
-        char *bytes = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        if (length > quint64(m_limits.maxDataLength)) {
-            free(bytes);
-            failWithReason(QStringLiteral("A data object in the archive is too large."));
-            return {};
-        }
-        value = QByteArray(bytes, qsizetype(length));
-        free(bytes);
+        const char *bytes = plist_get_data_ptr(node, &length);
+        value = QByteArray(bytes, bytes ? qsizetype(length) : 0);
         break;
     }
     case PLIST_DICT:
@@ -747,16 +769,9 @@ QVariant VTKeyedUnarchiver::decodeInstance(void *dictNode, const ClassRecord &re
     if (is("NSData")) {
         plist_t bytes = plist_dict_get_item(dict, "NS.data");
         if (bytes && plist_get_node_type(bytes) == PLIST_DATA) {
-            char *raw = nullptr;
             uint64_t length = 0;
-            plist_get_data_val(bytes, &raw, &length);
-            QByteArray result = length <= quint64(m_limits.maxDataLength) ? QByteArray(raw, qsizetype(length)) : QByteArray();
-            free(raw);
-            if (length > quint64(m_limits.maxDataLength)) {
-                failWithReason(QStringLiteral("A data object in the archive is too large."));
-                return {};
-            }
-            return result;
+            const char *raw = plist_get_data_ptr(bytes, &length);
+            return QByteArray(raw, raw ? qsizetype(length) : 0);
         }
         if (bytes && plist_get_node_type(bytes) == PLIST_UID) {
             const QVariant result = decodeUid(uidOf(bytes), NSDataClasses, nullptr);

@@ -2,9 +2,9 @@
 
 // Reads keyed archives (see VTKeyedArchiver.h for the format) from untrusted bytes.
 //
-// Safety: the file, its object table and the nesting of objects are bounded (Limits); every
-// object read names the classes the caller accepts; every reference is range-checked; an object
-// that contains itself is refused. A value of the wrong type for a scalar read gives 0; a
+// Safety: what reading may cost and the nesting of objects are bounded (Limits): an archive over
+// them fails with VTFileReadTooLargeError, before it is parsed. Every object read names the classes
+// the caller accepts; every reference is range-checked; an object that contains itself is refused. A value of the wrong type for a scalar read gives 0; a
 // structural fault (bad reference, wrong container type, refused class, cycle) fails the whole
 // unarchiver: from then on every read gives nothing and error() says why, so no partially read
 // object reaches the caller. Objects that find their own data unusable call failWithError().
@@ -12,6 +12,7 @@
 #include "platform/VTCoding.h"
 #include "platform/VTError.h"
 #include "platform/VTPerArchive.h"
+#include "platform/VTPlist.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -33,18 +34,12 @@ class VTThemeCatalog;
 class VTKeyedUnarchiver
 {
 public:
+    // What an archive may cost to read: the property list's own bounds (VTPlist::BinaryLimits: the
+    // reading budget, which also bounds the file's size, and what sharing may add in proportion to
+    // the file), and how deeply its objects may nest.
     struct Limits {
-        qint64 maxFileSize = 256ll * 1024 * 1024;
-        qint64 maxObjects = 4'000'000;     // entries of the object table
-        qint64 maxStringLength = 64ll * 1024 * 1024; // bytes, UTF-8
-        qint64 maxDataLength = 200ll * 1024 * 1024;
-        int maxDepth = 48;                  // objects inside objects
-        // What the parsed property list may hold, shared values counted at every use (the parser
-        // copies them there): its nodes (about 100 bytes each) and the bytes of its strings and
-        // data. These bound the memory reading takes: a gallery of 10,000 photos parses into
-        // about 0.7 million nodes and 7 MB of text and data.
-        qint64 maxParsedNodes = 4'000'000;
-        qint64 maxTextAndDataBytes = 128ll * 1024 * 1024;
+        qint64 budget = VTPlist::readingBudget();
+        int maxDepth = 48; // objects inside objects
     };
 
     explicit VTKeyedUnarchiver(const QByteArray &data);
@@ -115,6 +110,12 @@ public:
     // The classes that decodeObjectForKey admits.
     static const QStringList &valueClasses();
 
+    // Why these bytes would be refused for what reading them costs (VTFileReadTooLargeError), or a
+    // null error when they are within the limits. Only the costs are checked: for writers, which
+    // must not write what would not be read back.
+    static VTError tooLargeToRead(const QByteArray &data);
+    static VTError tooLargeToRead(const QByteArray &data, const Limits &limits);
+
     // Reads an archive made by VTKeyedArchiver::archivedDataWithRootObject (or an unkeyed
     // root). No value and `*error` filled on any failure.
     static QVariant unarchivedObjectOfClasses(const QStringList &classes, const QByteArray &data,
@@ -148,6 +149,7 @@ private:
     // walking the list, which made reading a large document quadratic.
     std::vector<void *> m_objects;
     quint64 m_objectCount = 0;
+    qint64 m_maxValues = 0; // what collections may unfold into (addUsage)
     // The objects (not plain values) read so far, or being read, and for each object of the table
     // 1 + its place there (0: not read). Two flat arrays: one table entry for each of a gallery's
     // tens of thousands of objects made the reading allocate, and then free, that many times more.

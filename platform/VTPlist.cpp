@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -168,7 +170,9 @@ public:
 
     // One object as the checks and the respelling below need it.
     struct Object {
+        enum class Kind { Other, Ascii, Utf16, Data };
         std::vector<quint64> children; // values of arrays and sets, keys and values of dictionaries
+        Kind kind = Kind::Other;
         quint64 start = 0;             // where its marker is
         quint64 end = 0;               // just past its last byte
         quint64 payload = 0;           // strings and data: where their bytes begin
@@ -180,6 +184,7 @@ public:
     bool readObject(quint64 index, Object &object, QString *why) const
     {
         object.children.clear();
+        object.kind = Object::Kind::Other;
         object.payloadBytes = 0;
         object.asciiHoldsNul = false;
         const quint64 offset = bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
@@ -220,6 +225,7 @@ public:
                 return fail(why, QStringLiteral("string too long"));
             object.payload = pos;
             object.payloadBytes = type == 0x6 ? length * 2 : length;
+            object.kind = type == 0x4 ? Object::Kind::Data : type == 0x5 ? Object::Kind::Ascii : Object::Kind::Utf16;
             if (!spans(object.payloadBytes))
                 return false;
             object.asciiHoldsNul = type == 0x5 && length > 0 && std::memchr(m_bytes + pos, 0, length) != nullptr;
@@ -326,99 +332,162 @@ private:
     int m_refSize = 0;
 };
 
+// What libplist 2.2 allocates (glibc's malloc: 8 bytes of header, 16-byte steps, 32 at least):
+// every node a list record and a value record (96 bytes), a container with members a list of
+// them, and every string, key and data object its bytes (text as UTF-8, with a terminating zero).
+constexpr qint64 NodeBytes = ParsedNodeBytes;
+constexpr qint64 MemberListBytes = 32;
+
+qint64 allocationBytes(quint64 requested)
+{
+    return qint64(std::max<quint64>(32, (requested + 8 + 15) & ~quint64(15)));
+}
+
+// How many bytes of UTF-8 a big-endian UTF-16 text of `units` becomes.
+quint64 utf8Length(const uchar *utf16, quint64 units)
+{
+    quint64 length = 0;
+    for (quint64 k = 0; k < units; ++k) {
+        const unsigned unit = (unsigned(utf16[2 * k]) << 8) | utf16[2 * k + 1];
+        length += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) ? 2 : 3;
+    }
+    return length;
+}
+
+// What one object itself takes in the parsed tree, its members aside.
+qint64 ownAllocation(const BinaryShape::Object &object, const uchar *bytes)
+{
+    qint64 size = NodeBytes;
+    if (!object.children.empty())
+        size += MemberListBytes;
+    switch (object.kind) {
+    case BinaryShape::Object::Kind::Ascii:
+        size += allocationBytes(object.payloadBytes + 1);
+        break;
+    case BinaryShape::Object::Kind::Utf16:
+        size += allocationBytes(utf8Length(bytes + object.payload, object.payloadBytes / 2) + 1);
+        break;
+    case BinaryShape::Object::Kind::Data:
+        size += allocationBytes(object.payloadBytes);
+        break;
+    case BinaryShape::Object::Kind::Other:
+        break;
+    }
+    return size;
+}
+
+bool refuse(QString *why, ShapeFault *fault, ShapeFault kind, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    if (fault)
+        *fault = kind;
+    return false;
+}
+
+QString overBudget(qint64 memory, qint64 budget)
+{
+    return QStringLiteral("Reading it would take %1 of memory or more, and a file may take at most %2.")
+        .arg(describeBytes(memory), describeBytes(budget));
+}
+
 // The checks of checkBinaryShape(); also says whether an ASCII string the parser will read holds a NUL.
 bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault,
-                bool *asciiHoldsNul)
+                Unfolding *measured, bool *asciiHoldsNul)
 {
+    Unfolding unused;
+    Unfolding &unfolding = measured ? *measured : unused;
+    unfolding = Unfolding{};
+    unfolding.fileBytes = data.size();
     if (fault)
         *fault = ShapeFault::Malformed;
+    if (data.size() > limits.budget)
+        return refuse(why, fault, ShapeFault::OverLimits, fileTooLarge(data.size(), limits.budget));
     BinaryShape shape(data);
     if (!shape.readTrailer(why))
         return false;
+    // Every object of an honest file is a node of the tree at least once: a table longer than the
+    // budget has room for is refused before anything is kept per object.
+    if (shape.count() > quint64(limits.budget / NodeBytes)) {
+        return refuse(why, fault, ShapeFault::OverLimits,
+                      overBudget(qint64(shape.count()) * NodeBytes, limits.budget));
+    }
 
-    // What an object unfolds into once parsed: its nodes, and the bytes of its strings and data.
-    struct Unfolded {
-        qint64 nodes = 0;
-        qint64 bytes = 0;
-    };
-    const auto overLimits = [&](const Unfolded &unfolded) {
-        const bool tooMany = unfolded.nodes > limits.maxNodes;
-        if (!tooMany && unfolded.bytes <= limits.maxTextAndDataBytes)
-            return false;
-        if (fault)
-            *fault = ShapeFault::OverLimits;
-        if (why) {
-            *why = tooMany ? QStringLiteral("too many objects")
-                           : QStringLiteral("its strings and data come to more than %1 MB, shared ones counted "
-                                            "at each use")
-                                 .arg(limits.maxTextAndDataBytes / (1024 * 1024));
-        }
-        return true;
-    };
-
-    // Depth-first walk with memoised subtree sizes: a shared object is examined once but
-    // counted at every use, as the parser will copy it at every use.
-    enum State : uchar { Unvisited, Active, Done };
-    std::vector<State> state(shape.count(), Unvisited);
-    std::vector<Unfolded> unfolded(shape.count());
+    // Depth-first walk with each object's unfolded size kept once it is known: a shared object is
+    // examined once but counted at every use, as the parser will copy it at every use. Every sum is
+    // checked against the budget as it grows, so none can overflow.
+    constexpr qint64 Unvisited = -1, Active = -2;
+    std::vector<qint64> memoryOf(shape.count(), Unvisited);
     struct Frame {
         quint64 index;
         BinaryShape::Object object;
         size_t next = 0;
-        Unfolded unfolded;
+        qint64 memory = 0;
     };
     std::vector<Frame> stack;
-    auto push = [&](quint64 index) {
-        Frame frame{index, {}, 0, {1, 0}};
+    const auto push = [&](quint64 index) {
+        Frame frame{index, {}, 0, 0};
         if (!shape.readObject(index, frame.object, why))
             return false;
-        // A payload lies inside the file, so it fits in 63 bits.
-        frame.unfolded.bytes = qint64(frame.object.payloadBytes);
         if (frame.object.asciiHoldsNul && asciiHoldsNul)
             *asciiHoldsNul = true;
-        state[index] = Active;
+        frame.memory = ownAllocation(frame.object, shape.bytes());
+        // The file's own content: a node for each of its references (the root's is counted at the
+        // start), and each object's texts, data and member list once.
+        unfolding.ownMemory += frame.memory - NodeBytes + qint64(frame.object.children.size()) * NodeBytes;
+        memoryOf[index] = Active;
         stack.push_back(std::move(frame));
         if (int(stack.size()) > limits.maxDepth) {
             if (why)
                 *why = QStringLiteral("nesting too deep");
             return false;
         }
-        return !overLimits(stack.back().unfolded);
+        return true;
     };
-    // Every sum stays below twice the limits: each part is checked against them first.
-    const auto add = [&](Frame &frame, const Unfolded &part) {
-        frame.unfolded.nodes += part.nodes;
-        frame.unfolded.bytes += part.bytes;
-        return !overLimits(frame.unfolded);
+    const auto add = [&](Frame &frame, qint64 memory) {
+        frame.memory += memory;
+        if (frame.memory <= limits.budget)
+            return true;
+        return refuse(why, fault, ShapeFault::OverLimits, overBudget(frame.memory, limits.budget));
     };
+    unfolding.ownMemory = NodeBytes;
     if (!push(shape.top()))
         return false;
     while (!stack.empty()) {
         Frame &frame = stack.back();
         if (frame.next == frame.object.children.size()) {
-            state[frame.index] = Done;
-            unfolded[frame.index] = frame.unfolded;
-            const Unfolded finished = frame.unfolded;
+            memoryOf[frame.index] = frame.memory;
+            const qint64 memory = frame.memory;
             stack.pop_back();
-            if (!stack.empty() && !add(stack.back(), finished))
+            if (stack.empty())
+                unfolding.memory = memory;
+            else if (!add(stack.back(), memory))
                 return false;
             continue;
         }
         const quint64 child = frame.object.children[frame.next++];
-        switch (state[child]) {
+        switch (memoryOf[child]) {
         case Active:
             if (why)
                 *why = QStringLiteral("an object contains itself");
             return false;
-        case Done:
-            if (!add(frame, unfolded[child]))
-                return false;
-            break;
         case Unvisited:
             if (!push(child))
                 return false;
             break;
+        default:
+            if (!add(frame, memoryOf[child]))
+                return false;
+            break;
         }
+    }
+    // The own content counts a node per reference, so only copies of what the file shares remain.
+    if (unfolding.sharingAdds() > limits.sharingRatio * unfolding.fileBytes) {
+        return refuse(why, fault, ShapeFault::OverLimits,
+                      QStringLiteral("Its %1 would unfold into %2 of memory, and what a file shares may add at "
+                                     "most %3 times its size.")
+                          .arg(describeBytes(unfolding.fileBytes), describeBytes(unfolding.memory))
+                          .arg(limits.sharingRatio));
     }
     return true;
 }
@@ -479,22 +548,17 @@ QByteArray withNulHoldingStringsInUtf16(const QByteArray &data)
 
 } // namespace
 
-bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault)
+bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault,
+                      Unfolding *measured)
 {
-    return checkShape(data, limits, why, fault, nullptr);
+    return checkShape(data, limits, why, fault, measured, nullptr);
 }
 
-VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault)
+VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why, ShapeFault *fault,
+                             Unfolding *measured)
 {
-    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
-        if (why)
-            *why = QStringLiteral("file too large");
-        if (fault)
-            *fault = ShapeFault::OverLimits;
-        return {};
-    }
     bool asciiHoldsNul = false;
-    if (!checkShape(data, limits, why, fault, &asciiHoldsNul))
+    if (!checkShape(data, limits, why, fault, measured, &asciiHoldsNul))
         return {};
     const QByteArray parsed = asciiHoldsNul ? withNulHoldingStringsInUtf16(data) : data;
     plist_t root = nullptr;
@@ -503,6 +567,40 @@ VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits,
     if (!root && why)
         *why = QStringLiteral("the property list could not be parsed");
     return VTPlistPtr(root);
+}
+
+namespace {
+std::atomic<qint64> budget{DefaultReadingBudget};
+} // namespace
+
+qint64 readingBudget()
+{
+    return budget.load(std::memory_order_relaxed);
+}
+
+void setReadingBudget(qint64 bytes)
+{
+    budget.store(bytes, std::memory_order_relaxed);
+}
+
+QString fileTooLarge(qint64 fileBytes, qint64 budget)
+{
+    return QStringLiteral("The file is %1, and a file may take at most %2.")
+        .arg(describeBytes(fileBytes), describeBytes(budget));
+}
+
+QString describeBytes(qint64 bytes)
+{
+    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024;
+    if (bytes >= GB)
+        return QStringLiteral("%1 GB").arg(double(bytes) / GB, 0, 'f', 1);
+    if (bytes >= 10 * MB)
+        return QStringLiteral("%1 MB").arg((bytes + MB / 2) / MB);
+    if (bytes >= MB)
+        return QStringLiteral("%1 MB").arg(double(bytes) / MB, 0, 'f', 1);
+    if (bytes >= KB)
+        return QStringLiteral("%1 KB").arg((bytes + KB / 2) / KB);
+    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 std::vector<plist_t> arrayItems(plist_t array)

@@ -43,35 +43,78 @@ std::vector<plist_t> arrayItems(plist_t array);
 // Takes ownership of `node` away from `ptr` so it can be handed to a container.
 inline plist_t release(VTPlistPtr &ptr) { return static_cast<plist_t>(ptr.release()); }
 
-// Bounds for binary property lists read from untrusted files. libplist builds its tree from the
-// file with every shared object copied at each place it is used, so what parsing costs is the
-// file unfolded: these bound that, not the file's size.
+// The memory a parsed property list may take (see BinaryLimits): 1 GiB. Every reader of ours
+// bounds itself by it, and the document writer refuses to write what it would refuse. Tests and
+// benchmarks lower it to reach the bound with a small gallery; set it before any reading starts.
+qint64 readingBudget();
+void setReadingBudget(qint64 bytes);
+inline constexpr qint64 DefaultReadingBudget = qint64(1) << 30;
+inline constexpr qint64 SharingRatio = 64;
+
+// What reading a binary property list may cost.
+//
+// libplist builds its tree with every shared object copied at each place it is used: a file that
+// refers to one object many times, or to an array that refers to another many times, is small on
+// disk and enormous once parsed (a 23 KB file can hold 4 million nodes). What the tree will take is
+// therefore measured from the file before libplist sees it (checkBinaryShape), and bounded twice:
+//
+// - by the file's own size: what sharing adds beyond the file's own content may be at most
+//   `sharingRatio` times the file's size. The file's own content is one node for every reference it
+//   holds and every string and data object once; an honest writer shares only keys and equal values
+//   (ours: a gallery's keys, numbers and flags, and the bookmark data of a photo placed twice), which
+//   adds a few times the file's size at most (a gallery of one photo with a 4,000-character path,
+//   placed hundreds of times, about 30). A file that shares far more was made to unfold.
+// - by one absolute figure, `budget`: the memory the parsed tree may take, estimated as libplist
+//   allocates it. This is where memory truly demands a ceiling: a file without any sharing still
+//   costs about 100 bytes of tree for every reference of one to four bytes. Opening a gallery holds
+//   the file, the tree and the gallery's own objects (about as large again as the tree) at once, so
+//   a tree of 1 GiB makes a peak of about 2.5 GB, what a machine of 8 GB can give one document
+//   beside the system and a browser. A gallery of 100,000 photos with titles and descriptions takes
+//   about 0.8 GiB; no file larger than the budget is read at all.
 struct BinaryLimits {
-    int maxDepth = 64;                 // nesting of arrays and dictionaries
-    qint64 maxNodes = 2'000'000;       // nodes of the parsed tree, shared objects counted per use
-    // Bytes of string and data objects in the parsed tree, shared objects counted per use: a
-    // file holding one large data object and many references to it is small on disk and
-    // enormous once parsed.
-    qint64 maxTextAndDataBytes = 128ll * 1024 * 1024;
+    int maxDepth = 64;                // nesting of arrays and dictionaries
+    qint64 budget = readingBudget();  // bytes of memory the parsed tree may take
+    qint64 sharingRatio = SharingRatio; // what sharing may add, in multiples of the file's size
 };
 
 // Why a binary property list was refused.
 enum class ShapeFault {
     Malformed,  // not a binary property list, or a damaged one
-    OverLimits, // well formed, but it would unfold past the limits
+    OverLimits, // well formed, but reading it would cost more than the limits allow
 };
 
-// Checks the structure of a binary property list without building it: trailer and offset
-// table inside the file, every reference in range, no reference cycle, and nesting depth,
-// unfolded node count and unfolded text and data within `limits`. libplist's parser recurses
-// per nesting level and copies an object once per reference, so a small hostile file could
-// otherwise exhaust the stack or memory. On failure answers false with a short reason in
-// `*why` and its kind in `*fault`.
+// What libplist allocates for one node of its tree, strings and member lists aside.
+inline constexpr qint64 ParsedNodeBytes = 96;
+
+// What a binary property list would take once parsed, as checkBinaryShape() measured it.
+struct Unfolding {
+    qint64 fileBytes = 0;
+    qint64 memory = 0;    // bytes the parsed tree takes, shared objects copied at every use, as
+                          // libplist allocates them
+    qint64 ownMemory = 0; // the same for the file's own content: a node per reference, no text,
+                          // data or member list copied
+    qint64 sharingAdds() const { return memory - ownMemory; }
+    // At most as many nodes as the tree can hold in its memory.
+    qint64 nodeBound() const { return memory / ParsedNodeBytes; }
+};
+
+// Checks the structure of a binary property list without building it: trailer and offset table
+// inside the file, every reference in range, no reference cycle, nesting depth, and what the parsed
+// tree would take within `limits`. libplist's parser recurses per nesting level and copies an object
+// once per reference, so a small hostile file could otherwise exhaust the stack or memory. Takes
+// time in proportion to the file and memory of a few bytes per object. On failure answers false with
+// a short reason in `*why` and its kind in `*fault`; `*measured` gets what was measured (complete
+// when the check passed).
 bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QString *why = nullptr,
-                      ShapeFault *fault = nullptr);
+                      ShapeFault *fault = nullptr, Unfolding *measured = nullptr);
 
 // Parses binary property-list bytes only after checkBinaryShape() accepts them.
 VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why = nullptr,
-                             ShapeFault *fault = nullptr);
+                             ShapeFault *fault = nullptr, Unfolding *measured = nullptr);
+
+// A size as the reasons above give it: "23 KB", "412 MB", "1.3 GB" (units of 1024).
+QString describeBytes(qint64 bytes);
+// The reason a file of `fileBytes` is refused before it is read.
+QString fileTooLarge(qint64 fileBytes, qint64 budget);
 
 } // namespace VTPlist

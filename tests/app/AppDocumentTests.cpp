@@ -18,6 +18,7 @@
 #include "platform/VTError.h"
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTNotificationCenter.h"
+#include "platform/VTPlist.h"
 #include "preview/VTWebEngineView.h"
 #include "support/TestSupport.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -345,15 +346,8 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
         QString informative;
         QString detail;
     };
-    // A real gallery with a 64 KB data object appended, referenced 4,096 times: 70 KB on disk,
-    // 256 MB once parsed (the parser copies a shared value at every reference).
-    QFile unfolding(VTTest::fixturePath(QStringLiteral("../fuzz/corpus/document/shared-data-unfolds-to-256-mb.vistrel")));
-    ASSERT_TRUE(unfolding.open(QIODevice::ReadOnly));
     const QList<Case> cases{
         {write("Empty.vistrel", {}), notAGallery.arg("Empty.vistrel"), "Not a keyed archive: not a binary property list."},
-        {write("Unfolding.vistrel", unfolding.readAll()), notAGallery.arg("Unfolding.vistrel"),
-         "The archive is too large to read: its strings and data come to more than 128 MB, shared ones counted at "
-         "each use."},
         {write("Photo.vistrel", photo.readAll()), notAGallery.arg("Photo.vistrel"),
          "Not a keyed archive: not a binary property list."},
         {write("Cut.vistrel", galleryBytes.left(galleryBytes.size() / 2)), notAGallery.arg("Cut.vistrel"),
@@ -380,6 +374,100 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
             window->commandAction(VTCommandOpen)->trigger();
             EXPECT_EQ(answers.seen(), QStringList{alert});
             EXPECT_EQ(answers.details(), QStringList{each.detail});
+        }
+        EXPECT_EQ(VTDocumentController::shared().documents().size(), 1) << "nothing opened";
+    }
+}
+
+// A gallery too large to open again is not saved: Save shows why, the file keeps what it held and
+// the window stays edited. A file larger than reading may take, and small files that would unfold
+// into far more, are said to be too large when opened, not damaged, from the command line and from
+// File > Open alike.
+TEST_F(AppDocumentTest, AGalleryTooLargeToOpenAgainIsNotSavedAndATooLargeFileSaysSo)
+{
+    VTDocumentController::shared().setErrorPresenter({});
+    VTDocumentWindow *window = startApplication({galleryURL.toLocalFile()});
+    ASSERT_TRUE(window);
+    VTAppDocument *document = VTDocumentController::shared().documents().first();
+    QFile gallery(galleryURL.toLocalFile());
+    ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
+    const QByteArray saved = gallery.readAll();
+    gallery.close();
+    const auto readingCost = [](const QByteArray &bytes) {
+        VTPlist::Unfolding unfolding;
+        EXPECT_TRUE(VTPlist::checkBinaryShape(bytes, {}, nullptr, nullptr, &unfolding));
+        return unfolding.memory;
+    };
+
+    // A long description makes the gallery take more to read than the budget, which the saved
+    // file does not.
+    document->documentData()->imageCollection()->imageAtIndex(0)->setImageDescription(QString(200000, u'\u6F22'));
+    ASSERT_TRUE(document->isDocumentEdited());
+    const qint64 budget =
+        (readingCost(saved) + readingCost(VTDocumentFile::archiveDocument(*document, document->documentData()))) / 2;
+    {
+        const VTTest::ScopedReadingBudget lowered(budget);
+        ScriptedMessageBoxes answers({QMessageBox::Ok});
+        pressKey(window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !answers.seen().isEmpty(); }, 10000));
+        const QString alert = answers.seen().first();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Holiday: The document \u201cHoliday.vistrel\u201d could not be "
+                                                    "saved. | The gallery would be too large to open again. ")))
+            << alert.toStdString();
+        EXPECT_TRUE(alert.endsWith(QStringLiteral("a file may take at most %1. Remove some photos or shorten their "
+                                                  "texts, or split the gallery in two.")
+                                       .arg(VTPlist::describeBytes(budget))))
+            << alert.toStdString();
+    }
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(gallery.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gallery.readAll(), saved);
+
+    const auto corpus = [](const char *name) {
+        QFile file(VTTest::fixturePath(QStringLiteral("../fuzz/corpus/document/") + QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return name;
+    };
+    QFile huge(folder.filePath(QStringLiteral("Huge.vistrel")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(3) << 29)); // sparse: takes no disk space
+    huge.close();
+    struct Case {
+        QString name;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Huge.vistrel"), QStringLiteral("The file is 1.5 GB, and a file may take at most 1.0 GB.")},
+        // A gallery with one array appended that holds another 1,999 times: 23 KB on disk, 4 million
+        // nodes once parsed (the parser copies a shared object at every use).
+        {write(QStringLiteral("Nested.vistrel"), corpus("shared-array-unfolds-to-4-million-nodes.vistrel")),
+         QStringLiteral("Its 22 KB would unfold into 366 MB of memory, and what a file shares may add at most 64 "
+                        "times its size.")},
+        // A gallery with a 64 KB data object appended, referenced 4,096 times.
+        {write(QStringLiteral("Shared.vistrel"), corpus("shared-data-unfolds-to-256-mb.vistrel")),
+         QStringLiteral("Its 69 KB would unfold into 256 MB of memory, and what a file shares may add at most 64 "
+                        "times its size.")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name.toStdString());
+        const QString alert = QStringLiteral("Vistrel: The document \u201c%1\u201d is too large to open. | %2")
+                                  .arg(each.name, each.reason);
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            VTAppDelegate::applicationDidFinishLaunching({folder.filePath(each.name)});
+            EXPECT_EQ(answers.seen(), QStringList{alert});
+        }
+        {
+            ScriptedMessageBoxes answers({QMessageBox::Ok});
+            answerNextFileDialog([&](QFileDialog *dialog) { typeIntoOpenDialog(dialog, folder.path(), each.name); });
+            window->commandAction(VTCommandOpen)->trigger();
+            EXPECT_EQ(answers.seen(), QStringList{alert});
         }
         EXPECT_EQ(VTDocumentController::shared().documents().size(), 1) << "nothing opened";
     }

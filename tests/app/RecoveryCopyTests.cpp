@@ -150,3 +150,23 @@ TEST_F(RecoveryCopyTest, SavingClosingQuittingOrUndoingWhileTheCopyIsWrittenLeav
 }
 
 } // namespace
+
+// A copy that could not be opened again would be offered after a crash only to be refused: it is
+// not written, and the copy written before it, which opens, stays.
+TEST_F(RecoveryCopyTest, ACopyTooLargeToOpenAgainIsNotWrittenAndTheOneBeforeStays)
+{
+    setEveryTitle(QStringLiteral("Openable"));
+    ASSERT_TRUE(document->writeRecoveryCopy());
+    ASSERT_TRUE(waitForTheCopy());
+    const QString path = document->recoveryPath();
+    {
+        const VTTest::ScopedReadingBudget small(32 * 1024);
+        setEveryTitle(QStringLiteral("Too large"));
+        ASSERT_TRUE(document->writeRecoveryCopy());
+        ASSERT_TRUE(waitForTheCopy());
+    }
+    qsizetype count = 0;
+    EXPECT_EQ(titlesInCopy(path, &count), QSet<QString>{QStringLiteral("Openable")});
+    EXPECT_EQ(count, qsizetype(GallerySize));
+    EXPECT_EQ(filesInRecoveryFolder().size(), 1) << filesInRecoveryFolder().join(u' ').toStdString();
+}

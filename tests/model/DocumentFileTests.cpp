@@ -1,12 +1,15 @@
 #include "DocumentFixtures.h"
 #include "ModelTestDoubles.h"
+#include "support/TestSupport.h"
 
 #include "model/VTDocumentFile.h"
 #include "model/VTPropertyChange.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTThemeCatalog.h"
 #include "platform/VTError.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTKeyedArchiver.h"
+#include "platform/VTPlist.h"
 #include "platform/VTUserDefaults.h"
 #include "platform/VTValue.h"
 #include "themehost/contract/VTPlugInDocument.h"
@@ -354,7 +357,7 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
         EXPECT_FALSE(open.isReverting());
     }
 
-    // A file far larger than any gallery (a wrong pick) is refused, not loaded whole into memory.
+    // A file far larger than any gallery (a wrong pick) is refused as too large, without being read.
     RecordingDocument open;
     auto data = sampleGallery(open, folder.path());
     QFile huge(folder.filePath(QStringLiteral("huge.vistrel")));
@@ -363,7 +366,10 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
     huge.close();
     VTError error;
     EXPECT_FALSE(file().revertToContentsOfURL(open, QUrl::fromLocalFile(huge.fileName()), &error));
-    EXPECT_EQ(error.code(), VTFileReadCorruptFileError);
+    EXPECT_EQ(error.code(), VTFileReadTooLargeError);
+    EXPECT_EQ(error.localizedDescription().toStdString(), "The document \u201chuge.vistrel\u201d is too large to open.");
+    EXPECT_EQ(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString(),
+              "The file is 1024.0 GB, and a file may take at most 1.0 GB.");
     EXPECT_EQ(open.documentData(), data);
 }
 
@@ -484,6 +490,63 @@ TEST(DocumentFile, FailedSaveKeepsThePreviousFileAndTheEditedState)
         if (lockedFolder)
             QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// A gallery that could not be opened again is not written: every kind of save fails saying why and
+// what to do, the file keeps what it held and the document stays edited. The same gallery, saved
+// while it could be read, is refused on opening as too large, not as damaged.
+TEST(DocumentFile, AGalleryTooLargeToOpenAgainIsNeitherSavedNorOpened)
+{
+    QTemporaryDir folder;
+    RecordingDocument document;
+    const std::shared_ptr<VTDocumentData> data = sampleGallery(document, folder.path());
+    const QString path = folder.filePath(QStringLiteral("Trip.vistrel"));
+    VTError error;
+    ASSERT_TRUE(file().writeToURL(document, QUrl::fromLocalFile(path), VTSaveOperation::Save, &error));
+    const QByteArray small = contents(path);
+
+    VTImageCollection::Images more;
+    for (int i = 0; i < 300; ++i)
+        more << VTImage::createWithFilePath(folder.filePath(QStringLiteral("one.png")), QStringLiteral("Copy %1").arg(i));
+    data->imageCollection()->insertImages(more, VTIndexSet::range(3, more.size()), false);
+    const QString largePath = folder.filePath(QStringLiteral("Large.vistrel"));
+    ASSERT_TRUE(file().writeToURL(document, QUrl::fromLocalFile(largePath), VTSaveOperation::SaveTo, &error));
+
+    // A budget between what the two files take to read.
+    const auto readingCost = [](const QByteArray &bytes) {
+        VTPlist::Unfolding unfolding;
+        EXPECT_TRUE(VTPlist::checkBinaryShape(bytes, {}, nullptr, nullptr, &unfolding));
+        return unfolding.memory;
+    };
+    const qint64 budget = (readingCost(small) + readingCost(contents(largePath))) / 2;
+    const ScopedReadingBudget lowered(budget);
+    const QString limit = QStringLiteral(", and a file may take at most %1.").arg(VTPlist::describeBytes(budget));
+
+    for (const VTSaveOperation operation : {VTSaveOperation::Save, VTSaveOperation::SaveAs, VTSaveOperation::SaveTo,
+                                            VTSaveOperation::AutosaveElsewhere}) {
+        SCOPED_TRACE(int(operation));
+        document.calls.clear();
+        EXPECT_FALSE(file().writeToURL(document, QUrl::fromLocalFile(path), operation, &error));
+        EXPECT_EQ(error.code(), VTFileWriteUnknownError);
+        EXPECT_EQ(error.localizedDescription().toStdString(), "The document \u201cTrip.vistrel\u201d could not be saved.");
+        const QString reason = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("The gallery would be too large to open again. Reading it would take ")))
+            << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(limit + QStringLiteral(" Remove some photos or shorten their texts, or split the "
+                                                           "gallery in two.")))
+            << reason.toStdString();
+        EXPECT_EQ(contents(path), small);
+        EXPECT_FALSE(document.calls.contains("saved"));
+    }
+
+    RecordingDocument opening;
+    EXPECT_FALSE(file().readFromURL(opening, QUrl::fromLocalFile(largePath), &error));
+    EXPECT_EQ(error.code(), VTFileReadTooLargeError);
+    EXPECT_EQ(error.localizedDescription().toStdString(), "The document \u201cLarge.vistrel\u201d is too large to open.");
+    const QString reason = error.userInfo().value(VTError::LocalizedFailureReasonKey).toString();
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Reading it would take ")) && reason.endsWith(limit)) << reason.toStdString();
+    EXPECT_FALSE(opening.documentData());
+    EXPECT_TRUE(file().readFromURL(opening, QUrl::fromLocalFile(path), &error));
 }
 
 TEST(DocumentFile, OnlyASaveOfTheDocumentMarksItSavedAndSaveAsRemembersTheFolder)

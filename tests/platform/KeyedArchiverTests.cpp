@@ -1,3 +1,5 @@
+#include "BinaryPlistFixtures.h"
+
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTKeyedUnarchiver.h"
 #include "platform/VTPlist.h"
@@ -17,6 +19,8 @@
 
 #include <functional>
 #include <stdexcept>
+
+using namespace VTTest;
 
 namespace {
 
@@ -118,41 +122,6 @@ plist_t strings(std::initializer_list<const char *> values)
 plist_t classRecord(const char *name, std::initializer_list<const char *> hierarchy)
 {
     return dict({{"$classname", plist_new_string(name)}, {"$classes", strings(hierarchy)}});
-}
-
-// A binary property list written byte by byte, for files libplist itself would never write.
-QByteArray rawBinaryPlist(const std::vector<QByteArray> &objects, quint64 top = 0)
-{
-    QByteArray out("bplist00");
-    std::vector<quint64> offsets;
-    for (const QByteArray &object : objects) {
-        offsets.push_back(quint64(out.size()));
-        out += object;
-    }
-    const quint64 tableOffset = quint64(out.size());
-    for (quint64 offset : offsets)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += char((offset >> shift) & 0xFF);
-    QByteArray trailer(32, '\0');
-    trailer[6] = 4; // offset size
-    trailer[7] = 4; // reference size
-    auto put64 = [&](int at, quint64 value) {
-        for (int i = 0; i < 8; ++i)
-            trailer[at + i] = char((value >> (56 - 8 * i)) & 0xFF);
-    };
-    put64(8, objects.size());
-    put64(16, top);
-    put64(24, tableOffset);
-    return out + trailer;
-}
-
-QByteArray arrayOf(std::initializer_list<quint32> refs)
-{
-    QByteArray object(1, char(0xA0 | refs.size()));
-    for (quint32 ref : refs)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            object += char((ref >> shift) & 0xFF);
-    return object;
 }
 
 } // namespace
@@ -524,11 +493,6 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
     std::vector<QByteArray> deepPlist;
     for (quint32 i = 0; i < 5000; ++i)
         deepPlist.push_back(i < 4999 ? arrayOf({i + 1}) : arrayOf({}));
-    std::vector<QByteArray> fanOutPlist; // each array holds the next one 14 times: 14^11 nodes unfolded
-    for (quint32 i = 0; i < 12; ++i) {
-        const quint32 n = i + 1;
-        fanOutPlist.push_back(i < 11 ? arrayOf({n, n, n, n, n, n, n, n, n, n, n, n, n, n}) : arrayOf({}));
-    }
     QByteArray hugeString("\x5F\x13", 2);
     hugeString += QByteArray("\x00\x00\x01\x00\x00\x00\x00\x00", 8);
 
@@ -571,7 +535,6 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
         {"collections that unfold into too many values", fanOutArrays(12, 14), {"NSArray"}},
         {"huge length", rawBinaryPlist({hugeString}), listClasses},
         {"deeply nested property list", rawBinaryPlist(deepPlist), listClasses},
-        {"property list that unfolds exponentially", rawBinaryPlist(fanOutPlist), listClasses},
         {"property list reference cycle", rawBinaryPlist({arrayOf({1}), arrayOf({0})}), listClasses},
     };
     for (const Case &c : cases) {
@@ -586,18 +549,6 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
     EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSArray"}, nestedArrays(20), nullptr).isValid());
     EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses({"NSArray"}, fanOutArrays(4, 14), nullptr).isValid());
     EXPECT_TRUE(VTKeyedUnarchiver::unarchivedObjectOfClasses(listClasses, good, nullptr).isValid());
-}
-
-TEST_F(KeyedArchiverTest, FileSizeAndObjectCountLimits)
-{
-    const QByteArray bytes = VTKeyedArchiver::archivedDataWithRootObject(QVariantList{1, 2, 3, 4, 5});
-    VTKeyedUnarchiver::Limits small;
-    small.maxFileSize = bytes.size() - 1;
-    EXPECT_TRUE(VTKeyedUnarchiver(bytes, small).hasFailed());
-    VTKeyedUnarchiver::Limits few;
-    few.maxObjects = 3;
-    EXPECT_TRUE(VTKeyedUnarchiver(bytes, few).hasFailed());
-    EXPECT_FALSE(VTKeyedUnarchiver(bytes).hasFailed());
 }
 
 // A NUL inside a text (a title pasted from somewhere) is kept through writing and reading. The
@@ -638,39 +589,52 @@ for given in sys.argv[1:]:
     EXPECT_EQ(QString::fromLatin1(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), singles);
 }
 
-// libplist copies a shared string or data object at every reference to it: a file of a few
-// megabytes can unfold into gigabytes. What a file unfolds into is counted before it is parsed.
-TEST_F(KeyedArchiverTest, SharedTextAndDataCountAtEveryUseBeforeParsing)
+// An archive that would cost more to read than the limits allow is refused as too large, before
+// anything is parsed, with what it would cost as the reason; a writer asks the same of its bytes
+// without reading them. The archiver stores equal values once, so however often a value is written
+// the reader builds it once.
+TEST_F(KeyedArchiverTest, AnArchiveThatCostsTooMuchToReadIsRefusedAsTooLarge)
 {
-    const QByteArray blob(64 * 1024, 'x');
-    QByteArray stringObject("\x5F\x12", 2);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        stringObject += char((blob.size() >> shift) & 0xFF);
-    stringObject += blob;
-    VTKeyedUnarchiver::Limits limits;
-    limits.maxTextAndDataBytes = 1024 * 1024;
-    limits.maxParsedNodes = 1000;
+    const auto list = [](int count) {
+        QVariantList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers.append(i);
+        return VTKeyedArchiver::archivedDataWithRootObject(numbers);
+    };
+    VTKeyedUnarchiver::Limits small;
+    small.budget = 512 * 1024;
+    std::vector<QByteArray> fanOut; // each array holds the next one 14 times: 14^11 nodes unfolded
+    for (quint32 i = 0; i < 12; ++i)
+        fanOut.push_back(i < 11 ? arrayRepeating(i + 1, 14) : arrayOf({}));
     struct Case {
         const char *name;
         QByteArray bytes;
-        bool tooLarge;
+        VTKeyedUnarchiver::Limits limits;
+        QString refusal; // empty: read
     };
     const Case cases[] = {
-        // Our own archiver writes equal data once, however often it is archived.
-        {"data archived 15 times", VTKeyedArchiver::archivedDataWithRootObject(QVariantList(15, blob)), false},
-        {"data archived 17 times", VTKeyedArchiver::archivedDataWithRootObject(QVariantList(17, blob)), true},
-        {"a string referenced 14 times", rawBinaryPlist({arrayOf({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), stringObject}), false},
-        {"a string referenced 4 times in each of 5 lists",
-         rawBinaryPlist({arrayOf({1, 1, 1, 1, 1}), arrayOf({2, 2, 2, 2}), stringObject}), true},
-        {"a number referenced 14 times in each of 14 lists, 14 times over",
-         rawBinaryPlist({arrayOf({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), arrayOf({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}),
-                         arrayOf({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}), QByteArray("\x10\x07", 2)}),
-         true},
+        {"1,000 numbers", list(1000), small, {}},
+        {"10,000 numbers", list(10000), small, QStringLiteral("Reading it would take 1.8 MB of memory or more, and a file may take at most 512 KB.")},
+        {"the same 64 KB of data archived 1,000 times",
+         VTKeyedArchiver::archivedDataWithRootObject(QVariantList(1000, QByteArray(64 * 1024, 'x'))), {}, {}},
+        {"a property list that unfolds exponentially", rawBinaryPlist(fanOut), {},
+         QStringLiteral("Reading it would take 1.5 GB of memory or more, and a file may take at most 1.0 GB.")},
     };
     for (const Case &c : cases) {
-        const VTKeyedUnarchiver unarchiver(c.bytes, limits);
-        const QString reason = unarchiver.error().userInfo().value(VTError::LocalizedFailureReasonKey).toString();
-        EXPECT_EQ(reason.startsWith(QLatin1String("The archive is too large to read")), c.tooLarge)
-            << c.name << ": " << reason.toStdString();
+        SCOPED_TRACE(c.name);
+        const VTKeyedUnarchiver unarchiver(c.bytes, c.limits);
+        const VTError asked = VTKeyedUnarchiver::tooLargeToRead(c.bytes, c.limits);
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(unarchiver.hasFailed());
+            EXPECT_TRUE(asked.isNull());
+            continue;
+        }
+        for (const VTError &error : {unarchiver.error(), asked}) {
+            EXPECT_EQ(error.domain(), VTCocoaErrorDomain);
+            EXPECT_EQ(error.code(), VTFileReadTooLargeError);
+            EXPECT_EQ(error.localizedDescription().toStdString(), "The archive is too large to read.");
+            EXPECT_EQ(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString(),
+                      c.refusal.toStdString());
+        }
     }
 }

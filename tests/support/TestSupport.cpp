@@ -131,6 +131,16 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     std::signal(SIGXFSZ, m_savedHandler);
 }
 
+ScopedReadingBudget::ScopedReadingBudget(qint64 bytes) : m_saved(VTPlist::readingBudget())
+{
+    VTPlist::setReadingBudget(bytes);
+}
+
+ScopedReadingBudget::~ScopedReadingBudget()
+{
+    VTPlist::setReadingBudget(m_saved);
+}
+
 int archivedImageCount(const QByteArray &bytes)
 {
     const VTPlistPtr root = VTPlist::fromData(bytes);

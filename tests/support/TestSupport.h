@@ -77,6 +77,21 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// For one scope, every reader of property lists and keyed archives (and the document writer, which
+// refuses what they would) has `bytes` of memory for a parsed file instead of the gigabyte it has:
+// a gallery of a few hundred photos then stands for the largest a user could make.
+class ScopedReadingBudget
+{
+public:
+    explicit ScopedReadingBudget(qint64 bytes);
+    ~ScopedReadingBudget();
+    ScopedReadingBudget(const ScopedReadingBudget &) = delete;
+    ScopedReadingBudget &operator=(const ScopedReadingBudget &) = delete;
+
+private:
+    qint64 m_saved;
+};
+
 // For one scope, the file at `path` is removed when a collection of image files has listed it and
 // read its type, just before its bookmark is made: a file another program deletes while its
 // folder is being imported.

@@ -382,6 +382,7 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         std::function<void()> arrange;
         QString named;          // in the notification
         qint64 fileSizeLimit = 0; // a full disk: no file may grow past this
+        qint64 readingBudget = 0; // what reading a document may take, when lowered
     };
     // A file system refuses a document name this long, but only once the copies are in place.
     const QString longName = QString(300, QLatin1Char('n')) + ".vistrel";
@@ -409,6 +410,11 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         {"the disk fills when the document is written", [] {},
          QStringLiteral("“%1” could not be written: File too large").arg(QDir::toNativeSeparators(path("out/Trip/Trip.vistrel"))),
          600},
+        // The archive's document would be refused when opened: it is not written at all.
+        {"the document would be too large to open", [] {},
+         QStringLiteral("The archived document “%1” would be too large to open again. ")
+             .arg(QDir::toNativeSeparators(path("out/Trip/Trip.vistrel"))),
+         0, 2048},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -425,6 +431,9 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
             std::optional<ScopedFileSizeLimit> fullDisk;
             if (testCase.fileSizeLimit)
                 fullDisk.emplace(testCase.fileSizeLimit);
+            std::optional<ScopedReadingBudget> smallBudget;
+            if (testCase.readingBudget)
+                smallBudget.emplace(testCase.readingBudget);
             runArchive(path("out/Trip"));
         }
         EXPECT_EQ(document.archiveCalls.last(), "failed");

@@ -361,16 +361,21 @@ bool VTSaveArchiveHandler::writeDocument(VTError *error)
     // the live one is not touched from this thread.
     VTDocument writer;
     const QByteArray bytes = VTDocumentFile::archiveDocument(writer, m_documentData, QUrl::fromLocalFile(path));
+    const auto fail = [&](const QString &message) {
+        VTError::assign(error, VTError::withDescriptionAndPath(VTErrorDomain, VTArchiveWriteError, message, path));
+        return false;
+    };
+    // A document the reader would refuse for its size is not written: the archive would not open.
+    if (const QString unreadable = VTDocumentFile::whyUnreadable(bytes); !unreadable.isEmpty()) {
+        return fail(VTLocalizedString(QStringLiteral("archive.error.documentTooLarge"),
+                                      QStringLiteral("The archived document “%1” would be too large to open again. %2"))
+                        .arg(displayName(path), unreadable));
+    }
     QString reason;
     if (!VTAtomicFile::writeNew(m_destination->workPath() + QLatin1Char('/') + name, bytes, &reason)) {
-        VTError::assign(error, VTError::withDescriptionAndPath(
-                                   VTErrorDomain, VTArchiveWriteError,
-                                   VTLocalizedString(QStringLiteral("archive.error.documentNotWritten"),
-                                                     QStringLiteral("The archived document “%1” could not be "
-                                                                    "written: %2."))
-                                       .arg(displayName(path), reason),
-                                   path));
-        return false;
+        return fail(VTLocalizedString(QStringLiteral("archive.error.documentNotWritten"),
+                                      QStringLiteral("The archived document “%1” could not be written: %2."))
+                        .arg(displayName(path), reason));
     }
     return true;
 }
