@@ -65,8 +65,9 @@ VTError tooLargeToOpen(const QUrl &url, const QString &reason)
 }
 
 // The file's bytes, or a refusal when it is larger than reading may take: it is then not read at
-// all (a mistaken pick of a huge file must not exhaust memory), and said to be too large. A buffer
-// of the file's own size: one of the largest size allowed would be touched page by page as it fills.
+// all (a mistaken pick of a huge file must not exhaust memory), and said to be too large. A file
+// that does not start as a gallery does is not read beyond that start. A buffer of the file's own
+// size: one of the largest size allowed would be touched page by page as it fills.
 std::optional<QByteArray> readArchiveBytes(QFile &file, const QUrl &url, VTError *error)
 {
     const qint64 budget = VTPlist::readingBudget();
@@ -75,13 +76,14 @@ std::optional<QByteArray> readArchiveBytes(QFile &file, const QUrl &url, VTError
         VTError::assign(error, tooLargeToOpen(url, VTPlist::fileTooLarge(size, budget)));
         return std::nullopt;
     }
+    QByteArray bytes = file.read(8);
+    if (bytes != QByteArrayLiteral("bplist00"))
+        return bytes;
     // One byte more than an archive may hold: a file that grows while it is read (or a special file
     // without a size) is read on only until it is too large, and refused by the reader as such.
     const qint64 limit = budget + 1;
-    if (size <= 0)
-        return file.read(limit);
-    QByteArray bytes = file.read(size + 1);
-    if (bytes.size() > size)
+    bytes += file.read(size > 0 ? size + 1 - bytes.size() : limit - bytes.size());
+    if (size > 0 && bytes.size() > size)
         bytes += file.read(limit - bytes.size());
     return bytes;
 }

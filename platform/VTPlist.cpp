@@ -385,10 +385,13 @@ bool refuse(QString *why, ShapeFault *fault, ShapeFault kind, const QString &rea
     return false;
 }
 
-QString overBudget(qint64 memory, qint64 budget)
+// Sums of unfolded sizes stop growing here: the walk goes on to the end (it is linear in the file
+// whatever the file shares), but a figure past this only says the file unfolds into more.
+constexpr qint64 Saturated = qint64(1) << 40;
+
+QString memoryFigure(qint64 memory)
 {
-    return QStringLiteral("Reading it would take %1 of memory or more, and a file may take at most %2.")
-        .arg(describeBytes(memory), describeBytes(budget));
+    return memory >= Saturated ? QStringLiteral("more than %1").arg(describeBytes(Saturated)) : describeBytes(memory);
 }
 
 // The checks of checkBinaryShape(); also says whether an ASCII string the parser will read holds a NUL.
@@ -410,12 +413,12 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
     // budget has room for is refused before anything is kept per object.
     if (shape.count() > quint64(limits.budget / NodeBytes)) {
         return refuse(why, fault, ShapeFault::OverLimits,
-                      overBudget(qint64(shape.count()) * NodeBytes, limits.budget));
+                      QStringLiteral("Reading it would take %1 of memory or more, and a file may take at most %2.")
+                          .arg(describeBytes(qint64(shape.count()) * NodeBytes), describeBytes(limits.budget)));
     }
 
     // Depth-first walk with each object's unfolded size kept once it is known: a shared object is
-    // examined once but counted at every use, as the parser will copy it at every use. Every sum is
-    // checked against the budget as it grows, so none can overflow.
+    // examined once but counted at every use, as the parser will copy it at every use.
     constexpr qint64 Unvisited = -1, Active = -2;
     std::vector<qint64> memoryOf(shape.count(), Unvisited);
     struct Frame {
@@ -444,12 +447,7 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
         }
         return true;
     };
-    const auto add = [&](Frame &frame, qint64 memory) {
-        frame.memory += memory;
-        if (frame.memory <= limits.budget)
-            return true;
-        return refuse(why, fault, ShapeFault::OverLimits, overBudget(frame.memory, limits.budget));
-    };
+    const auto add = [](Frame &frame, qint64 memory) { frame.memory = std::min(frame.memory + memory, Saturated); };
     unfolding.ownMemory = NodeBytes;
     if (!push(shape.top()))
         return false;
@@ -461,8 +459,8 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
             stack.pop_back();
             if (stack.empty())
                 unfolding.memory = memory;
-            else if (!add(stack.back(), memory))
-                return false;
+            else
+                add(stack.back(), memory);
             continue;
         }
         const quint64 child = frame.object.children[frame.next++];
@@ -476,8 +474,7 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
                 return false;
             break;
         default:
-            if (!add(frame, memoryOf[child]))
-                return false;
+            add(frame, memoryOf[child]);
             break;
         }
     }
@@ -486,8 +483,13 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
         return refuse(why, fault, ShapeFault::OverLimits,
                       QStringLiteral("Its %1 would unfold into %2 of memory, and what a file shares may add at "
                                      "most %3 times its size.")
-                          .arg(describeBytes(unfolding.fileBytes), describeBytes(unfolding.memory))
+                          .arg(describeBytes(unfolding.fileBytes), memoryFigure(unfolding.memory))
                           .arg(limits.sharingRatio));
+    }
+    if (unfolding.memory > limits.budget) {
+        return refuse(why, fault, ShapeFault::OverLimits,
+                      QStringLiteral("Reading it would take %1 of memory, and a file may take at most %2.")
+                          .arg(memoryFigure(unfolding.memory), describeBytes(limits.budget)));
     }
     return true;
 }
@@ -591,7 +593,9 @@ QString fileTooLarge(qint64 fileBytes, qint64 budget)
 
 QString describeBytes(qint64 bytes)
 {
-    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024;
+    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    if (bytes >= TB)
+        return QStringLiteral("%1 TB").arg(double(bytes) / TB, 0, 'f', 1);
     if (bytes >= GB)
         return QStringLiteral("%1 GB").arg(double(bytes) / GB, 0, 'f', 1);
     if (bytes >= 10 * MB)

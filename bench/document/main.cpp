@@ -3,10 +3,17 @@
 // run, writes and reads the same fields as one JSON file (no bookmarks, no archive), the least
 // any self-describing format of this content costs.
 //
-//   vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--dir DIR] [--plugins DIR] [--theme ID]
+//   vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--long-texts] [--dir DIR] [--plugins DIR] [--theme ID]
+//   vistrel-bench-document --generated SEED [--images N] [--dir DIR] [--plugins DIR] [--theme ID]
 //
 // Every image refers to a real file (hard links to one small JPEG under DIR, made once), with a
-// title, a two-line description and both framings set. The memory figure comes from a fresh
+// title, a two-line description (with --long-texts, 2,000 Chinese characters) and both framings
+// set. Printed beside the times: what reading the file takes, as the reader estimates it before it
+// parses, against the budget it has, and so how many such photos a gallery can hold.
+//
+// --generated: the round-trip test's gallery of seed SEED with N images (the tests run small and
+// mid-sized ones), saved, read back and compared. `--images largest`: as many images as the reading
+// budget allows, less a twentieth (the count estimated from the first 2,000 images of the seed). The memory figure comes from a fresh
 // process that only reads the file (`--read FILE`, also usable alone): its peak resident memory
 // less what it held before reading, with the theme already loaded.
 //
@@ -24,6 +31,8 @@
 #include "model/VTSecurityBookmark.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
+#include "platform/VTPlist.h"
+#include "support/GalleryGenerator.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 #include "themehost/plugins/VTPlugInManager.h"
 
@@ -41,6 +50,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -49,8 +59,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--dir DIR] "
-                         "[--plugins DIR] [--theme ID] | --read FILE [--plugins DIR]\n");
+    std::fprintf(stderr, "usage: vistrel-bench-document [--images N] [--rounds N] [--renamed N] [--long-texts] [--dir DIR] "
+                         "[--plugins DIR] [--theme ID] | --generated SEED [--images N] [--dir DIR] | --read FILE "
+                         "[--plugins DIR]\n");
     return 2;
 }
 
@@ -79,11 +90,43 @@ QString title(int i)
     return QStringLiteral("Harbour at dusk, photo %1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
-QString description(int i)
+QString description(int i, bool longText)
 {
+    if (longText) {
+        // 2,000 characters of CJK text, different for every photo.
+        QString text;
+        text.reserve(2000);
+        for (int k = 0; k < 2000; ++k)
+            text += QChar(char16_t(0x4E00 + (i * 31 + k * 7) % 0x5000));
+        return text;
+    }
     return QStringLiteral("Fishing boats coming in after a long day, seen from the north pier.\n"
                           "Shot %1 of the evening series; the light changed every minute.")
         .arg(i);
+}
+
+// What reading the file at `path` takes, as the reader estimates it before parsing.
+VTPlist::Unfolding readingCost(const QString &path)
+{
+    QFile file(path);
+    VTPlist::Unfolding unfolding;
+    VTPlist::BinaryLimits unbounded;
+    unbounded.budget = std::numeric_limits<qint64>::max() / 4;
+    if (file.open(QIODevice::ReadOnly))
+        VTPlist::checkBinaryShape(file.readAll(), unbounded, nullptr, nullptr, &unfolding);
+    return unfolding;
+}
+
+void printReadingCost(const QString &path, int count)
+{
+    const VTPlist::Unfolding cost = readingCost(path);
+    const double budget = double(VTPlist::readingBudget());
+    std::printf("reading takes %.1f MiB of its %.0f MiB budget (%.1f%%); sharing adds %.1f times the file's size"
+                " (at most %lld); about %lld such photos fit\n",
+                cost.memory / 1048576.0, budget / 1048576.0, 100.0 * cost.memory / budget,
+                double(cost.sharingAdds()) / double(std::max<qint64>(cost.fileBytes, 1)),
+                (long long)VTPlist::SharingRatio,
+                count > 0 ? (long long)(budget / (double(cost.memory) / count)) : 0LL);
 }
 
 VTFraming framing(int i, bool thumb)
@@ -302,8 +345,8 @@ int readOnce(const QString &path, const VTPlugInManager &manager)
 }
 
 // Saving and opening `count` images against the JSON baseline (see the top of the file); 0 when it ran.
-int benchSaveAndOpen(const QString &dir, int count, int rounds, const QString &themeId, const QString &pluginsDir,
-                     const VTPlugInManager &manager)
+int benchSaveAndOpen(const QString &dir, int count, int rounds, bool longTexts, const QString &themeId,
+                     const QString &pluginsDir, const VTPlugInManager &manager)
 {
     const QStringList paths = photoFiles(dir + QStringLiteral("/photos"), count);
     if (paths.size() != count) {
@@ -314,9 +357,9 @@ int benchSaveAndOpen(const QString &dir, int count, int rounds, const QString &t
     VTImageCollection::Images images;
     std::vector<PlainImage> plain;
     for (int i = 0; i < count; ++i) {
-        images << VTImage::createWithFilePath(paths[i], title(i), description(i), QString(), framing(i, true),
-                                              framing(i, false));
-        plain.push_back({paths[i], title(i), description(i), framing(i, true), framing(i, false)});
+        images << VTImage::createWithFilePath(paths[i], title(i), description(i, longTexts), QString(),
+                                              framing(i, true), framing(i, false));
+        plain.push_back({paths[i], title(i), description(i, longTexts), framing(i, true), framing(i, false)});
     }
     auto collection = VTImageCollection::create();
     collection->insertImages(images, VTIndexSet::range(0, images.size()), false);
@@ -390,6 +433,69 @@ int benchSaveAndOpen(const QString &dir, int count, int rounds, const QString &t
                     (peak - before) / 1024.0, peak / 1024.0, before / 1024.0);
     else
         std::printf("reading memory: the reading process failed\n");
+    printReadingCost(documentPath, count);
+    return 0;
+}
+
+// The round-trip test's gallery of `seed` with `count` images: saved, read back and compared; 0
+// when it read back the same.
+int benchGenerated(const QString &dir, quint64 seed, int count, const QString &themeId, const VTPlugInManager &manager)
+{
+    VTError error;
+    if (count < 0) {
+        // What the first images of the seed take to read, per image, sets the count.
+        constexpr int sample = 2000;
+        VTTest::GalleryGenerator sampling(seed, dir + QStringLiteral("/generated-photos"));
+        VTDocument document;
+        document.setDocumentData(sampling.gallery(sample, themeId, &manager, &error));
+        const QString path = dir + QStringLiteral("/generated-sample.vistrel");
+        if (!document.documentData()
+            || !VTDocumentFile(&manager).writeToURL(document, QUrl::fromLocalFile(path), VTSaveOperation::SaveTo, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+            return 1;
+        }
+        count = int(0.95 * double(VTPlist::readingBudget()) / (double(readingCost(path).memory) / sample));
+    }
+    VTTest::GalleryGenerator generator(seed, dir + QStringLiteral("/generated-photos"));
+    QElapsedTimer timer;
+    timer.start();
+    const std::shared_ptr<VTDocumentData> written = generator.gallery(count, themeId, &manager, &error);
+    if (!written) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.localizedDescription()));
+        return 1;
+    }
+    const double made = timer.nsecsElapsed() / 1e9;
+    VTDocument writing;
+    writing.setDocumentData(written);
+    const QString path = dir + QStringLiteral("/generated-%1.vistrel").arg(seed);
+    timer.restart();
+    if (!VTDocumentFile(&manager).writeToURL(writing, QUrl::fromLocalFile(path), VTSaveOperation::SaveTo, &error)) {
+        std::fprintf(stderr, "seed %llu, %d images: %s %s\n", (unsigned long long)seed, count,
+                     qPrintable(error.localizedDescription()),
+                     qPrintable(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString()));
+        return 1;
+    }
+    const double saved = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    VTDocument reading;
+    if (!VTDocumentFile(&manager).readFromURL(reading, QUrl::fromLocalFile(path), &error)) {
+        std::fprintf(stderr, "seed %llu, %d images: %s %s\n", (unsigned long long)seed, count,
+                     qPrintable(error.localizedDescription()),
+                     qPrintable(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString()));
+        return 1;
+    }
+    const double opened = timer.nsecsElapsed() / 1e9;
+    const QString difference = VTTest::firstDifference(*reading.documentData(), *written);
+    std::printf("generated gallery, seed %llu: %d images, made in %.1f s; file %.1f MiB, saved in %.1f s, opened in "
+                "%.1f s\n",
+                (unsigned long long)seed, count, made, QFileInfo(path).size() / 1048576.0, saved, opened);
+    printReadingCost(path, count);
+    if (!difference.isEmpty()) {
+        std::printf("read back differently: %s\nreplay: vistrel-bench-document --generated %llu --images %d\n",
+                    qPrintable(difference), (unsigned long long)seed, count);
+        return 1;
+    }
+    std::printf("read back the same\n");
     return 0;
 }
 
@@ -405,14 +511,17 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-document"));
 
     int count = 10000, rounds = 5, renamedCount = 3000;
+    bool longTexts = false;
+    qint64 generatedSeed = -1;
     QString dir, pluginsDir, readPath, themeId = VTThemeIdentifierTessal;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (arg == "--images")
-            count = value().toInt();
-        else if (arg == "--rounds")
+        if (arg == "--images") {
+            const QString given = value();
+            count = given == QLatin1String("largest") ? -1 : given.toInt();
+        } else if (arg == "--rounds")
             rounds = value().toInt();
         else if (arg == "--renamed")
             renamedCount = value().toInt();
@@ -424,10 +533,14 @@ int main(int argc, char **argv)
             themeId = value();
         else if (arg == "--read")
             readPath = value();
+        else if (arg == "--long-texts")
+            longTexts = true;
+        else if (arg == "--generated")
+            generatedSeed = value().toLongLong();
         else
             return usage();
     }
-    if (count < 0 || rounds < 1 || renamedCount < 0 || count + renamedCount == 0)
+    if ((count < 0 && generatedSeed < 0) || rounds < 1 || renamedCount < 0 || count + renamedCount == 0)
         return usage();
 
     VTRegisterApplicationDefaults();
@@ -440,8 +553,10 @@ int main(int argc, char **argv)
     if (dir.isEmpty())
         dir = scratch.path();
     dir = QFileInfo(dir).absoluteFilePath();
+    if (generatedSeed >= 0)
+        return benchGenerated(dir, quint64(generatedSeed), count, themeId, manager);
     if (count > 0)
-        if (const int status = benchSaveAndOpen(dir, count, rounds, themeId, pluginsDir, manager); status != 0)
+        if (const int status = benchSaveAndOpen(dir, count, rounds, longTexts, themeId, pluginsDir, manager); status != 0)
             return status;
     return renamedCount > 0 ? benchRenamedPhotos(dir, renamedCount, rounds, themeId, manager) : 0;
 }

@@ -369,7 +369,7 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
     EXPECT_EQ(error.code(), VTFileReadTooLargeError);
     EXPECT_EQ(error.localizedDescription().toStdString(), "The document \u201chuge.vistrel\u201d is too large to open.");
     EXPECT_EQ(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString(),
-              "The file is 1024.0 GB, and a file may take at most 1.0 GB.");
+              "The file is 1.0 TB, and a file may take at most 1.0 GB.");
     EXPECT_EQ(open.documentData(), data);
 }
 

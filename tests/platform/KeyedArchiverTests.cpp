@@ -618,7 +618,8 @@ TEST_F(KeyedArchiverTest, AnArchiveThatCostsTooMuchToReadIsRefusedAsTooLarge)
         {"the same 64 KB of data archived 1,000 times",
          VTKeyedArchiver::archivedDataWithRootObject(QVariantList(1000, QByteArray(64 * 1024, 'x'))), {}, {}},
         {"a property list that unfolds exponentially", rawBinaryPlist(fanOut), {},
-         QStringLiteral("Reading it would take 1.5 GB of memory or more, and a file may take at most 1.0 GB.")},
+         QStringLiteral("Its 716 bytes would unfold into more than 1.0 TB of memory, and what a file shares may add at "
+                        "most 64 times its size.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

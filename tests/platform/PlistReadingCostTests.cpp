@@ -159,6 +159,8 @@ TEST(PlistReadingCost, WhatSharingAddsIsBoundedInProportionToTheFile)
          }(),
          false},
         {"arrays holding the next one 14 times, 5 deep", fanOut(5), false},
+        // Sizes stop growing once past what any file could take, so nothing overflows.
+        {"arrays holding the next one 14 times, 16 deep", fanOut(16), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,8 +179,8 @@ TEST(PlistReadingCost, WhatSharingAddsIsBoundedInProportionToTheFile)
 }
 
 // Past the sharing rule, the parsed tree may take the budget and no more: a file larger than the
-// budget, an object table longer than it has room for, and a tree that outgrows it are refused,
-// the reason a sentence with the two figures.
+// budget, an object table longer than it has room for (refused before anything is kept per object),
+// and a tree that outgrows it are refused, the reason a sentence with the two figures.
 TEST(PlistReadingCost, TheParsedTreeStaysWithinTheBudget)
 {
     VTPlist::BinaryLimits limits;
@@ -197,15 +199,12 @@ TEST(PlistReadingCost, TheParsedTreeStaysWithinTheBudget)
     const Case cases[] = {
         {"8,000 numbers", fitting, {}},
         {"8 texts of 60,000 Chinese characters", outgrowing,
-         QStringLiteral("Reading it would take 1.0 MB of memory or more, and a file may take at most 1.0 MB.")},
+         QStringLiteral("Reading it would take 1.4 MB of memory, and a file may take at most 1.0 MB.")},
         {"a file larger than the budget", rawBinaryPlist({dataObject(QByteArray(1100 * 1024, 'd'))}),
          QStringLiteral("The file is 1.1 MB, and a file may take at most 1.0 MB.")},
         {"an object table longer than the budget has room for",
          rawBinaryPlist(std::vector<QByteArray>(20000, QByteArray("\x08", 1))),
          QStringLiteral("Reading it would take 1.8 MB of memory or more, and a file may take at most 1.0 MB.")},
-        // Refused as soon as the walk passes the budget, long before it could overflow.
-        {"arrays holding the next one 14 times, 14 deep", fanOut(14),
-         QStringLiteral("Reading it would take 1.1 MB of memory or more, and a file may take at most 1.0 MB.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
