@@ -5,7 +5,9 @@
 //
 // It writes libplist's layout (objects depth first from the root, a dictionary's keys before its
 // values, equal keys and equal scalars stored once, containers never shared), so files stay byte
-// for byte what libplist would write. libplist finds equal values in a table of fixed size,
+// for byte what libplist would write. A writer may be told to share no text or data longer than a
+// given length: a reader copies a shared value at every use, so a long text shared by many entries
+// makes a small file that unfolds far beyond its size, which readers refuse (VTPlist::BinaryLimits). libplist finds equal values in a table of fixed size,
 // which made saving a large document grow with the square of its size; here they are found in
 // hashes that grow, and a container's members go to one shared table instead of a list each.
 //
@@ -28,6 +30,7 @@
 #include <plist/plist.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace VTPlistBinary {
@@ -38,7 +41,12 @@ class Writer
 public:
     using Node = typename Source::Node;
 
-    explicit Writer(const Source &source) : m_source(source) {}
+    // `longestShared`: texts and data of more bytes (UTF-8 for texts) are written at every use;
+    // negative: any length is shared, as libplist shares it.
+    explicit Writer(const Source &source, qsizetype longestShared = -1)
+        : m_source(source), m_longestShared(longestShared)
+    {
+    }
 
     bool write(Node root, QByteArray *out)
     {
@@ -149,6 +157,12 @@ private:
     template <typename Key>
     quint64 indexFor(QHash<Key, quint64> &seen, const Key &value, const Object &object)
     {
+        if constexpr (std::is_same_v<Key, QByteArrayView>) {
+            if (m_longestShared >= 0 && value.size() > m_longestShared) {
+                m_objects.push_back(object);
+                return m_objects.size() - 1;
+            }
+        }
         const auto it = seen.constFind(value);
         if (it != seen.cend())
             return it.value();
@@ -312,6 +326,7 @@ private:
     }
 
     const Source &m_source;
+    const qsizetype m_longestShared;
     std::vector<Object> m_objects;
     std::vector<quint64> m_children; // every container's members, container after container
     std::vector<quint64> m_pending;  // members of the containers being visited

@@ -196,11 +196,12 @@ void VTPlistTree::setItem(Node dict, Key key, Node value)
     addMember(dict, {key, value, NoMember});
 }
 
-QByteArray VTPlistTree::toBinary(Node root) const
+QByteArray VTPlistTree::toBinary(Node root, qsizetype longestShared) const
 {
     const VTPlistTreeSource source{*this};
     QByteArray bytes;
-    if ((!(root & InlineUid) && root >= m_records.size()) || !VTPlistBinary::Writer<VTPlistTreeSource>(source).write(root, &bytes))
+    if ((!(root & InlineUid) && root >= m_records.size())
+        || !VTPlistBinary::Writer<VTPlistTreeSource>(source, longestShared).write(root, &bytes))
         return {};
     return bytes;
 }

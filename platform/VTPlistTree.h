@@ -39,8 +39,9 @@ public:
     // Sets `key` of the dictionary to `value`; an earlier value of that key is replaced in its place.
     void setItem(Node dict, Key key, Node value);
 
-    // The binary property list with `root` at its top.
-    QByteArray toBinary(Node root) const;
+    // The binary property list with `root` at its top. Equal texts and data are stored once, as
+    // libplist stores them, unless longer than `longestShared` bytes (see VTPlistBinary::Writer).
+    QByteArray toBinary(Node root, qsizetype longestShared = -1) const;
 
 private:
     friend struct VTPlistTreeSource;

@@ -199,7 +199,7 @@ QByteArray toBinaryData(const QVariant &value)
 {
     VTPlistTree tree;
     VTPlistTree::Node root = 0;
-    return addToTree(tree, value, 0, root) ? tree.toBinary(root) : QByteArray();
+    return addToTree(tree, value, 0, root) ? tree.toBinary(root, LongestSharedText) : QByteArray();
 }
 
 QVariant fromNode(plist_t node, VTError *error)

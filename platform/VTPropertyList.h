@@ -31,7 +31,12 @@ QVariant fromNode(plist_t node, VTError *error = nullptr);
 // of another kind, so that nothing is silently left out.
 VTPlistPtr toNode(const QVariant &value);
 
-// The value as binary property-list bytes; empty when toNode() cannot convert it.
+// The value as binary property-list bytes; empty when toNode() cannot convert it. Equal texts and
+// data are stored once when short (a title many items share), and written at every use when
+// longer than LongestSharedText bytes (a description many items share): a reader copies a shared
+// value at every use, and readers allow what sharing adds only in proportion to the file (at most
+// 64 times its size, VTPlist::BinaryLimits); sharing nothing longer keeps any value well within it.
 QByteArray toBinaryData(const QVariant &value);
+inline constexpr qsizetype LongestSharedText = 32;
 
 } // namespace VTPropertyList

@@ -93,10 +93,10 @@ QString title(int i)
 QString description(int i, bool longText)
 {
     if (longText) {
-        // 2,000 characters of CJK text, different for every photo.
-        QString text;
+        // 2,000 characters of CJK text, different for every photo (its number first).
+        QString text = QString::number(i) + QStringLiteral("\u3002");
         text.reserve(2000);
-        for (int k = 0; k < 2000; ++k)
+        for (int k = 0; text.size() < 2000; ++k)
             text += QChar(char16_t(0x4E00 + (i * 31 + k * 7) % 0x5000));
         return text;
     }

@@ -162,6 +162,32 @@ TEST_F(GridClipboardTest, CopiedItemsPasteIntoAnotherDocumentWithTextsFramingsAn
     EXPECT_EQ(other.names().mid(3, 2), (QStringList{"a3", "-"}));
 }
 
+// Many items sharing one long description: the clipboard holds it for each item rather than once
+// for all, which a reader would have to copy at every use and refuses past a bound in proportion to
+// the clipboard's size. The paste brings every item back with its texts.
+TEST_F(GridClipboardTest, ItemsSharingALongDescriptionPasteWithTheirTexts)
+{
+    FileFolder manyFolder;
+    GridOfFiles many(manyFolder, 200, QStringLiteral("m"));
+    ASSERT_TRUE(many.show());
+    const QString description = QStringLiteral("Along the coast, day after day. ").repeated(2000);
+    for (qsizetype i = 0; i < many.contents.itemCount(); ++i) {
+        many.contents.itemAtIndex(i)->setTitle(QStringLiteral("Coast"));
+        many.contents.itemAtIndex(i)->setItemDescription(description);
+    }
+    many.contents.addItemsToSelection(VTIndexSet::range(0, many.contents.itemCount()), false);
+    ASSERT_TRUE(many.grid->performEditCommand(VTEditCommand::Copy));
+    ASSERT_TRUE(VTGridViewPasteboard::itemPropertiesFromMimeData(clipboard()));
+
+    g.contents.addItemsToSelection(VTIndexSet{4}, false);
+    ASSERT_TRUE(g.grid->performEditCommand(VTEditCommand::Paste));
+    ASSERT_EQ(g.contents.itemCount(), 205);
+    for (qsizetype i = 5; i < 205; ++i) {
+        ASSERT_EQ(g.contents.itemAtIndex(i)->itemDescription(), description) << i;
+        ASSERT_EQ(g.contents.itemAtIndex(i)->title(), QStringLiteral("Coast")) << i;
+    }
+}
+
 TEST_F(GridClipboardTest, CutTakesOutOnlyWhatItPutOnTheClipboardAndNeverMarksFilesCut)
 {
     const QStringList before = folder.listing();
