@@ -60,17 +60,18 @@ inline constexpr qint64 SharingRatio = 64;
 //
 // - by the file's own size: what sharing adds beyond the file's own content may be at most
 //   `sharingRatio` times the file's size. The file's own content is one node for every reference it
-//   holds and every string and data object once; an honest writer shares only keys and equal values
-//   (ours: a gallery's keys, numbers and flags, and the bookmark data of a photo placed twice), which
-//   adds a few times the file's size at most (a gallery of one photo with a 4,000-character path,
-//   placed hundreds of times, about 30). A file that shares far more was made to unfold.
+//   holds and every string, data object and member list once. Our writers share only keys and short
+//   values (equal strings and data of a keyed archive are one object referred to by UID, which the
+//   parser does not copy; a plain property list writes long texts at every use): a gallery's sharing
+//   adds about 1.3 times its size, a clipboard of copied photos about 2. A file that shares far more
+//   was made to unfold.
 // - by one absolute figure, `budget`: the memory the parsed tree may take, estimated as libplist
 //   allocates it. This is where memory truly demands a ceiling: a file without any sharing still
 //   costs about 100 bytes of tree for every reference of one to four bytes. Opening a gallery holds
 //   the file, the tree and the gallery's own objects (about as large again as the tree) at once, so
 //   a tree of 1 GiB makes a peak of about 2.5 GB, what a machine of 8 GB can give one document
 //   beside the system and a browser. A gallery of 100,000 photos with titles and descriptions takes
-//   about 0.8 GiB; no file larger than the budget is read at all.
+//   0.76 GiB; no file larger than the budget is read at all.
 struct BinaryLimits {
     int maxDepth = 64;                // nesting of arrays and dictionaries
     qint64 budget = readingBudget();  // bytes of memory the parsed tree may take
