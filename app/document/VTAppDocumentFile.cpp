@@ -98,6 +98,11 @@ void VTAppDocument::undoHistoryMoved(int steps)
 
 // Saving
 
+bool VTAppDocument::commitEditing()
+{
+    return !m_window || m_window->commitEditing();
+}
+
 bool VTAppDocument::writeFile(const QUrl &url, qint32 operation, VTError *error)
 {
     if (!VTDocumentFile().writeToURL(*this, url, VTSaveOperation(operation), error))

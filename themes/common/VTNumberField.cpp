@@ -59,11 +59,31 @@ std::optional<double> VTNumberField::typedValue(QString *error)
     return typed.toDouble();
 }
 
+bool VTNumberField::commitEditing()
+{
+    if (!m_edited)
+        return true;
+    QString error;
+    if (!typedValue(&error)) {
+        // Kept, unlike Return, which puts the value back: the command that asked is not carried
+        // out, and the user mends the number where it was typed.
+        explainRefusal(error);
+        return false;
+    }
+    takeTypedText();
+    return true;
+}
+
 void VTNumberField::refuse(const QString &error)
+{
+    showValue();
+    explainRefusal(error);
+}
+
+void VTNumberField::explainRefusal(const QString &error)
 {
     m_errorDescription = error;
     setToolTip(error);
-    showValue();
     // Shown once the focus has settled: a tip shown while Tab moves the focus on is hidden by
     // the next control's focus at once, and the user would only see the old value come back.
     QTimer::singleShot(0, this, [this] {
