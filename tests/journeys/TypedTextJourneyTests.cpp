@@ -311,9 +311,9 @@ TEST_F(TypedTextJourney, WhatIsTypedInAnyFieldIsSavedClosedQuitAndExportedWithTh
     }
 }
 
-// A number the field refuses (past its maximum) stops every command that would take it: nothing is
-// saved, asked, closed or exported, and the field keeps the number with the reason, for the user
-// to mend. Mended, the same keys work.
+// A number the field refuses (past its maximum) stops every command that would take it, by its keys
+// or from the menu: nothing is saved, asked, closed or exported, and the field keeps the number
+// with the reason, for the user to mend. Mended, the same commands work.
 TEST_F(TypedTextJourney, ANumberTheFieldRefusesStopsTheCommandAndStaysToBeMended)
 {
     ASSERT_TRUE(openGallery());
@@ -334,17 +334,25 @@ TEST_F(TypedTextJourney, ANumberTheFieldRefusesStopsTheCommandAndStaysToBeMended
     const struct
     {
         const char *name;
-        std::function<void()> keys;
+        std::function<void()> give;
     } commands[] = {
         {"Save", [this] { key(Qt::Key_S, Qt::ControlModifier); }},
         {"Close", [this] { keys(QKeySequence::Close); }},
         {"Quit", [this] { key(Qt::Key_Q, Qt::ControlModifier); }},
         {"Export", [this] { key(Qt::Key_E, Qt::ControlModifier); }},
+        // The menu, opening, takes the keys from the field: the number stays as typed for the
+        // command chosen to refuse.
+        {"File > Save", [this] { chooseMenuItem({QStringLiteral("File"), QStringLiteral("Save")}); }},
+        {"File > Export > Web Site", [this] {
+             chooseMenuItem({QStringLiteral("File"), QStringLiteral("Export"), QStringLiteral("Web Site\u2026")});
+         }},
+        {"File > Close", [this] { chooseMenuItem({QStringLiteral("File"), QStringLiteral("Close")}); }},
     };
     for (const auto &command : commands) {
         SCOPED_TRACE(command.name);
         ScriptedMessageBoxes boxes({QMessageBox::Save});
-        command.keys();
+        command.give();
+        bringToFront(frontWindow());
         EXPECT_EQ(boxes.seen(), QStringList()) << "nothing asked";
         ASSERT_EQ(VTDocumentController::shared().documents().size(), 1u) << "the window stays";
         EXPECT_FALSE(exportAsked) << "no export begun";

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
+#include <QFocusEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -41,6 +42,9 @@ void VTNumberField::takeTypedText()
     QString error;
     const std::optional<double> typed = typedValue(&error);
     if (!typed) {
+        // The keys only went to a menu or another window: the edit goes on, as typed.
+        if (m_onlyPausing)
+            return;
         refuse(error);
         return;
     }
@@ -111,6 +115,17 @@ void VTNumberField::stepBy(int steps)
     setToolTip(QString());
     setValue(next);
     selectAll();
+}
+
+void VTNumberField::focusOutEvent(QFocusEvent *event)
+{
+    // A menu opening or another window taking the keys pauses the edit rather than ending it: a
+    // number the field takes is taken, one it refuses stays as typed, for the command chosen from
+    // the menu to refuse (saying why) or for the user to go on with.
+    const Qt::FocusReason reason = event->reason();
+    m_onlyPausing = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    QAbstractSpinBox::focusOutEvent(event);
+    m_onlyPausing = false;
 }
 
 void VTNumberField::wheelEvent(QWheelEvent *event)

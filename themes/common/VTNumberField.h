@@ -14,9 +14,11 @@
 // changes once and only to a different number, so a half-typed number never reaches the setting
 // and Return followed by Tab is still one change. A text the formatter refuses leaves the value
 // alone, puts the shown value back and keeps the formatter's explanation as the field's tool tip
-// and errorDescription(). A command that reads the document asks the field to hand its text over
-// first (commitEditing): a number it takes as Return would; a text it refuses stays in the field,
-// with the explanation shown, and the command waits. The arrows, the arrow keys and the wheel change the value by one step
+// and errorDescription(). The focus leaving only for a menu or another window pauses the edit: a
+// number the field accepts is taken, a refused one stays as typed. A command that reads the
+// document asks the field to hand its text over first (commitEditing): a number it takes as
+// Return would; a text it refuses stays in the field, with the explanation shown, and the
+// command does not run. The arrows, the arrow keys and the wheel change the value by one step
 // each, within the formatter's limits. Its "value" property is what panels bind to.
 //
 // The field sits in a scrolling panel: the wheel turned over it while it does not have the focus
@@ -61,6 +63,7 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -78,5 +81,7 @@ private:
     bool m_floatPrecision = false;
     // Text typed since the value was last shown or taken: only that is an edit to take.
     bool m_edited = false;
+    // Set while the focus leaves for a menu or another window.
+    bool m_onlyPausing = false;
     QString m_errorDescription;
 };
