@@ -363,7 +363,6 @@ public:
     // its own until it is saved, named after the gallery it came from. Save offers that gallery's
     // file first.
     void markRecovered(std::unique_ptr<VTRecoveryCopy> copy);
-    bool isRecovered() const { return m_recoveredFrom.has_value(); }
 
 signals:
     void readOnlyChanged();

@@ -21,12 +21,10 @@ const QString NoteSuffix = QStringLiteral(".origin");
 const QString FileKey = QStringLiteral("file");
 const QString UntitledNameKey = QStringLiteral("untitledName");
 
-VTError recoveryFolderError(const QString &folder, const QString &reason)
+VTError recoveryCopyError(const QString &description, const QString &path)
 {
     return VTError(VTCocoaErrorDomain, VTFileWriteUnknownError,
-                   {{VTError::LocalizedDescriptionKey, QStringLiteral("The folder of recovery copies could not be made.")},
-                    {VTError::LocalizedFailureReasonKey, reason},
-                    {VTError::FilePathKey, folder}});
+                   {{VTError::LocalizedDescriptionKey, description}, {VTError::FilePathKey, path}});
 }
 } // namespace
 
@@ -54,14 +52,15 @@ QString VTRecoveryCopy::notePath() const
 std::unique_ptr<VTRecoveryCopy> VTRecoveryCopy::create(const QString &folder, VTError *error)
 {
     if (!QDir().mkpath(folder)) {
-        VTError::assign(error, recoveryFolderError(folder, QString()));
+        VTError::assign(error, recoveryCopyError(QStringLiteral("The folder of recovery copies could not be made."), folder));
         return nullptr;
     }
     const QString path =
         QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + CopySuffix);
     std::unique_ptr<QLockFile> lock = lockFor(path);
     if (!lock->tryLock(0)) {
-        VTError::assign(error, recoveryFolderError(folder, QStringLiteral("The recovery copy's lock could not be made.")));
+        VTError::assign(error, recoveryCopyError(QStringLiteral("The lock of a recovery copy could not be made."),
+                                                 lock->fileName()));
         return nullptr;
     }
     return std::unique_ptr<VTRecoveryCopy>(new VTRecoveryCopy(path, std::move(lock)));
