@@ -423,6 +423,8 @@ RandomUser::Actions actionSetNamed(int number)
         return RandomUser::Actions::WindowListFieldsAndClipboard;
     case int(RandomUser::Actions::WindowListFieldsClipboardAndImports):
         return RandomUser::Actions::WindowListFieldsClipboardAndImports;
+    case int(RandomUser::Actions::WindowListFieldsClipboardImportsAndLeaving):
+        return RandomUser::Actions::WindowListFieldsClipboardImportsAndLeaving;
     default:
         return RandomUser::LatestActions;
     }
