@@ -547,6 +547,26 @@ TEST_F(ExportHandlerTest, EveryImageNameFitsTheDestinationsDiskInItsOwnUnits)
     }
 }
 
+// The HTML output id is the user's, of any length, and the theme's own files are named after it:
+// the files are written under names every disk takes, where the pages look for them.
+TEST_F(ExportHandlerTest, ALongOutputIdStillGivesThemeFilesNamesThePagesFind)
+{
+    makeGallery();
+    data->setHtmlOutputId(QString(300, 'g'));
+    setThemeProperty("writesEveryKindOfFile", true);
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    const auto info = job->exportInformation();
+    for (const QString &written : {info->relativePathForJavaScript("test_theme.js", false),
+                                   info->relativePathForCSS("test_theme.css", false)}) {
+        EXPECT_TRUE(QFileInfo::exists(path("out/") + written)) << written.toStdString();
+        EXPECT_TRUE(VTFileNameRules().fits(QFileInfo(written).fileName())) << written.toStdString();
+    }
+    EXPECT_TRUE(info->relativePathForCSS("test_theme.css", false).endsWith("g_testtheme.css"));
+    for (const QString &image : QDir(path("out/image")).entryList(QDir::Files))
+        EXPECT_TRUE(VTFileNameRules().fits(image)) << image.toStdString();
+}
+
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
 {
     struct Case
