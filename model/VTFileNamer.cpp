@@ -2,10 +2,27 @@
 
 #include "model/VTFileUtilities.h"
 
+#include <algorithm>
+
 VTFileNamer::VTFileNamer(VTFileNameRules rules, Spelling spelling, Qt::CaseSensitivity caseSensitivity)
     : m_rules(rules), m_spelling(spelling), m_caseSensitivity(caseSensitivity)
 {
 }
+
+namespace {
+
+// Numbers up to 18 digits: far more names than any folder holds.
+constexpr int MaximumDigits = 18;
+
+qint64 powerOfTen(int exponent)
+{
+    qint64 power = 1;
+    while (exponent-- > 0)
+        power *= 10;
+    return power;
+}
+
+} // namespace
 
 QString VTFileNamer::splitExtension(const QString &name, QString *extension)
 {
@@ -41,11 +58,23 @@ QString VTFileNamer::take(const QString &stem, const QString &suffix, const QStr
 {
     const QString dotExtension = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
     QString name = fittedName(stem, suffix, dotExtension);
-    // Among this many numbers one is free, unless the disk's limit leaves no room even for the
-    // number: then the name is handed out anyway and its write says what is wrong.
-    const qsizetype tries = m_taken.size() + 1;
-    for (qsizetype k = 1; m_taken.contains(key(name)) && k <= tries; ++k)
-        name = fittedName(stem, suffix + separator + QString::number(k), dotExtension);
+    // Numbers of one length leave the stem the same room, so every name they give follows one
+    // pattern ("<cut stem>_###.jpg"). Names that meet once cut (a camera's series whose own
+    // numbers are cut off) share their patterns, and so does every photo of the series: each
+    // pattern remembers the last number tried, which was taken, so no number is tried twice and
+    // naming a series of thousands stays linear.
+    for (int digits = 1; m_taken.contains(key(name)) && digits <= MaximumDigits; ++digits) {
+        const qint64 lowest = digits == 1 ? 1 : powerOfTen(digits - 1);
+        const qint64 highest = powerOfTen(digits) - 1;
+        const QString pattern = fittedName(stem, suffix + separator + QString(digits, QLatin1Char('#')), dotExtension);
+        qint64 &lastNumber = m_lastNumbers[key(pattern)];
+        for (qint64 k = std::max(lastNumber + 1, lowest); k <= highest; ++k) {
+            lastNumber = k;
+            name = fittedName(stem, suffix + separator + QString::number(k), dotExtension);
+            if (!m_taken.contains(key(name)))
+                break;
+        }
+    }
     m_taken.insert(key(name));
     return name;
 }

@@ -15,6 +15,7 @@
 // One namer per folder; not shared between threads.
 #include "platform/VTFileNameRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -36,7 +37,11 @@ public:
     // `name` counts as taken as it is: a file the folder holds already.
     void reserve(const QString &name);
     // Nothing is taken any more: the folder was emptied.
-    void clear() { m_taken.clear(); }
+    void clear()
+    {
+        m_taken.clear();
+        m_lastNumbers.clear();
+    }
 
     const VTFileNameRules &rules() const { return m_rules; }
 
@@ -51,5 +56,6 @@ private:
     VTFileNameRules m_rules;
     Spelling m_spelling;
     Qt::CaseSensitivity m_caseSensitivity;
-    QSet<QString> m_taken; // as key() spells them
+    QSet<QString> m_taken;                    // as key() spells them
+    QHash<QString, qint64> m_lastNumbers;    // a numbered name's pattern -> the last number tried
 };

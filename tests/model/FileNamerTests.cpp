@@ -1,5 +1,7 @@
 #include "model/VTFileNamer.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,22 @@ TEST(FileNamer, AnExportsImageNamesKeepTheirSuffixAndNumber)
     // The same photo name from another folder.
     EXPECT_EQ(namer.take(base, "_thumb", "jpg", QString()), "vistid_" + times(Go, 79) + "_thumb1.jpg");
     EXPECT_EQ(namer.take(base, QString(), "jpg", QString()), "vistid_" + times(Go, 81) + "1.jpg");
+
+    // A camera's series whose own numbers are cut off: one name, numbered in turn, each number's
+    // name a file of its own (the large images' numbers end where other photos' names might).
+    VTFileNamer series(VTFileNameRules(255, Unit::Bytes));
+    QStringList thumbs;
+    QSet<QString> larges;
+    for (int i = 1; i <= 120; ++i) {
+        const QString stem = "vistid_" + times(Go, 80) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        thumbs << series.take(stem, "_thumb", "jpg", QString());
+        larges.insert(series.take(stem, QString(), "jpg", QString()));
+    }
+    EXPECT_EQ(thumbs.first(), "vistid_" + times(Go, 79) + "_thumb.jpg");
+    EXPECT_EQ(thumbs.at(1), "vistid_" + times(Go, 79) + "_thumb1.jpg");
+    EXPECT_EQ(thumbs.last(), "vistid_" + times(Go, 78) + "_thumb119.jpg");
+    EXPECT_EQ(QSet<QString>(thumbs.begin(), thumbs.end()).size(), 120);
+    EXPECT_EQ(larges.size(), 120);
 
     // A name the folder holds already is taken, ignoring case.
     VTFileNamer archive;
