@@ -174,5 +174,10 @@ TEST_F(RecoveryCopyTest, ACopyTooLargeToOpenAgainIsNotWrittenAndTheOneBeforeStay
     qsizetype count = 0;
     EXPECT_EQ(titlesInCopy(path, &count), QSet<QString>{QStringLiteral("Openable")});
     EXPECT_EQ(count, qsizetype(GallerySize));
-    EXPECT_EQ(filesInRecoveryFolder().size(), 1) << filesInRecoveryFolder().join(u' ').toStdString();
+    // That copy, with its lock and its note; no other copy, no temporary file.
+    const QString copy = QFileInfo(path).fileName();
+    const QStringList files = filesInRecoveryFolder();
+    EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()),
+              (QSet<QString>{copy, copy + QStringLiteral(".lock"), copy + QStringLiteral(".origin")}))
+        << files.join(u' ').toStdString();
 }
