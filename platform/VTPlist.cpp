@@ -413,7 +413,7 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
     // budget has room for is refused before anything is kept per object.
     if (shape.count() > quint64(limits.budget / NodeBytes)) {
         return refuse(why, fault, ShapeFault::OverLimits,
-                      QStringLiteral("Reading it would take %1 of memory or more, and a file may take at most %2.")
+                      QStringLiteral("Reading it would take at least %1 of memory, more than the %2 a file may take.")
                           .arg(describeBytes(qint64(shape.count()) * NodeBytes), describeBytes(limits.budget)));
     }
 
@@ -487,9 +487,13 @@ bool checkShape(const QByteArray &data, const BinaryLimits &limits, QString *why
                           .arg(limits.sharingRatio));
     }
     if (unfolding.memory > limits.budget) {
+        // How far over, so that it is plain how much of the gallery must go.
+        const qint64 over = (unfolding.memory - limits.budget) * 100;
         return refuse(why, fault, ShapeFault::OverLimits,
-                      QStringLiteral("Reading it would take %1 of memory, and a file may take at most %2.")
-                          .arg(memoryFigure(unfolding.memory), describeBytes(limits.budget)));
+                      QStringLiteral("Reading it would take %1 of memory, %2% more than the %3 a file may take.")
+                          .arg(memoryFigure(unfolding.memory))
+                          .arg((over + limits.budget - 1) / limits.budget)
+                          .arg(describeBytes(limits.budget)));
     }
     return true;
 }
@@ -587,21 +591,30 @@ void setReadingBudget(qint64 bytes)
 
 QString fileTooLarge(qint64 fileBytes, qint64 budget)
 {
-    return QStringLiteral("The file is %1, and a file may take at most %2.")
+    return QStringLiteral("The file is %1, more than the %2 a file may take.")
         .arg(describeBytes(fileBytes), describeBytes(budget));
 }
 
 QString describeBytes(qint64 bytes)
 {
     constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    // Two decimals at most, and none that are zero: "1 GB", "1.04 GB", "2.5 MB".
+    const auto inUnit = [](qint64 value, qint64 unit, const char *name) {
+        QString number = QString::number(double(value) / double(unit), 'f', 2);
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+        return number + QLatin1Char(' ') + QLatin1String(name);
+    };
     if (bytes >= TB)
-        return QStringLiteral("%1 TB").arg(double(bytes) / TB, 0, 'f', 1);
+        return inUnit(bytes, TB, "TB");
     if (bytes >= GB)
-        return QStringLiteral("%1 GB").arg(double(bytes) / GB, 0, 'f', 1);
+        return inUnit(bytes, GB, "GB");
     if (bytes >= 10 * MB)
         return QStringLiteral("%1 MB").arg((bytes + MB / 2) / MB);
     if (bytes >= MB)
-        return QStringLiteral("%1 MB").arg(double(bytes) / MB, 0, 'f', 1);
+        return inUnit(bytes, MB, "MB");
     if (bytes >= KB)
         return QStringLiteral("%1 KB").arg((bytes + KB / 2) / KB);
     return QStringLiteral("%1 bytes").arg(bytes);

@@ -113,7 +113,7 @@ bool checkBinaryShape(const QByteArray &data, const BinaryLimits &limits, QStrin
 VTPlistPtr fromBinaryChecked(const QByteArray &data, const BinaryLimits &limits, QString *why = nullptr,
                              ShapeFault *fault = nullptr, Unfolding *measured = nullptr);
 
-// A size as the reasons above give it: "23 KB", "412 MB", "1.3 GB" (units of 1024).
+// A size as the reasons above give it: "23 KB", "412 MB", "1.04 GB" (units of 1024).
 QString describeBytes(qint64 bytes);
 // The reason a file of `fileBytes` is refused before it is read.
 QString fileTooLarge(qint64 fileBytes, qint64 budget);

@@ -414,7 +414,7 @@ TEST_F(AppDocumentTest, AGalleryTooLargeToOpenAgainIsNotSavedAndATooLargeFileSay
         EXPECT_TRUE(alert.startsWith(QStringLiteral("Holiday: The document \u201cHoliday.vistrel\u201d could not be "
                                                     "saved. | The gallery would be too large to open again. ")))
             << alert.toStdString();
-        EXPECT_TRUE(alert.endsWith(QStringLiteral("a file may take at most %1. Remove some photos or shorten their "
+        EXPECT_TRUE(alert.endsWith(QStringLiteral("than the %1 a file may take. Remove some photos or shorten their "
                                                   "texts, or split the gallery in two.")
                                        .arg(VTPlist::describeBytes(budget))))
             << alert.toStdString();
@@ -443,7 +443,7 @@ TEST_F(AppDocumentTest, AGalleryTooLargeToOpenAgainIsNotSavedAndATooLargeFileSay
         QString reason;
     };
     const QList<Case> cases{
-        {QStringLiteral("Huge.vistrel"), QStringLiteral("The file is 1.5 GB, and a file may take at most 1.0 GB.")},
+        {QStringLiteral("Huge.vistrel"), QStringLiteral("The file is 1.5 GB, more than the 1 GB a file may take.")},
         // A gallery with one array appended that holds another 1,999 times: 23 KB on disk, 4 million
         // nodes once parsed (the parser copies a shared object at every use).
         {write(QStringLiteral("Nested.vistrel"), corpus("shared-array-unfolds-to-4-million-nodes.vistrel")),

@@ -372,7 +372,7 @@ TEST(DocumentFile, FailedReadLeavesTheOpenDocumentAsItWas)
     EXPECT_EQ(error.code(), VTFileReadTooLargeError);
     EXPECT_EQ(error.localizedDescription().toStdString(), "The document \u201chuge.vistrel\u201d is too large to open.");
     EXPECT_EQ(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString(),
-              "The file is 1.0 TB, and a file may take at most 1.0 GB.");
+              "The file is 1 TB, more than the 1 GB a file may take.");
     EXPECT_EQ(open.documentData(), data);
 }
 
@@ -528,7 +528,7 @@ TEST(DocumentFile, AGalleryTooLargeToOpenAgainIsNeitherSavedNorOpened)
     };
     const qint64 budget = (readingCost(small) + readingCost(contents(largePath))) / 2;
     const ScopedReadingBudget lowered(budget);
-    const QString limit = QStringLiteral(", and a file may take at most %1.").arg(VTPlist::describeBytes(budget));
+    const QString limit = QStringLiteral(" more than the %1 a file may take.").arg(VTPlist::describeBytes(budget));
 
     for (const VTSaveOperation operation : {VTSaveOperation::Save, VTSaveOperation::SaveAs, VTSaveOperation::SaveTo,
                                             VTSaveOperation::AutosaveElsewhere}) {

@@ -614,11 +614,11 @@ TEST_F(KeyedArchiverTest, AnArchiveThatCostsTooMuchToReadIsRefusedAsTooLarge)
     };
     const Case cases[] = {
         {"1,000 numbers", list(1000), small, {}},
-        {"10,000 numbers", list(10000), small, QStringLiteral("Reading it would take 1.8 MB of memory or more, and a file may take at most 512 KB.")},
+        {"10,000 numbers", list(10000), small, QStringLiteral("Reading it would take at least 1.83 MB of memory, more than the 512 KB a file may take.")},
         {"the same 64 KB of data archived 1,000 times",
          VTKeyedArchiver::archivedDataWithRootObject(QVariantList(1000, QByteArray(64 * 1024, 'x'))), {}, {}},
         {"a property list that unfolds exponentially", rawBinaryPlist(fanOut), {},
-         QStringLiteral("Its 716 bytes would unfold into more than 1.0 TB of memory, and what a file shares may add at "
+         QStringLiteral("Its 716 bytes would unfold into more than 1 TB of memory, and what a file shares may add at "
                         "most 64 times its size.")},
     };
     for (const Case &c : cases) {

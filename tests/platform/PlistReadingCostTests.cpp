@@ -199,12 +199,12 @@ TEST(PlistReadingCost, TheParsedTreeStaysWithinTheBudget)
     const Case cases[] = {
         {"8,000 numbers", fitting, {}},
         {"8 texts of 60,000 Chinese characters", outgrowing,
-         QStringLiteral("Reading it would take 1.4 MB of memory, and a file may take at most 1.0 MB.")},
+         QStringLiteral("Reading it would take 1.37 MB of memory, 38% more than the 1 MB a file may take.")},
         {"a file larger than the budget", rawBinaryPlist({dataObject(QByteArray(1100 * 1024, 'd'))}),
-         QStringLiteral("The file is 1.1 MB, and a file may take at most 1.0 MB.")},
+         QStringLiteral("The file is 1.07 MB, more than the 1 MB a file may take.")},
         {"an object table longer than the budget has room for",
          rawBinaryPlist(std::vector<QByteArray>(20000, QByteArray("\x08", 1))),
-         QStringLiteral("Reading it would take 1.8 MB of memory or more, and a file may take at most 1.0 MB.")},
+         QStringLiteral("Reading it would take at least 1.83 MB of memory, more than the 1 MB a file may take.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
