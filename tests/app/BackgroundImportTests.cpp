@@ -28,6 +28,7 @@
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "platform/VTUndoManager.h"
+#include "platform/VTWorkerThreads.h"
 #include "support/FileWorkGate.h"
 #include "support/TestSupport.h"
 
@@ -35,6 +36,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -373,12 +375,14 @@ TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
     EXPECT_EQ(importAndWait(*document, trip()), TripSize);
 }
 
-// Closing the window or quitting while the files are read: by the window's close button, by Quit.
+// Closing the window or quitting while a file does not answer (a photo on a server that stopped
+// answering: its file work held for good): by the window's close button, by Quit and "Yes" to its
+// question. The window goes at once, without waiting for the file, and nothing goes in.
 class LeavingDuringImportTest : public BackgroundImportTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(LeavingDuringImportTest, InsertsNothing)
+TEST_P(LeavingDuringImportTest, GoesAtOnceAndInsertsNothing)
 {
     const bool quitting = GetParam();
     holdFileWork();
@@ -388,15 +392,22 @@ TEST_P(LeavingDuringImportTest, InsertsNothing)
     ASSERT_TRUE(document->importURLs(trip()));
     ASSERT_TRUE(waitForProgress());
 
-    // The files under way are let go while the window closes, which waits for them.
-    gate->openAfter(std::chrono::milliseconds(200));
-    if (quitting)
+    QElapsedTimer leaving;
+    leaving.start();
+    if (quitting) {
+        const ScriptedMessageBoxes answers({QMessageBox::Yes});
         press(Qt::ControlModifier | Qt::Key_Q);
-    else
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+        EXPECT_EQ(answers.seen(), QStringList{"Imports in progress: Would you like to cancel all ongoing import operations?"});
+    } else {
         window->close();
-    ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+    }
+    EXPECT_LT(leaving.elapsed(), 3000) << "the window did not wait for the file that does not answer";
     document = nullptr;
     window = nullptr;
+    EXPECT_GT(VTWorkerThreads::busyCount(), 0) << "the file work is left behind, still held";
+    gate->open();
     QTest::qWait(100);
     EXPECT_EQ(collection->imageCount(), 0);
     EXPECT_TRUE(finished.isEmpty());
@@ -634,7 +645,8 @@ TEST_F(BackgroundImportTest, QuitAsksAboutAGalleryAnImportChangedDuringTheReview
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
-    // The first question stays up until the import has gone in; "Don't Save" to it, then Cancel.
+    // Quitting during an import asks about it first: Yes. The first question about changes stays
+    // up until the import has gone in; "Don't Save" to it, then Cancel.
     QStringList askedAbout;
     QTimer answering;
     answering.setInterval(10);
@@ -643,19 +655,25 @@ TEST_F(BackgroundImportTest, QuitAsksAboutAGalleryAnImportChangedDuringTheReview
         if (!box || box->property("vtAnswered").toBool())
             return;
         if (askedAbout.isEmpty()) {
+            box->setProperty("vtAnswered", true);
+            askedAbout.append(box->windowTitle());
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        if (askedAbout.size() == 1) {
             gate->open();
             if (!document->isDocumentEdited())
                 return;
         }
         box->setProperty("vtAnswered", true);
         askedAbout.append(box->windowTitle());
-        box->button(askedAbout.size() == 1 ? QMessageBox::Discard : QMessageBox::Cancel)->click();
+        box->button(askedAbout.size() == 2 ? QMessageBox::Discard : QMessageBox::Cancel)->click();
     });
     answering.start();
     press(Qt::ControlModifier | Qt::Key_Q);
     answering.stop();
 
-    EXPECT_EQ(askedAbout, (QStringList{edited->displayName(), document->displayName()}));
+    EXPECT_EQ(askedAbout, (QStringList{"Imports in progress", edited->displayName(), document->displayName()}));
     EXPECT_EQ(VTDocumentController::shared().documents().size(), 2) << "Cancel: nothing closes";
     EXPECT_EQ(fileNames(), QStringList{photoName(5)});
 }
