@@ -10,8 +10,8 @@
 // secure() starts the pool's threads once, each start tried first on a thread of our own, lets
 // none of them expire and caps the pool at the threads it has: it never starts another, so every
 // piece runs on a thread that exists. Call it before anything draws or converts large images
-// (the application at start, a job before its first image). Any thread; the first call does the
-// work, later ones only answer.
+// (the application at start, a job before its first image). Any thread; the first call that
+// gets the pool a thread does the work, later ones only answer.
 
 #include <QString>
 

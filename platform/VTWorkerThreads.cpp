@@ -65,6 +65,14 @@ public:
         return m_idleChanged.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()), idle);
     }
 
+    void endIdleThreads()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_idleEnding;
+        m_jobArrived.notify_all();
+        m_idleChanged.wait(lock, [this] { return m_idle == 0; });
+    }
+
 private:
     void work()
     {
@@ -88,10 +96,14 @@ private:
                 continue;
             }
             ++m_idle;
-            const bool arrived = m_jobArrived.wait_for(lock, IdleExpiry, [this] { return !m_jobs.empty(); });
+            const quint64 ending = m_idleEnding;
+            const bool arrived = m_jobArrived.wait_for(lock, IdleExpiry, [&] {
+                return !m_jobs.empty() || m_idleEnding != ending;
+            });
             --m_idle;
-            if (!arrived) {
+            if (!arrived || m_jobs.empty()) {
                 --m_threads;
+                m_idleChanged.notify_all();
                 return;
             }
         }
@@ -104,6 +116,7 @@ private:
     int m_busy = 0;
     int m_idle = 0;
     int m_threads = 0;
+    quint64 m_idleEnding = 0; // bumped to end the idle threads at once
 };
 
 Pool &pool()
@@ -129,4 +142,9 @@ int VTWorkerThreads::busyCount()
 bool VTWorkerThreads::waitForIdle(QDeadlineTimer deadline)
 {
     return pool().waitForIdle(deadline);
+}
+
+void VTWorkerThreads::endIdleThreads()
+{
+    pool().endIdleThreads();
 }

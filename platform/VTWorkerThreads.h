@@ -29,4 +29,8 @@ public:
     static int busyCount();
     // Waits until no job runs or waits, or the deadline passes; true when none does.
     static bool waitForIdle(QDeadlineTimer deadline);
+
+    // For tests: the idle threads end now instead of when they expire, so that, with
+    // VTHelperThreads::ScopedStartFailure, no thread at all is left to take a job.
+    static void endIdleThreads();
 };

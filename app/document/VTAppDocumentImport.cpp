@@ -36,13 +36,16 @@ constexpr int GestureRetry = 20;
 
 VTError notAnsweringError(const QString &path)
 {
-    return VTError::withDescriptionAndPath(
-        VTErrorDomain, VTImportFileNotAnsweringError,
-        VTLocalizedString(QStringLiteral("import.error.notAnswering"),
-                          QStringLiteral("The import was stopped while “%1” did not answer. Vistrel no longer waits "
-                                         "for it; it may be on a disk or server that stopped responding."))
-            .arg(QFileInfo(path).fileName()),
-        path);
+    return VTError(VTErrorDomain, VTImportFileNotAnsweringError,
+                   {{VTError::LocalizedDescriptionKey,
+                     VTLocalizedString(QStringLiteral("import.error.notAnswering"),
+                                       QStringLiteral("The import was stopped while “%1” did not answer."))
+                         .arg(QFileInfo(path).fileName())},
+                    {VTError::LocalizedFailureReasonKey,
+                     VTLocalizedString(QStringLiteral("import.error.notAnsweringReason"),
+                                       QStringLiteral("Vistrel no longer waits for it. It may be on a disk or a "
+                                                      "server that stopped responding."))},
+                    {VTError::FilePathKey, path}});
 }
 
 } // namespace
