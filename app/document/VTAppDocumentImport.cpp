@@ -222,12 +222,13 @@ void VTAppDocument::stopImporting()
     qsizetype importsDropped = 0;
     for (auto each = m_insertions.begin(); each != m_insertions.end();) {
         VTImportJob *job = each->job.get();
-        const bool running = job && job->isStarted() && !job->isFinished();
-        if (!job || (job->isPaste() && !running)) {
+        // The one the toolbar shows: the first, once started, whether an import or a paste.
+        const bool shown = job && each == m_insertions.begin() && job->isStarted();
+        if (!job || (job->isPaste() && !shown)) {
             ++each;
             continue;
         }
-        if (running)
+        if (shown && !job->isFinished())
             notAnswering = job->fileWaitedFor();
         job->cancel();
         if (!job->isPaste())
