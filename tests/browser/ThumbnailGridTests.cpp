@@ -671,6 +671,35 @@ TEST_F(ThumbnailGridTest, SelectionRectanglesFollowThePictureFoundOrMissing)
 
 // ---- Drawing probes (pictures are y-up: row 0 is the top)
 
+// A line of pixels, far thinner than a pixel of its cell, is drawn as a line a pixel thick across
+// its cell, not as an empty cell.
+TEST_F(ThumbnailGridTest, ALineOfPixelsIsDrawnAcrossItsCell)
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    for (const QSize size : {QSize(4000, 1), QSize(1, 4000)}) {
+        QImage line(size, QImage::Format_RGB32);
+        line.fill(QColor(0, 0, 220));
+        lines << dir.filePath(QStringLiteral("line-%1x%2.png").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(line.save(lines.last()));
+    }
+    contents.insertItems({bookmarkOf(lines.at(0)), bookmarkOf(lines.at(1))}, 0, false);
+    show();
+    waitForThumbs();
+    for (qsizetype index : {0, 1}) {
+        SCOPED_TRACE(lines.at(index).toStdString());
+        const QSizeF picture = grid->selectionRectForItem(grid->layoutItems().at(index)).size();
+        EXPECT_EQ(std::max(picture.width(), picture.height()), 250);
+        EXPECT_EQ(std::min(picture.width(), picture.height()), 1);
+        const QImage drawn = drawnItem(index, false, false);
+        int blue = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                blue += qBlue(drawn.pixel(x, y)) > 150 && qAlpha(drawn.pixel(x, y)) > 200;
+        EXPECT_GE(blue, 240) << "the line across the cell";
+    }
+}
+
 TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereTheyBelong)
 {
     QTemporaryDir dir;
