@@ -404,9 +404,9 @@ TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowA
         {{infinity, QPointF(infinity, 4), -(qint64(1) << 60) - 44, QSizeF(nan, 20)}, {1.0, QPointF(), 180, QSizeF(0, 0)}},
         {{-2, QPointF(), std::numeric_limits<qint64>::max() - 97, QSizeF(infinity, 1)}, {1.0, QPointF(), 270, QSizeF(0, 0)}},
         {{2, QPointF(nan, 0), std::numeric_limits<qint64>::min(), QSizeF(-5, 5)}, {2.0, QPointF(), 0, QSizeF(0, 0)}},
-        {{1e30, QPointF(1e308, -1e308), 90, QSizeF(5, 1e-300)},
-         {VTFraming::MaximumZoom, QPointF(far, -far), 90, QSizeF(0, 0)}},
-        {{1e-45, QPointF(-5, 7), 0, QSizeF(1e300, 30)}, {VTFraming::MinimumZoom, QPointF(-5, 7), 0, QSizeF(far, 30)}},
+        {{1e-45, QPointF(1e300, -1e308), 0, QSizeF(1e300, 30)},
+         {VTFraming::MinimumZoom, QPointF(far, -far), 0, QSizeF(far, 30)}},
+        {{1e30, QPointF(-5, 7), 90, QSizeF(5, 1e-300)}, {VTFraming::MaximumZoom, QPointF(-5, 7), 90, QSizeF(0, 0)}},
     };
     constexpr int kImages = int(std::size(cases)) / 2;
     const QString path = folder.filePath(QStringLiteral("Turned.vistrel"));
