@@ -700,6 +700,29 @@ TEST_F(ThumbnailGridTest, ALineOfPixelsIsDrawnAcrossItsCell)
     }
 }
 
+// A photo whose framing (from another program) moves it all out of its cell is drawn as a dashed
+// stand-in, which a click chooses, so that it can be framed anew.
+TEST_F(ThumbnailGridTest, APhotoFramedOutOfViewStandsInAndAClickChoosesIt)
+{
+    addPhotos(2);
+    show();
+    waitForThumbs();
+    contents.itemAtIndex(1)->setThumbOffset(QPointF(1e9, -1e9));
+    QApplication::processEvents();
+
+    const QRectF standIn = grid->selectionRectForItem(grid->layoutItems().at(1));
+    EXPECT_EQ(standIn, cell(1).adjusted(10, 10, -10, -10));
+    const QImage drawn = drawnItem(1, false, false);
+    int outline = 0;
+    for (int y = 100; y < 150; ++y)
+        outline = std::max(outline, qAlpha(drawn.pixel(11, y)));
+    EXPECT_GT(outline, 0) << "the dashed stand-in's left edge";
+
+    const QPoint inside = cell(1).center().toPoint();
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(contents.selectedContentItems(), QList<qsizetype>{1});
+}
+
 TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereTheyBelong)
 {
     QTemporaryDir dir;
