@@ -2,22 +2,20 @@
 
 #include "model/VTDocumentFile.h"
 #include "platform/VTAtomicFile.h"
+#include "platform/VTWorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 namespace {
 Q_LOGGING_CATEGORY(lcCopies, "vistrel.document")
 } // namespace
 
-VTDocumentFileCopyWriter::VTDocumentFileCopyWriter(QObject *parent) : QObject(parent)
-{
-    m_pool.setMaxThreadCount(1);
-}
+VTDocumentFileCopyWriter::VTDocumentFileCopyWriter(QObject *parent) : QObject(parent) {}
 
 VTDocumentFileCopyWriter::~VTDocumentFileCopyWriter()
 {
@@ -37,18 +35,25 @@ void VTDocumentFileCopyWriter::start(Job job)
 {
     const quint64 id = ++m_lastId;
     const QString path = job.path;
-    QFuture<Result> future = QtConcurrent::run(&m_pool, [job = std::move(job)] {
+    const auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    const auto write = std::make_shared<std::function<void()>>([job = std::move(job), promise] {
         Result result;
         const QByteArray bytes = job.archive.bytes();
         // A copy that could not be opened again would be offered after a crash only to be refused.
         result.reason = VTDocumentFile::whyUnreadable(bytes);
-        if (!result.reason.isEmpty())
-            return result;
-        // Its folder may have been removed since the last copy.
-        QDir().mkpath(QFileInfo(job.path).path());
-        result.ok = VTAtomicFile::write(job.path, bytes, &result.reason);
-        return result;
+        if (result.reason.isEmpty()) {
+            // Its folder may have been removed since the last copy.
+            QDir().mkpath(QFileInfo(job.path).path());
+            result.ok = VTAtomicFile::write(job.path, bytes, &result.reason);
+        }
+        promise->addResult(result);
+        promise->finish();
     });
+    // With no thread to be had, the copy is written here and now: late is better than never.
+    if (!VTWorkerThreads::start([write] { (*write)(); }))
+        (*write)();
     m_running = Running{id, path, future};
     auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, id] {
