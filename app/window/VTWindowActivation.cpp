@@ -1,0 +1,90 @@
+#include "app/window/VTWindowActivation.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool takesActivation(const QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
+           && !window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+bool keysAreTaken()
+{
+    return takesActivation(QApplication::activeWindow()) || QApplication::activePopupWidget();
+}
+
+} // namespace
+
+VTWindowActivation::VTWindowActivation(QObject *parent) : QObject(parent)
+{
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (QWidget *active = QApplication::activeWindow(); takesActivation(active))
+            m_lastActive = active;
+    });
+}
+
+void VTWindowActivation::widgetHidden(QWidget *widget, bool spontaneous)
+{
+    if (spontaneous || !widget->isWindow() || widget->windowType() == Qt::Popup
+        || widget->windowType() == Qt::ToolTip)
+        return;
+    m_below = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    // On the next turn: a dialog closing is often followed at once by another one (a question,
+    // then a file dialog), which takes the keys itself.
+    QTimer::singleShot(0, this, &VTWindowActivation::activateIfNoneActive);
+}
+
+void VTWindowActivation::nativeWindowChanged(QWidget *widget)
+{
+    // The new native window, not the old one going, of a window already shown.
+    if (!widget->isWindow() || !widget->internalWinId() || !takesActivation(widget))
+        return;
+    const QWidget *active = QApplication::activeWindow();
+    if (active && active != widget)
+        return;
+    // Once the window is up again.
+    QTimer::singleShot(0, widget, [this, widget] { activateRemadeWindow(widget); });
+}
+
+void VTWindowActivation::activateRemadeWindow(QWidget *window)
+{
+    const QWidget *active = QApplication::activeWindow();
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (takesActivation(window) && (!active || active == window) && !QApplication::activePopupWidget()
+        && (!modal || modal == window))
+        window->activateWindow();
+}
+
+void VTWindowActivation::activateIfNoneActive()
+{
+    m_scheduled = false;
+    if (keysAreTaken())
+        return;
+    QWidget *target = QApplication::activeModalWidget();
+    if (!takesActivation(target))
+        target = m_below;
+    if (!takesActivation(target))
+        target = m_lastActive;
+    if (!takesActivation(target)) {
+        target = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMainWindow *>(window) && takesActivation(window))
+                target = window;
+        }
+    }
+    if (target)
+        target->activateWindow();
+}

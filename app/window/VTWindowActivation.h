@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Gives the keys back to a window of ours when something the program does to its windows leaves
+// none of them active. A window manager does this itself; without one (a bare X server) the
+// focus falls to the root window when the focused window goes, Qt deactivates every window, and
+// the user's shortcuts do nothing while plain keys still reach whichever widget had the focus in
+// the window under the pointer. Two things do it:
+// - a dialog or window the program closes: the keys go to the modal dialog still up, else the
+//   window below the closed one, else the one active last, else any main window still shown;
+// - a shown window whose native window Qt makes anew (the first web view in it needs another
+//   kind of surface), the old one taking the keys with it: the window itself.
+// Only what the program does counts: a window the user minimises, or another program taking the
+// keys, leaves them where the desktop puts them.
+class VTWindowActivation : public QObject
+{
+public:
+    explicit VTWindowActivation(QObject *parent);
+
+    // Hears every hide event the application delivers.
+    void widgetHidden(QWidget *widget, bool spontaneous);
+    // Hears every change of a widget's native window.
+    void nativeWindowChanged(QWidget *widget);
+
+private:
+    void activateIfNoneActive();
+    void activateRemadeWindow(QWidget *window);
+
+    QPointer<QWidget> m_below;
+    QPointer<QWidget> m_lastActive;
+    bool m_scheduled = false;
+};
