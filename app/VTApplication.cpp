@@ -173,6 +173,8 @@ bool VTApplication::notify(QObject *receiver, QEvent *event)
         if (receiver->isWidgetType() && m_windowActivation) {
             if (event->type() == QEvent::Hide)
                 m_windowActivation->widgetHidden(static_cast<QWidget *>(receiver), event->spontaneous());
+            else if (event->type() == QEvent::Show)
+                m_windowActivation->widgetShown(static_cast<QWidget *>(receiver), event->spontaneous());
             else if (event->type() == QEvent::WinIdChange)
                 m_windowActivation->nativeWindowChanged(static_cast<QWidget *>(receiver));
         }

@@ -9,6 +9,10 @@
 
 namespace {
 
+// How long after being shown a window is still the one that should have the keys: Qt remakes it
+// when the preview's first page starts loading, a turn or two after it appears.
+constexpr qint64 JustShownMs = 10000;
+
 bool takesActivation(const QWidget *window)
 {
     if (!window || !window->isVisible() || window->isMinimized())
@@ -35,8 +39,10 @@ VTWindowActivation::VTWindowActivation(QObject *parent) : QObject(parent)
 
 void VTWindowActivation::widgetHidden(QWidget *widget, bool spontaneous)
 {
-    if (spontaneous || !widget->isWindow() || widget->windowType() == Qt::Popup
-        || widget->windowType() == Qt::ToolTip)
+    // Only while the keys are ours: a window that goes while the user works in another program (a
+    // job's progress window at the job's end) leaves them there.
+    if (spontaneous || !widget->isWindow() || QGuiApplication::applicationState() != Qt::ApplicationActive
+        || widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
         return;
     m_below = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
     if (m_scheduled)
@@ -47,13 +53,18 @@ void VTWindowActivation::widgetHidden(QWidget *widget, bool spontaneous)
     QTimer::singleShot(0, this, &VTWindowActivation::activateIfNoneActive);
 }
 
+void VTWindowActivation::widgetShown(QWidget *widget, bool spontaneous)
+{
+    if (spontaneous || !widget->isWindow() || !takesActivation(widget))
+        return;
+    m_lastShown = widget;
+    m_sinceLastShown.start();
+}
+
 void VTWindowActivation::nativeWindowChanged(QWidget *widget)
 {
     // The new native window, not the old one going, of a window already shown.
     if (!widget->isWindow() || !widget->internalWinId() || !takesActivation(widget))
-        return;
-    const QWidget *active = QApplication::activeWindow();
-    if (active && active != widget)
         return;
     // Once the window is up again.
     QTimer::singleShot(0, widget, [this, widget] { activateRemadeWindow(widget); });
@@ -62,9 +73,10 @@ void VTWindowActivation::nativeWindowChanged(QWidget *widget)
 void VTWindowActivation::activateRemadeWindow(QWidget *window)
 {
     const QWidget *active = QApplication::activeWindow();
+    const bool justShown = window == m_lastShown && m_sinceLastShown.elapsed() < JustShownMs;
     const QWidget *modal = QApplication::activeModalWidget();
-    if (takesActivation(window) && (!active || active == window) && !QApplication::activePopupWidget()
-        && (!modal || modal == window))
+    if (takesActivation(window) && (!active || active == window || justShown)
+        && !QApplication::activePopupWidget() && (!modal || modal == window))
         window->activateWindow();
 }
 
