@@ -44,7 +44,17 @@ void VTWindowActivation::widgetHidden(QWidget *widget, bool spontaneous)
     if (spontaneous || !widget->isWindow() || QGuiApplication::applicationState() != Qt::ApplicationActive
         || widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
         return;
-    m_below = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+    // Chosen now, among the windows shown now: one that appears later took the keys itself.
+    m_next = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+    if (!takesActivation(m_next) && m_lastActive != widget)
+        m_next = m_lastActive;
+    if (!takesActivation(m_next)) {
+        m_next = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window != widget && qobject_cast<QMainWindow *>(window) && takesActivation(window))
+                m_next = window;
+        }
+    }
     if (m_scheduled)
         return;
     m_scheduled = true;
@@ -87,16 +97,7 @@ void VTWindowActivation::activateIfNoneActive()
         return;
     QWidget *target = QApplication::activeModalWidget();
     if (!takesActivation(target))
-        target = m_below;
-    if (!takesActivation(target))
-        target = m_lastActive;
-    if (!takesActivation(target)) {
-        target = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QMainWindow *>(window) && takesActivation(window))
-                target = window;
-        }
-    }
-    if (target)
+        target = m_next;
+    if (takesActivation(target))
         target->activateWindow();
 }

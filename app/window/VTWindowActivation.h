@@ -12,8 +12,8 @@ class QWidget;
 // the user's shortcuts do nothing while plain keys still reach whichever widget had the focus in
 // the window under the pointer. Two things do it:
 // - a dialog or window the program closes while the keys are ours: they go to the modal dialog
-//   still up, else the window below the closed one, else the one active last, else any main
-//   window still shown;
+//   still up, else to the window below the closed one, else the one active last, else any main
+//   window, chosen among those shown when it closed;
 // - a shown window whose native window Qt makes anew (the first web view in it needs another
 //   kind of surface), the old one taking the keys, or the request for them, with it: the window
 //   itself, when it had the keys or had just been shown.
@@ -36,7 +36,7 @@ private:
     void activateIfNoneActive();
     void activateRemadeWindow(QWidget *window);
 
-    QPointer<QWidget> m_below;
+    QPointer<QWidget> m_next;
     QPointer<QWidget> m_lastActive;
     bool m_scheduled = false;
     QPointer<QWidget> m_lastShown;
