@@ -28,6 +28,7 @@
 #include "themehost/export/VTExportedImageMap.h"
 #include "themehost/export/VTImageExportHandler.h"
 #include "themehost/export/VTImageInformation.h"
+#include "themehost/export/VTJobImageProbe.h"
 #include "model/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugIn.h"
@@ -952,6 +953,7 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
         while (pipeline.isFull())
             if (!collect())
                 return false;
+        VTRunJobImageProbe(i, [this] { return isCancelled(); });
         if (isCancelled())
             return false;
         auto plan = std::make_shared<ImagePlan>();

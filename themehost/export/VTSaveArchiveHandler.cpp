@@ -19,6 +19,7 @@
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
 #include "themehost/export/VTDestinationFolder.h"
+#include "themehost/export/VTJobImageProbe.h"
 #include "themehost/notifications/VTNotificationController.h"
 
 #include <QDir>
@@ -301,6 +302,7 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
     VTIndexSet gone;
     QList<VTError> goneImages;
     for (qsizetype k = 0; k < count; ++k) {
+        VTRunJobImageProbe(k, [this] { return isCancelled(); });
         if (isCancelled())
             return false;
         const QString source = images.at(k)->fileURL().toLocalFile();
