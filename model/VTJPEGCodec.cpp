@@ -12,8 +12,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -101,18 +103,61 @@ bool readPixels(Decompressor &d, uchar *bits, qsizetype bytesPerLine)
     return true;
 }
 
+// The encoded bytes, in a buffer that stays ours whatever happens: libjpeg's own memory
+// destination replaces its buffer as it grows and tells where the bytes are only once the image
+// is complete, so after a failure half-way (memory running out) the buffer it had been given was
+// already freed.
+struct MemoryDestination {
+    jpeg_destination_mgr manager{}; // first: libjpeg's pointer to the manager is one to this
+    JOCTET *buffer = nullptr;
+    size_t capacity = 0;
+
+    size_t size() const { return capacity - manager.free_in_buffer; }
+};
+
+void startDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<MemoryDestination *>(info->dest);
+    destination->capacity = 64 * 1024;
+    destination->buffer = static_cast<JOCTET *>(std::malloc(destination->capacity));
+    if (!destination->buffer) {
+        destination->capacity = 0;
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination->manager.next_output_byte = destination->buffer;
+    destination->manager.free_in_buffer = destination->capacity;
+}
+
+boolean growDestination(j_compress_ptr info)
+{
+    auto *destination = reinterpret_cast<MemoryDestination *>(info->dest);
+    const size_t used = destination->capacity; // called when the buffer is full
+    auto *grown = static_cast<JOCTET *>(std::realloc(destination->buffer, used * 2));
+    if (!grown) { // the old buffer is still ours
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination->buffer = grown;
+    destination->capacity = used * 2;
+    destination->manager.next_output_byte = grown + used;
+    destination->manager.free_in_buffer = used;
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr) {}
+
 struct Compressor {
     jpeg_compress_struct info{};
     ErrorManager error{};
-    unsigned char *data = nullptr;
-    unsigned long size = 0;
+    MemoryDestination destination;
     bool created = false;
 
     ~Compressor()
     {
         if (created)
             jpeg_destroy_compress(&info);
-        std::free(data);
+        std::free(destination.buffer);
     }
 };
 
@@ -141,7 +186,10 @@ bool compress(Compressor &c, const QImage &image, int quality)
         return false;
     jpeg_create_compress(&c.info);
     c.created = true;
-    jpeg_mem_dest(&c.info, &c.data, &c.size);
+    c.destination.manager.init_destination = startDestination;
+    c.destination.manager.empty_output_buffer = growDestination;
+    c.destination.manager.term_destination = finishDestination;
+    c.info.dest = &c.destination.manager;
     c.info.image_width = JDIMENSION(image.width());
     c.info.image_height = JDIMENSION(image.height());
     c.info.input_components = 4;
@@ -209,5 +257,10 @@ QByteArray VTJPEGCodec::encode(const QImage &image, int quality)
     Compressor c;
     if (!compress(c, image, std::clamp(quality, 0, 100)))
         return {};
-    return QByteArray(reinterpret_cast<const char *>(c.data), qsizetype(c.size));
+    // Encoded, the bytes still need a copy of their own.
+    try {
+        return QByteArray(reinterpret_cast<const char *>(c.destination.buffer), qsizetype(c.destination.size()));
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
 }

@@ -25,7 +25,8 @@ enum class DecodeStatus {
 QImage decodeScaled(const QString &path, int denominator, DecodeStatus *status);
 
 // Baseline JPEG data of an opaque 32-bit image (Format_RGB32) at `quality` (0-100), its density
-// taken from the image, no other markers. Empty when the image is not RGB32 or libjpeg fails.
+// taken from the image, no other markers. Empty when the image is not RGB32 or libjpeg fails,
+// memory running out included.
 QByteArray encode(const QImage &image, int quality);
 
 } // namespace VTJPEGCodec

@@ -90,6 +90,7 @@ enum VTErrorCode : qint64 {
     // Background work (exports, archives, imports)
     VTWorkThreadRefusedError = 1300,     // the system refused the job a thread (a process or memory limit)
     VTImportFileNotAnsweringError = 1301, // an import was stopped while a file did not answer
+    VTWorkNotEnoughMemoryError = 1302,   // memory ran out for an export or archive as a whole
 };
 
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.

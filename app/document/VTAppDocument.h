@@ -475,7 +475,8 @@ private:
     void panelSwitchEnded(qint32 from, qint32 to);
     // Gives the side area the focus, once the panel switch under way (if any) has ended.
     void focusSideArea();
-    void reportUnreadableFiles(const QList<VTError> &files);
+    // The files an import left out, after `imported` others went in.
+    void reportUnreadableFiles(const QList<VTError> &files, qsizetype imported);
     // Insertions (VTAppDocumentImport.cpp): an import's files read one import at a time, and
     // everything going in in the order asked for.
     struct PendingInsertion;
@@ -485,7 +486,7 @@ private:
     bool gestureUnderway() const;
     qsizetype insertFoundItems(const PendingInsertion &insertion, const VTImportJob::Result &result);
     // The files left out and the passthrough warning, as alerts after an import.
-    void reportImport(const VTImportJob::Result &result);
+    void reportImport(const VTImportJob::Result &result, qsizetype imported);
     void cancelImports();
     bool askToCancel(const QString &titleKey, const QString &title, const QString &messageKey,
                      const QString &message) const;

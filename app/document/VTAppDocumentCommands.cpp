@@ -33,6 +33,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 VTAppDocument::UnreadableFilesReporter &unreadableFilesReporter()
@@ -159,23 +161,42 @@ void VTAppDocument::setUnreadableFilesReporter(UnreadableFilesReporter reporter)
     unreadableFilesReporter() = std::move(reporter);
 }
 
-void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files)
+void VTAppDocument::reportUnreadableFiles(const QList<VTError> &files, qsizetype imported)
 {
     if (const UnreadableFilesReporter &reporter = unreadableFilesReporter()) {
         reporter(files, m_window);
         return;
     }
-    // The reasons, "name: reason", in the text for the first few; every path in the table.
+    // The reasons, "name: reason", in the text for the first few; every path in the table. The
+    // sentence above them says what they have in common: a damaged photo, one too large or one
+    // gone is an image Vistrel reads, so only files that are no image at all are called that.
     const QStringList reasons = VTImageSource::listedReasons(files, 5);
     QStringList paths;
     for (const VTError &file : files)
         paths.append(file.userInfo().value(VTError::FilePathKey).toString());
+    const bool noImages = std::all_of(files.cbegin(), files.cend(), [](const VTError &file) {
+        return file.code() == VTExportImageNotAnImageError;
+    });
+    QString message;
+    if (noImages && imported > 0)
+        message = VTLocalizedString(QStringLiteral("document.unreadableMessage"),
+                                    QStringLiteral("These files are not images Vistrel can read; the others were "
+                                                   "imported."));
+    else if (noImages)
+        message = VTLocalizedString(QStringLiteral("document.unreadableNothingImportedMessage"),
+                                    QStringLiteral("These files are not images Vistrel can read; nothing was "
+                                                   "imported."));
+    else if (imported > 0)
+        message = VTLocalizedString(QStringLiteral("document.notImportedMessage"),
+                                    QStringLiteral("These files could not be imported, each for the reason given; "
+                                                   "the others were imported."));
+    else
+        message = VTLocalizedString(QStringLiteral("document.nothingImportedMessage"),
+                                    QStringLiteral("These files could not be imported, each for the reason given; "
+                                                   "nothing was imported."));
     showMissingFilesAlert(
         VTLocalizedString(QStringLiteral("document.unreadableTitle"), QStringLiteral("Some files could not be imported")),
-        VTLocalizedString(QStringLiteral("document.unreadableMessage"),
-                          QStringLiteral("These files are not images Vistrel can read; the others were imported."))
-            + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')),
-        paths, false);
+        message + QLatin1Char('\n') + reasons.join(QLatin1Char('\n')), paths, false);
 }
 
 void VTAppDocument::warnUserIfInvalidForPassthrough()

@@ -145,7 +145,7 @@ void VTAppDocument::landInsertions()
     // The next import starts reading; items at hand go in once this step has closed.
     landInsertions();
     if (landing.job && !cancelled)
-        reportImport(result);
+        reportImport(result, added);
 }
 
 void VTAppDocument::startImport(VTImportJob *job)
@@ -174,7 +174,7 @@ void VTAppDocument::startImport(VTImportJob *job)
         m_importProgressView->setJob(job->isCancelled() ? nullptr : job);
 }
 
-void VTAppDocument::reportImport(const VTImportJob::Result &result)
+void VTAppDocument::reportImport(const VTImportJob::Result &result, qsizetype imported)
 {
     // Last: each alert runs an event loop of its own, in which the document may be closed.
     const QPointer<VTAppDocument> self(this);
@@ -183,7 +183,7 @@ void VTAppDocument::reportImport(const VTImportJob::Result &result)
         return;
     }
     if (!result.leftOut.isEmpty())
-        reportUnreadableFiles(result.leftOut);
+        reportUnreadableFiles(result.leftOut, imported);
     // The images found decide the warning, not the folders chosen.
     const std::shared_ptr<VTDocumentData> data = self ? documentData() : nullptr;
     if (result.someBrowsersCannotShow && data && data->imagePassthrough())

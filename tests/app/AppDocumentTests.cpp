@@ -661,17 +661,16 @@ TEST_F(AppDocumentTest, RecoveryCopyKeepsEditsApartFromTheFileAndReopensAfterACr
 
 } // namespace
 
+#include "support/JobGate.h"
 #include "themehost/export/VTExportHandler.h"
 
 namespace {
 
 TEST_F(AppDocumentTest, ClosingDuringAnExportCancelsItAndLeavesNothingBehind)
 {
-    QStringList titles;
-    for (int i = 0; i < 40; ++i)
-        titles.append(QStringLiteral("Photo %1").arg(i));
-    const QUrl big = makeGalleryFile(folder.filePath("Big.vistrel"), photos, titles);
-    VTAppDocument *document = VTDocumentController::shared().openDocument(big);
+    VTTest::JobGate gate; // the export is half-way when the window closes
+    const QUrl gallery = makeGalleryFile(folder.filePath("Trip.vistrel"), photos, {"One", "Two", "Three"});
+    VTAppDocument *document = VTDocumentController::shared().openDocument(gallery);
     ASSERT_TRUE(document);
     QTemporaryDir destinationParent;
     const QUrl destination = QUrl::fromLocalFile(destinationParent.filePath("Site"));
@@ -682,6 +681,7 @@ TEST_F(AppDocumentTest, ClosingDuringAnExportCancelsItAndLeavesNothingBehind)
     int closed = 0;
     QObject::connect(document, &VTAppDocument::closed, [&] { ++closed; });
     handler->startExport();
+    ASSERT_TRUE(gate.waitUntilHeld(1));
     ASSERT_TRUE(VTTest::waitUntil([&] { return document->isExporting(); }));
 
     // Closing asks once whether to cancel the export; Yes cancels it and closes.

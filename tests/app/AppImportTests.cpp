@@ -196,6 +196,48 @@ TEST_F(AppImportTest, WithoutAReporterTheMissingFilesAlertListsTheUnreadableFile
     EXPECT_EQ(fileNames().mid(3), (QStringList{"b.jpg", "c.png"}));
 }
 
+// The sentence over the files an import left out says what they have in common: only files that
+// are no image at all are called that (a damaged photo is an image Vistrel reads), and "the others
+// were imported" only when some were.
+TEST_F(AppImportTest, TheAlertSaysWhatTheLeftOutFilesHaveInCommonAndWhetherOthersWentIn)
+{
+    VTAppDocument::setUnreadableFilesReporter(nullptr);
+    writeImage(QStringLiteral("photo.jpg"), "JPEG");
+    writeBytes(QStringLiteral("notes.txt"), "a note");
+    writeBytes(QStringLiteral("broken.jpg"), QByteArray("\xff\xd8 not really a photo", 22));
+    writeBytes(QStringLiteral("mixed/broken.jpg"), QByteArray("\xff\xd8 not really a photo", 22));
+    writeBytes(QStringLiteral("mixed/notes.txt"), "a note");
+    const QString notImages = QStringLiteral("These files are not images Vistrel can read; ");
+    const QString notImported = QStringLiteral("These files could not be imported, each for the reason given; ");
+    const QString others = QStringLiteral("the others were imported.");
+    const QString nothing = QStringLiteral("nothing was imported.");
+    const struct {
+        const char *situation;
+        QStringList chosen;
+        QString heading;
+        QStringList reasons; // in any order
+    } cases[] = {
+        {"a text file beside a photo", {"photo.jpg", "notes.txt"}, notImages + others, {"notes.txt: not an image"}},
+        {"a text file alone", {"notes.txt"}, notImages + nothing, {"notes.txt: not an image"}},
+        {"a damaged photo beside a photo", {"photo.jpg", "broken.jpg"}, notImported + others, {"broken.jpg: damaged"}},
+        {"a damaged photo alone", {"broken.jpg"}, notImported + nothing, {"broken.jpg: damaged"}},
+        {"a folder of a damaged photo and a text file", {"mixed"}, notImported + nothing,
+         {"broken.jpg: damaged", "notes.txt: not an image"}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.situation);
+        answerNextFileDialog([&](QFileDialog *dialog) { chooseAndAccept(dialog, tree.path(), each.chosen); });
+        ScriptedMessageBoxes answers({QMessageBox::Ok});
+        document->window()->commandAction(VTCommandImportImages)->trigger();
+        ASSERT_TRUE(waitForImports(*document));
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !answers.seen().isEmpty(); }));
+        QStringList lines = answers.seen().first().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.takeFirst(), QStringLiteral(": Some files could not be imported | ") + each.heading);
+        lines.sort();
+        EXPECT_EQ(lines, each.reasons);
+    }
+}
+
 TEST_F(AppImportTest, AFileThatGoesWhileTheFolderIsReadIsNamedInTheAlert)
 {
     VTAppDocument::setUnreadableFilesReporter(nullptr);

@@ -16,6 +16,7 @@
 #include "model/VTImageCollection.h"
 #include "platform/VTUndoManager.h"
 #include "platform/VTUserDefaults.h"
+#include "support/JobGate.h"
 #include "support/TestSupport.h"
 #include "themehost/contract/VTExportInformation.h"
 #include "themehost/export/VTExportHandler.h"
@@ -51,8 +52,10 @@ protected:
         VTDocumentController::shared().discardAllDocuments();
     }
 
-    // A saved gallery of many photos, so its jobs take a while.
-    VTAppDocument *openBigGallery(const QString &name, int count = 40)
+    // A saved gallery of `count` photos. A test that needs a job still running holds it with a
+    // VTTest::JobGate: however many photos, a job may end before the next line on a fast machine,
+    // or after the test's patience on a busy one.
+    VTAppDocument *openGallery(const QString &name, int count = 4)
     {
         QStringList titles;
         for (int i = 0; i < count; ++i)
@@ -83,7 +86,8 @@ protected:
 
 TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadOnly)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"));
+    VTTest::JobGate gate;
+    VTAppDocument *document = openGallery(QStringLiteral("Trip.vistrel"));
     ASSERT_TRUE(document);
     VTDocumentWindow *window = document->window();
     QTemporaryDir destinations;
@@ -105,6 +109,7 @@ TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadO
     EXPECT_TRUE(window->exportButtonShowsStop());
     EXPECT_EQ(document->undoManager()->canUndo(), stepsBefore) << "making the job leaves no undo step";
 
+    gate.open();
     ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
     VTTest::spinEventLoopOnce();
     EXPECT_EQ(document->lastExportLocation(), QUrl::fromLocalFile(destinations.filePath("One")));
@@ -118,7 +123,8 @@ TEST_F(AppJobsTest, TheExportStateIsSetWhenTheJobIsMadeAndChangesOnTheGUIThreadO
 
 TEST_F(AppJobsTest, TheExportButtonStopsARunningExportAndOffersTheMenuOtherwise)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"), 200);
+    VTTest::JobGate gate;
+    VTAppDocument *document = openGallery(QStringLiteral("Trip.vistrel"));
     ASSERT_TRUE(document);
     VTDocumentWindow *window = document->window();
     window->resize(1100, 760);
@@ -135,6 +141,7 @@ TEST_F(AppJobsTest, TheExportButtonStopsARunningExportAndOffersTheMenuOtherwise)
 
     ASSERT_TRUE(document->exportToURL(site, VTExportTargetWebSite));
     const std::shared_ptr<VTExportHandler> job = document->currentExportHandler();
+    ASSERT_TRUE(gate.waitUntilHeld(1)) << "the export is under way";
     ASSERT_TRUE(window->exportButtonShowsStop());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Cancel Export"));
     EXPECT_TRUE(button->isEnabled());
@@ -163,7 +170,8 @@ TEST_F(AppJobsTest, TheExportButtonStopsARunningExportAndOffersTheMenuOtherwise)
 
 TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Big.vistrel"));
+    VTTest::JobGate gate;
+    VTAppDocument *document = openGallery(QStringLiteral("Trip.vistrel"));
     ASSERT_TRUE(document);
     QTemporaryDir destinations;
     ASSERT_TRUE(document->exportToURL(QUrl::fromLocalFile(destinations.filePath("First")), VTExportTargetWebSite));
@@ -184,6 +192,7 @@ TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(document->isExporting());
     EXPECT_EQ(document->currentExportHandler(), second);
+    gate.open();
     ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting(); }, 60000));
     EXPECT_EQ(document->lastExportLocation(), QUrl::fromLocalFile(destinations.filePath("Second")));
     EXPECT_TRUE(document->lastExportWasToPackage());
@@ -192,7 +201,7 @@ TEST_F(AppJobsTest, ACancelledJobsLateEndDoesNotEndTheJobThatFollowedIt)
 
 TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPackagesTheirType)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Small.vistrel"), 2);
+    VTAppDocument *document = openGallery(QStringLiteral("Small.vistrel"), 2);
     ASSERT_TRUE(document);
     QTemporaryDir parent;
     const QUrl site = oldSite(parent);
@@ -248,7 +257,7 @@ TEST_F(AppJobsTest, TheExportDialogTakesAnExistingFolderAsTheDestinationAndPacka
 // once, before the dialog asks whether to replace it: the dialog says why and stays open.
 TEST_F(AppJobsTest, AFolderHoldingTheGallerysFilesIsRefusedBeforeAnyReplaceQuestion)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 2);
+    VTAppDocument *document = openGallery(QStringLiteral("Trip.vistrel"), 2);
     ASSERT_TRUE(document);
     struct Case {
         const char *situation;
@@ -342,7 +351,7 @@ private:
 // can show it; a notification that shows leaves the window alone.
 TEST_F(AppJobsTest, WhatNoNotificationCanShowIsSaidInTheWindow)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Trip.vistrel"), 3);
+    VTAppDocument *document = openGallery(QStringLiteral("Trip.vistrel"), 3);
     ASSERT_TRUE(document);
     QFile notAFolder(folder.filePath("notes.txt"));
     ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
@@ -443,10 +452,9 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
     };
     int number = 0;
     for (const CloseCase &each : cases) {
-        // Copying is quick: an archive needs many more images than an export to be still running
-        // when the window closes.
-        VTAppDocument *document =
-            openBigGallery(QStringLiteral("Close%1.vistrel").arg(++number), each.archiving ? 1000 : 40);
+        // The jobs are still running when the window closes, whatever the machine.
+        VTTest::JobGate gate;
+        VTAppDocument *document = openGallery(QStringLiteral("Close%1.vistrel").arg(++number));
         ASSERT_TRUE(document) << each.situation;
         if (each.edited) {
             document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
@@ -459,6 +467,7 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
         if (each.archiving) {
             ASSERT_TRUE(document->saveArchiveToURL(QUrl::fromLocalFile(destinations.filePath("Archive"))));
         }
+        ASSERT_TRUE(gate.waitUntilHeld(int(each.exporting) + int(each.archiving))) << each.situation;
         bool closed = false;
         QObject::connect(document, &VTAppDocument::closed, [&] { closed = true; });
         {
@@ -472,6 +481,7 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
                 EXPECT_FALSE(entry.startsWith(QLatin1Char('.'))) << each.situation << ": hidden " << entry.toStdString();
         } else {
             EXPECT_TRUE(document->window()->isVisible()) << each.situation;
+            gate.open();
             ASSERT_TRUE(VTTest::waitUntil([&] { return !document->isExporting() && !document->isArchiving(); },
                                           60000));
             EXPECT_EQ(!document->lastExportLocation().isEmpty(), each.exporting)
@@ -485,10 +495,10 @@ TEST_F(AppJobsTest, ClosingWhileJobsRunAsksAboutEachAndNoKeepsTheDocumentAndTheJ
 
 TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffersToSave)
 {
-    VTAppDocument *exporting = openBigGallery(QStringLiteral("Exporting.vistrel"));
-    // Copying is quick: the archive needs many more images than the export to be still running
-    // when the user quits.
-    VTAppDocument *archiving = openBigGallery(QStringLiteral("Archiving.vistrel"), 1000);
+    // Both jobs are half-way, their hidden folders made, when the user quits.
+    VTTest::JobGate gate;
+    VTAppDocument *exporting = openGallery(QStringLiteral("Exporting.vistrel"));
+    VTAppDocument *archiving = openGallery(QStringLiteral("Archiving.vistrel"));
     ASSERT_TRUE(exporting && archiving);
     exporting->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
     QCoreApplication::processEvents();
@@ -497,6 +507,7 @@ TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffe
     const QUrl site = oldSite(parent);
     ASSERT_TRUE(exporting->exportToURL(site, VTExportTargetWebSite));
     ASSERT_TRUE(archiving->saveArchiveToURL(QUrl::fromLocalFile(parent.filePath("Archive"))));
+    ASSERT_TRUE(gate.waitUntilHeld(2));
 
     // "No": nothing closes, the jobs go on.
     {
@@ -507,6 +518,7 @@ TEST_F(AppJobsTest, QuittingAsksOnceCancelsEveryJobKeepsTheOldFolderAndStillOffe
     }
     EXPECT_EQ(VTDocumentController::shared().documents().size(), 2);
     EXPECT_TRUE(exporting->isExporting());
+    EXPECT_TRUE(archiving->isArchiving());
     EXPECT_FALSE(exporting->currentExportHandler()->waitUntilFinished(QDeadlineTimer(0))) << "still running";
 
     // "Yes": one question for both jobs, none per document, then the unsaved changes.
@@ -557,10 +569,10 @@ TEST_F(AppJobsTest, QuitAsksEveryQuestionBeforeItClosesAWindowOrCancelsAJob)
     };
     for (const QuitCase &each : cases) {
         SCOPED_TRACE(each.situation);
+        VTTest::JobGate gate; // the export runs until the questions are answered
         QList<QPointer<VTAppDocument>> documents;
         for (int i = 0; i < each.edited.size(); ++i) {
-            VTAppDocument *document =
-                openBigGallery(QStringLiteral("G%1.vistrel").arg(i + 1), i == each.exporting ? 200 : 2);
+            VTAppDocument *document = openGallery(QStringLiteral("G%1.vistrel").arg(i + 1), 2);
             ASSERT_TRUE(document);
             if (each.edited.at(i))
                 document->documentData()->imageCollection()->imageAtIndex(0)->setTitle(QStringLiteral("Edited"));
@@ -604,6 +616,7 @@ TEST_F(AppJobsTest, QuitAsksEveryQuestionBeforeItClosesAWindowOrCancelsAJob)
             }
             if (job) {
                 EXPECT_TRUE(documents.at(each.exporting)->isExporting());
+                gate.open();
                 ASSERT_TRUE(job->waitUntilFinished(QDeadlineTimer(60000)));
                 ASSERT_TRUE(VTTest::waitUntil([&] { return !documents.at(each.exporting)->isExporting(); }));
                 EXPECT_TRUE(QFileInfo::exists(site + "/index.html")) << "the export went on to its end";
@@ -615,7 +628,7 @@ TEST_F(AppJobsTest, QuitAsksEveryQuestionBeforeItClosesAWindowOrCancelsAJob)
 
 TEST_F(AppJobsTest, SaveArchiveShowsItsProgressWindowUntilTheJobEnds)
 {
-    VTAppDocument *document = openBigGallery(QStringLiteral("Archive.vistrel"), 3);
+    VTAppDocument *document = openGallery(QStringLiteral("Archive.vistrel"), 3);
     ASSERT_TRUE(document);
     QTemporaryDir parent;
     answerNextFileDialog([&](QFileDialog *dialog) {

@@ -16,6 +16,11 @@
 #include "support/TestSupport.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -40,6 +45,8 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // The application's own object, so that every event goes through its guard; an exception the
 // guard contains fails the running test instead of passing unseen.
@@ -198,6 +205,81 @@ void answerNextMessageBox(int standardButton, const QString &text)
             return true;
         },
         ModalAnswerTimeoutMs);
+}
+
+namespace {
+
+class X11TextFieldKeyFilter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        std::optional<bool> claims = claimsOnX11(watched, *static_cast<QKeyEvent *>(event));
+        if (!claims)
+            return false;
+        event->setAccepted(*claims);
+        return true;
+    }
+
+private:
+    // Whether a text field claims the key on X11; nothing for a widget that is no text field.
+    static std::optional<bool> claimsOnX11(QObject *receiver, const QKeyEvent &key)
+    {
+        bool lineField = false, readOnly = false;
+        if (auto *line = qobject_cast<QLineEdit *>(receiver)) {
+            lineField = true;
+            readOnly = line->isReadOnly();
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(receiver)) {
+            lineField = true;
+            readOnly = spin->isReadOnly();
+        } else if (auto *combo = qobject_cast<QComboBox *>(receiver); combo && combo->isEditable()) {
+            lineField = true;
+        } else if (auto *text = qobject_cast<QTextEdit *>(receiver)) {
+            readOnly = text->isReadOnly();
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(receiver)) {
+            readOnly = plain->isReadOnly();
+        } else {
+            return std::nullopt;
+        }
+        // Typing, moving and deleting are claimed alike everywhere: the field decides.
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if (key.key() < Qt::Key_A || key.key() > Qt::Key_Z)
+            return std::nullopt;
+        if (modifiers == Qt::ControlModifier) {
+            switch (key.key()) {
+            case Qt::Key_A:
+            case Qt::Key_C:
+                return true;
+            case Qt::Key_E:
+                return lineField;
+            case Qt::Key_U:
+                return lineField && !readOnly;
+            case Qt::Key_V:
+            case Qt::Key_X:
+            case Qt::Key_Z:
+                return !readOnly;
+            default:
+                return false;
+            }
+        }
+        if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+            return key.key() == Qt::Key_Z && !readOnly;
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+X11TextFieldKeys::X11TextFieldKeys() : m_filter(std::make_unique<X11TextFieldKeyFilter>())
+{
+    qApp->installEventFilter(m_filter.get());
+}
+
+X11TextFieldKeys::~X11TextFieldKeys()
+{
+    qApp->removeEventFilter(m_filter.get());
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(QList<int> buttons)

@@ -13,6 +13,7 @@
 #include <ostream>
 
 class QFileDialog;
+class QObject;
 class QTimer;
 class QWidget;
 class VTAppDocument;
@@ -91,6 +92,24 @@ private:
     std::shared_ptr<QStringList> m_seen;
     std::shared_ptr<QStringList> m_details;
     QTimer *m_timer;
+};
+
+// For as long as it lives, text fields claim the keys before the shortcuts as their own key
+// bindings do on X11 desktops (plain X, GNOME, KDE), which the offscreen platform lacks: a line
+// field (a spin box's and an editable pop-up's too) claims Ctrl+A, C, E, U, V, X, Z and
+// Ctrl+Shift+Z, or only Ctrl+A, C and E when read-only; a multi-line field Ctrl+A, C, V, X, Z and
+// Ctrl+Shift+Z, or Ctrl+A and C. Any other key a field would claim here (the offscreen platform's
+// Ctrl+Y) is left to the shortcuts, as on X11. Measured with Qt 6.4 on xcb.
+class X11TextFieldKeys
+{
+public:
+    X11TextFieldKeys();
+    ~X11TextFieldKeys();
+    X11TextFieldKeys(const X11TextFieldKeys &) = delete;
+    X11TextFieldKeys &operator=(const X11TextFieldKeys &) = delete;
+
+private:
+    std::unique_ptr<QObject> m_filter;
 };
 
 // The file names of the document's images, in gallery order.

@@ -179,3 +179,48 @@ TEST_F(HostileImages, ADamagedPhotoIsCalledDamagedWhereItsSoundCopyFits)
     EXPECT_TRUE(run.output.contains(dir.filePath("images/torn.tif: damaged"))) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("exported 3 images")) << run.output.toStdString();
 }
+
+// Memory that runs out anywhere in an export or a Save Archive ends it: with the gallery exported
+// or archived, with photos left out for want of memory, or with the job failed saying why and its
+// hidden folder gone, never with the exporter waiting for ever. Swept in steps of 2 MiB down from
+// where the photos export to where the exporter cannot even be loaded, so that memory runs out at
+// one place or another, the job's own ending included (the failure's text was once the first
+// thing there to need memory, and the export then never told anyone it had ended), with a malloc
+// arena per thread, as a process has by default. Qt's own image code can still end the process
+// when memory runs out while it hands its pieces to its threads: a death by a signal is no hang,
+// and is not held against the job here.
+TEST_F(HostileImages, AJobWhoseAddressSpaceRunsOutEndsAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    const rlim_t least = leastAddressSpaceForTwoPhotos(images, dir.filePath("site"));
+    ASSERT_GT(least, 0u);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const QStringList &job : {QStringList{"--target", "0"}, QStringList{"--archive"}}) {
+        SCOPED_TRACE(job.join(' ').toStdString());
+        QStringList endings;
+        for (rlim_t limit = least; limit >= 32 * MiB; limit -= 2 * MiB) {
+            QDir(out).removeRecursively();
+            const ExporterRun run = runCommandLineExporter(
+                QStringList{"--images", images, "--theme", "app.vistrel.theme.tessal", "--workers", "1", "--out", out}
+                    + job,
+                [limit] {
+                    const rlimit capped{limit, limit};
+                    ::setrlimit(RLIMIT_AS, &capped);
+                },
+                {{QStringLiteral("MALLOC_ARENA_MAX"), QString()}}, 20000);
+            const std::string at = QStringLiteral("%1 MiB:\n%2").arg(limit / MiB).arg(run.output).toStdString();
+            ASSERT_TRUE(run.finished) << "waits for ever under " << at;
+            if (run.output.contains(QStringLiteral("error while loading shared libraries")))
+                break;
+            // 0: done; 3: photos left out; 1: failed, saying why; -1: ended by a signal.
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3 || run.exitCode == 1 || run.exitCode == -1) << at;
+            if (run.exitCode != -1)
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).filter(
+                              QStringLiteral(".out.")),
+                          QStringList()) << "a hidden folder left under " << at;
+            endings << QStringLiteral("%1: %2").arg(limit / MiB).arg(run.exitCode);
+        }
+        RecordProperty(job.first().toStdString(), endings.join(QStringLiteral(", ")).toStdString());
+    }
+}

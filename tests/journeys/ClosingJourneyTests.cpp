@@ -1,6 +1,7 @@
 // Closing a window with unsaved changes, with each answer; quitting while an export runs.
 
 #include "JourneyTest.h"
+#include "support/JobGate.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -76,12 +77,14 @@ TEST_F(ClosingJourney, CloseWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays)
 
 TEST_F(ClosingJourney, QuitWhileAnExportRunsAsksWhetherToCancelItFirst)
 {
-    const QString path = makeGallery(QStringLiteral("Exporting.vistrel"), 120);
+    VTTest::JobGate gate; // the export runs until it is cancelled, however fast the machine
+    const QString path = makeGallery(QStringLiteral("Exporting.vistrel"), 4);
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(start({path}));
     const QString site = folder.filePath(QStringLiteral("Site"));
     answerNextFileDialog([&](QFileDialog *dialog) { typeNameAndSave(dialog, site); });
     key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(gate.waitUntilHeld(1));
     ASSERT_TRUE(VTTest::waitUntil([&] { return frontDocument()->isExporting(); }));
 
     // "No": the export goes on, and so does the application.

@@ -143,6 +143,9 @@ protected:
 
     QString path;
     int galleries = 0;
+    // The fields claim keys as on the X11 desktops the application is made for: Ctrl+E moves to
+    // the end of a line there, and must still reach the Export item.
+    X11TextFieldKeys x11FieldKeys;
 };
 
 // A kind of field: how a user gets into it and types, what the gallery then holds (read from a

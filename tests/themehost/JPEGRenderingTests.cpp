@@ -6,14 +6,19 @@
 
 #include "model/VTJPEGCodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "ExportImageFixtures.h"
 
@@ -177,6 +182,60 @@ TEST(VTJPEGCodec, DecodesAndEncodesAsQtsJPEGPlugIn)
     const QString cmyk = writeFile(dir, "cmyk.jpg", cmykJPEG({16, 16}, 0.1, 0.2, 0.3, 0.4));
     EXPECT_TRUE(VTJPEGCodec::decodeScaled(cmyk, 1, &status).isNull());
     EXPECT_EQ(status, VTJPEGCodec::DecodeStatus::Unsupported);
+}
+
+// The encoding of a large picture of noise in this process, once its address space is capped a
+// little (VISTREL_JPEG_ENCODE_MARGIN bytes) above what it holds: the test below runs it in a
+// process of its own, where memory freed by earlier tests cannot serve the encoding. Exits 0 for
+// nothing encoded, 1 for bytes, 2 for an exception.
+TEST(VTJPEGCodec, EncodingInAFreshProcessUnderAnAddressSpaceLimit)
+{
+    const QByteArray margin = qgetenv("VISTREL_JPEG_ENCODE_MARGIN");
+    if (margin.isEmpty())
+        GTEST_SKIP() << "run by AnEncodingThatRunsOutOfMemoryEndsWithNothing";
+    // Noise: its JPEG is large, so the buffer doubles many times.
+    QImage noise(2400, 1600, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    rlim_t mapped = 0;
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (status.open(QIODevice::ReadOnly))
+        mapped = rlim_t(status.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{mapped + margin.toULongLong(), mapped + margin.toULongLong()};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+        ::_exit(VTJPEGCodec::encode(noise, 95).isEmpty() ? 0 : 1);
+    } catch (...) {
+        ::_exit(2);
+    }
+}
+
+// Memory that runs out while the encoded bytes grow ends the encoding with nothing, never with a
+// crash: the buffer the bytes were going into is freed once. At several margins, so that the
+// failure falls at different sizes of the buffer.
+TEST(VTJPEGCodec, AnEncodingThatRunsOutOfMemoryEndsWithNothing)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    for (const qint64 margin : {qint64(1) << 20, qint64(2) << 20, qint64(3) << 20, qint64(5) << 20}) {
+        SCOPED_TRACE(margin);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VISTREL_JPEG_ENCODE_MARGIN"), QString::number(margin));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=VTJPEGCodec.EncodingInAFreshProcessUnderAnAddressSpaceLimit")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAll().toStdString();
+        // 1: the margin was enough after all; 2: an exception.
+        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    }
 }
 
 // In every EXIF orientation the large image (fitted, planned before the thumbnail) and the

@@ -234,6 +234,21 @@ VTError VTDestinationFolder::errorNamingDestination(const VTError &error) const
     return named;
 }
 
+VTError VTDestinationFolder::notCompletedError(const QString &reason) const
+{
+    const bool archive = m_job == Job::Archive;
+    const QString format = archive ? VTLocalizedString(QStringLiteral("archive.error.notCompleted"),
+                                                       QStringLiteral("The archive could not be completed: %1."))
+                                   : VTLocalizedString(QStringLiteral("export.error.notCompleted"),
+                                                       QStringLiteral("The export could not be completed: %1."));
+    if (reason.isEmpty())
+        return VTError::withDescription(VTErrorDomain, VTWorkNotEnoughMemoryError,
+                                        format.arg(VTLocalizedString(QStringLiteral("job.error.notEnoughMemory"),
+                                                                     QStringLiteral("there was not enough memory"))));
+    return VTError::withDescription(VTErrorDomain, archive ? VTArchiveWriteError : VTExportThemeError,
+                                    format.arg(reason));
+}
+
 bool VTDestinationFolder::moveIntoPlace(VTError *error)
 {
     const JobTexts texts = textsFor(m_job);

@@ -54,6 +54,9 @@ public:
     // would have been at the destination. The hidden folder is gone by the time the message shows,
     // and its name means nothing to the user.
     VTError errorNamingDestination(const VTError &error) const;
+    // "The export (archive) could not be completed: `reason`.", for a failure the job did not
+    // foresee; without a reason, memory ran out.
+    VTError notCompletedError(const QString &reason = QString()) const;
 
     // Steps aside what is at the destination and moves the hidden folder into its place, with
     // the permissions of the folder it replaces, or else those a new folder gets under the

@@ -28,6 +28,7 @@
 #include "themehost/export/VTExportedImageMap.h"
 #include "themehost/export/VTImageExportHandler.h"
 #include "themehost/export/VTImageInformation.h"
+#include "themehost/export/VTJobImageProbe.h"
 #include "model/VTImageSource.h"
 #include "themehost/notifications/VTNotificationController.h"
 #include "themehost/plugins/VTPlugIn.h"
@@ -448,6 +449,7 @@ VTExportHandler::VTExportHandler(VTDocument *document, const VTDocumentData &dat
     , m_exportURL(url)
     , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Export))
     , m_exportQueue(std::make_unique<VTOperationQueue>())
+    , m_notEnoughMemoryError(m_destination->notCompletedError())
 {
 }
 
@@ -508,13 +510,23 @@ VTExportHandler *VTExportHandler::callingHandler()
 void VTExportHandler::operationCompleted()
 {
     const CallingHandlerScope scope(this);
-    if (m_started.load())
+    if (m_documentToldTheEnd.load())
         return;
     // An export that never ran (cancelled first, or no thread could be had for it) never ran its
-    // own ending; the window must still hear that it is over, and the user why, unless it was
-    // their own cancel.
-    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty())
+    // own ending, nor did one whose ending failed (memory ran out while the failure was being
+    // said); the window must still hear that it is over, and the user why, unless it was their
+    // own cancel. Here, on the GUI thread, the job's own memory is gone.
+    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty()) {
         notifications()->notifyExportFailed(threadRefusedError(refusal), m_document.data());
+    } else if (m_published.load()) {
+        if (m_document)
+            m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
+        return;
+    } else if (m_started.load()) {
+        removeWorkFolder();
+        if (!isCancelled())
+            notifications()->notifyExportFailed(m_notEnoughMemoryError, m_document.data());
+    }
     if (m_document)
         m_document->exportFailedToURL(m_exportURL, m_exportTo);
 }
@@ -542,15 +554,16 @@ void VTExportHandler::exportOperation(VTOperation &)
     VTError error;
     bool ok = false;
     // A fault in a theme's export calls must still end the export: the hidden folder goes and the
-    // window hears that it failed, instead of waiting for an export that will never end.
+    // window hears that it failed, instead of waiting for an export that will never end. Memory
+    // that runs out is said as such. Should saying so fail too, the completion handler ends it.
     try {
         ok = doExport(&error);
+    } catch (const std::bad_alloc &) {
+        error = m_notEnoughMemoryError;
     } catch (const std::exception &exception) {
-        error = VTError::withDescription(VTErrorDomain, VTExportThemeError,
-                                         VTLocalizedString(QStringLiteral("export.error.notCompleted"),
-                                                           QStringLiteral("The export could not be completed: %1."))
-                                             .arg(QString::fromLocal8Bit(exception.what())));
+        error = m_destination->notCompletedError(QString::fromLocal8Bit(exception.what()));
     }
+    m_published.store(ok);
     if (!ok) {
         error = m_destination->errorNamingDestination(error);
         removeWorkFolder();
@@ -558,11 +571,13 @@ void VTExportHandler::exportOperation(VTOperation &)
     showFileFindings();
     if (ok) {
         notifications()->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
+        m_documentToldTheEnd.store(true);
         if (m_document)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
             notifications()->notifyExportFailed(error, m_document.data());
+        m_documentToldTheEnd.store(true);
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }
@@ -952,6 +967,7 @@ bool VTExportHandler::renderImages(const VTPlugIn &theme, VTPlugInDocument &them
         while (pipeline.isFull())
             if (!collect())
                 return false;
+        VTRunJobImageProbe(i, [this] { return isCancelled(); });
         if (isCancelled())
             return false;
         auto plan = std::make_shared<ImagePlan>();

@@ -19,6 +19,7 @@
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
 #include "themehost/export/VTDestinationFolder.h"
+#include "themehost/export/VTJobImageProbe.h"
 #include "themehost/notifications/VTNotificationController.h"
 
 #include <QDir>
@@ -62,6 +63,7 @@ VTSaveArchiveHandler::VTSaveArchiveHandler(VTDocument *document, const VTDocumen
     , m_archiveURL(url)
     , m_destination(std::make_unique<VTDestinationFolder>(url, VTDestinationFolder::Job::Archive))
     , m_archiveQueue(std::make_unique<VTOperationQueue>())
+    , m_notEnoughMemoryError(m_destination->notCompletedError())
 {
     // The copy belongs to no document: nothing the job does to it reaches the user's history,
     // the window or the theme.
@@ -169,6 +171,11 @@ void VTSaveArchiveHandler::operationCompleted()
                                                                       "refused it a thread (%1)."))
                                          .arg(refusal)),
             m_document.data());
+    } else if (m_started.load() && !m_userToldTheEnd.load() && !m_succeeded.load()) {
+        // The job's own ending failed (memory ran out while it was said): its hidden folder goes.
+        m_destination->removeWorkFolder();
+        if (!isCancelled())
+            notifications()->notifySaveArchiveFailed(m_notEnoughMemoryError, m_document.data());
     }
     if (!m_document)
         return;
@@ -184,23 +191,25 @@ void VTSaveArchiveHandler::doArchiveOperation()
     tellDocument([url = m_archiveURL](VTDocument &document) { document.archiveStartedToURL(url); });
     VTError error;
     bool ok = false;
+    // Memory that runs out is said as such. Should saying so fail too, the completion handler
+    // says it, once the job's memory is gone.
     try {
         ok = doArchive(&error);
+    } catch (const std::bad_alloc &) {
+        error = m_notEnoughMemoryError;
     } catch (const std::exception &exception) {
-        error = VTError::withDescription(VTErrorDomain, VTArchiveWriteError,
-                                         VTLocalizedString(QStringLiteral("archive.error.notCompleted"),
-                                                           QStringLiteral("The archive could not be completed: %1."))
-                                             .arg(QString::fromLocal8Bit(exception.what())));
+        error = m_destination->notCompletedError(QString::fromLocal8Bit(exception.what()));
     }
+    m_succeeded.store(ok);
     if (!ok) {
         error = m_destination->errorNamingDestination(error);
         m_destination->removeWorkFolder();
     }
-    m_succeeded.store(ok);
     if (ok)
         notifications()->notifySaveArchiveFinished(m_document.data());
     else if (!isCancelled())
         notifications()->notifySaveArchiveFailed(error, m_document.data());
+    m_userToldTheEnd.store(true);
 }
 
 VTNotificationController *VTSaveArchiveHandler::notifications() const
@@ -301,6 +310,7 @@ bool VTSaveArchiveHandler::copyImages(const QString &imagesPath, QStringList &fi
     VTIndexSet gone;
     QList<VTError> goneImages;
     for (qsizetype k = 0; k < count; ++k) {
+        VTRunJobImageProbe(k, [this] { return isCancelled(); });
         if (isCancelled())
             return false;
         const QString source = images.at(k)->fileURL().toLocalFile();

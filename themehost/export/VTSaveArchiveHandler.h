@@ -121,4 +121,7 @@ private:
     std::atomic<bool> m_cancelRequested{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_succeeded{false};
+    std::atomic<bool> m_userToldTheEnd{false}; // the job's own ending ran to its end
+    // Made with the job: once memory has run out, even its text may not be had.
+    const VTError m_notEnoughMemoryError;
 };
