@@ -290,8 +290,12 @@ VTItemMetadataView *VTListViewTableView::makeRowView()
     if (!view)
         return nullptr;
     // Out of the window's Tab chain (see focusNextPrevChild); a click still focuses a field.
-    for (QWidget *field : fieldsOf(view))
+    for (QWidget *field : fieldsOf(view)) {
         field->setFocusPolicy(Qt::ClickFocus);
+        // A text box takes its presses on its viewport.
+        auto *box = qobject_cast<QAbstractScrollArea *>(field);
+        (box ? box->viewport() : field)->installEventFilter(this);
+    }
     view->relocateButton()->setFocusPolicy(Qt::NoFocus);
     view->revealButton()->setFocusPolicy(Qt::NoFocus);
     return view;
@@ -387,6 +391,15 @@ bool VTListViewTableView::viewportEvent(QEvent *event)
     default:
         return QAbstractScrollArea::viewportEvent(event);
     }
+}
+
+bool VTListViewTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (const qsizetype row = rowOfWidget(qobject_cast<QWidget *>(watched)); row >= 0)
+            emit fieldPressed(row);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void VTListViewTableView::paintRows(QPaintEvent *event)

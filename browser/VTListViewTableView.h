@@ -88,6 +88,8 @@ public:
 signals:
     // A click on a row outside its fields, with the modifiers held.
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
+    // A press in one of a row's fields, also in the field that has the focus already.
+    void fieldPressed(qsizetype row);
 
 protected:
     // Tab goes through the fields of a row, then on to the next row's first field; Shift-Tab
@@ -98,6 +100,7 @@ protected:
     // lead into whatever row a reused view shows, and only this walk reaches them by key.
     bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -27,7 +27,7 @@ VTMetadataPopover::VTMetadataPopover(VTGridViewItem *item, bool readOnly, QWidge
     m_view->setObjectValue(item);
     layout->addWidget(m_view);
     adjustSize();
-    placeBelow(sender);
+    placeBeside(QRect(sender->mapTo(parentWidget(), QPoint(0, 0)), sender->size()));
     show();
     raise();
     qApp->installEventFilter(this);
@@ -43,15 +43,14 @@ VTGridViewItem *VTMetadataPopover::item() const
     return m_view->objectValue();
 }
 
-void VTMetadataPopover::placeBelow(QWidget *sender)
+void VTMetadataPopover::placeBeside(const QRect &anchor)
 {
-    // Centred on the button, kept inside the window.
+    // Centred on the anchor, kept inside the window.
     const QWidget *host = parentWidget();
-    const QPoint anchor = sender->mapTo(host, QPoint(sender->width() / 2, sender->height()));
-    const int x = std::clamp(anchor.x() - width() / 2, 0, std::max(0, host->width() - width()));
-    int y = anchor.y() + 2;
+    const int x = std::clamp(anchor.left() + anchor.width() / 2 - width() / 2, 0, std::max(0, host->width() - width()));
+    int y = anchor.top() + anchor.height() + 2;
     if (y + height() > host->height())
-        y = std::max(0, sender->mapTo(host, QPoint(0, 0)).y() - height() - 2);
+        y = std::max(0, anchor.top() - height() - 2);
     move(x, y);
 }
 

@@ -471,6 +471,46 @@ void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget 
     });
     connect(this, &QObject::destroyed, popover, &QObject::deleteLater);
     m_popover = popover;
+    const VTGridViewLayoutItem *cell = layoutItemForItem(item);
+    const bool onThumbStrip = m_thumbControlView && m_thumbControlView->isAncestorOf(sender);
+    m_popoverAnchorInCell = cell && onThumbStrip ? QRect(sender->mapTo(this, QPoint(0, 0)), sender->size())
+                                                       .translated(-cell->externalLayoutRect().topLeft().toPoint())
+                                                 : QRect();
+}
+
+bool VTThumbnailViewGridView::metadataPopoverHasTheKeys() const
+{
+    const QWidget *focus = m_popover ? window()->focusWidget() : nullptr;
+    return focus && m_popover->isAncestorOf(focus);
+}
+
+void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAgain)
+{
+    if (!m_popover || m_popoverAnchorInCell.isNull())
+        return;
+    VTGridViewItem *item = m_popover->item();
+    const VTGridViewLayoutItem *cell = layoutItemForItem(item);
+    // A photo on its way out closes its popover itself (closeMetadataPopoverForRemovalOf).
+    if (!cell || !cell->includeInLayout())
+        return;
+    const QRectF photo = cell->externalLayoutRect();
+    if (!photo.intersects(documentVisibleRect())) {
+        if (cellsLaidOutAgain && metadataPopoverHasTheKeys()) {
+            // Scrolling brings this back here, the photo in sight.
+            scrollToItem(itemViewContents()->indexOfItem(item));
+            if (m_popover && photo.intersects(documentVisibleRect()))
+                return;
+        }
+        hideMetadataPopover();
+        return;
+    }
+    const QRectF inSight = documentVisibleRect();
+    // The button's place, kept within the part of the grid in sight, so that the popover does not
+    // hang off the window beside a photo scrolled half away.
+    QRect anchor = m_popoverAnchorInCell.translated(photo.topLeft().toPoint());
+    const QRect shown = inSight.toAlignedRect();
+    anchor.moveTop(std::clamp(anchor.top(), shown.top(), std::max(shown.top(), shown.bottom() + 1 - anchor.height())));
+    m_popover->placeBeside(QRect(mapTo(m_popover->parentWidget(), anchor.topLeft()), anchor.size()));
 }
 
 void VTThumbnailViewGridView::hideMetadataPopover()

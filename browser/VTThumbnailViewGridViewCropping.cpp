@@ -698,6 +698,10 @@ void VTThumbnailViewGridView::scrollToItem(qsizetype index)
 {
     if (m_inImageCropping || !isInVisiblePanel())
         return;
+    // An import, a paste or an undo choosing its photos leaves the photo whose popover is being
+    // typed into in sight, as the list leaves the row being edited.
+    if (metadataPopoverHasTheKeys() && itemViewContents()->itemAtIndex(index) != m_popover->item())
+        return;
     VTGridView::scrollToItem(index);
     // The strip belongs to the item: bring it into view as well.
     const QRectF strip = thumbnailControlViewFrameForItemIndex(index);
