@@ -28,9 +28,10 @@ public:
     VTItemMetadataView *metadataView() const { return m_view; }
     VTGridViewItem *item() const;
 
-    // Places it below `anchor` (a rectangle of the window), above it where the window ends, as
-    // it was placed below its button: the grid moves it along as its photo moves.
-    void placeBeside(const QRect &anchor);
+    // Places it centred below `anchor`, or above it where `bounds` end below, within `bounds` as
+    // far as they allow (both rectangles of the window): first below the button that opens it, in
+    // the window, then where the grid keeps it as its photo moves, in the grid's part in sight.
+    void placeBeside(const QRect &anchor, const QRect &bounds);
 
     void close();
 

@@ -476,6 +476,10 @@ void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget 
     m_popoverAnchorInCell = cell && onThumbStrip ? QRect(sender->mapTo(this, QPoint(0, 0)), sender->size())
                                                        .translated(-cell->externalLayoutRect().topLeft().toPoint())
                                                  : QRect();
+    // A strip may show for a photo scrolled just out of sight above it: the photo comes back.
+    if (cell && !cell->externalLayoutRect().intersects(documentVisibleRect()))
+        scrollToItem(index);
+    followPhotoWithMetadataPopover();
 }
 
 bool VTThumbnailViewGridView::metadataPopoverHasTheKeys() const
@@ -496,7 +500,7 @@ void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAg
     const QRectF photo = cell->externalLayoutRect();
     if (!photo.intersects(documentVisibleRect())) {
         if (cellsLaidOutAgain && metadataPopoverHasTheKeys()) {
-            // Scrolling brings this back here, the photo in sight.
+            // Scrolling comes back here with the photo in sight.
             scrollToItem(itemViewContents()->indexOfItem(item));
             if (m_popover && photo.intersects(documentVisibleRect()))
                 return;
@@ -504,13 +508,18 @@ void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAg
         hideMetadataPopover();
         return;
     }
-    const QRectF inSight = documentVisibleRect();
-    // The button's place, kept within the part of the grid in sight, so that the popover does not
-    // hang off the window beside a photo scrolled half away.
-    QRect anchor = m_popoverAnchorInCell.translated(photo.topLeft().toPoint());
-    const QRect shown = inSight.toAlignedRect();
-    anchor.moveTop(std::clamp(anchor.top(), shown.top(), std::max(shown.top(), shown.bottom() + 1 - anchor.height())));
-    m_popover->placeBeside(QRect(mapTo(m_popover->parentWidget(), anchor.topLeft()), anchor.size()));
+    const QRect button = m_popoverAnchorInCell.translated(photo.topLeft().toPoint());
+    const QRect photoAndButton = button.united(photo.toAlignedRect());
+    // Centred on the button, below the photo and its strip or, where the window ends, above them
+    // rather than over them; both edges kept within the part of the grid in sight, so that the popover does not hang
+    // off the window beside a photo scrolled half away.
+    const QRect shown = documentVisibleRect().toAlignedRect();
+    const int top = std::clamp(photoAndButton.top(), shown.top(), shown.bottom());
+    const int bottom = std::clamp(photoAndButton.bottom(), top, shown.bottom());
+    const QRect anchor(QPoint(button.left(), top), QPoint(button.right(), bottom));
+    QWidget *window = m_popover->parentWidget();
+    m_popover->placeBeside(QRect(mapTo(window, anchor.topLeft()), anchor.size()),
+                           QRect(mapTo(window, shown.topLeft()), shown.size()));
 }
 
 void VTThumbnailViewGridView::hideMetadataPopover()
