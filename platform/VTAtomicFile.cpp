@@ -72,7 +72,7 @@ bool createNew(const QString &path, QString *errorString, Fill fill)
 
 // Leftovers of writes whose process is gone. Those of a process still running (this one
 // included) may be in the middle of their write and are kept.
-void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetName)
+void removeAbandonedTemporaryFilesOf(const QString &folder, const QString &targetName)
 {
     const QStringList entries = QDir(folder).entryList(
         {QLatin1Char('.') + targetName + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
@@ -89,6 +89,12 @@ void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetN
 } // namespace
 
 namespace VTAtomicFile {
+
+void removeAbandonedTemporaryFiles(const QString &path)
+{
+    const QFileInfo target(resolvedTarget(path));
+    removeAbandonedTemporaryFilesOf(target.path(), target.fileName());
+}
 
 bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid)
 {
@@ -210,7 +216,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString)
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    removeAbandonedTemporaryFiles(folder, name);
+    removeAbandonedTemporaryFilesOf(folder, name);
     return true;
 }
 

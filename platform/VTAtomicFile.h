@@ -32,6 +32,10 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
 // `*errorString` says why in the system's words ("No space left on device", "File exists").
 bool copyNew(const QString &source, const QString &path, QString *errorString = nullptr);
 
+// Removes what writes to `path` left when their process was killed (never a temporary file of a
+// running process): for a file that goes without being written again.
+void removeAbandonedTemporaryFiles(const QString &path);
+
 // Whether `entry` (a file name in the target's folder) is a temporary file of a write to the
 // file named `targetName`, and which process made it.
 bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid = nullptr);

@@ -37,7 +37,9 @@ public:
     void noteRecentDocument(const QUrl &url);
     void clearRecentDocuments();
 
-    // Opens each recovery copy as an untitled, edited document; returns how many opened.
+    // Opens each recovery copy whose writer has gone (a copy of the program that crashed or was
+    // killed) as an edited document named after the gallery it came from, holding the copy from
+    // then on; returns how many opened. Copies other running copies of the program hold stay theirs.
     int reopenRecoveredDocuments();
 
     // Quitting: asks every edited document in turn (Save / Don't Save / Cancel) and closes nothing

@@ -437,6 +437,39 @@ TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowA
     EXPECT_EQ(document->itemViewContents()->selectedContentItems(), (QList<qsizetype>{0, 1}));
 }
 
+// A gallery's name typed without its extension, or with another one after it, still names that
+// gallery: Save As asks before replacing it, as it does for the whole name, and No leaves it as it
+// was.
+TEST_F(AppDocumentTest, SaveAsUnderAGallerysNameTypedWithoutItsExtensionAsksBeforeReplacingIt)
+{
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    window->show();
+    for (const QString &typed : {QStringLiteral("Other"), QStringLiteral("Other.2024")}) {
+        SCOPED_TRACE(typed.toStdString());
+        // As a window manager gives the window back its activation when a dialog closes.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QString other = folder.filePath(typed + QStringLiteral(".vistrel"));
+        ASSERT_FALSE(makeGalleryFile(other, photos, {QStringLiteral("Kept")}).isEmpty());
+        ScriptedMessageBoxes boxes({QMessageBox::No});
+        answerNextFileDialog([&](QFileDialog *dialog) {
+            typeNameAndPressReturn(dialog, typed);
+            if (dialog->isVisible())
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        pressKey(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Save As
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !boxes.seen().isEmpty(); }));
+        EXPECT_TRUE(boxes.seen().first().contains(QStringLiteral("already exists")))
+            << boxes.seen().join(u'\n').toStdString();
+        std::unique_ptr<VTAppDocument> onDisk = VTAppDocument::createFromURL(QUrl::fromLocalFile(other), nullptr);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->documentData()->imageCollection()->imageAtIndex(0)->title(), QStringLiteral("Kept"));
+        EXPECT_EQ(document->fileURL(), galleryURL);
+    }
+}
+
 TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)
 {
     VTDocumentController &controller = VTDocumentController::shared();
