@@ -510,9 +510,9 @@ void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAg
     }
     const QRect button = m_popoverAnchorInCell.translated(photo.topLeft().toPoint());
     const QRect photoAndButton = button.united(photo.toAlignedRect());
-    // Centred on the button, below the photo and its strip or, where the window ends, above them
-    // rather than over them; both edges kept within the part of the grid in sight, so that the popover does not hang
-    // off the window beside a photo scrolled half away.
+    // Centred on the button, below the photo and its strip or, where the part of the grid in sight
+    // ends, above them rather than over them; both edges kept within that part, so that the
+    // popover does not hang off the window beside a photo scrolled half away.
     const QRect shown = documentVisibleRect().toAlignedRect();
     const int top = std::clamp(photoAndButton.top(), shown.top(), shown.bottom());
     const int bottom = std::clamp(photoAndButton.bottom(), top, shown.bottom());

@@ -239,10 +239,11 @@ TEST_F(MetadataPopoverTest, ItFollowsItsPhotoAsTheGridMovesAndClosesOnceThePhoto
         EXPECT_EQ(grid->metadataPopover(), popover);
         const QRectF cell = grid->layoutItemForItem(photo)->externalLayoutRect();
         EXPECT_TRUE(grid->documentVisibleRect().intersects(cell)) << "the photo is in sight";
+        const QRect photoInWindow(cellTopLeft(photo), cell.size().toSize());
         if (whereItWas)
             EXPECT_EQ(popover->pos() - cellTopLeft(photo), offset);
         else
-            EXPECT_TRUE(popover->geometry().adjusted(0, -80, 0, 80).intersects(QRect(cellTopLeft(photo), cell.size().toSize())));
+            EXPECT_TRUE(popover->geometry().adjusted(0, -80, 0, 80).intersects(photoInWindow));
         EXPECT_EQ(popover->metadataView()->titleField()->text(), QStringLiteral("Dunes"));
         EXPECT_EQ(QApplication::focusWidget(), popover->metadataView()->titleField());
     };

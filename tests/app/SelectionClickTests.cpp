@@ -40,7 +40,8 @@ protected:
         for (int i = 0; i < PhotoCount; ++i)
             urls << QUrl::fromLocalFile(photos.photo(i));
         ASSERT_EQ(importAndWait(*document, urls), PhotoCount);
-        ASSERT_TRUE(VTTest::waitUntil([this] { return grid->layoutItems().size() == PhotoCount && grid->isVisible(); }));
+        ASSERT_TRUE(
+            VTTest::waitUntil([this] { return grid->layoutItems().size() == PhotoCount && grid->isVisible(); }));
     }
 
     QStringList names() const { return imageFileNames(*document); }
