@@ -127,6 +127,12 @@ VTApplication::VTApplication(int &argc, char **argv) : QApplication(argc, argv)
 bool VTApplication::terminate()
 {
     VTDocumentController &controller = VTDocumentController::shared();
+    // What is typed in each window is part of what the questions below are about; a field that
+    // refuses its text stops the quit, its window in front saying why.
+    for (VTAppDocument *document : controller.documents()) {
+        if (!document->commitEditing())
+            return false;
+    }
     bool jobsRunning = false;
     for (VTAppDocument *document : controller.documents())
         jobsRunning = jobsRunning || document->isExporting() || document->isArchiving();

@@ -330,6 +330,10 @@ public:
     void setUntitledName(const QString &name) { m_untitledName = name; }
     bool isDocumentEdited() const;
     void setDocumentEdited(bool edited) override;
+    // Hands what is typed in the window's focused field over to the gallery (the window's
+    // commitEditing): false when the field refuses its text, and then the command that asked
+    // does not run. True without a window.
+    bool commitEditing();
     // Writes the file; Save As and untitled documents ask where (`url` given: no question).
     bool saveToURL(const QUrl &url, VTError *error);
     bool save();

@@ -106,6 +106,11 @@ void VTAppDocument::undoHistoryMoved(int steps)
 
 // Saving
 
+bool VTAppDocument::commitEditing()
+{
+    return !m_window || m_window->commitEditing();
+}
+
 bool VTAppDocument::writeFile(const QUrl &url, qint32 operation, VTError *error)
 {
     const VTSaveOperation saveOperation = VTSaveOperation(operation);

@@ -341,14 +341,26 @@ void VTDocumentWindow::finishSlide()
         completed();
 }
 
+bool VTDocumentWindow::commitEditing()
+{
+    // The window's own focused widget: the keys may be with a menu, a dialog or another window
+    // (Quit chosen there) while a field here holds what was typed.
+    QWidget *focus = focusWidget();
+    if (!focus || VTCommitEditing(focus))
+        return true;
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    return false;
+}
+
 bool VTDocumentWindow::endEditing()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this)
-        return true;
-    if (auto *field = qobject_cast<QLineEdit *>(focus); field && !field->hasAcceptableInput())
+    if (!commitEditing())
         return false;
-    focus->clearFocus();
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this)
+        focus->clearFocus();
     return true;
 }
 
@@ -467,7 +479,8 @@ QString VTDocumentWindow::viewToString(const QWidget *view) const
 
 void VTDocumentWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_document && !m_document->canClose()) {
+    // Typed text alone makes the document edited: the question comes after the hand-over.
+    if (m_document && (!commitEditing() || !m_document->canClose())) {
         event->ignore();
         return;
     }

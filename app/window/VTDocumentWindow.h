@@ -48,8 +48,13 @@ public:
     // preview.
     QWidget *keyWidgetOfPanel(qint32 tag) const;
 
-    // Asks the focused widget to end editing and takes the focus from it; false, keeping the
-    // focus, when it cannot (a text field holding input its validator refuses).
+    // Hands what is typed in the window's focused field over to the document, as Return does,
+    // the focus staying in the field: the step every command that reads or writes the whole
+    // document takes first. False when the field refuses its text; it then keeps the text and
+    // says why, and the window comes to the front to show it.
+    bool commitEditing();
+    // commitEditing(), then takes the focus from the field; false, keeping the focus, when the
+    // text is refused.
     bool endEditing();
 
     QWebEngineView *previewWidget() const { return m_preview; }

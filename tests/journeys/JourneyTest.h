@@ -4,6 +4,7 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/panels/VTSettingsContainerView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
@@ -32,9 +33,15 @@
 class JourneyTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { VTAppDocument::setPanelAnimationDurations(0, 0); }
+    // Panels slide and settings sections open at once.
+    void SetUp() override
+    {
+        VTAppDocument::setPanelAnimationDurations(0, 0);
+        VTSettingsContainerView::setAnimationDuration(0);
+    }
     void TearDown() override
     {
+        VTSettingsContainerView::setAnimationDuration(200);
         VTAppDocument::setPanelAnimationDurations(350, 150);
         VTDocumentController::shared().discardAllDocuments();
     }
