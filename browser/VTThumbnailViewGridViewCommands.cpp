@@ -490,7 +490,9 @@ bool VTThumbnailViewGridView::metadataPopoverHasTheKeys() const
 
 void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAgain)
 {
-    if (!m_popover || m_popoverAnchorInCell.isNull())
+    // While files are dragged over the grid its cells make way for them for a moment; the popover
+    // waits where it is, out of the drop's way, until the drag has ended.
+    if (!m_popover || m_popoverAnchorInCell.isNull() || inDrag())
         return;
     VTGridViewItem *item = m_popover->item();
     const VTGridViewLayoutItem *cell = layoutItemForItem(item);

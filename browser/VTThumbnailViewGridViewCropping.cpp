@@ -685,6 +685,7 @@ void VTThumbnailViewGridView::dragLeaveEvent(QDragLeaveEvent *event)
         return;
     VTGridView::dragLeaveEvent(event);
     presentControlViewForPoint(mapFromGlobal(QCursor::pos()));
+    followPhotoWithMetadataPopover(true);
 }
 
 void VTThumbnailViewGridView::dropEvent(QDropEvent *event)
@@ -692,6 +693,7 @@ void VTThumbnailViewGridView::dropEvent(QDropEvent *event)
     const QPointF point = event->position();
     VTGridView::dropEvent(event);
     presentControlViewForPoint(point);
+    followPhotoWithMetadataPopover(true);
 }
 
 void VTThumbnailViewGridView::scrollToItem(qsizetype index)

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -283,6 +284,34 @@ TEST_F(MetadataPopoverTest, ItFollowsItsPhotoAsTheGridMovesAndClosesOnceThePhoto
     EXPECT_EQ(document->undoManager()->undoMenuItemTitle(), QStringLiteral("Undo Change Title"));
     QWidget *focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == grid) << "the keys went to " << (focus ? focus->metaObject()->className() : "nothing");
+}
+
+// Files dragged over the grid make its cells give way for a moment: the popover waits where it is,
+// out of the drop's way, and the cells come back to it when the drag goes.
+TEST_F(MetadataPopoverTest, ItWaitsWhileFilesAreDraggedOverTheGrid)
+{
+    VTMetadataPopover *popover = openPopover(1);
+    ASSERT_TRUE(popover);
+    const QPoint before = popover->pos();
+    const QRectF cellBefore = grid->layoutItems().at(1)->externalLayoutRect();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photos.photo(5))});
+    // Over the left of the first photo, where the gap opens before it.
+    const QRectF first = grid->layoutItems().at(0)->externalLayoutRect();
+    const QPoint over = inWindow(grid, QPointF(first.left() + first.width() / 8, first.center().y()).toPoint());
+    QDragEnterEvent enter(over, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->windowHandle(), &enter);
+    QDragMoveEvent move(over, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->windowHandle(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    ASSERT_NE(grid->layoutItems().at(1)->externalLayoutRect(), cellBefore) << "the cells made way";
+    EXPECT_EQ(popover->pos(), before);
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window->windowHandle(), &leave);
+    EXPECT_EQ(grid->layoutItems().at(1)->externalLayoutRect(), cellBefore);
+    EXPECT_EQ(grid->metadataPopover(), popover);
+    EXPECT_EQ(popover->pos(), before);
 }
 
 } // namespace
