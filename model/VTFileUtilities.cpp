@@ -1,5 +1,6 @@
 #include "model/VTFileUtilities.h"
 
+#include "model/VTFileNamer.h"
 #include "model/VTFileWork.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
@@ -60,18 +61,6 @@ void listFolder(std::vector<CollectedFile> &files, const QString &folder, const 
         }
         files.push_back({entry.filePath()});
     }
-}
-
-QString splitExtension(const QString &name, QString *extension)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    // A leading dot names a hidden file, not an extension; a trailing dot has nothing after it.
-    if (dot <= 0 || dot == name.size() - 1) {
-        extension->clear();
-        return name;
-    }
-    *extension = name.mid(dot + 1);
-    return name.left(dot);
 }
 
 } // namespace
@@ -164,28 +153,11 @@ QString QLSPortableFileName(const QString &name)
 
 QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)
 {
-    auto key = [caseSensitivity](const QString &name) {
-        return caseSensitivity == Qt::CaseSensitive ? name : name.toCaseFolded();
-    };
+    VTFileNamer namer(VTFileNameRules::unlimited(), VTFileNamer::Spelling::AsGiven, caseSensitivity);
     QStringList result;
-    QSet<QString> taken;
     result.reserve(names.size());
-    for (const QString &name : names) {
-        QString unique = name;
-        if (taken.contains(key(name))) {
-            QString extension;
-            const QString base = splitExtension(name, &extension);
-            for (int counter = 1;; ++counter) {
-                unique = base + QLatin1Char('_') + QString::number(counter);
-                if (!extension.isEmpty())
-                    unique += QLatin1Char('.') + extension;
-                if (!taken.contains(key(unique)))
-                    break;
-            }
-        }
-        taken.insert(key(unique));
-        result.append(unique);
-    }
+    for (const QString &name : names)
+        result.append(namer.takeFileName(name));
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/VTAtomicFile.h"
 
+#include "platform/VTFileNameRules.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,18 @@
 namespace {
 
 const QString TemporaryInfix = QStringLiteral(".vtsave-");
+
+// ".<name>.vtsave-": a temporary file's name before its process number and random part. The name
+// of a file at the limit of its disk is cut, the same way every time, so that the temporary name
+// fits any disk and a later save still recognises a killed one's leftovers.
+QString temporaryPrefix(const QString &targetName)
+{
+    const VTFileNameRules everyDisk;
+    const QString longestRest = TemporaryInfix + QString(10, QLatin1Char('0')) + QStringLiteral("-XXXXXX");
+    return everyDisk.startThatFits(QLatin1Char('.') + targetName,
+                                   everyDisk.maximumLength() - everyDisk.lengthOf(longestRest))
+           + TemporaryInfix;
+}
 
 QString systemError(int code)
 {
@@ -75,7 +89,7 @@ bool createNew(const QString &path, QString *errorString, Fill fill)
 void removeAbandonedTemporaryFilesOf(const QString &folder, const QString &targetName)
 {
     const QStringList entries = QDir(folder).entryList(
-        {QLatin1Char('.') + targetName + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+        {temporaryPrefix(targetName) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         qint64 pid = 0;
         if (!VTAtomicFile::isTemporaryFileOf(entry, targetName, &pid) || pid == qint64(::getpid()))
@@ -98,7 +112,7 @@ void removeAbandonedTemporaryFiles(const QString &path)
 
 bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid)
 {
-    const QString prefix = QLatin1Char('.') + targetName + TemporaryInfix;
+    const QString prefix = temporaryPrefix(targetName);
     if (!entry.startsWith(prefix))
         return false;
     const QString rest = entry.mid(prefix.size());
@@ -178,7 +192,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString)
         QString suffix;
         for (int k = 0; k < 6; ++k)
             suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
-        temporary = QFile::encodeName(folder + QStringLiteral("/.") + name + TemporaryInfix
+        temporary = QFile::encodeName(folder + QLatin1Char('/') + temporaryPrefix(name)
                                       + QString::number(::getpid()) + QLatin1Char('-') + suffix);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)

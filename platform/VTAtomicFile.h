@@ -2,7 +2,8 @@
 
 // Replacing a file's contents so that nothing is lost when the process dies or the disk fills.
 //
-// The new contents go to a hidden temporary file beside the target (".<name>.vtsave-<pid>-XXXXXX"),
+// The new contents go to a hidden temporary file beside the target (".<name>.vtsave-<pid>-XXXXXX",
+// the name cut where the target's is too long to have all that added),
 // are flushed to the disk and then renamed over the target, which is one step for the file
 // system: at every moment the target holds either its complete old contents or the complete new
 // ones. A write that fails (no space, a file-size limit, no permission) removes its temporary

@@ -3,6 +3,7 @@
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileStatusFindings.h"
+#include "model/VTFileNamer.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -626,6 +627,7 @@ bool VTExportHandler::makeDirectories(VTError *error)
     if (!m_destination->makeWorkFolder(error))
         return false;
     m_exportDirPath = m_destination->workPath();
+    m_imageNames = VTFileNamer(m_destination->nameRules());
 
     QStringList folders;
     if (m_exportTo == VTExportTargetBrimlock || m_exportTo == VTExportTargetKestrix) {
@@ -707,22 +709,14 @@ void VTExportHandler::nameMissingImages()
             m_leftOutImages.append(VTImageSource::missing(image->filePath()));
 }
 
-QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)
+QString VTExportHandler::takeImageName(const QString &base, const QString &suffix, const QString &extension)
 {
     // The folder is new, so the names handed out so far are exactly the files that exist there.
-    // They are compared ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and
-    // "photo.jpg" are one file, and the second write would fail the whole export.
-    // The base name is cleaned for links already; what a disk refuses beyond that ("|", control
-    // characters) goes too.
-    auto nameFor = [&](const QString &number) {
-        return QLSPortableFileName(extension.isEmpty() ? base + stem + number
-                                                       : base + stem + number + QLatin1Char('.') + extension);
-    };
-    QString name = nameFor(QString());
-    for (int k = 1; m_takenImageNames.contains(name.toCaseFolded()); ++k)
-        name = nameFor(QString::number(k));
-    m_takenImageNames.insert(name.toCaseFolded());
-    return name;
+    // The base name is cleaned for links already; the namer takes away what a disk refuses beyond
+    // that ("|", control characters), cuts a name too long for the disk and numbers a name met
+    // before, ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and "photo.jpg"
+    // are one file, and the second write would fail the whole export.
+    return m_imageNames.take(base, suffix, extension, QString());
 }
 
 bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
@@ -822,7 +816,7 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
         // has counts them, so the step starts again without them: the theme hears the shorter
         // lists, and the export information it gets lists exactly what is there.
         leaveOut(leftOut);
-        m_takenImageNames.clear();
+        m_imageNames.clear();
         m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
         if (!QDir(m_imageDirPath).removeRecursively()) {
             VTError::assign(error, folderNotCreatedError(m_imageDirPath));

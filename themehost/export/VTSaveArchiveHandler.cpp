@@ -5,7 +5,7 @@
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
 #include "model/VTFileStatusFindings.h"
-#include "model/VTFileUtilities.h"
+#include "model/VTFileNamer.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageSource.h"
@@ -271,10 +271,12 @@ bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStrin
     }
     // Archives go onto sticks and shares as often as anywhere: FAT, exFAT and SMB refuse a name
     // like "12:30.jpg", and take Photo.jpg and photo.jpg for one file, where the second copy
-    // would find the first. The archived document names each copy as it was made.
-    for (QString &name : names)
-        name = QLSPortableFileName(name);
-    fileNames = QLSUniqueFileNames(names, Qt::CaseInsensitive);
+    // would find the first; a name that was just short enough for the photo's own disk may be too
+    // long once numbered. The archived document names each copy as it was made.
+    VTFileNamer namer(m_destination->nameRules());
+    fileNames.clear();
+    for (const QString &name : std::as_const(names))
+        fileNames << namer.takeFileName(name);
     return copyImages(imagesPath, fileNames, asked, error);
 }
 
@@ -353,9 +355,14 @@ bool VTSaveArchiveHandler::repointBookmarks(const QStringList &fileNames, VTErro
 
 bool VTSaveArchiveHandler::writeDocument(VTError *error)
 {
-    const QString name = m_documentFileURL.isEmpty()
-                             ? QFileInfo(m_destination->path()).fileName() + QLatin1Char('.') + DocumentExtension
-                             : m_documentFileURL.fileName();
+    // The document is named as the gallery's own file, which may hold what the archive's disk
+    // refuses ("Rome: day 1.vistrel") or be too long for it, and never as the images folder.
+    VTFileNamer namer(m_destination->nameRules());
+    namer.reserve(ImagesFolderName);
+    const QString name =
+        m_documentFileURL.isEmpty()
+            ? namer.take(QFileInfo(m_destination->path()).fileName(), QString(), DocumentExtension, QStringLiteral("_"))
+            : namer.takeFileName(m_documentFileURL.fileName());
     const QString path = m_destination->path() + QLatin1Char('/') + name;
     // A document of the job's own carries the save location the bookmarks are made relative to;
     // the live one is not touched from this thread.
