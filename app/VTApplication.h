@@ -23,8 +23,8 @@ class VTApplication : public QApplication
 public:
     VTApplication(int &argc, char **argv);
 
-    // Quit: when exports or archives run, asks once whether to cancel them all ("No" keeps
-    // everything running and the application open); then asks about each document's unsaved
+    // Quit: when exports, archives or imports run, asks once whether to cancel them all ("No"
+    // keeps everything running and the application open); then asks about each document's unsaved
     // changes. Only when every question has been answered are the jobs cancelled and waited for
     // (bounded, answering their questions), so nothing half-built stays behind, and the
     // documents closed; a Cancel anywhere closes nothing and cancels nothing. False when

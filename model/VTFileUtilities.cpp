@@ -5,8 +5,10 @@
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTRegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -44,12 +46,15 @@ struct CollectedFile {
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
 // A cancelled collection lists no further folder.
-void listFolder(std::vector<CollectedFile> &files, const QString &folder, const VTFileWorkProgress *progress)
+void listFolder(std::vector<CollectedFile> &files, const QString &folder, VTFileWorkProgress *progress)
 {
     if (progress && progress->isCancelled())
         return;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFileInfoList entries;
+    {
+        const VTFileWorkProgress::FileUnderWay listing(progress, folder);
+        entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
     for (const QFileInfo &entry : entries) {
         // A link to a folder is not followed: it could lead back up and never end.
         if (entry.isSymLink() && entry.isDir())
@@ -67,9 +72,11 @@ void listFolder(std::vector<CollectedFile> &files, const QString &folder, const 
 
 QSizeF QLSPixelSizeOfImageAtURL(const QUrl &url)
 {
-    if (url.isEmpty() || !url.isLocalFile())
+    QFile file;
+    if (url.isEmpty() || !url.isLocalFile()
+        || VTRegularFile::open(file, url.toLocalFile()) != VTRegularFile::Opened::Yes)
         return QSizeF(0, 0);
-    QImageReader reader(url.toLocalFile());
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (size.isValid()) {
@@ -177,7 +184,8 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             chosen.push_back({url.toLocalFile()});
     }
-    VTDoFileWorkConcurrently(chosen, [](ChosenPath &entry) {
+    VTDoFileWorkConcurrently(chosen, [progress](ChosenPath &entry) {
+        const VTFileWorkProgress::FileUnderWay underWay(progress, entry.path);
         const QFileInfo info(entry.path);
         entry.path = info.filePath();
         entry.isFolder = info.isDir();
@@ -194,7 +202,8 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
     // after its folder was listed: one gone is named as missing, never taken for a file of
     // another type nor dropped without a word.
     const auto &probe = imageBookmarkProbe();
-    VTDoFileWorkConcurrently(files, [&wanted, &probe](CollectedFile &file) {
+    VTDoFileWorkConcurrently(files, [&wanted, &probe, progress](CollectedFile &file) {
+        const VTFileWorkProgress::FileUnderWay underWay(progress, file.path);
         file.wanted = QLSFileConformsToTypes(wanted, file.path);
         if (!file.wanted) {
             file.exists = QFileInfo::exists(file.path);

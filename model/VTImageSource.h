@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QImageReader;
 
 class VTImageSource
@@ -82,8 +83,10 @@ public:
     // compressed data is too short for the pixels its header claims (at least one bit per 8 x 8
     // block in Huffman-coded files, nearly all of them) complete.
     static bool isCompleteJPEG(const QString &path);
+    static bool isCompleteJPEG(QIODevice &file);
     // The same for a PNG: its closing IEND chunk is there.
     static bool isCompletePNG(const QString &path);
+    static bool isCompletePNG(QIODevice &file);
 
 private:
     QString m_path;

@@ -1,6 +1,8 @@
 #include "platform/VTAtomicFile.h"
 
 #include "platform/VTFileNameRules.h"
+#include "platform/VTLocalizedString.h"
+#include "platform/VTRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,10 +138,12 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
 
 bool copyNew(const QString &source, const QString &path, QString *errorString)
 {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // A named pipe in a photo's place would hold the copy for ever.
+    VTRegularFile::Opened opened = VTRegularFile::Opened::Failed;
+    const int in = VTRegularFile::openDescriptor(source, &opened, errorString);
     if (in < 0) {
-        if (errorString)
-            *errorString = systemError(errno);
+        if (errorString && opened == VTRegularFile::Opened::NotRegular)
+            *errorString = VTLocalizedString(QStringLiteral("file.notPlainFile"), QStringLiteral("not a plain file"));
         return false;
     }
     const bool copied = createNew(path, errorString, [in](int out) {

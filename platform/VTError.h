@@ -85,6 +85,10 @@ enum VTErrorCode : qint64 {
     VTArchiveCopyError = 1202,               // an image could not be copied into the archive
     VTArchiveWriteError = 1203,              // the archived document could not be written
     VTArchiveNoImagesFoundError = 1204,      // none of the gallery's images could be found
+
+    // Background work (exports, archives, imports)
+    VTWorkThreadRefusedError = 1300,     // the system refused the job a thread (a process or memory limit)
+    VTImportFileNotAnsweringError = 1301, // an import was stopped while a file did not answer
 };
 
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.

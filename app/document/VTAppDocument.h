@@ -167,9 +167,15 @@ public:
     // way (see VTItemViewDocument). No importFinished() for them.
     bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
                                    const VTInsertionPlacement &placement, bool firstIsLastSelected) override;
+    // Items pasted or dropped from a gallery are read in the background, as an import's files
+    // are, and go in in their turn; files go to importURLs. No importFinished() for items.
+    bool insertPastedData(const VTGridViewPasteboard::PastedData &pasted, const VTInsertionPlacement &placement,
+                          bool firstIsLastSelected) override;
     // Whether an import runs or an insertion waits for its turn (a stopped import no longer counts).
     bool isImporting() const;
-    // Stops every import, running or waiting: nothing of theirs goes in.
+    // Stops the running import or paste and every import waiting, at once, without waiting for
+    // the files being read: nothing of theirs goes in, and what was asked for after them goes on.
+    // When the running one waited for a file that does not answer, the user is told which.
     void stopImporting();
     // The toolbar item of a running import; null until the first import of a document with a window.
     VTImportProgressView *importProgressView() const;

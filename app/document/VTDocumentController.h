@@ -54,6 +54,7 @@ public:
     // How errors reach the user; tests may replace it.
     using ErrorPresenter = std::function<void(const VTError &, QWidget *)>;
     void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+    void presentError(const VTError &error, QWidget *parent) const;
     // The alert every document error is told in: its description, then its reason (or else what
     // to do about it), the technical cause under "Show Details".
     static void showErrorAlert(const VTError &error, QWidget *parent, const QString &title);
@@ -64,7 +65,6 @@ signals:
 private:
     VTDocumentController();
     VTAppDocument *adopt(std::unique_ptr<VTAppDocument> document);
-    void presentError(const VTError &error, QWidget *parent) const;
 
     QList<VTAppDocument *> m_documents;
     int m_untitledCount = 0;

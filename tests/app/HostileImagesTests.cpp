@@ -12,12 +12,15 @@
 
 #include <sys/resource.h>
 
+#include "CommandLineExporter.h"
 #include "support/TestSupport.h"
 #include "themehost/ExportImageFixtures.h"
 
-namespace {
+using VTAppTest::CommandLineExporter;
+using VTAppTest::ExporterRun;
+using VTAppTest::runCommandLineExporter;
 
-const QString Exporter = QStringLiteral(VISTREL_BUILD_DIR "/bin/vistrel-bench-export");
+namespace {
 
 // Decodes, the process and its threads fit in this many bytes of address space; a decode at the
 // size a header claims (60000 x 60000 pixels, 14 GB) does not. The decoding budget is 1 GiB.
@@ -30,7 +33,7 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
 #endif
-    if (!QFileInfo(Exporter).isExecutable())
+    if (!QFileInfo(CommandLineExporter).isExecutable())
         GTEST_SKIP() << "the command-line exporter is not built";
     using namespace ExportFixtures;
     QTemporaryDir dir;
@@ -53,22 +56,18 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
         file.write(bytes);
     }
 
-    QProcess exporter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    exporter.setProcessEnvironment(environment);
-    exporter.setChildProcessModifier([] {
-        const rlimit limit{AddressSpace, AddressSpace};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    exporter.setProcessChannelMode(QProcess::MergedChannels);
-    exporter.start(Exporter, {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
-                              dir.filePath(QStringLiteral("site"))});
-    ASSERT_TRUE(exporter.waitForFinished(120000)) << "no hang";
-    const QString output = QString::fromUtf8(exporter.readAll());
-    ASSERT_EQ(exporter.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    const ExporterRun run = runCommandLineExporter(
+        {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
+         dir.filePath(QStringLiteral("site"))},
+        [] {
+            const rlimit limit{AddressSpace, AddressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        {}, 120000);
+    ASSERT_TRUE(run.finished) << "no hang";
+    const QString &output = run.output;
     // 3: finished, some images left out.
-    EXPECT_EQ(exporter.exitCode(), 3) << output.toStdString();
+    EXPECT_EQ(run.exitCode, 3) << output.toStdString();
     for (const QString &line : {"bomb.jpg: damaged", "bomb.png: damaged", "cut.jpg: damaged"})
         EXPECT_TRUE(output.contains(images + QLatin1Char('/') + line)) << output.toStdString();
     EXPECT_TRUE(output.contains("exported 3 images")) << output.toStdString();
@@ -76,37 +75,18 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
 
 namespace {
 
-struct ExportRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
-
 // The command-line exporter on `images`, with at most `addressSpace` bytes of address space and
 // one malloc arena (each arena reserves 64 MiB of it, in numbers that vary with the threads).
-ExportRun exportUnderLimit(const QString &images, const QString &out, rlim_t addressSpace)
+ExporterRun exportUnderLimit(const QString &images, const QString &out, rlim_t addressSpace)
 {
-    QProcess exporter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
-    exporter.setProcessEnvironment(environment);
-    exporter.setChildProcessModifier([addressSpace] {
-        const rlimit limit{addressSpace, addressSpace};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    exporter.setProcessChannelMode(QProcess::MergedChannels);
     QDir(out).removeRecursively();
-    exporter.start(Exporter, {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--workers",
-                              "1", "--out", out});
-    ExportRun run;
-    run.finished = exporter.waitForFinished(60000);
-    if (!run.finished)
-        exporter.kill(), exporter.waitForFinished();
-    run.exitCode = exporter.exitStatus() == QProcess::NormalExit ? exporter.exitCode() : -1;
-    run.output = QString::fromUtf8(exporter.readAll());
-    return run;
+    return runCommandLineExporter(
+        {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--workers", "1", "--out", out},
+        [addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        {{QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1")}});
 }
 
 } // namespace
@@ -120,7 +100,7 @@ TEST(HostileImages, APhotoForWhichMemoryRunsOutIsLeftOutAsSuchNotAsDamaged)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
 #endif
-    if (!QFileInfo(Exporter).isExecutable())
+    if (!QFileInfo(CommandLineExporter).isExecutable())
         GTEST_SKIP() << "the command-line exporter is not built";
     QTemporaryDir dir;
     const QString images = dir.filePath(QStringLiteral("images"));
@@ -142,7 +122,7 @@ TEST(HostileImages, APhotoForWhichMemoryRunsOutIsLeftOutAsSuchNotAsDamaged)
     large.fill(QColor(200, 120, 40));
     ASSERT_TRUE(large.save(images + "/large.png"));
     large = QImage();
-    const ExportRun run = exportUnderLimit(images, dir.filePath("site"), highest + 64 * MiB);
+    const ExporterRun run = exportUnderLimit(images, dir.filePath("site"), highest + 64 * MiB);
     ASSERT_TRUE(run.finished) << "no hang: " << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(images + "/large.png: not enough memory")) << run.output.toStdString();

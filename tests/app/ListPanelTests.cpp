@@ -493,6 +493,7 @@ TEST_F(OpenedGalleryListTest, UndoingAPasteFromAFieldLeavesTheKeysInAField)
         ASSERT_EQ(QApplication::focusWidget(), table);
         press(Qt::Key_C, Qt::ControlModifier);
         press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitForImports(*document));
         ASSERT_EQ(contents->itemCount(), 12) << "row 1 pasted after itself";
         ASSERT_TRUE(row(each.edited));
         click(row(each.edited)->titleField());

@@ -16,7 +16,9 @@
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "platform/VTGlobalThreadPool.h"
 #include "platform/VTHelperThreads.h"
+#include "platform/VTWorkerThreads.h"
 #include "platform/VTStringsTable.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
@@ -1204,6 +1206,11 @@ TEST_F(ExportHandlerTest, WhenTheSystemRefusesThreadsTheExportStillEndsWithEvery
     for (const int allowed : {0, 1}) {
         SCOPED_TRACE(allowed);
         const QString out = path(QStringLiteral("out%1").arg(allowed));
+        // The export's own thread and Qt's image threads are there already, as they are in the
+        // application; only the export's helpers are refused.
+        ASSERT_TRUE(VTGlobalThreadPool::secure());
+        VTWorkerThreads::start([] {});
+        ASSERT_TRUE(VTWorkerThreads::waitForIdle(QDeadlineTimer(5000)));
         {
             const VTHelperThreads::ScopedStartFailure refused(allowed);
             document.calls.clear();
@@ -1214,6 +1221,34 @@ TEST_F(ExportHandlerTest, WhenTheSystemRefusesThreadsTheExportStillEndsWithEvery
                   (QStringList{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg",
                                "vistid_b.jpg", "vistid_b_thumb.jpg"}));
     }
+}
+
+// Under a process limit reached before the export starts no thread can be had for it: it ends at
+// once, failed, saying why, instead of waiting for ever for a start that never comes. A photo
+// whose file became a named pipe is left out as no image, never opened in a way that waits.
+TEST_F(ExportHandlerTest, AnExportEndsWithoutAThreadAndWithANamedPipeForAPhoto)
+{
+    makeGallery();
+    {
+        VTWorkerThreads::endIdleThreads();
+        const VTHelperThreads::ScopedStartFailure refused(0);
+        runExport(VTExportTargetWebSite, path("refused"));
+    }
+    EXPECT_EQ(document.callList(), QStringList{"failed"});
+    EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
+    EXPECT_TRUE(lastNotificationText().contains("refused it a thread (Resource temporarily unavailable)"))
+        << lastNotificationText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("refused")));
+
+    ASSERT_TRUE(QFile::remove(path("src/b.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("src/b.jpg")).constData(), 0600), 0);
+    document.calls.clear();
+    const auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    ASSERT_EQ(job->leftOutImages().size(), 1);
+    EXPECT_EQ(job->leftOutImages().first().localizedDescription(), "b.jpg: not an image");
+    EXPECT_EQ(fileListing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg"}));
 }
 
 // A folder of the files people have, exported through Tessal: every readable image comes out

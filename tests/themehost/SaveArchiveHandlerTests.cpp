@@ -6,9 +6,11 @@
 #include "model/VTFileUtilities.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
+#include "platform/VTHelperThreads.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
+#include "platform/VTWorkerThreads.h"
 #include "support/TestSupport.h"
 #include "themehost/RecordedNotifications.h"
 #include "themehost/ScratchDisks.h"
@@ -23,6 +25,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace VTTest;
 
@@ -285,6 +289,34 @@ TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)
     EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
     EXPECT_TRUE(notifications.lastText().contains("could be found")) << notifications.lastText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out")));
+}
+
+// No thread to be had for it (a process limit reached): the archive ends at once, failed, saying
+// why. A photo whose file became a named pipe fails the archive naming it, rather than holding it
+// for ever or leaving the photo out.
+TEST_F(SaveArchiveHandlerTest, AnArchiveEndsWithoutAThreadAndWithANamedPipeForAPhoto)
+{
+    makeGallery({"src/1.jpg", "src/2.jpg"});
+    {
+        VTWorkerThreads::endIdleThreads();
+        const VTHelperThreads::ScopedStartFailure refused(0);
+        runArchive(path("refused"));
+    }
+    EXPECT_EQ(document.archiveCalls, QStringList{"failed"});
+    EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+    EXPECT_TRUE(notifications.lastText().contains("refused it a thread (Resource temporarily unavailable)"))
+        << notifications.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("refused")));
+
+    ASSERT_TRUE(QFile::remove(path("src/2.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("src/2.jpg")).constData(), 0600), 0);
+    document.archiveCalls.clear();
+    runArchive(path("out"));
+    EXPECT_EQ(document.archiveCalls.last(), "failed");
+    EXPECT_TRUE(notifications.lastText().contains("2.jpg” could not be copied into the archive: not a plain file"))
+        << notifications.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+    EXPECT_TRUE(leftoverWorkFolders().isEmpty());
 }
 
 TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStaysAsItWas)

@@ -12,12 +12,14 @@
 #include "platform/VTBundle.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
+#include "platform/VTGlobalThreadPool.h"
 #include "platform/VTHelperThreads.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTLargeBufferReuse.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
+#include "platform/VTRegularFile.h"
 #include "themehost/html/VTHTMLTag.h"
 #include "themehost/html/VTHTMLUtilities.h"
 #include "platform/VTLocalizedString.h"
@@ -413,8 +415,8 @@ private:
 
     static QByteArray readSource(const QString &path)
     {
-        QFile source(path);
-        return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        QFile source;
+        return VTRegularFile::open(source, path) == VTRegularFile::Opened::Yes ? source.readAll() : QByteArray();
     }
 
     qsizetype m_capacity;
@@ -506,10 +508,29 @@ VTExportHandler *VTExportHandler::callingHandler()
 void VTExportHandler::operationCompleted()
 {
     const CallingHandlerScope scope(this);
-    // An export cancelled before it started never ran its own ending; the window must still
-    // hear that it is over.
-    if (!m_started.load() && m_document)
+    if (m_started.load())
+        return;
+    // An export that never ran (cancelled first, or no thread could be had for it) never ran its
+    // own ending; the window must still hear that it is over, and the user why, unless it was
+    // their own cancel.
+    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty())
+        notifications()->notifyExportFailed(threadRefusedError(refusal), m_document.data());
+    if (m_document)
         m_document->exportFailedToURL(m_exportURL, m_exportTo);
+}
+
+VTNotificationController *VTExportHandler::notifications() const
+{
+    return m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
+}
+
+VTError VTExportHandler::threadRefusedError(const QString &reason)
+{
+    return VTError::withDescription(VTErrorDomain, VTWorkThreadRefusedError,
+                                    VTLocalizedString(QStringLiteral("export.error.threadRefused"),
+                                                      QStringLiteral("The export could not run: the system refused "
+                                                                     "it a thread (%1)."))
+                                        .arg(reason));
 }
 
 void VTExportHandler::exportOperation(VTOperation &)
@@ -518,8 +539,6 @@ void VTExportHandler::exportOperation(VTOperation &)
     m_started.store(true);
     if (m_document)
         m_document->exportStartedToURL(m_exportURL, m_exportTo);
-    VTNotificationController *notifications =
-        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
     bool ok = false;
     // A fault in a theme's export calls must still end the export: the hidden folder goes and the
@@ -538,12 +557,12 @@ void VTExportHandler::exportOperation(VTOperation &)
     }
     showFileFindings();
     if (ok) {
-        notifications->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
+        notifications()->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
-            notifications->notifyExportFailed(error, m_document.data());
+            notifications()->notifyExportFailed(error, m_document.data());
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }
@@ -573,6 +592,12 @@ bool VTExportHandler::doExport(VTError *error)
                                                         VTLocalizedString(QStringLiteral("export.error.themeNotInstalled"),
                                                                           QStringLiteral("The theme “%1” is not installed."))
                                                             .arg(m_documentData->themeId())));
+        return false;
+    }
+    // Qt's image code shares its work out over its own threads; they are secured before the first
+    // image, or a thread the system refuses would hold the export for ever.
+    if (QString refusal; !VTGlobalThreadPool::secure(&refusal)) {
+        VTError::assign(error, threadRefusedError(refusal));
         return false;
     }
     if (!checkDestination(error) || !makeDirectories(error))
@@ -1103,12 +1128,16 @@ void VTExportHandler::removeWorkFolder()
 
 QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    const VTRegularFile::Opened opened = VTRegularFile::open(file, path, &reason);
+    if (opened != VTRegularFile::Opened::Yes) {
+        if (opened == VTRegularFile::Opened::NotRegular)
+            reason = VTLocalizedString(QStringLiteral("file.notPlainFile"), QStringLiteral("not a plain file"));
         VTError::assign(error, fileError(VTExportSourceReadError,
                                          VTLocalizedString(QStringLiteral("export.error.sourceNotRead"),
                                                            QStringLiteral("The image “%1” could not be read: %2."))
-                                             .arg(displayName(path), file.errorString()),
+                                             .arg(displayName(path), reason),
                                          path));
         return {};
     }

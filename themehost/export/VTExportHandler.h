@@ -127,6 +127,8 @@ private:
 
     void exportOperation(VTOperation &operation);
     void operationCompleted();
+    VTNotificationController *notifications() const;
+    static VTError threadRefusedError(const QString &reason);
     bool isCancelled() const;
     void showFileFindings();
     bool doExport(VTError *error);

@@ -158,8 +158,18 @@ void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
 
 void VTSaveArchiveHandler::operationCompleted()
 {
-    // On the GUI thread, after everything the job handed over, also for a job that never started.
+    // On the GUI thread, after everything the job handed over, also for a job that never started:
+    // one no thread could be had for says why.
     const CallingHandlerScope scope(this);
+    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty()) {
+        notifications()->notifySaveArchiveFailed(
+            VTError::withDescription(VTErrorDomain, VTWorkThreadRefusedError,
+                                     VTLocalizedString(QStringLiteral("archive.error.threadRefused"),
+                                                       QStringLiteral("The archive could not be saved: the system "
+                                                                      "refused it a thread (%1)."))
+                                         .arg(refusal)),
+            m_document.data());
+    }
     if (!m_document)
         return;
     if (m_succeeded.load())
@@ -172,8 +182,6 @@ void VTSaveArchiveHandler::doArchiveOperation()
 {
     m_started.store(true);
     tellDocument([url = m_archiveURL](VTDocument &document) { document.archiveStartedToURL(url); });
-    VTNotificationController *notifications =
-        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
     bool ok = false;
     try {
@@ -190,9 +198,14 @@ void VTSaveArchiveHandler::doArchiveOperation()
     }
     m_succeeded.store(ok);
     if (ok)
-        notifications->notifySaveArchiveFinished(m_document.data());
+        notifications()->notifySaveArchiveFinished(m_document.data());
     else if (!isCancelled())
-        notifications->notifySaveArchiveFailed(error, m_document.data());
+        notifications()->notifySaveArchiveFailed(error, m_document.data());
+}
+
+VTNotificationController *VTSaveArchiveHandler::notifications() const
+{
+    return m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
 }
 
 bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message, const QList<VTError> &missingImages)

@@ -93,6 +93,7 @@ private:
 
     void doArchiveOperation();
     void operationCompleted();
+    VTNotificationController *notifications() const;
     bool isCancelled() const;
     bool doArchive(VTError *error);
     bool prepareDocumentData(const QString &imagesPath, QStringList &fileNames, VTError *error);
