@@ -181,6 +181,15 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
            + pixelCount(decodedSize) * (scaled + 4 + 4);
 }
 
+qint64 VTImageSource::readBytes(QSize decodedSize) const
+{
+    if (m_scalesWhileDecoding || decodedSize == m_storedSize)
+        return pixelCount(decodedSize) * m_decodedBytesPerPixel;
+    const int scalingCopy = m_scalesThrough64Bits ? 8 : 4;
+    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + scalingCopy)
+           + pixelCount(decodedSize) * (m_scalesThrough64Bits ? 8 : 4);
+}
+
 QSize VTImageSource::smallestDecodeSize() const
 {
     if (isJPEG())
@@ -230,6 +239,13 @@ VTError VTImageSource::notEnoughMemory(const QString &path)
                                          QStringLiteral("not enough memory")));
 }
 
+VTError VTImageSource::framedOutOfView(const QString &path)
+{
+    return sourceError(VTExportImageFramedOutOfViewError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.framedOutOfView"),
+                                         QStringLiteral("framed out of view")));
+}
+
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)
 {
     switch (reader.error()) {
@@ -249,8 +265,10 @@ VTError VTImageSource::errorOfDecode(const QImageReader &reader, QSize decodedSi
 {
     VTError error = errorOfReader(m_path, reader);
     // The header and the end of the file were sound when it was read; a reader that then fails
-    // as on damaged data is as likely to have been refused its pixels.
-    if (error.code() == VTExportImageDamagedError && !VTPixelMemory::canHold(decodeBytes(decodedSize)))
+    // as on damaged data is as likely to have been refused its pixels. Only the reader's own
+    // memory is asked for again: what converting and rendering the decode would take later is
+    // not what it was refused.
+    if (error.code() == VTExportImageDamagedError && !VTPixelMemory::canHold(readBytes(decodedSize)))
         error = notEnoughMemory(m_path);
     return error;
 }

@@ -78,6 +78,7 @@ enum VTErrorCode : qint64 {
     VTExportImageMissingError = 1111,    // the gallery's file for the image was not found
     VTExportPlaceholderError = 1112,     // a placeholder picture of the application cannot be made
     VTExportImageNotEnoughMemoryError = 1113, // memory ran out while the image was decoded or drawn
+    VTExportImageFramedOutOfViewError = 1114, // the image's framing moves all of it out of its cell
 
     // Saving an archive (a gallery with copies of its images)
     VTArchiveDestinationRefusedError = 1200, // the destination holds the gallery's own files

@@ -358,7 +358,7 @@ TEST_F(TypedTextJourney, ANumberTheFieldRefusesStopsTheCommandAndStaysToBeMended
         EXPECT_FALSE(exportAsked) << "no export begun";
         EXPECT_EQ(QApplication::focusWidget(), field);
         EXPECT_EQ(field->text(), QStringLiteral("999")) << "the number stays to be mended";
-        EXPECT_TRUE(field->property("errorDescription").toString().contains(QStringLiteral("maximum")))
+        EXPECT_TRUE(field->property("errorDescription").toString().startsWith(QStringLiteral("“999” is outside")))
             << field->property("errorDescription").toString().toStdString();
         EXPECT_EQ(themeSetting(*frontDocument(), "headerFontSize"), QStringLiteral("20"));
         EXPECT_FALSE(frontDocument()->isDocumentEdited());

@@ -1103,6 +1103,9 @@ TEST_F(ExportHandlerTest, HostileFilesAreEachLeftOutWithTheirReason)
         {"loops.jpg", withSegment(jpeg, exifWithLoops()), nullptr, nullptr},
         {"absurd.jpg", withSegment(jpeg, exifWithAbsurdValues()), nullptr, nullptr},
         {"flat.jpg", flatJpeg, nullptr, nullptr},
+        // Lines of pixels, thinner than a pixel of any cell: drawn a pixel thick.
+        {"line.png", encode(QImage(4000, 1, QImage::Format_RGB32), "png"), nullptr, nullptr},
+        {"column.png", encode(QImage(1, 4000, QImage::Format_RGB32), "png"), nullptr, nullptr},
     };
     QList<std::shared_ptr<VTImage>> images{VTImage::createWithFilePath(writeJpeg(path("src/sound.jpg"), {64, 48}))};
     for (const Case &c : cases) {
