@@ -3,6 +3,7 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTWindowActivation.h"
 #include "platform/VTGlobalThreadPool.h"
 #include "platform/VTLocalizedString.h"
 
@@ -117,7 +118,8 @@ bool isMenuShortcutOutsideTextEditing(const QKeyEvent *event)
 
 } // namespace
 
-VTApplication::VTApplication(int &argc, char **argv) : QApplication(argc, argv)
+VTApplication::VTApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_windowActivation(new VTWindowActivation(this))
 {
     setOrganizationName(QStringLiteral("Vistrel"));
     setApplicationName(QStringLiteral("Vistrel"));
@@ -185,6 +187,14 @@ bool VTApplication::notify(QObject *receiver, QEvent *event)
             && isMenuShortcutOutsideTextEditing(static_cast<QKeyEvent *>(event))) {
             event->ignore();
             return false;
+        }
+        if (receiver->isWidgetType() && m_windowActivation) {
+            if (event->type() == QEvent::Hide)
+                m_windowActivation->widgetHidden(static_cast<QWidget *>(receiver), event->spontaneous());
+            else if (event->type() == QEvent::Show)
+                m_windowActivation->widgetShown(static_cast<QWidget *>(receiver), event->spontaneous());
+            else if (event->type() == QEvent::WinIdChange)
+                m_windowActivation->nativeWindowChanged(static_cast<QWidget *>(receiver));
         }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &exception) {

@@ -85,8 +85,9 @@ protected:
     std::shared_ptr<VTItemViewContents> contents() const { return frontDocument()->itemViewContents(); }
 
     // Keys go where the user's keys go: the active window's focus, its shortcuts first.
-    // When a dialog has closed, the window manager gives the window in front the keys again; the
-    // offscreen platform leaves that to the test.
+    // When a dialog has closed the application gives a window the keys again itself
+    // (BareDesktopJourney checks it); after a menu, a window manager would, and the offscreen
+    // platform leaves that to the test.
     QWindow *keyWindow() const
     {
         QWidget *active = QApplication::activeWindow();
