@@ -209,9 +209,7 @@ void VTDragOverlayView::performDrop(QDropEvent *event)
     const bool take = hasFiles && m_inFileImportDrag && !m_readOnly
                       && VTDropActionForOutsideDrag(event->possibleActions()) != Qt::IgnoreAction;
     if (take)
-        VTItemView::importDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
-    else if (hasFiles && m_contents && !m_readOnly)
-        m_contents->selectNone();
+        VTItemView::importDroppedFiles(m_document, VTFileURLsFromMimeData(event->mimeData()));
     endDrag();
     // New rows or a hidden overlay may have moved the focus; the user goes on where they were.
     if (m_focusBeforeDrop && QApplication::focusWidget() != m_focusBeforeDrop)

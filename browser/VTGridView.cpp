@@ -519,6 +519,7 @@ void VTGridView::leftMouseDown(QPointF point, Qt::KeyboardModifiers modifiers)
 {
     VTItemViewContents *contents = itemViewContents();
     m_pressStartsBand = true;
+    m_choiceOnRelease = nullptr;
     if (m_layoutItems.isEmpty()) {
         if (m_emptyClickBlock)
             m_emptyClickBlock(this);
@@ -555,6 +556,8 @@ void VTGridView::leftMouseDown(QPointF point, Qt::KeyboardModifiers modifiers)
         if (contents->lastSelectedItemIndex() != i)
             contents->setLastSelectedItemIndex(i);
         scrollToItem(i);
+        if (contents->selectedContentItems().size() > 1)
+            m_choiceOnRelease = item;
     } else {
         contents->addItemToSelection(i, false, VTItemViewContents::ScrollToLastSelected);
     }
@@ -604,6 +607,8 @@ void VTGridView::mouseMoveEvent(QMouseEvent *event)
         if (m_layoutItems.isEmpty()
             || (event->position() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
             return;
+        // A drag takes the selection as it is.
+        m_choiceOnRelease = nullptr;
         if (!m_pressStartsBand) {
             // Pressed on an item whose file is found: the items are dragged, not banded.
             m_leftPressed = false;
@@ -627,8 +632,18 @@ void VTGridView::mouseReleaseEvent(QMouseEvent *event)
         m_leftPressed = false;
         if (m_inDragSelection)
             endDragSelection(event->position(), event->modifiers());
+        chooseAloneWhatWasClicked();
     }
     update();
+}
+
+void VTGridView::chooseAloneWhatWasClicked()
+{
+    const QPointer<VTGridViewItem> clicked = std::exchange(m_choiceOnRelease, nullptr);
+    VTItemViewContents *contents = itemViewContents();
+    const qsizetype index = clicked ? contents->indexOfItem(clicked) : VTNotFound;
+    if (index != VTNotFound && contents->itemIsSelected(index))
+        contents->addItemToSelection(index, false, VTItemViewContents::ScrollToLastSelected);
 }
 
 void VTGridView::focusOutEvent(QFocusEvent *event)
@@ -638,6 +653,7 @@ void VTGridView::focusOutEvent(QFocusEvent *event)
     if (m_inDragSelection)
         endDragSelection(m_currentDragSelectionPoint, m_lastDragModifiers);
     m_leftPressed = false;
+    m_choiceOnRelease = nullptr;
     VTItemView::focusOutEvent(event);
 }
 
@@ -646,6 +662,7 @@ void VTGridView::hideEvent(QHideEvent *event)
     if (m_inDragSelection)
         endDragSelection(m_currentDragSelectionPoint, m_lastDragModifiers);
     m_leftPressed = false;
+    m_choiceOnRelease = nullptr;
     VTItemView::hideEvent(event);
 }
 

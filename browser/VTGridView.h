@@ -185,6 +185,7 @@ private:
     void relayout();
 
     void leftMouseDown(QPointF point, Qt::KeyboardModifiers modifiers);
+    void chooseAloneWhatWasClicked();
     void rightMouseDown(QPointF point);
     void startDragSelection(QPointF origin);
     void updateDragSelection();
@@ -231,6 +232,9 @@ private:
     QPointF m_pressPoint;
     bool m_leftPressed = false;
     bool m_pressStartsBand = false;
+    // A plain press on an item of a selection of several: the press may start a drag of them
+    // all, so the item is chosen alone only when the button comes up without one.
+    QPointer<VTGridViewItem> m_choiceOnRelease;
 
     // Rubber band. The last drag is kept in global coordinates: while the grid scrolls under a
     // resting pointer, the same screen point lies over another part of the grid.

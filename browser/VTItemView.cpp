@@ -94,13 +94,12 @@ bool VTItemView::acceptsFileDrag(const QMimeData *data, Qt::DropActions offered,
            && VTDropActionForOutsideDrag(offered) != Qt::IgnoreAction;
 }
 
-bool VTItemView::importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
-                                    const QList<QUrl> &urls)
+bool VTItemView::importDroppedFiles(VTItemViewDocument *document, const QList<QUrl> &urls)
 {
-    if (!contents || !document)
+    if (!document)
         return false;
-    contents->selectNone();
-    // The end as it is when the files go in: an import asked for earlier may still be on its way.
+    // The end as it is when the files go in: an import asked for earlier may still be on its way,
+    // and goes in after the photo chosen last, so the selection stays until the files go in.
     return document->importURLs(urls, VTInsertionPlacement::atEnd(), true);
 }
 
@@ -152,9 +151,7 @@ void VTItemView::dropEvent(QDropEvent *event)
     const bool take = m_inFileImportDrag && !m_readOnly
                       && VTDropActionForOutsideDrag(event->possibleActions()) != Qt::IgnoreAction;
     if (take)
-        importDroppedFiles(m_contents, m_document, VTFileURLsFromMimeData(event->mimeData()));
-    else if (m_contents && !m_readOnly)
-        m_contents->selectNone();
+        importDroppedFiles(m_document, VTFileURLsFromMimeData(event->mimeData()));
     changeInFileImportDrag(false);
     if (take) {
         event->setDropAction(Qt::CopyAction);

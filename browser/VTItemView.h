@@ -70,12 +70,11 @@ public:
     // Whether a drag offering `data` is one the views take: files that pass the entry test, a
     // copy offered, and a document that is not read-only.
     static bool acceptsFileDrag(const QMimeData *data, Qt::DropActions offered, bool readOnly);
-    // A drop of files that appends them: the selection is cleared, as every drop clears it, and
-    // the document imports the files at the end (as it is when they go in), the first new item
-    // the last selected one. True when the import started (the files may still be read in the
-    // background).
-    static bool importDroppedFiles(VTItemViewContents *contents, VTItemViewDocument *document,
-                                   const QList<QUrl> &urls);
+    // A drop of files that appends them: the document imports the files at the end (as it is
+    // when they go in), the new items then chosen alone, the first the last selected one. The
+    // selection stays until then: an import asked for before goes in after the photo chosen last.
+    // True when the import started (the files may still be read in the background).
+    static bool importDroppedFiles(VTItemViewDocument *document, const QList<QUrl> &urls);
 
     // Inserts items that come whole (with their properties, or none) at `index` (clamped) and
     // selects exactly them, as VTItemViewContents::selectInsertedItems says. How many went in.

@@ -35,6 +35,7 @@ VTListView::VTListView(VTItemViewContents *contents, QWidget *parent)
     m_table->setRowBinder([this](VTItemMetadataView *view, qsizetype row) { bindRow(view, row); });
     m_table->setEntryRow([this] { return itemViewContents() ? itemViewContents()->validLastSelectedItemIndex() : -1; });
     connect(m_table, &VTListViewTableView::rowClicked, this, &VTListView::rowClicked);
+    connect(m_table, &VTListViewTableView::fieldPressed, this, &VTListView::fieldPressed);
 
     if (contents) {
         connect(contents, &VTItemViewContents::contentItemsAboutToBeRemoved, this,
@@ -192,6 +193,15 @@ void VTListView::rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers)
         }
     }
     selectRows({row}, false);
+}
+
+void VTListView::fieldPressed(qsizetype row)
+{
+    // A click into a field chooses its row, as the focus coming into it does; the field being
+    // typed into already has the focus, and keeps it while an import chooses its own photos, so
+    // its row is chosen again here.
+    if (isInVisiblePanel() && m_table->selectedRows() != VTIndexSet{row})
+        selectRows({row}, false);
 }
 
 void VTListView::keyPressEvent(QKeyEvent *event)

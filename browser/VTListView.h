@@ -14,7 +14,8 @@ class VTListViewTableView;
 // contents' items and its selection is the contents' selection, both ways and without echo. A
 // selection made in the table goes through shouldSelectRow row by row in ascending order, so the
 // highest selected row becomes the last selected item. A field of a row taking the focus selects
-// that row alone and scrolls it into view.
+// that row alone and scrolls it into view; so does a click into the field that has it already
+// (an import may have chosen its own photos meanwhile).
 //
 // While the gallery is empty the table is hidden and the list shows a drop picture (active while
 // an acceptable file drag hovers); a click on it runs the empty-click block (the document's
@@ -66,6 +67,7 @@ private:
     void contentSelectionChanged();
     void bindRow(VTItemMetadataView *view, qsizetype row);
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
+    void fieldPressed(qsizetype row);
     void focusChanged(QWidget *old, QWidget *now);
 
     VTListViewTableView *m_table;

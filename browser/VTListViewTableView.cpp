@@ -306,12 +306,17 @@ void VTListViewTableView::focusChanged(QWidget *old)
 
 bool VTListViewTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Typing into a field scrolled out of sight brings its row back, as a text editor brings
-    // its caret into view.
+    const auto rowOfField = [this, watched] { return rowOfWidget(qobject_cast<QWidget *>(watched)); };
     if (event->type() == QEvent::KeyPress) {
-        const qsizetype row = rowOfWidget(qobject_cast<QWidget *>(watched));
+        // Typing into a field scrolled out of sight brings its row back, as a text editor brings
+        // its caret into view.
+        const qsizetype row = rowOfField();
         if (row >= 0 && !isRowVisible(row))
             scrollRowToVisible(row);
+    } else if (event->type() == QEvent::MouseButtonPress
+               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (const qsizetype row = rowOfField(); row >= 0)
+            emit fieldPressed(row);
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -338,6 +343,9 @@ VTItemMetadataView *VTListViewTableView::makeRowView()
     for (QWidget *field : fieldsOf(view)) {
         field->setFocusPolicy(Qt::ClickFocus);
         field->installEventFilter(this);
+        // A text box takes its presses on its viewport.
+        if (auto *box = qobject_cast<QAbstractScrollArea *>(field))
+            box->viewport()->installEventFilter(this);
     }
     view->relocateButton()->setFocusPolicy(Qt::NoFocus);
     view->revealButton()->setFocusPolicy(Qt::NoFocus);

@@ -93,6 +93,8 @@ public:
 signals:
     // A click on a row outside its fields, with the modifiers held.
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
+    // A press in one of a row's fields, also in the field that has the focus already.
+    void fieldPressed(qsizetype row);
 
 protected:
     // Tab goes through the fields of a row, then on to the next row's first field; Shift-Tab

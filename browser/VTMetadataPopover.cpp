@@ -27,7 +27,7 @@ VTMetadataPopover::VTMetadataPopover(VTGridViewItem *item, bool readOnly, QWidge
     m_view->setObjectValue(item);
     layout->addWidget(m_view);
     adjustSize();
-    placeBelow(sender);
+    placeBeside(QRect(sender->mapTo(parentWidget(), QPoint(0, 0)), sender->size()), parentWidget()->rect());
     show();
     raise();
     qApp->installEventFilter(this);
@@ -43,15 +43,19 @@ VTGridViewItem *VTMetadataPopover::item() const
     return m_view->objectValue();
 }
 
-void VTMetadataPopover::placeBelow(QWidget *sender)
+void VTMetadataPopover::placeBeside(const QRect &anchor, const QRect &bounds)
 {
-    // Centred on the button, kept inside the window.
-    const QWidget *host = parentWidget();
-    const QPoint anchor = sender->mapTo(host, QPoint(sender->width() / 2, sender->height()));
-    const int x = std::clamp(anchor.x() - width() / 2, 0, std::max(0, host->width() - width()));
-    int y = anchor.y() + 2;
-    if (y + height() > host->height())
-        y = std::max(0, sender->mapTo(host, QPoint(0, 0)).y() - height() - 2);
+    const int x = std::clamp(anchor.left() + anchor.width() / 2 - width() / 2, bounds.left(),
+                             std::max(bounds.left(), bounds.right() + 1 - width()));
+    const int below = anchor.bottom() + 3;
+    const int above = anchor.top() - height() - 2;
+    int y = below;
+    if (below + height() > bounds.bottom() + 1) {
+        // Where neither side has room, the side with more, as far into the bounds as it goes.
+        const bool aboveFits = above >= bounds.top();
+        const bool aboveRoomier = anchor.top() - bounds.top() > bounds.bottom() - anchor.bottom();
+        y = aboveFits ? above : std::max(bounds.top(), aboveRoomier ? above : bounds.bottom() + 1 - height());
+    }
     move(x, y);
 }
 

@@ -490,6 +490,7 @@ void VTThumbnailViewGridView::didCalculateImagePositions()
         }
     }
     updateControlGeometry();
+    followPhotoWithMetadataPopover(true);
 }
 
 void VTThumbnailViewGridView::didAddItem(VTGridViewItem *item, qsizetype)
@@ -527,9 +528,11 @@ QWidget *VTThumbnailViewGridView::viewport() const
 
 void VTThumbnailViewGridView::moveEvent(QMoveEvent *event)
 {
-    // The scroll area moves the grid to scroll it; the large-image strip stays on screen.
+    // The scroll area moves the grid to scroll it; the large-image strip stays on screen, the
+    // popover goes with its photo.
     VTGridView::moveEvent(event);
     updateControlGeometry();
+    followPhotoWithMetadataPopover();
 }
 
 void VTThumbnailViewGridView::resizeEvent(QResizeEvent *event)
@@ -551,8 +554,10 @@ bool VTThumbnailViewGridView::eventFilter(QObject *watched, QEvent *event)
             browsingMouseMoved(mapFromGlobal(move->globalPosition()));
     }
     const bool handled = VTGridView::eventFilter(watched, event);
-    if (watched == viewport() && event->type() == QEvent::Resize)
+    if (watched == viewport() && event->type() == QEvent::Resize) {
         updateControlGeometry();
+        followPhotoWithMetadataPopover();
+    }
     return handled;
 }
 

@@ -181,6 +181,13 @@ public:
     virtual void hideMetadataPopover();
     // Before the items at `indexes` go: closes the popover when it shows one of them.
     void closeMetadataPopoverForRemovalOf(const VTIndexSet &indexes);
+    // The cells moved: the popover moves with its photo, or closes once the photo is out of sight.
+    // Cells laid out again (photos going in or out) never take the photo of a popover being typed
+    // into out of sight: the grid scrolls to keep it, as the list keeps the row being edited.
+    void followPhotoWithMetadataPopover(bool cellsLaidOutAgain = false);
+    // Whether the window's keys are in the popover (or go back to it when the window is active
+    // again): the user is typing into it.
+    bool metadataPopoverHasTheKeys() const;
     VTMetadataPopover *metadataPopover() const { return m_popover; }
     static constexpr int MetadataPopoverWidth = VTMetadataPopover::ContentWidth;
     static constexpr int MetadataPopoverHeight = VTMetadataPopover::ContentHeight;
@@ -299,6 +306,10 @@ private:
     QPointF m_croppingPressPoint;
     QPointF m_croppingPressWindowLocation;
     QPointer<VTMetadataPopover> m_popover;
+    // Where the button that opened the popover lay in its photo's cell, so that the popover
+    // follows the photo as the grid scrolls or lays its cells out again; null when it was opened
+    // from the large-image strip, which does not move with the cells.
+    QRect m_popoverAnchorInCell;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -471,6 +471,57 @@ void VTThumbnailViewGridView::showHideMetadataPopoverPositionedAtSender(QWidget 
     });
     connect(this, &QObject::destroyed, popover, &QObject::deleteLater);
     m_popover = popover;
+    const VTGridViewLayoutItem *cell = layoutItemForItem(item);
+    const bool onThumbStrip = m_thumbControlView && m_thumbControlView->isAncestorOf(sender);
+    m_popoverAnchorInCell = cell && onThumbStrip ? QRect(sender->mapTo(this, QPoint(0, 0)), sender->size())
+                                                       .translated(-cell->externalLayoutRect().topLeft().toPoint())
+                                                 : QRect();
+    // A strip may show for a photo scrolled just out of sight above it: the photo comes back.
+    if (cell && !cell->externalLayoutRect().intersects(documentVisibleRect()))
+        scrollToItem(index);
+    followPhotoWithMetadataPopover();
+}
+
+bool VTThumbnailViewGridView::metadataPopoverHasTheKeys() const
+{
+    const QWidget *focus = m_popover ? window()->focusWidget() : nullptr;
+    return focus && m_popover->isAncestorOf(focus);
+}
+
+void VTThumbnailViewGridView::followPhotoWithMetadataPopover(bool cellsLaidOutAgain)
+{
+    // While files are dragged over the grid its cells make way for them for a moment; the popover
+    // waits where it is, out of the drop's way, until the drag has ended.
+    if (!m_popover || m_popoverAnchorInCell.isNull() || inDrag())
+        return;
+    VTGridViewItem *item = m_popover->item();
+    const VTGridViewLayoutItem *cell = layoutItemForItem(item);
+    // A photo on its way out closes its popover itself (closeMetadataPopoverForRemovalOf).
+    if (!cell || !cell->includeInLayout())
+        return;
+    const QRectF photo = cell->externalLayoutRect();
+    if (!photo.intersects(documentVisibleRect())) {
+        if (cellsLaidOutAgain && metadataPopoverHasTheKeys()) {
+            // Scrolling comes back here with the photo in sight.
+            scrollToItem(itemViewContents()->indexOfItem(item));
+            if (m_popover && photo.intersects(documentVisibleRect()))
+                return;
+        }
+        hideMetadataPopover();
+        return;
+    }
+    const QRect button = m_popoverAnchorInCell.translated(photo.topLeft().toPoint());
+    const QRect photoAndButton = button.united(photo.toAlignedRect());
+    // Centred on the button, below the photo and its strip or, where the part of the grid in sight
+    // ends, above them rather than over them; both edges kept within that part, so that the
+    // popover does not hang off the window beside a photo scrolled half away.
+    const QRect shown = documentVisibleRect().toAlignedRect();
+    const int top = std::clamp(photoAndButton.top(), shown.top(), shown.bottom());
+    const int bottom = std::clamp(photoAndButton.bottom(), top, shown.bottom());
+    const QRect anchor(QPoint(button.left(), top), QPoint(button.right(), bottom));
+    QWidget *window = m_popover->parentWidget();
+    m_popover->placeBeside(QRect(mapTo(window, anchor.topLeft()), anchor.size()),
+                           QRect(mapTo(window, shown.topLeft()), shown.size()));
 }
 
 void VTThumbnailViewGridView::hideMetadataPopover()

@@ -685,6 +685,7 @@ void VTThumbnailViewGridView::dragLeaveEvent(QDragLeaveEvent *event)
         return;
     VTGridView::dragLeaveEvent(event);
     presentControlViewForPoint(mapFromGlobal(QCursor::pos()));
+    followPhotoWithMetadataPopover(true);
 }
 
 void VTThumbnailViewGridView::dropEvent(QDropEvent *event)
@@ -692,11 +693,16 @@ void VTThumbnailViewGridView::dropEvent(QDropEvent *event)
     const QPointF point = event->position();
     VTGridView::dropEvent(event);
     presentControlViewForPoint(point);
+    followPhotoWithMetadataPopover(true);
 }
 
 void VTThumbnailViewGridView::scrollToItem(qsizetype index)
 {
     if (m_inImageCropping || !isInVisiblePanel())
+        return;
+    // An import, a paste or an undo choosing its photos leaves the photo whose popover is being
+    // typed into in sight, as the list leaves the row being edited.
+    if (metadataPopoverHasTheKeys() && itemViewContents()->itemAtIndex(index) != m_popover->item())
         return;
     VTGridView::scrollToItem(index);
     // The strip belongs to the item: bring it into view as well.

@@ -83,6 +83,10 @@ void VTSettingsViewDocumentView::setThemeDocument(std::shared_ptr<VTPlugInDocume
         updateSize();
         return;
     }
+    // The controls go with the theme they were made for (an undone theme change, a revert): keys
+    // that were in them go to the first header, as Show Settings puts them, not to nothing.
+    QWidget *focus = window()->focusWidget();
+    const bool hadTheKeys = focus && isAncestorOf(focus);
     removeSections();
     for (const std::shared_ptr<VTPlugInSettingsSection> &section : m_themeDocument->createViews()) {
         if (section)
@@ -104,6 +108,8 @@ void VTSettingsViewDocumentView::setThemeDocument(std::shared_ptr<VTPlugInDocume
         });
     }
     updateSize();
+    if (hadTheKeys)
+        focusFirstSection();
 }
 
 void VTSettingsViewDocumentView::addViews()

@@ -624,6 +624,19 @@ TEST_F(BackgroundImportTest, InsertionsAskedWhileAnImportReadsGoInInTheOrderAske
         trip.append(QStringLiteral("trip-%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
     const QString p0 = photoName(0), p1 = photoName(1), p2 = photoName(2), p5 = photoName(5), p6 = photoName(6);
     const auto onList = [this] { return document->listView()->mapTo(window, document->listView()->rect().center()); };
+    const auto onPreview = [this] {
+        QWidget *preview = window->panel(VTDocumentPanelPreview);
+        return preview->mapTo(window, preview->rect().center());
+    };
+    // The drop waits for the paste to go in after the photo chosen, and leaves it chosen meanwhile.
+    const auto pasteAfterTheFirstThenDropOn = [&](Qt::Key panelKey, const std::function<QPoint()> &at) {
+        selectOnly(0);
+        pasteFile(photos.photo(5));
+        press(Qt::ControlModifier | panelKey);
+        ASSERT_TRUE(waitForSwitchToEnd());
+        ASSERT_NO_FATAL_FAILURE(dropFile(at(), photos.photo(6)));
+        EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{0});
+    };
     const struct {
         const char *situation;
         bool emptyGallery;
@@ -665,6 +678,10 @@ TEST_F(BackgroundImportTest, InsertionsAskedWhileAnImportReadsGoInInTheOrderAske
              ASSERT_NO_FATAL_FAILURE(dropFile(gapBefore(2), photos.photo(6)));
          },
          {p0, p5, p1, p6, p2}, 3},
+        {"a paste after the first item, then a drop on the list, which keeps the selection", false,
+         [&] { pasteAfterTheFirstThenDropOn(Qt::Key_2, onList); }, {p0, p5, p1, p2, p6}, 4},
+        {"a paste after the first item, then a drop on the preview, which keeps the selection", false,
+         [&] { pasteAfterTheFirstThenDropOn(Qt::Key_3, onPreview); }, {p0, p5, p1, p2, p6}, 4},
         {"a photo's file pasted, then an item copied from the gallery and pasted", false,
          [&] {
              selectOnly(2);

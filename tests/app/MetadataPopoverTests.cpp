@@ -6,7 +6,9 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewItem.h"
 #include "browser/VTImageButton.h"
+#include "browser/VTInsertionPlacement.h"
 #include "browser/VTItemControlView.h"
 #include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
@@ -16,6 +18,7 @@
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -196,6 +200,118 @@ TEST_F(MetadataPopoverTest, ItGoesWithItsPhoto)
     ASSERT_EQ(contents->itemCount(), 3);
     EXPECT_EQ(image(1)->title(), QStringLiteral("Photo 2"));
     EXPECT_EQ(document->undoManager()->undoMenuItemTitle(), lastStep) << "no step was added meanwhile";
+}
+
+// The grid moves under the popover, by the wheel or by photos landing before its photo: the
+// popover stays beside its photo while the photo is in sight, and closes once the wheel has taken
+// the photo out of sight, writing what was typed into it to the photo as a step of its own.
+// Photos landing never take away the photo of a popover being typed into.
+TEST_F(MetadataPopoverTest, ItFollowsItsPhotoAsTheGridMovesAndClosesOnceThePhotoIsOutOfSight)
+{
+    QList<QUrl> more;
+    for (int i = 3; i < 24; ++i)
+        more << QUrl::fromLocalFile(photos.photo(i));
+    ASSERT_EQ(importAndWait(*document, more), qsizetype(more.size()));
+    // Over the part of the grid in sight, at its left or right edge, wherever the popover is not.
+    const auto overTheGrid = [this] {
+        QWidget *inSight = grid->parentWidget();
+        const QPoint left = inWindow(inSight, QPoint(60, inSight->height() / 2));
+        const QPoint right = inWindow(inSight, QPoint(inSight->width() - 60, inSight->height() / 2));
+        VTMetadataPopover *popover = grid->metadataPopover();
+        return popover && popover->geometry().contains(left) ? right : left;
+    };
+    // The import scrolled to its last photo; the first row comes back into sight.
+    turnWheel(window, overTheGrid(), 40);
+    const auto cellTopLeft = [this](const VTGridViewItem *item) {
+        return inWindow(grid, grid->layoutItemForItem(item)->externalLayoutRect().topLeft().toPoint());
+    };
+
+    VTMetadataPopover *popover = openPopover(1);
+    ASSERT_TRUE(popover);
+    VTGridViewItem *photo = popover->item();
+    const QPoint offset = popover->pos() - cellTopLeft(photo);
+    click(popover->metadataView()->titleField());
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Dunes"));
+    // Open, still being typed into, and beside its photo: where it was against the photo's cell,
+    // or, at the window's end, above the photo instead of below.
+    const auto expectBesideItsPhoto = [&](bool whereItWas) {
+        ASSERT_TRUE(grid->metadataPopover()) << "the popover closed while its photo is in sight";
+        EXPECT_EQ(grid->metadataPopover(), popover);
+        const QRectF cell = grid->layoutItemForItem(photo)->externalLayoutRect();
+        EXPECT_TRUE(grid->documentVisibleRect().intersects(cell)) << "the photo is in sight";
+        const QRect photoInWindow(cellTopLeft(photo), cell.size().toSize());
+        if (whereItWas)
+            EXPECT_EQ(popover->pos() - cellTopLeft(photo), offset);
+        else
+            EXPECT_TRUE(popover->geometry().adjusted(0, -80, 0, 80).intersects(photoInWindow));
+        EXPECT_EQ(popover->metadataView()->titleField()->text(), QStringLiteral("Dunes"));
+        EXPECT_EQ(QApplication::focusWidget(), popover->metadataView()->titleField());
+    };
+
+    // One notch moves the first row up a little, the photo still in sight.
+    const QPoint before = cellTopLeft(photo);
+    turnWheel(window, overTheGrid(), -1);
+    VTTest::spinEventLoopOnce();
+    ASSERT_NE(cellTopLeft(photo), before) << "the wheel scrolled the grid";
+    ASSERT_NO_FATAL_FAILURE(expectBesideItsPhoto(true));
+
+    // A photo landing before it moves it on by a cell. The landing chooses its photo without
+    // scrolling away the one being written about, as the list keeps the row being edited.
+    const QPoint beforeLanding = cellTopLeft(photo);
+    const auto land = [this](int first, qsizetype count) {
+        QList<QUrl> urls;
+        for (int i = first; i < first + count; ++i)
+            urls << QUrl::fromLocalFile(photos.photo(i));
+        ASSERT_TRUE(document->importURLs(urls, VTInsertionPlacement::atIndex(0)));
+        ASSERT_TRUE(waitForImports(*document));
+        VTTest::spinEventLoopOnce();
+        ASSERT_EQ(VTIndexSet(contents->selectedContentItems()), VTIndexSet::range(0, count));
+    };
+    ASSERT_NO_FATAL_FAILURE(land(30, 1));
+    ASSERT_NE(cellTopLeft(photo), beforeLanding) << "the photo moved on";
+    ASSERT_NO_FATAL_FAILURE(expectBesideItsPhoto(true));
+    // Three rows landing before it would take it out of sight: the grid follows it.
+    ASSERT_NO_FATAL_FAILURE(land(40, 3 * grid->itemsPerRow()));
+    ASSERT_NO_FATAL_FAILURE(expectBesideItsPhoto(false));
+
+    // Scrolled out of sight, the photo takes its popover and the typing with it.
+    turnWheel(window, overTheGrid(), -30);
+    VTTest::spinEventLoopOnce();
+    EXPECT_FALSE(grid->metadataPopover());
+    EXPECT_FALSE(popoverShows());
+    EXPECT_EQ(photo->title(), QStringLiteral("Dunes"));
+    EXPECT_EQ(document->undoManager()->undoMenuItemTitle(), QStringLiteral("Undo Change Title"));
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == grid) << "the keys went to " << (focus ? focus->metaObject()->className() : "nothing");
+}
+
+// Files dragged over the grid make its cells give way for a moment: the popover waits where it is,
+// out of the drop's way, and the cells come back to it when the drag goes.
+TEST_F(MetadataPopoverTest, ItWaitsWhileFilesAreDraggedOverTheGrid)
+{
+    VTMetadataPopover *popover = openPopover(1);
+    ASSERT_TRUE(popover);
+    const QPoint before = popover->pos();
+    const QRectF cellBefore = grid->layoutItems().at(1)->externalLayoutRect();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photos.photo(5))});
+    // Over the left of the first photo, where the gap opens before it.
+    const QRectF first = grid->layoutItems().at(0)->externalLayoutRect();
+    const QPoint over = inWindow(grid, QPointF(first.left() + first.width() / 8, first.center().y()).toPoint());
+    QDragEnterEvent enter(over, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->windowHandle(), &enter);
+    QDragMoveEvent move(over, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->windowHandle(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    ASSERT_NE(grid->layoutItems().at(1)->externalLayoutRect(), cellBefore) << "the cells made way";
+    EXPECT_EQ(popover->pos(), before);
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window->windowHandle(), &leave);
+    EXPECT_EQ(grid->layoutItems().at(1)->externalLayoutRect(), cellBefore);
+    EXPECT_EQ(grid->metadataPopover(), popover);
+    EXPECT_EQ(popover->pos(), before);
 }
 
 } // namespace

@@ -245,4 +245,46 @@ TEST_F(SidePanelKeysTest, TabOnlyStopsAtWhatTheUserSees)
     }
 }
 
+// Undoing or redoing a theme change from a control of the settings rebuilds the settings under
+// it: the keys go to the first section's header, as Show Settings puts them, and Tab goes on into
+// that section's controls instead of starting again at the toolbar.
+TEST_F(SidePanelKeysTest, AThemeChangeUndoneFromASettingsControlLeavesTheKeysInTheSettings)
+{
+    const QString first = document->documentData()->themeId();
+    ASSERT_NO_FATAL_FAILURE(chooseByKeys(QStringLiteral("View"), QStringLiteral("Show Themes")));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    const QString second = document->documentData()->themeId();
+    ASSERT_NE(second, first);
+    ASSERT_NO_FATAL_FAILURE(chooseByKeys(QStringLiteral("View"), QStringLiteral("Show Settings")));
+
+    const struct {
+        const char *keys;
+        Qt::KeyboardModifiers modifiers;
+        QString theme;
+    } cases[] = {
+        {"Ctrl+Z", Qt::ControlModifier, first},
+        {"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier, second},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.keys);
+        ASSERT_EQ(QApplication::focusWidget(), section(0)->headerView());
+        key(Qt::Key_Tab);
+        QWidget *control = QApplication::focusWidget();
+        ASSERT_TRUE(control && section(0)->propertyView()->isAncestorOf(control));
+
+        key(Qt::Key_Z, each.modifiers);
+        ASSERT_EQ(document->documentData()->themeId(), each.theme);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, section(0)->headerView())
+            << "the keys went to " << (focus ? focus->metaObject()->className() : "nothing");
+        EXPECT_EQ(window->focusWidget(), focus);
+        key(Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && section(0)->propertyView()->isAncestorOf(focus))
+            << "Tab went to " << (focus ? focus->metaObject()->className() : "nothing");
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+    }
+}
+
 } // namespace

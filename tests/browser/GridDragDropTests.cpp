@@ -66,6 +66,12 @@ protected:
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(g.grid, &event);
     }
+    void release(QPoint point)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(point), QPointF(g.grid->mapToGlobal(point)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g.grid, &event);
+    }
     // Press on the item and drag past the start distance.
     void dragItem(qsizetype index)
     {
@@ -136,6 +142,10 @@ TEST_F(GridDragDropTest, DraggingItemsOutOffersCopyOnlyWithTheCountBadge)
     EXPECT_FALSE(g.grid->inDrag());
     EXPECT_FALSE(g.grid->hasDraggedItemsTempStore());
     EXPECT_EQ(folder.listing(), before);
+    // A release that still reaches the grid after the drag chooses no item alone: a plain click
+    // does that, a drag takes the selection as it is.
+    release(g.centreOf(8));
+    EXPECT_EQ(VTIndexSet(g.contents.selectedContentItems()), (VTIndexSet{1, 3, 5, 8}));
 
     // One item alone: no badge; a tiny item still gives a picture of 22 x 22.
     g.delegate.cellSize = 10;

@@ -198,10 +198,17 @@ TEST_F(GridViewTest, ClicksWithAndWithoutModifiers)
     click(centreOf(2), Qt::ShiftModifier);
     EXPECT_EQ(selection(), range(2, 7));
     EXPECT_EQ(contents.lastSelectedItemIndex(), 2);
-    click(centreOf(5)); // selected: becomes the last selected, the selection stays
+    // Pressed in the selection, an item becomes the last selected and the selection stays, so
+    // that a drag takes it all; let go without a drag, the item is chosen alone.
+    send(QEvent::MouseButtonPress, centreOf(5), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(selection(), range(2, 7));
     EXPECT_EQ(contents.lastSelectedItemIndex(), 5);
+    send(QEvent::MouseButtonRelease, centreOf(5), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), QList<qsizetype>{5});
+    EXPECT_EQ(contents.lastSelectedItemIndex(), 5);
 
+    selectOnly(7);
+    click(centreOf(2), Qt::ShiftModifier);
     click(emptyPoint(), Qt::ShiftModifier);
     click(emptyPoint(), Qt::ControlModifier);
     EXPECT_EQ(selection(), range(2, 7));

@@ -328,7 +328,12 @@ void Landings::selectionChanged()
 {
     const VTUndoManager *history = m_document ? m_document->undoManager() : nullptr;
     const bool replaying = history && (history->isUndoing() || history->isRedoing());
-    if (QWidget *field = focusedFieldOfWindow(); field && (m_dropping || m_landing || m_photosWentIn || replaying))
+    const bool photosGoingIn = m_landing || m_photosWentIn;
+    // An import asked for before the drop goes in after the photo chosen last: the drop must
+    // leave the selection to it.
+    if (m_dropping && !photosGoingIn)
+        fail(QStringLiteral("a drop of files changed the selection before its photos went in"));
+    if (QWidget *field = focusedFieldOfWindow(); field && (photosGoingIn || replaying))
         m_fieldKept = field;
 }
 

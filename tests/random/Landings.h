@@ -27,7 +27,7 @@ class VTIndexSet;
 //   (a mouse button down) keeps its step whole;
 // - a text field being typed into keeps the focus and its text.
 // Also, whatever lands: no key typed into a text field removes photos (Backspace, Delete, Cut
-// belong to the field).
+// belong to the field), and a drop of files leaves the selection as it is until its photos go in.
 //
 // The random user tells it what its hands do (a button down, a key typed into a field); the
 // imports it holds follow from the actions alone, so a seed replays them.
@@ -71,9 +71,9 @@ public:
     // Files from elsewhere are being dropped on the window (false: the drop ended).
     void dropping(bool dropping) { m_dropping = dropping; }
 
-    // The field that kept the focus while a drop, a landing (also of a file manager's copy pasted
-    // once more), an undo or a redo chose other photos, as long as it still has it: the user types
-    // on where they were, though that row is no longer chosen. Undo reaches the document's history
+    // The field that kept the focus while a landing (also of a file manager's copy pasted once
+    // more), an undo or a redo chose other photos, as long as it still has it: the user types on
+    // where they were, though that row is no longer chosen. Undo reaches the document's history
     // from a field with no typing of its own to undo.
     QWidget *fieldKeptWhileOthersWereChosen() const;
 

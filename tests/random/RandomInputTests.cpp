@@ -21,9 +21,11 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemMetadataView.h"
 #include "browser/VTItemViewContents.h"
 #include "browser/VTListViewTableView.h"
+#include "browser/VTThumbnailViewGridView.h"
 #include "platform/VTArrayAdditions.h"
 #include "support/TestSupport.h"
 
@@ -339,8 +341,8 @@ private:
         m_focusedItem = contents.itemAtIndex(row);
         if (!hasTheKeys)
             return QString();
-        // Kept since the last step, or taken in this step before a drop, a landing, an undo or
-        // a redo chose others.
+        // Kept since the last step, or taken in this step before a landing, an undo or a redo
+        // chose others.
         const bool kept = (focus == focusBefore && m_focusedItem == itemBefore)
                           || (m_landings && m_landings->fieldKeptWhileOthersWereChosen() == focus);
         if (!kept && !contents.selectedContentItems().contains(row))
@@ -352,10 +354,12 @@ private:
 
     // The grid's info popover shows a photo of the gallery, and only over the grid: a popover
     // left over the list or the preview, or showing a photo that went, takes typing that goes
-    // nowhere.
+    // nowhere. While the grid browses, it lies beside its photo, which is in sight: the wheel and
+    // photos landing move the photo, and the popover goes with it or closes.
     static QString brokenPopoverInvariant(VTDocumentWindow *window, const VTItemViewContents &contents)
     {
         auto *table = window->findChild<VTListViewTableView *>();
+        auto *grid = window->findChild<VTThumbnailViewGridView *>();
         for (VTItemMetadataView *view : window->findChildren<VTItemMetadataView *>()) {
             if ((table && table->isAncestorOf(view)) || !view->isVisible())
                 continue;
@@ -364,6 +368,23 @@ private:
             VTGridViewItem *item = view->objectValue();
             if (!item || contents.indexOfItem(item) == VTNotFound)
                 return QStringLiteral("the info popover shows a photo no longer in the gallery");
+            const VTGridViewLayoutItem *cell = grid ? grid->layoutItemForItem(item) : nullptr;
+            if (!cell || grid->inThumbCropping() || grid->inImageCropping() || grid->inDrag())
+                continue;
+            const QRect photo = (cell->externalLayoutRect() & grid->documentVisibleRect()).toAlignedRect();
+            if (photo.isEmpty())
+                return QStringLiteral("the info popover stays open over photo %1, which is out of sight")
+                    .arg(contents.indexOfItem(item));
+            // Below the strip under the photo, or above it where the window ends.
+            const QRect popover(view->mapTo(window, QPoint(0, 0)), view->size());
+            const QRect photoInWindow(grid->mapTo(window, photo.topLeft()), photo.size());
+            if (!popover.adjusted(0, -80, 0, 80).intersects(photoInWindow))
+                return QStringLiteral("the info popover at %1, %2 is not beside its photo %3 at %4, %5")
+                    .arg(popover.x())
+                    .arg(popover.y())
+                    .arg(contents.indexOfItem(item))
+                    .arg(photoInWindow.x())
+                    .arg(photoInWindow.y());
         }
         return QString();
     }
