@@ -280,13 +280,17 @@
 		}
 
 		// Opens the overlay on the thumbnail clicked (or activated by Enter) in the gallery; a
-		// gallery that cannot be closed opens at once.
+		// gallery that cannot be closed opens at once, its grid hidden under it: neither seen nor
+		// reached by Tab, so no key opens another image behind the overlay.
 		window.initVTPhotoSwipeFromDOM = function (selector, options) {
 			var galleryElement = document.querySelector(selector);
 			if (!galleryElement) {
 				return;
 			}
 			galleryElement.vtpsOptions = options || window[galleryElement.id + 'Options'] || galleryElement.vtpsOptions || {};
+			if (galleryElement.vtpsOptions.closable === false) {
+				galleryElement.style.display = 'none';
+			}
 			if (!galleryElement.vtpsClickBound) {
 				galleryElement.vtpsClickBound = true;
 				galleryElement.addEventListener('click', function (event) {
