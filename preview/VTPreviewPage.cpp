@@ -8,8 +8,10 @@ VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWeb
 
 bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // Each load of the page carries a number of its own in the query (VTWebEngineView).
+    const bool ownPage = !m_pageURL.isEmpty() && url.adjusted(QUrl::RemoveQuery) == m_pageURL;
     // location.reload() from a script arrives as a client redirect to the page itself.
-    const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && url == m_pageURL);
+    const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && ownPage);
     if (reload) {
         if (isMainFrame)
             QTimer::singleShot(0, this, &VTPreviewPage::reloadRequested);
@@ -19,6 +21,5 @@ bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type
         return true;
     // Our own loads of the document's page; a link to it (even with a fragment) is a navigation
     // the preview does not follow.
-    return isMainFrame && !m_pageURL.isEmpty() && url == m_pageURL
-           && (type == NavigationTypeTyped || type == NavigationTypeOther);
+    return isMainFrame && ownPage && (type == NavigationTypeTyped || type == NavigationTypeOther);
 }

@@ -195,6 +195,8 @@ TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
     const Case cases[] = {
         {"own page", own, QWebEnginePage::NavigationTypeTyped, true, true},
         {"own page, other", own, QWebEnginePage::NavigationTypeOther, true, true},
+        {"own page, a later load", QUrl(own.toString() + QStringLiteral("?page=3")), QWebEnginePage::NavigationTypeOther,
+         true, true},
         {"blank frame", QUrl("about:blank"), QWebEnginePage::NavigationTypeOther, false, true},
         {"link to the web", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeLinkClicked, true, false},
         {"link to own page", own, QWebEnginePage::NavigationTypeLinkClicked, true, false},
