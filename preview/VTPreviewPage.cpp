@@ -1,5 +1,7 @@
 #include "preview/VTPreviewPage.h"
 
+#include "preview/VTPreviewScheme.h"
+
 #include <QTimer>
 
 VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -8,8 +10,10 @@ VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWeb
 
 bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    // Each load of the page carries a number of its own in the query (VTWebEngineView).
-    const bool ownPage = !m_pageURL.isEmpty() && url.adjusted(QUrl::RemoveQuery) == m_pageURL;
+    // Each load of the page has a folder of its own (VTPreviewScheme::pageURL).
+    const bool ownPage = !m_pageURL.isEmpty() && url.scheme() == m_pageURL.scheme() && url.host() == m_pageURL.host()
+                         && VTPreviewScheme::pathInPage(url) == VTPreviewScheme::pathInPage(m_pageURL)
+                         && !url.hasQuery() && !url.hasFragment();
     // location.reload() from a script arrives as a client redirect to the page itself.
     const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && ownPage);
     if (reload) {

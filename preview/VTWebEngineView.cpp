@@ -4,7 +4,6 @@
 #include "preview/VTPreviewSchemeHandler.h"
 #include "themehost/html/VTDOMDocument.h"
 
-#include <QUrlQuery>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -13,8 +12,6 @@
 namespace {
 
 const QString kHelperScriptName = QStringLiteral("vistrel-page-helper");
-// The query item numbering the loads of a document's page.
-const QString kLoadNumberKey = QStringLiteral("page");
 
 void injectPageHelper(QWebEnginePage *page)
 {
@@ -48,7 +45,7 @@ void VTWebEngineView::loadingChanged(const QWebEngineLoadingInfo &loading)
 {
     // A load replaced by a newer one ends too (stopped, or even loaded): its page is not the
     // one the scripts wait for.
-    const bool current = QUrlQuery(loading.url()).queryItemValue(kLoadNumberKey) == QString::number(m_load);
+    const bool current = VTPreviewScheme::loadOfURL(loading.url()) == m_load;
     if (!current || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
     const bool ok = loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
@@ -114,9 +111,7 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
     // replaces are in it already.
     m_pageReady = false;
     dropPendingScripts();
-    QUrl url = VTPreviewScheme::pageURL(m_documentId);
-    url.setQuery(QStringLiteral("%1=%2").arg(kLoadNumberKey).arg(++m_load));
-    m_page->load(url);
+    m_page->load(VTPreviewScheme::pageURL(m_documentId, ++m_load));
 }
 
 void VTWebEngineView::reload()
