@@ -120,6 +120,12 @@ void VTThemeStyleSheet::addEmFontDeclarations(VTCSSStyleRule &rule, const QStrin
     rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
 }
 
+QString VTThemeStyleSheet::previewBackdropRules()
+{
+    return QStringLiteral("body { font-size: medium; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, #ddd, "
+                          "#eee); height:100% }html { min-height:100% }");
+}
+
 QSizeF VTThemeStyleSheet::firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback)
 {
     if (exportInformation && exportInformation->thumbCount() > 0)

@@ -59,4 +59,9 @@ public:
     // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when
     // the export has none: a gallery exported without thumbnails still gets a complete sheet.
     static QSizeF firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback);
+
+    // The backdrop a preview page stages its gallery on: grey, without a margin. Its text has the
+    // browser's own size, as the page a visitor sees the export in has: a size fixed here would
+    // spare text sized relative to it (em) the smallest size browsers give such text.
+    static QString previewBackdropRules();
 };

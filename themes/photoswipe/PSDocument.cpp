@@ -240,8 +240,7 @@ QString PSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     QString page = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\" /><title>PhotoSwipe</title>");
     page += QStringLiteral("<style>%1</style><style>%2</style><script>%3</script>")
                 .arg(baseCSS(true), skinCSS(true), scripts);
-    page += QStringLiteral("<style>body { font-size: 16px; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, "
-                           "#ddd, #eee); height:100% }html { min-height:100% }</style>");
+    page += QStringLiteral("<style>%1</style>").arg(VTThemeStyleSheet::previewBackdropRules());
     page += VTThemeOutputUtilities::googleFontStylesheetLinksForFontsNamed(
                 {counterTextFont(), shareTextFont(), titleTextFont(), captionTextFont()}, webFontLinkIds())
                 .join(QString());
