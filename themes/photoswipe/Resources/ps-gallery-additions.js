@@ -135,8 +135,10 @@
 				return !item.classList.contains('vtps_portrait');
 			});
 			var columnWidth = parseFloat(getComputedStyle(list).gridTemplateColumns);
+			// Not rounded: a row a fraction of a pixel off the thumbnails' shape makes every
+			// thumbnail of a wide ratio lose a strip of its sides to the cell.
 			if (ratio > 0 && columnWidth > 0) {
-				list.style.gridAutoRows = Math.round(columnWidth * ratio) + 'px';
+				list.style.gridAutoRows = (columnWidth * ratio) + 'px';
 			}
 		}
 

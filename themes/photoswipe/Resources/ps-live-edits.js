@@ -162,6 +162,12 @@
 					element.classList.toggle('pswp__element--disabled', !gallery.options[option]);
 				});
 			});
+			// The overlay is marked as able to go full screen as one opened now would be: only
+			// while its button is on.
+			if (gallery.template) {
+				gallery.template.classList.toggle('pswp--supports-fs',
+					!!gallery.options.fullscreenEl && !!(gallery.ui.getFullscreenAPI && gallery.ui.getFullscreenAPI()));
+			}
 			gallery.updateSize(true);
 			gallery.ui.update();
 		},
