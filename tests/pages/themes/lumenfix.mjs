@@ -24,6 +24,10 @@ export default {
   largeViewLink: '.lumenfix-image',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.lumenfix-title', '.lumenfix-caption'],
+  // Settings the random samples of the preview-and-export check leave at their defaults, and why.
+  fidelityHeldSettings: {
+    captionsAutohide: 'the captions fade 2.5 s after the pointer rests: each page could be read on either side of that',
+  },
   // Settings besides the defaults the preview-and-export check compares: the dark controls (their
   // images and the bullets' colours), borders and colours.
   fidelitySettings: [
