@@ -2,7 +2,7 @@
 
 #include "PSRatioControl.h"
 #include "PSGalleryEntry.h"
-#include "PSGalleryOptions.h"
+
 #include "PSImageSize.h"
 #include "PSLivePage.h"
 #include "PSStyleSheet.h"
@@ -174,7 +174,7 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> PSDocument::createViews()
     return sections;
 }
 
-QString PSDocument::galleryOptionsScript() const
+PSGalleryOptions PSDocument::galleryOptions() const
 {
     PSGalleryOptions options;
     options.counter = enableCounter();
@@ -185,7 +185,7 @@ QString PSDocument::galleryOptionsScript() const
     options.titles = enableTitle();
     options.descriptions = enableCaption();
     options.galleryClosing = galleryClosing();
-    return options.script(htmlOutputId());
+    return options;
 }
 
 QString PSDocument::previewSkinFolderURL()

@@ -32,5 +32,10 @@ export default {
     },
     // The title is sized relative to the caption: at 6 points it is 4.5, which browsers show at 6.
     { name: 'a caption of 6 points', settings: { captionTextFontSize: 6 } },
+    // Without any button the overlay takes its minimal look, also when they are switched off live.
+    {
+      name: 'no buttons',
+      settings: { enableCounter: false, enableZoom: false, enableFullscreen: false, enableShare: false, enableClose: false },
+    },
   ],
 };

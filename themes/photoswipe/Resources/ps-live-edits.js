@@ -172,10 +172,21 @@
 			gallery.ui.update();
 		},
 
-		setButton: function (galleryId, name, value) {
-			var values = {};
+		// `mainClass`: the overlay's look for the buttons it has now (empty for the usual one).
+		setButton: function (galleryId, name, value, mainClass) {
+			var values = { mainClass: mainClass || undefined };
 			values[name] = value;
+			var gallery = window.vtPhotoSwipePreview.gallery();
+			var before = gallery.options && gallery.options.mainClass;
 			window.vtPhotoSwipePreview.setOptions(galleryId, values);
+			if (gallery.template && gallery.isOpen && gallery.isOpen()) {
+				if (before) {
+					gallery.template.classList.remove(before);
+				}
+				if (mainClass) {
+					gallery.template.classList.add(mainClass);
+				}
+			}
 			window.vtPhotoSwipePreview.applyToOverlay();
 		},
 
