@@ -54,6 +54,7 @@ public:
     static void addFontFamily(VTCSSStyleRule &rule, const QString &font);
     // The text declarations as a style sheet writes them: the size in em of a 16 px page, with two
     // decimals (13 px gives 0.81em).
+    static QList<VTCSSProperty> emFontDeclarations(const QString &font, qint64 size, const QColor &colour);
     static void addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
 
     // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when

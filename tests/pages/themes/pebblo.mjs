@@ -30,5 +30,7 @@ export default {
         overlayBackgroundColor: '#223344', UITextColor: '#ffee00', titleColor: '#00ccff', captionColor: '#ccffcc',
       },
     },
+    // Text set smaller than browsers show it (6 pixels), stored and changed live.
+    { name: 'captions of 1 point', settings: { captionFontSize: 1 } },
   ],
 };
