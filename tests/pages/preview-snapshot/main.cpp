@@ -130,12 +130,18 @@ public:
 
     // Waits until the inventory script finds the page settled (every image in, nothing moving or
     // changing for a while), then lets it paint.
+    // A page the theme builds anew meanwhile (a setting that reloads it) counts only once it is up
+    // and still itself: the answer of the page it replaced, or one asked while it loads, does not.
     bool waitUntilSettled()
     {
         const QString settled = QStringLiteral("(%1)('settled')").arg(m_inventory);
         const bool still = waitUntil([&] {
-            if (evaluate(settled) == QStringLiteral("true"))
-                return true;
+            const int loads = m_loads;
+            if (evaluate(settled) == QStringLiteral("true")) {
+                runEventsFor(100);
+                if (m_loads == loads && !m_view->page()->isLoading())
+                    return true;
+            }
             runEventsFor(100);
             return false;
         });

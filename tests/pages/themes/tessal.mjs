@@ -44,5 +44,12 @@ export default {
       },
     },
     { name: 'a border of 40', settings: { imageBorderSize: 40 } },
+    // The grid's titles lose their margins from a thumbnail border of 7 on, and take 1em under a
+    // round corner with a small font: each cell as tall, each title as far in, as in the preview.
+    { name: 'a thumbnail border of 8', settings: { thumbBorderSize: 8 } },
+    {
+      name: 'a thumbnail border of 10, round, with a small title',
+      settings: { thumbBorderSize: 10, thumbBorderRadius: 20, thumbTitleFontSize: 16 },
+    },
   ],
 };
