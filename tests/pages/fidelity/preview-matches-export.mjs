@@ -14,7 +14,9 @@
 // (lib/random-settings.mjs): every setting anywhere in its range. Each set is compared twice,
 // stored in the gallery the preview opens and changed live in the preview of a default gallery
 // (the theme's live edits of the page), each against the site exported with it, and at two window
-// sizes. A theme's `largeViewPath(index, settings)` says which views the settings offer.
+// sizes. A theme's `largeViewPath(index, settings)` says which views the settings offer, and its
+// `pointerRest` how long the pointer rests after each click before a view is read (a view that
+// changes a while after the pointer stops is read as it then stays).
 //
 // Run by CTest as page_fidelity_<theme>, one test per theme, with SAMPLES random samples. By hand:
 //   node --test tests/pages/fidelity/preview-matches-export.mjs                 (every theme)
@@ -105,7 +107,7 @@ function viewportText(viewport) {
 
 // The views one preview run shows: the set, how it reached the page, the window size, and where
 // the run writes (see vistrel-preview-snapshot).
-function previewRuns(set, stored, plain, steps, root) {
+function previewRuns(set, stored, plain, steps, rest, root) {
   const runs = [];
   for (const viewport of VIEWPORTS) {
     const ways = [{ how: '', document: stored.document, live: {} }];
@@ -120,7 +122,7 @@ function previewRuns(set, stored, plain, steps, root) {
         job: {
           document: way.document, viewport: viewportText(viewport),
           set: Object.entries(way.live).map(([name, value]) => [name, String(value)]),
-          steps: steps.map((step) => [step.opener, step.ready]),
+          steps: steps.map((step) => [step.opener, step.ready]), rest,
         },
       });
     }
@@ -174,7 +176,7 @@ describe('the live preview and the exported site show the same gallery', () => {
   // Opens the exported site as the preview showed it (see bodyMarginScript) at `viewport` and
   // reads each view the steps open, up to the first whose opener is not shown:
   // { views: [{ inventory, screenshot }], stoppedAt, problems } (problems: what the page reported).
-  async function readExportedViews(gallery, steps, viewport, bodyMargin, folder) {
+  async function readExportedViews(gallery, steps, rest, viewport, bodyMargin, folder) {
     await mkdir(folder, { recursive: true });
     const page = await browser.open(gallery.indexPage(), { initScript: bodyMarginScript(bodyMargin), viewport });
     try {
@@ -190,6 +192,7 @@ describe('the live preview and the exported site show the same gallery', () => {
           // Scrolled into sight as the preview scrolls it (as little as it takes) before the click.
           await opener.evaluate((element) => element.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
           await page.clickAndWait(steps[view - 1].opener, steps[view - 1].ready);
+          await page.page.waitForTimeout(rest);
         }
         await settle(page);
         const screenshot = path.join(folder, `view-${view}.png`);
@@ -221,7 +224,7 @@ describe('the live preview and the exported site show the same gallery', () => {
         for (const set of sets) {
           const stored = await ExportedGallery.create(theme.identifier, IMAGES, [], { ...options, settings: set.settings });
           const steps = theme.largeViewPath(0, set.settings);
-          const setRuns = previewRuns(set, stored, plain, steps, root);
+          const setRuns = previewRuns(set, stored, plain, steps, theme.pointerRest ?? 0, root);
           checked.set(set, { stored, steps, runs: setRuns, exported: {} });
           runs.push(...setRuns);
         }
@@ -240,7 +243,8 @@ describe('the live preview and the exported site show the same gallery', () => {
           const entry = checked.get(set);
           for (const viewport of VIEWPORTS) {
             const folder = path.join(root, 'export', `${set.label}-${viewportText(viewport)}`);
-            entry.exported[viewportText(viewport)] = await readExportedViews(entry.stored, entry.steps, viewport, bodyMargin, folder)
+            entry.exported[viewportText(viewport)] = await readExportedViews(entry.stored, entry.steps, theme.pointerRest ?? 0,
+              viewport, bodyMargin, folder)
               .catch((error) => ({ views: [], stoppedAt: -1, problems: [`cannot be read: ${error.message}`] }));
           }
         }

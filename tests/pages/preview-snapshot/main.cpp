@@ -7,13 +7,15 @@
 //
 // FILE is a JSON array of runs, each shown in a window of its own, one after the other:
 //   { "document": FILE, "viewport": "WxH", "out": DIR,
-//     "set": [[NAME, VALUE], ...], "steps": [[OPENER, READY], ...] }
+//     "set": [[NAME, VALUE], ...], "steps": [[OPENER, READY], ...], "rest": MILLISECONDS }
 // SCRIPT is a function expression called with 'settled' (answers "true" once the page is still)
 // and 'inventory' (answers the inventory as JSON). Each "set" pair changes the theme's setting NAME
 // (its property name, as the settings panel sets it) to VALUE once the page is up, so the page
 // shows it through the theme's live edits, not by being built with it. Each step clicks the
 // centre of the first element matching OPENER with the mouse and waits until READY is shown; a
-// step whose OPENER is not shown ends the run there (the page offers no such view). DIR gets
+// step whose OPENER is not shown ends the run there (the page offers no such view). After each
+// click the pointer rests "rest" milliseconds (none without) before the view is read: a page that
+// changes a while after the pointer stops (captions fading) is read as it then stays. DIR gets
 // view-0.json and view-0.png for the first view, view-N.* after step N, and result.json:
 //   { "views": N recorded, "stoppedAt": the step not taken or -1, "failure": "" or what went
 //     wrong, "scriptErrors": [what the page reported] }
@@ -220,6 +222,7 @@ struct Run
     QDir out;
     QList<std::pair<QByteArray, QString>> settings;
     QList<std::pair<QString, QString>> steps;
+    int rest = 0;
 };
 
 // What became of a run, as written to its result.json.
@@ -248,6 +251,7 @@ std::optional<QList<Run>> readRuns(const QString &path)
             run.settings.append({pair[0].toString().toUtf8(), pair[1].toString()});
         for (const QJsonValue &pair : object.value(QStringLiteral("steps")).toArray())
             run.steps.append({pair[0].toString(), pair[1].toString()});
+        run.rest = object.value(QStringLiteral("rest")).toInt();
         if (run.document.isEmpty() || run.viewport.isEmpty() || run.out.path().isEmpty())
             return std::nullopt;
         runs << run;
@@ -301,8 +305,11 @@ Outcome show(const Run &run, const VTPlugInManager &manager, const QString &inve
             outcome.stoppedAt = step;
             break;
         }
-        if (!page.waitUntilShown(ready) || !page.waitUntilSettled())
+        if (!page.waitUntilShown(ready))
             return failed(QStringLiteral("the view did not come up: ") + ready);
+        runEventsFor(run.rest);
+        if (!page.waitUntilSettled())
+            return failed(QStringLiteral("the view did not settle: ") + ready);
         if (!page.record(run.out, QStringLiteral("view-%1").arg(step + 1)))
             return failed(QStringLiteral("cannot record a view"));
         ++outcome.views;
