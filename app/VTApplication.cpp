@@ -3,6 +3,8 @@
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTDocumentWindow.h"
+#include "app/window/VTWindowActivation.h"
+#include "platform/VTGlobalThreadPool.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QAbstractButton>
@@ -116,28 +118,52 @@ bool isMenuShortcutOutsideTextEditing(const QKeyEvent *event)
 
 } // namespace
 
-VTApplication::VTApplication(int &argc, char **argv) : QApplication(argc, argv)
+VTApplication::VTApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_windowActivation(new VTWindowActivation(this))
 {
     setOrganizationName(QStringLiteral("Vistrel"));
     setApplicationName(QStringLiteral("Vistrel"));
     setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     setDesktopFileName(QStringLiteral("vistrel"));
+    // Before anything is drawn: Qt shares large fills and image conversions out over its own pool.
+    VTGlobalThreadPool::secure();
 }
 
 bool VTApplication::terminate()
 {
     VTDocumentController &controller = VTDocumentController::shared();
+    // What is typed in each window is part of what the questions below are about; a field that
+    // refuses its text stops the quit, its window in front saying why.
+    for (VTAppDocument *document : controller.documents()) {
+        if (!document->commitEditing())
+            return false;
+    }
     bool jobsRunning = false;
-    for (VTAppDocument *document : controller.documents())
+    bool importsRunning = false;
+    for (VTAppDocument *document : controller.documents()) {
         jobsRunning = jobsRunning || document->isExporting() || document->isArchiving();
-    if (jobsRunning) {
-        QMessageBox box(QMessageBox::Warning,
-                        VTLocalizedString(QStringLiteral("application.cancelExportAndArchiveTitle"),
-                                          QStringLiteral("Exports or archives in progress")),
-                        QStringLiteral("%1").arg(VTLocalizedString(
-                            QStringLiteral("application.cancelExportsAndArchivesMessage"),
-                            QStringLiteral("Would you like to cancel all ongoing export and archive operations?"))),
-                        QMessageBox::Yes | QMessageBox::No);
+        importsRunning = importsRunning || document->isImporting();
+    }
+    if (jobsRunning || importsRunning) {
+        // One question for everything under way, named as it is.
+        QString title, message;
+        if (!importsRunning) {
+            title = VTLocalizedString(QStringLiteral("application.cancelExportAndArchiveTitle"),
+                                      QStringLiteral("Exports or archives in progress"));
+            message = VTLocalizedString(QStringLiteral("application.cancelExportsAndArchivesMessage"),
+                                        QStringLiteral("Would you like to cancel all ongoing export and archive operations?"));
+        } else if (!jobsRunning) {
+            title = VTLocalizedString(QStringLiteral("application.cancelImportsTitle"), QStringLiteral("Imports in progress"));
+            message = VTLocalizedString(QStringLiteral("application.cancelImportsMessage"),
+                                        QStringLiteral("Would you like to cancel all ongoing import operations?"));
+        } else {
+            title = VTLocalizedString(QStringLiteral("application.cancelAllJobsTitle"),
+                                      QStringLiteral("Exports, archives or imports in progress"));
+            message = VTLocalizedString(
+                QStringLiteral("application.cancelAllJobsMessage"),
+                QStringLiteral("Would you like to cancel all ongoing export, archive and import operations?"));
+        }
+        QMessageBox box(QMessageBox::Warning, title, QStringLiteral("%1").arg(message), QMessageBox::Yes | QMessageBox::No);
         box.setWindowModality(Qt::ApplicationModal);
         box.setDefaultButton(QMessageBox::Yes);
         box.button(QMessageBox::Yes)->setText(VTLocalizedString(QStringLiteral("document.yes"), QStringLiteral("Yes")));
@@ -161,6 +187,14 @@ bool VTApplication::notify(QObject *receiver, QEvent *event)
             && isMenuShortcutOutsideTextEditing(static_cast<QKeyEvent *>(event))) {
             event->ignore();
             return false;
+        }
+        if (receiver->isWidgetType() && m_windowActivation) {
+            if (event->type() == QEvent::Hide)
+                m_windowActivation->widgetHidden(static_cast<QWidget *>(receiver), event->spontaneous());
+            else if (event->type() == QEvent::Show)
+                m_windowActivation->widgetShown(static_cast<QWidget *>(receiver), event->spontaneous());
+            else if (event->type() == QEvent::WinIdChange)
+                m_windowActivation->nativeWindowChanged(static_cast<QWidget *>(receiver));
         }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &exception) {

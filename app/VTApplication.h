@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMessageBox;
+class VTWindowActivation;
 
 // The application object. Quitting asks every document to close first.
 //
@@ -15,7 +16,8 @@ class QMessageBox;
 // completed; the documents stay open with their undo history and their recovery copies.
 //
 // A menu item's shortcut that is no text-editing key reaches the menu even while a text field
-// has the focus and has a binding of its own for it.
+// has the focus and has a binding of its own for it. A dialog or window closed by the program
+// leaves the keys with a window of ours (VTWindowActivation), with or without a window manager.
 class VTApplication : public QApplication
 {
     Q_OBJECT
@@ -23,8 +25,8 @@ class VTApplication : public QApplication
 public:
     VTApplication(int &argc, char **argv);
 
-    // Quit: when exports or archives run, asks once whether to cancel them all ("No" keeps
-    // everything running and the application open); then asks about each document's unsaved
+    // Quit: when exports, archives or imports run, asks once whether to cancel them all ("No"
+    // keeps everything running and the application open); then asks about each document's unsaved
     // changes. Only when every question has been answered are the jobs cancelled and waited for
     // (bounded, answering their questions), so nothing half-built stays behind, and the
     // documents closed; a Cancel anywhere closes nothing and cancels nothing. False when
@@ -45,4 +47,5 @@ private:
     void showContainedExceptionAlert(const QString &text);
 
     QPointer<QMessageBox> m_alert;
+    VTWindowActivation *m_windowActivation;
 };

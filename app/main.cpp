@@ -4,6 +4,7 @@
 #include "app/VTApplication.h"
 #include "app/document/VTDocumentController.h"
 #include "app/window/VTPreviewEnvironment.h"
+#include "platform/VTProcessEnd.h"
 #include "preview/VTPreviewScheme.h"
 
 #include <QTimer>
@@ -34,5 +35,6 @@ int main(int argc, char **argv)
     // Pages go before the profile they were made with.
     VTDocumentController::shared().discardAllDocuments();
     VTPreviewEnvironment::release();
-    return status;
+    // A thread still blocked on a file that does not answer must not keep the process alive.
+    return VTProcessEnd::finish(status);
 }

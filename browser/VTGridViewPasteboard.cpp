@@ -210,28 +210,39 @@ QMimeData *mimeDataForDrag(const WrittenItems &items)
     return data;
 }
 
-Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document)
+PastedData pastedDataFromMimeData(const QMimeData *data)
 {
-    Insertion insertion;
+    PastedData pasted;
     // Read once: from another program's clipboard each read is a round trip to the display server.
-    const QByteArray payload =
-        data && data->hasFormat(VTItemPropertiesMimeType) ? data->data(VTItemPropertiesMimeType) : QByteArray();
-    if (std::optional<QList<QVariantMap>> lists = decodeItemProperties(payload)) {
-        const bool carriedByUs = ownPayloads().contains(payload);
-        // Each item is unarchived and its bookmark resolved on its own, side by side: a thousand
-        // copied photos would otherwise hold the window while their files are looked up one by
-        // one. Turning property lists into properties reads nothing of the document.
-        struct Decoded {
-            QVariantMap list;
-            std::shared_ptr<VTSecurityBookmark> bookmark;
-        };
-        std::vector<Decoded> items;
-        items.reserve(size_t(lists->size()));
-        for (QVariantMap &list : *lists)
-            items.push_back({std::move(list), nullptr});
-        VTDoFileWorkConcurrently(items, [document, carriedByUs](Decoded &item) {
+    if (data && data->hasFormat(VTItemPropertiesMimeType)) {
+        pasted.itemProperties = data->data(VTItemPropertiesMimeType);
+        pasted.carriedByUs = ownPayloads().contains(pasted.itemProperties);
+    }
+    pasted.urls = VTFileURLsFromMimeData(data);
+    return pasted;
+}
+
+std::optional<Insertion> itemsFromPayload(const QByteArray &payload, bool carriedByUs,
+                                          const PropertiesFromList &propertiesFromList, VTFileWorkProgress *progress)
+{
+    std::optional<QList<QVariantMap>> lists = decodeItemProperties(payload);
+    if (!lists)
+        return std::nullopt;
+    // Each item is unarchived and its bookmark resolved on its own, side by side: thousands of
+    // copied photos would otherwise have their files looked up one by one.
+    struct Decoded {
+        QVariantMap list;
+        std::shared_ptr<VTSecurityBookmark> bookmark;
+    };
+    std::vector<Decoded> items;
+    items.reserve(size_t(lists->size()));
+    for (QVariantMap &list : *lists)
+        items.push_back({std::move(list), nullptr});
+    VTDoFileWorkConcurrently(
+        items,
+        [&propertiesFromList, carriedByUs](Decoded &item) {
             const QVariant bookmarkData = item.list.value(VTImageInfoSecurityBookmarkKey);
-            QVariantMap properties = document ? document->propertiesFromPropertyList(item.list) : item.list;
+            QVariantMap properties = propertiesFromList ? propertiesFromList(item.list) : item.list;
             properties.remove(VTImageInfoSecurityBookmarkKey);
             const QVariant carriedSize = properties.take(VTImageInfoSourceSizeKey);
             if (bookmarkData.typeId() == QMetaType::QByteArray && !bookmarkData.toByteArray().isEmpty())
@@ -239,16 +250,34 @@ Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument 
             if (item.bookmark)
                 giveKnownPixelSize(*item.bookmark, carriedSize, carriedByUs);
             item.list = std::move(properties);
-        });
-        for (Decoded &item : items) {
-            insertion.bookmarks.append(std::move(item.bookmark));
-            insertion.properties.append(std::move(item.list));
-        }
-        return insertion;
+        },
+        progress);
+    Insertion insertion;
+    insertion.bookmarks.reserve(qsizetype(items.size()));
+    insertion.properties.reserve(qsizetype(items.size()));
+    for (Decoded &item : items) {
+        insertion.bookmarks.append(std::move(item.bookmark));
+        insertion.properties.append(std::move(item.list));
     }
-    insertion.fromFiles = true;
-    insertion.urls = VTFileURLsFromMimeData(data);
     return insertion;
+}
+
+Insertion insertionFromPastedData(const PastedData &pasted, const PropertiesFromList &propertiesFromList)
+{
+    if (std::optional<Insertion> items = itemsFromPayload(pasted.itemProperties, pasted.carriedByUs, propertiesFromList))
+        return std::move(*items);
+    Insertion insertion;
+    insertion.fromFiles = true;
+    insertion.urls = pasted.urls;
+    return insertion;
+}
+
+Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document)
+{
+    PropertiesFromList propertiesFromList;
+    if (document)
+        propertiesFromList = [document](const QVariantMap &list) { return document->propertiesFromPropertyList(list); };
+    return insertionFromPastedData(pastedDataFromMimeData(data), propertiesFromList);
 }
 
 bool canPasteMimeData(const QMimeData *data)

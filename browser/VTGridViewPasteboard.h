@@ -7,10 +7,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class QMimeData;
 class VTItemViewDocument;
+struct VTFileWorkProgress;
 
 // The grid's two clipboard and drag formats, and the file URLs beside them.
 //
@@ -63,6 +65,19 @@ QMimeData *mimeDataForItems(const WrittenItems &items);
 // Drag data: the indexes, then as for copy, without the copied-files form.
 QMimeData *mimeDataForDrag(const WrittenItems &items);
 
+// What a paste or a drop brings, taken at once on the GUI thread (the clipboard may change, and a
+// drop's data goes with the drop): items copied from a gallery as their payload, not yet read,
+// and the files beside them. Reading the items is file work (each item's file is looked for):
+// thousands of them are read in the background (itemsFromPayload).
+struct PastedData
+{
+    QByteArray itemProperties; // the item-properties payload; empty when there is none
+    // This process put it there: the photos' sizes in it are ones it measured.
+    bool carriedByUs = false;
+    QList<QUrl> urls;
+};
+PastedData pastedDataFromMimeData(const QMimeData *data);
+
 // What dropped or pasted data inserts: the item properties when present (each with the bookmark
 // its data makes, or a null entry), else the files (`fromFiles`, `urls`), which the document
 // imports.
@@ -73,6 +88,15 @@ struct Insertion
     QList<QUrl> urls;
     bool fromFiles = false;
 };
+// The items of a payload, each with the bookmark its data makes (or a null entry) and its file
+// looked for, side by side, counted into `progress`; null when the payload does not read.
+// `propertiesFromList` makes an item's properties of its property list. Any thread.
+using PropertiesFromList = std::function<QVariantMap(const QVariantMap &propertyList)>;
+std::optional<Insertion> itemsFromPayload(const QByteArray &payload, bool carriedByUs,
+                                          const PropertiesFromList &propertiesFromList,
+                                          VTFileWorkProgress *progress = nullptr);
+// All of it on the calling thread: the items when the payload reads, else the files.
+Insertion insertionFromPastedData(const PastedData &pasted, const PropertiesFromList &propertiesFromList);
 Insertion insertionFromMimeData(const QMimeData *data, const VTItemViewDocument *document);
 
 // Whether pasting the data may insert anything worth offering: item properties (judged by their

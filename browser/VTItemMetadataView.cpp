@@ -213,13 +213,14 @@ void VTItemMetadataView::setLinkURL(const QString &linkURL)
     emit linkURLChanged();
 }
 
-void VTItemMetadataView::commitEditing()
+bool VTItemMetadataView::commitEditing()
 {
     if (m_readOnly)
-        return;
+        return true;
     setTitle(m_titleField->text());
     setItemDescription(m_descriptionField->toPlainText());
     setLinkURL(m_linkField->text());
+    return true;
 }
 
 bool VTItemMetadataView::eventFilter(QObject *watched, QEvent *event)

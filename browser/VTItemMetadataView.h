@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/VTGridViewItem.h"
+#include "platform/VTEditor.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,9 +35,10 @@ public:
 // `readOnly` (bound to a bindee's "readOnly" when one is given) makes the fields read-only and
 // relocating unavailable; so does having no item, or an item that was destroyed. With a `subviewMaxWidth`, the content is at most that wide and centred;
 // 0 fills the view. The delegate is not owned: its owner owns this view.
-class VTItemMetadataView : public QWidget
+class VTItemMetadataView : public QWidget, public VTEditor
 {
     Q_OBJECT
+    Q_INTERFACES(VTEditor)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString itemDescription READ itemDescription WRITE setItemDescription NOTIFY itemDescriptionChanged)
     Q_PROPERTY(QString linkURL READ linkURL WRITE setLinkURL NOTIFY linkURLChanged)
@@ -68,8 +70,8 @@ public:
     QString linkURL() const { return m_linkURL; }
     void setLinkURL(const QString &linkURL);
 
-    // Writes whatever the fields hold to the item now.
-    void commitEditing();
+    // Writes whatever the fields hold to the item now. Every text is accepted: always true.
+    bool commitEditing() override;
 
     bool showsImageView() const { return m_imageView != nullptr; }
     QLabel *imageView() const { return m_imageView; }

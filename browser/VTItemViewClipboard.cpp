@@ -123,16 +123,14 @@ void VTItemView::paste()
 bool VTItemView::insertFromMimeData(const QMimeData *data, const VTInsertionPlacement &placement,
                                     bool firstIsLastSelected)
 {
-    const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromMimeData(data, document());
-    // Files take the document's one way in, which reads and reports them as an import does, in
-    // the background: true here means the import started.
-    if (insertion.fromFiles)
-        return document() && document()->importURLs(insertion.urls, placement, firstIsLastSelected);
-    if (insertion.bookmarks.isEmpty())
-        return false;
+    // Taken now, read later: items and files take the document's one way in, which reads them in
+    // the background; true here means they went in, wait or are being read.
+    const VTGridViewPasteboard::PastedData pasted = VTGridViewPasteboard::pastedDataFromMimeData(data);
     if (document())
-        return document()->insertItemsWithProperties(insertion.bookmarks, insertion.properties, placement,
-                                                     firstIsLastSelected);
+        return document()->insertPastedData(pasted, placement, firstIsLastSelected);
+    const VTGridViewPasteboard::Insertion insertion = VTGridViewPasteboard::insertionFromPastedData(pasted, {});
+    if (insertion.fromFiles || insertion.bookmarks.isEmpty())
+        return false;
     VTItemViewContents *contents = itemViewContents();
     return insertAndSelect(*contents, insertion.bookmarks, insertion.properties, placement.resolve(*contents),
                            firstIsLastSelected) > 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/VTGridViewPasteboard.h"
 #include "browser/VTInsertionPlacement.h"
 #include "model/VTImageCollectionController.h"
 #include "platform/VTNotificationSender.h"
@@ -55,6 +56,12 @@ public:
     // one dictionary per reference. True when they went in or wait.
     virtual bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
                                            const VTInsertionPlacement &placement, bool firstIsLastSelected) = 0;
+    // What a paste or a drop brings: items copied from a gallery go in as
+    // insertItemsWithProperties says, files as importURLs says (also when the items do not
+    // read). True when something went in, waits or is being read. By default the items are read
+    // here and now; the application reads them in the background, as it reads imported files.
+    virtual bool insertPastedData(const VTGridViewPasteboard::PastedData &pasted, const VTInsertionPlacement &placement,
+                                  bool firstIsLastSelected);
     // The large-image size the current theme pads its pictures to; the zero size when it has none.
     virtual QSizeF paddedImageSize() const = 0;
     // An item's properties in the form they are stored and copied in (a property list), and back.

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <optional>
+
 VTIndexSet VTFilterProposedRows(const VTIndexSet &proposed, const std::function<bool(qsizetype)> &shouldSelectRow)
 {
     if (!shouldSelectRow)
@@ -69,6 +71,7 @@ VTListViewTableView::VTListViewTableView(QWidget *parent) : QAbstractScrollArea(
     verticalScrollBar()->setSingleStep(RowHeight / 4);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old) { focusChanged(old); });
 }
 
 void VTListViewTableView::setRowCount(qsizetype count)
@@ -237,18 +240,29 @@ void VTListViewTableView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+std::pair<qsizetype, qsizetype> VTListViewTableView::rowsInSight() const
+{
+    if (m_rowCount == 0)
+        return {0, -1};
+    const int offset = verticalScrollBar()->value();
+    return {qMin<qsizetype>(offset / RowHeight, m_rowCount - 1),
+            qMin<qsizetype>((offset + viewport()->height() - 1) / RowHeight, m_rowCount - 1)};
+}
+
 void VTListViewTableView::layOutRows(bool rebind)
 {
-    const int offset = verticalScrollBar()->value();
-    const qsizetype first = m_rowCount == 0 ? 0 : qMin<qsizetype>(offset / RowHeight, m_rowCount - 1);
-    const qsizetype last = m_rowCount == 0 ? -1
-                                           : qMin<qsizetype>((offset + viewport()->height() - 1) / RowHeight, m_rowCount - 1);
+    const auto [first, last] = rowsInSight();
 
-    // Views of rows still in sight keep their rows; the others are put aside for reuse.
+    // Views of rows still in sight keep their rows; the others are put aside for reuse, except
+    // the one being typed in: scrolled out of sight it keeps its item, its text and the focus,
+    // so the next key still goes into the field and never to the rows.
     QList<RowView> kept;
+    std::optional<RowView> editedAway;
     for (const RowView &shown : std::as_const(m_rowViews)) {
         if (!rebind && shown.row >= first && shown.row <= last)
             kept.append(shown);
+        else if (!rebind && !editedAway && holdsFocus(shown.view))
+            editedAway = shown;
         else
             putAside(shown.view);
     }
@@ -269,6 +283,37 @@ void VTListViewTableView::layOutRows(bool rebind)
         view->setGeometry(rectOfRow(row));
         view->show();
     }
+    if (editedAway) {
+        // Where its row lies, outside the viewport, which clips it away.
+        m_rowViews.insert(editedAway->row < first ? 0 : m_rowViews.size(), *editedAway);
+        editedAway->view->setGeometry(rectOfRow(editedAway->row));
+    }
+}
+
+void VTListViewTableView::focusChanged(QWidget *old)
+{
+    // A row kept out of sight for its edit goes once the edit is over.
+    if (!old || !viewport()->isAncestorOf(old))
+        return;
+    const auto [first, last] = rowsInSight();
+    for (const RowView &shown : std::as_const(m_rowViews)) {
+        if ((shown.row < first || shown.row > last) && !holdsFocus(shown.view)) {
+            layOutRows(false);
+            return;
+        }
+    }
+}
+
+bool VTListViewTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing into a field scrolled out of sight brings its row back, as a text editor brings
+    // its caret into view.
+    if (event->type() == QEvent::KeyPress) {
+        const qsizetype row = rowOfWidget(qobject_cast<QWidget *>(watched));
+        if (row >= 0 && !isRowVisible(row))
+            scrollRowToVisible(row);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void VTListViewTableView::putAside(VTItemMetadataView *view)
@@ -290,8 +335,10 @@ VTItemMetadataView *VTListViewTableView::makeRowView()
     if (!view)
         return nullptr;
     // Out of the window's Tab chain (see focusNextPrevChild); a click still focuses a field.
-    for (QWidget *field : fieldsOf(view))
+    for (QWidget *field : fieldsOf(view)) {
         field->setFocusPolicy(Qt::ClickFocus);
+        field->installEventFilter(this);
+    }
     view->relocateButton()->setFocusPolicy(Qt::NoFocus);
     view->revealButton()->setFocusPolicy(Qt::NoFocus);
     return view;

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <utility>
 
 class VTItemMetadataView;
 
@@ -18,6 +19,10 @@ VTIndexSet VTFilterProposedRows(const VTIndexSet &proposed, const std::function<
 // sight have a view; scrolling hands the views of rows that leave the sight to the rows that come
 // in, so a list of thousands of items keeps a screenful of widgets. The table paints the selected
 // rows' background behind their (transparent) views.
+//
+// A row scrolled out of sight while one of its fields has the focus keeps its view, out of sight,
+// until the focus leaves it: what is typed goes on into that field (and brings the row back into
+// sight), never to the table, whose Delete keys remove photos.
 //
 // Rows inserted or removed elsewhere leave a row's view alone: it keeps its item, and a field
 // being edited in it keeps its focus, its cursor and its text; the view only moves to the row its
@@ -98,6 +103,7 @@ protected:
     // lead into whatever row a reused view shows, and only this walk reaches them by key.
     bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -109,7 +115,10 @@ private:
     };
 
     void updateScrollRange();
+    // The first and last rows the viewport shows, whole or in part (first > last: none).
+    std::pair<qsizetype, qsizetype> rowsInSight() const;
     void layOutRows(bool rebind);
+    void focusChanged(QWidget *old);
     void putAside(VTItemMetadataView *view);
     void paintRows(QPaintEvent *event);
     VTItemMetadataView *makeRowView();
@@ -119,7 +128,7 @@ private:
     RowBinder m_binder;
     EntryRow m_entryRow;
     qsizetype m_rowCount = 0;
-    QList<RowView> m_rowViews; // the rows in sight, in ascending order
+    QList<RowView> m_rowViews; // the rows in sight (and one being edited away), in ascending order
     QList<VTItemMetadataView *> m_spareViews;
     VTItemMetadataView *m_lifted = nullptr;
     // Set while rows are renumbered: a scroll then must not lay them out half done.

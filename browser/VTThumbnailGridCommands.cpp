@@ -161,6 +161,9 @@ void VTMatchThumbCropSizes(const QList<VTGridViewItem *> &items, qsizetype sourc
     QSizeF target = source->thumbCropForCellSize(cellSize);
     if (VTIsZeroSize(target))
         target = source->cellLayoutForThumb(cellSize, scaleAndTrim).cropRect().size();
+    // A picture framed off its cell's centre (a framing from another program) shows no crop to match.
+    if (!(target.width() > 0 && target.height() > 0))
+        return;
 
     if (undoManager)
         undoManager->beginUndoGrouping();

@@ -33,6 +33,12 @@ QRectF fittedRect(const QImage &picture, QSizeF size)
                                   QRectF(QPointF(0, 0), QSizeF(picture.size()) / picture.devicePixelRatio()));
 }
 
+// Where a picture that is not there to be drawn stands: its cell inset by 10.
+QRectF standInRect(QSizeF size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(10, 10, -10, -10);
+}
+
 } // namespace
 
 // ---- Measures
@@ -63,7 +69,10 @@ QRectF VTThumbnailViewGridView::selectionRectForItem(VTGridViewLayoutItem *layou
     const QRectF internal = layoutItem->internalLayoutRect();
     const VTCellLayout layout =
         item->cellLayoutForThumb(internal.size(), m_themeThumbScaling == VTScalingModeScaleAndTrim);
-    return VTViewRectFromRectInCellRect(VTCellRectFromRectInInternalRect(layout.activeContentRect(), internal), cell);
+    // A framing from another program may show nothing of its picture: the item is still there to
+    // be clicked and framed anew where its stand-in is drawn.
+    const QRectF visible = layout.activeContentRect().isEmpty() ? standInRect(internal.size()) : layout.activeContentRect();
+    return VTViewRectFromRectInCellRect(VTCellRectFromRectInInternalRect(visible, internal), cell);
 }
 
 // ---- The empty grid
@@ -111,7 +120,8 @@ void VTThumbnailViewGridView::drawItem(VTGridViewLayoutItem *layoutItem, QPainte
             requestLargeCropImage(item, size, ratio);
         picture = m_largeCropImage;
     }
-    if (picture.isNull()) {
+    // The dashed stand-in of a picture that is not there to be drawn.
+    const auto drawStandIn = [&] {
         painter.save();
         QPen dashed(palette().color(QPalette::Mid), 5);
         dashed.setDashPattern({6.0 / 5.0, 3.0 / 5.0});
@@ -120,8 +130,11 @@ void VTThumbnailViewGridView::drawItem(VTGridViewLayoutItem *layoutItem, QPainte
         painter.setPen(dashed);
         painter.setBrush(Qt::NoBrush);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawPath(QLSRoundedRectPath(QRectF(QPointF(0, 0), size).adjusted(10, 10, -10, -10), 10));
+        painter.drawPath(QLSRoundedRectPath(standInRect(size), 10));
         painter.restore();
+    };
+    if (picture.isNull()) {
+        drawStandIn();
         return;
     }
 
@@ -130,6 +143,13 @@ void VTThumbnailViewGridView::drawItem(VTGridViewLayoutItem *layoutItem, QPainte
     const VTCellLayout layout = asThumb ? item->cellLayoutForThumb(size, trim) : item->cellLayoutForLargeImage(size, trim);
     const bool missing = item->fileStatus() == VTImageFileStatusMissing;
     const QRectF pictureRect = missing ? fittedRect(picture, size) : layout.activeContentRect();
+    // Framed out of view (a framing from another program): the stand-in, selected as a picture is.
+    if (!missing && !cropping && pictureRect.isEmpty()) {
+        if (withSelection)
+            painter.fillRect(standInRect(size).adjusted(-3, -3, 3, 3), palette().color(QPalette::Highlight));
+        drawStandIn();
+        return;
+    }
 
     if (withSelection && !cropping)
         painter.fillRect(pictureRect.adjusted(-3, -3, 3, 3), palette().color(QPalette::Highlight));

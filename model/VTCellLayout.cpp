@@ -202,6 +202,10 @@ QSizeF VTCellLayout::minimumActiveContentSizeWithCropping(bool cropping, bool lo
     const QSizeF visible(std::min(m_totalContentRect.width(), m_cellSize.width()),
                          std::min(m_totalContentRect.height(), m_cellSize.height()));
     const QSizeF crop = effectiveCropSize();
+    // A picture that misses the cell's centre has no crop around it (a size that is not
+    // positive): there is no crop to hold, nor proportions to keep.
+    if (!(crop.width() > 0 && crop.height() > 0))
+        return cropping ? visible : minActiveContentSize();
     if (cropping)
         return QSizeF(std::min(crop.width(), visible.width()), std::min(crop.height(), visible.height()));
 
@@ -214,9 +218,12 @@ QSizeF VTCellLayout::minimumActiveContentSizeWithCropping(bool cropping, bool lo
 
 QPointF VTCellLayout::minOffsetWithCropping(bool cropping, bool lockedCropAspectRatio) const
 {
+    // Along an axis where the picture is narrower than the smallest visible part (a line of
+    // pixels) it cannot move without leaving the cell's centre, where it would vanish: it stays
+    // centred there.
     const QSizeF a = minimumActiveContentSizeWithCropping(cropping, lockedCropAspectRatio);
-    return QPointF(-(m_totalContentRect.width() * 0.5 - a.width() * 0.5),
-                   -(m_totalContentRect.height() * 0.5 - a.height() * 0.5));
+    return QPointF(-std::max(0.0, m_totalContentRect.width() * 0.5 - a.width() * 0.5),
+                   -std::max(0.0, m_totalContentRect.height() * 0.5 - a.height() * 0.5));
 }
 
 QPointF VTCellLayout::maxOffsetWithCropping(bool cropping, bool lockedCropAspectRatio) const

@@ -88,6 +88,7 @@ public:
     // Negative on an axis where the image does not reach the cell's centre.
     QSizeF maxActiveContentSizeAtCurrentOffset() const;
     QSizeF minimumActiveContentSizeWithCropping(bool cropping, bool andLockedCropAspectRatio) const;
+    // Zero along an axis where the picture is narrower than the smallest visible part.
     QPointF minOffsetWithCropping(bool cropping, bool andLockedCropAspectRatio) const;
     QPointF maxOffsetWithCropping(bool cropping, bool andLockedCropAspectRatio) const;
     float minScaleWithCropping(bool cropping, bool andLockedCropAspectRatio) const;
@@ -187,6 +188,13 @@ public:
                                                                   const VTCellLayoutProperties &originalProperties);
     static double adjustScaleForScalingChangeWithNewProperties(const VTCellLayoutProperties &newProperties,
                                                                const VTCellLayoutProperties &originalProperties);
+    // The whole re-fit of a framing whose cell changed shape or scaling mode: `newProperties` are
+    // the old framing in the new cell and mode. The point of the picture under the cell's centre
+    // stays there, crop and zoom follow a mode change, and the offset is kept within the new
+    // layout's limits, axis by axis. Reference units.
+    static VTCellLayoutProperties referencePropertiesRefittedToNewReferenceProperties(
+        const VTCellLayoutProperties &newReferenceProperties,
+        const VTCellLayoutProperties &originalReferenceProperties);
     static QSizeF adjustReferenceCropSizeForScalingChangeWithNewReferenceProperties(
         const VTCellLayoutProperties &newReferenceProperties,
         const VTCellLayoutProperties &originalReferenceProperties);

@@ -509,3 +509,29 @@ QSizeF VTCellLayout::adjustReferenceCropSizeForScalingChangeWithNewReferenceProp
         VTCellLayoutPropertiesFromReferenceProperties(N), VTCellLayoutPropertiesFromReferenceProperties(O));
     return referenceCropSizeFromCropSize(crop, N.cellSize);
 }
+
+VTCellLayoutProperties VTCellLayout::referencePropertiesRefittedToNewReferenceProperties(
+    const VTCellLayoutProperties &N, const VTCellLayoutProperties &O)
+{
+    VTCellLayoutProperties refitted = N;
+    const QPointF focalPoint = VTCellLayout(O).focalPointInContentCoordinatesAsFractionOfSize();
+    if (N.scaleAndTrim != O.scaleAndTrim) {
+        refitted.cropSize = adjustReferenceCropSizeForScalingChangeWithNewReferenceProperties(N, O);
+        refitted.scale = adjustScaleForScalingChangeWithNewReferenceProperties(refitted, O);
+    }
+    refitted.offset = VTCellLayout(refitted).referenceOffsetForFocalPointInContentCoordinatesAsFractionOfSize(focalPoint);
+
+    // Where the limits cross, the lower one wins (unlike a drag's).
+    const auto within = [](double value, double low, double high) {
+        if (value < low)
+            return low;
+        return value > high ? high : value;
+    };
+    const VTCellLayout layout(refitted);
+    const QPointF minimum = layout.minOffsetWithCropping(true, false);
+    const QPointF maximum = layout.maxOffsetWithCropping(true, false);
+    const QPointF offset(within(layout.offset().x(), minimum.x(), maximum.x()),
+                         within(layout.offset().y(), minimum.y(), maximum.y()));
+    refitted.offset = referenceOffsetFromOffset(offset, N.cellSize);
+    return refitted;
+}

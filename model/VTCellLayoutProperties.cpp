@@ -34,6 +34,12 @@ bool VTEqualCellLayoutProperties(const VTCellLayoutProperties &a, const VTCellLa
         && a.scaleAndTrim == b.scaleAndTrim;
 }
 
+bool VTIsFiniteCellLayoutProperties(const VTCellLayoutProperties &p)
+{
+    return std::isfinite(p.scale) && std::isfinite(p.offset.x()) && std::isfinite(p.offset.y())
+        && std::isfinite(p.cropSize.width()) && std::isfinite(p.cropSize.height());
+}
+
 namespace {
 
 QString number(double v)

@@ -31,5 +31,8 @@ VTCellLayoutProperties VTReferencePropertiesFromCellLayoutProperties(const VTCel
 // Exact field-by-field equality; a not-a-number scale is never equal.
 bool VTEqualCellLayoutProperties(const VTCellLayoutProperties &a, const VTCellLayoutProperties &b);
 
+// Whether the framing (scale, offset and crop) is all finite numbers.
+bool VTIsFiniteCellLayoutProperties(const VTCellLayoutProperties &properties);
+
 // A multi-line description for logs and test failures.
 QString VTStringFromCellLayoutProperties(const VTCellLayoutProperties &properties);

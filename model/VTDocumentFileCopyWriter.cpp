@@ -1,22 +1,20 @@
 #include "model/VTDocumentFileCopyWriter.h"
 
 #include "platform/VTAtomicFile.h"
+#include "platform/VTWorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
 
 namespace {
 Q_LOGGING_CATEGORY(lcCopies, "vistrel.document")
 } // namespace
 
-VTDocumentFileCopyWriter::VTDocumentFileCopyWriter(QObject *parent) : QObject(parent)
-{
-    m_pool.setMaxThreadCount(1);
-}
+VTDocumentFileCopyWriter::VTDocumentFileCopyWriter(QObject *parent) : QObject(parent) {}
 
 VTDocumentFileCopyWriter::~VTDocumentFileCopyWriter()
 {
@@ -36,13 +34,20 @@ void VTDocumentFileCopyWriter::start(Job job)
 {
     const quint64 id = ++m_lastId;
     const QString path = job.path;
-    QFuture<Result> future = QtConcurrent::run(&m_pool, [job = std::move(job)] {
+    const auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+    const auto write = std::make_shared<std::function<void()>>([job = std::move(job), promise] {
         Result result;
         // Its folder may have been removed since the last copy.
         QDir().mkpath(QFileInfo(job.path).path());
         result.ok = VTAtomicFile::write(job.path, job.archive.bytes(), &result.reason);
-        return result;
+        promise->addResult(result);
+        promise->finish();
     });
+    // With no thread to be had, the copy is written here and now: late is better than never.
+    if (!VTWorkerThreads::start([write] { (*write)(); }))
+        (*write)();
     m_running = Running{id, path, future};
     auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, id] {

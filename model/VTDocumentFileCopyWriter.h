@@ -5,11 +5,10 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <optional>
 
-// Writes copies of a document's file (the recovery copy) on a thread of its own, so that a large
+// Writes copies of a document's file (the recovery copy) on a worker thread, so that a large
 // gallery does not hold up the window while it is turned into bytes and written. What a copy
 // holds is taken on the GUI thread in one piece (VTDocumentFile::encodeDocument) and handed over
 // by value, so edits made while it is written cannot reach it. Each copy replaces its file
@@ -55,7 +54,6 @@ private:
     void start(Job job);
     void finish(quint64 id);
 
-    QThreadPool m_pool;
     std::optional<Job> m_waiting;
     std::optional<Running> m_running;
     quint64 m_lastId = 0;

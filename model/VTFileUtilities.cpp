@@ -1,11 +1,14 @@
 #include "model/VTFileUtilities.h"
 
+#include "model/VTFileNamer.h"
 #include "model/VTFileWork.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTRegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -43,12 +46,15 @@ struct CollectedFile {
 
 // Depth first, each folder's entries by name, hidden entries left out (not listing QDir::Hidden).
 // A cancelled collection lists no further folder.
-void listFolder(std::vector<CollectedFile> &files, const QString &folder, const VTFileWorkProgress *progress)
+void listFolder(std::vector<CollectedFile> &files, const QString &folder, VTFileWorkProgress *progress)
 {
     if (progress && progress->isCancelled())
         return;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFileInfoList entries;
+    {
+        const VTFileWorkProgress::FileUnderWay listing(progress, folder);
+        entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
     for (const QFileInfo &entry : entries) {
         // A link to a folder is not followed: it could lead back up and never end.
         if (entry.isSymLink() && entry.isDir())
@@ -62,25 +68,15 @@ void listFolder(std::vector<CollectedFile> &files, const QString &folder, const 
     }
 }
 
-QString splitExtension(const QString &name, QString *extension)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    // A leading dot names a hidden file, not an extension; a trailing dot has nothing after it.
-    if (dot <= 0 || dot == name.size() - 1) {
-        extension->clear();
-        return name;
-    }
-    *extension = name.mid(dot + 1);
-    return name.left(dot);
-}
-
 } // namespace
 
 QSizeF QLSPixelSizeOfImageAtURL(const QUrl &url)
 {
-    if (url.isEmpty() || !url.isLocalFile())
+    QFile file;
+    if (url.isEmpty() || !url.isLocalFile()
+        || VTRegularFile::open(file, url.toLocalFile()) != VTRegularFile::Opened::Yes)
         return QSizeF(0, 0);
-    QImageReader reader(url.toLocalFile());
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (size.isValid()) {
@@ -164,28 +160,11 @@ QString QLSPortableFileName(const QString &name)
 
 QStringList QLSUniqueFileNames(const QStringList &names, Qt::CaseSensitivity caseSensitivity)
 {
-    auto key = [caseSensitivity](const QString &name) {
-        return caseSensitivity == Qt::CaseSensitive ? name : name.toCaseFolded();
-    };
+    VTFileNamer namer(VTFileNameRules::unlimited(), VTFileNamer::Spelling::AsGiven, caseSensitivity);
     QStringList result;
-    QSet<QString> taken;
     result.reserve(names.size());
-    for (const QString &name : names) {
-        QString unique = name;
-        if (taken.contains(key(name))) {
-            QString extension;
-            const QString base = splitExtension(name, &extension);
-            for (int counter = 1;; ++counter) {
-                unique = base + QLatin1Char('_') + QString::number(counter);
-                if (!extension.isEmpty())
-                    unique += QLatin1Char('.') + extension;
-                if (!taken.contains(key(unique)))
-                    break;
-            }
-        }
-        taken.insert(key(unique));
-        result.append(unique);
-    }
+    for (const QString &name : names)
+        result.append(namer.takeFileName(name));
     return result;
 }
 
@@ -205,7 +184,8 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             chosen.push_back({url.toLocalFile()});
     }
-    VTDoFileWorkConcurrently(chosen, [](ChosenPath &entry) {
+    VTDoFileWorkConcurrently(chosen, [progress](ChosenPath &entry) {
+        const VTFileWorkProgress::FileUnderWay underWay(progress, entry.path);
         const QFileInfo info(entry.path);
         entry.path = info.filePath();
         entry.isFolder = info.isDir();
@@ -222,7 +202,8 @@ void QLSCollectImageBookmarks(QList<std::shared_ptr<VTSecurityBookmark>> &result
     // after its folder was listed: one gone is named as missing, never taken for a file of
     // another type nor dropped without a word.
     const auto &probe = imageBookmarkProbe();
-    VTDoFileWorkConcurrently(files, [&wanted, &probe](CollectedFile &file) {
+    VTDoFileWorkConcurrently(files, [&wanted, &probe, progress](CollectedFile &file) {
+        const VTFileWorkProgress::FileUnderWay underWay(progress, file.path);
         file.wanted = QLSFileConformsToTypes(wanted, file.path);
         if (!file.wanted) {
             file.exists = QFileInfo::exists(file.path);

@@ -2,11 +2,14 @@
 
 #include "platform/VTHelperThreads.h"
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 // Work that mostly waits on the disk (an image's header, a file's type), done for many files at
 // once: an import or a gallery just opened has thousands of them. The calling thread takes part,
@@ -25,9 +28,6 @@ void VTDoFileWorkConcurrently(Sequence &sequence, Work work)
                            [&](qsizetype index) { work(*(first + index)); });
 }
 
-// A pool of its own for longer file work run in the background (an import's reading).
-QThreadPool &VTFileWorkPool();
-
 // How far file work running in the background has got, for a progress display on another
 // thread, and its stop: once `cancelled` is set, elements not yet begun are skipped.
 struct VTFileWorkProgress {
@@ -36,6 +36,36 @@ struct VTFileWorkProgress {
     std::atomic<bool> cancelled{false};
 
     bool isCancelled() const { return cancelled.load(std::memory_order_relaxed); }
+
+    // Names a file as being worked on while it lives, so that the work can say which file it
+    // waits for (one on a server that stopped answering). Nothing without a progress.
+    class FileUnderWay
+    {
+    public:
+        FileUnderWay(VTFileWorkProgress *progress, const QString &path);
+        ~FileUnderWay();
+        FileUnderWay(const FileUnderWay &) = delete;
+        FileUnderWay &operator=(const FileUnderWay &) = delete;
+
+    private:
+        VTFileWorkProgress *m_progress;
+        quint64 m_id = 0;
+    };
+    struct WaitedFor {
+        QString path;
+        qint64 milliseconds = 0;
+    };
+    // The file worked on the longest of those under way now; an empty path when none is.
+    WaitedFor longestUnderWay() const;
+
+private:
+    struct Entry {
+        QString path;
+        QElapsedTimer since;
+    };
+    mutable std::mutex m_underWayMutex;
+    std::map<quint64, Entry> m_underWay; // by id, so the first is the oldest
+    quint64 m_lastId = 0;
 };
 
 // As above, counting into `progress` (when given): its total grows by the sequence's size first,

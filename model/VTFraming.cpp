@@ -4,6 +4,7 @@
 #include "model/VTImageInfoKeys.h"
 #include "platform/VTValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,10 +30,19 @@ VTFraming VTFraming::drawable() const
     VTFraming framing = *this;
     if (!std::isfinite(zoom) || zoom < 0)
         framing.zoom = 0;
+    else if (zoom > 0)
+        framing.zoom = std::clamp(zoom, MinimumZoom, MaximumZoom);
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         framing.offset = QPointF();
-    if (!std::isfinite(crop.width()) || !std::isfinite(crop.height()) || !crop.isValid())
+    else
+        framing.offset = QPointF(std::clamp(offset.x(), -MaximumExtent, MaximumExtent),
+                                 std::clamp(offset.y(), -MaximumExtent, MaximumExtent));
+    // A crop with a side of (next to) nothing would show nothing: none was chosen.
+    if (!std::isfinite(crop.width()) || !std::isfinite(crop.height()) || !(crop.width() >= MinimumCropSide)
+        || !(crop.height() >= MinimumCropSide))
         framing.crop = QSizeF(0, 0);
+    else
+        framing.crop = QSizeF(std::min(crop.width(), MaximumExtent), std::min(crop.height(), MaximumExtent));
     const qint64 turned = VTNormalizedRotation(rotation);
     framing.rotation = turned % 90 == 0 ? turned : 0;
     return framing;

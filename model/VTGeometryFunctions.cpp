@@ -17,10 +17,19 @@ double VTRoundHalfToEven(double value)
 
 namespace {
 
+// A side of a fitted or filled picture, rounded. A picture far thinner than its container (a
+// line of pixels) would round to nothing on its thin side and vanish from every cell, thumbnail
+// and export: a side of more than nothing is at least one unit.
+double roundedSide(double side)
+{
+    const double rounded = VTRoundHalfToEven(side);
+    return side > 0 && rounded < 1.0 ? 1.0 : rounded;
+}
+
 QRectF roundedRectCenteredIn(const QRectF &container, double width, double height)
 {
-    const double w = VTRoundHalfToEven(width);
-    const double h = VTRoundHalfToEven(height);
+    const double w = roundedSide(width);
+    const double h = roundedSide(height);
     return QRectF(VTRoundHalfToEven(container.x() + (container.width() - w) * 0.5),
                   VTRoundHalfToEven(container.y() + (container.height() - h) * 0.5), w, h);
 }
@@ -50,8 +59,8 @@ QRectF QLSAspectFitRectInRect(qint32 mode, const QRectF &containerRect, const QR
             k = float(ch / sh);
     }
 
-    const double w = VTRoundHalfToEven(sw * double(k));
-    const double h = VTRoundHalfToEven(sh * double(k));
+    const double w = roundedSide(sw * double(k));
+    const double h = roundedSide(sh * double(k));
     switch (mode) {
     case QLSRectPlacementZeroOrigin:
         return QRectF(0, 0, w, h);

@@ -22,6 +22,8 @@ enum QLSRectPlacement : qint32 {
     QLSRectPlacementCenteredAtZero = 3,  // centred in a container of the same size at (0, 0)
 };
 
+// Sides are rounded to whole numbers, ties to even, but a side of more than nothing is at least
+// one: a picture thinner than a unit still shows as a line.
 // The source's size scaled to fit inside the container, placed by `mode`.
 QRectF QLSAspectFitRectInRect(qint32 mode, const QRectF &container, const QRectF &source);
 // The source's size scaled to cover the container, centred in it.

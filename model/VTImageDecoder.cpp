@@ -3,8 +3,10 @@
 #include "model/VTJPEGCodec.h"
 #include "model/VTPixelMemory.h"
 #include "platform/VTError.h"
+#include "platform/VTRegularFile.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QImageReader>
 #include <QTransform>
 
@@ -98,8 +100,15 @@ QImage decodeReserving(const VTImageSource &source, QSize decodeSize, qint64 byt
         else if (error && status == VTJPEGCodec::DecodeStatus::NotEnoughMemory)
             *error = VTImageSource::notEnoughMemory(source.path());
     }
+    QFile file;
+    if (!decoded && VTRegularFile::open(file, source.path()) != VTRegularFile::Opened::Yes) {
+        reservation.release();
+        if (error)
+            *error = VTImageSource::unreadable(source.path());
+        return {};
+    }
     if (!decoded) {
-        QImageReader reader(source.path());
+        QImageReader reader(&file);
         reader.setAutoTransform(false);
         // Formats that decode to a given size (PNG, and JPEGs libjpeg-turbo is not called for
         // directly, such as CMYK) decode to it; others decode in full.

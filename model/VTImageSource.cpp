@@ -2,6 +2,7 @@
 
 #include "model/VTPixelMemory.h"
 #include "platform/VTLocalizedString.h"
+#include "platform/VTRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,10 +31,9 @@ qint64 pixelCount(QSize size)
 // Whether Qt's PNG reader makes a smaller image row by row, holding little more than the result:
 // it does for a non-interlaced PNG of 8-bit RGB or RGBA. Any other PNG (interlaced, grey,
 // palette, 16-bit) it decodes whole and then scales down.
-bool isPNGScaledWhileRead(const QString &path)
+bool isPNGScaledWhileRead(QIODevice &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.seek(0))
         return false;
     // Signature (8), chunk length (4), "IHDR", width, height, then bit depth, colour type,
     // compression, filter and interlace method.
@@ -56,7 +56,7 @@ bool isHuffmanFrame(quint8 code)
 // Where the first scan's data begins, walking the marker segments from the start; -1 when the
 // segments do not lead to a scan. `*leastDataBytes` becomes the fewest bytes of compressed data
 // that can hold the pixels the frame header claims (0 where that cannot be told).
-qint64 firstScanOffset(QFile &file, qint64 *leastDataBytes)
+qint64 firstScanOffset(QIODevice &file, qint64 *leastDataBytes)
 {
     *leastDataBytes = 0;
     qint64 at = 2; // after SOI
@@ -99,14 +99,21 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
 {
     VTImageSource source;
     source.m_path = path;
-    QFile file(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Opened once, and read through that one opening: a file swapped for a named pipe meanwhile
+    // would otherwise hold the reader for ever.
+    QFile file;
+    switch (path.isEmpty() ? VTRegularFile::Opened::Failed : VTRegularFile::open(file, path)) {
+    case VTRegularFile::Opened::Yes:
+        break;
+    case VTRegularFile::Opened::NotRegular:
+        source.m_error = QFileInfo(path).isDir() ? unreadable(path) : notAnImage(path);
+        return source;
+    case VTRegularFile::Opened::Failed:
         source.m_error = unreadable(path);
         return source;
     }
-    file.close();
 
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     if (!reader.canRead()) {
         source.m_error = errorOfReader(path, reader);
@@ -128,8 +135,6 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
         source.m_decodedBytesPerPixel = 8; // not stated: assume the widest common decode
         source.m_scalesThrough64Bits = true;
     }
-    source.m_scalesWhileDecoding = source.isJPEG() || (source.m_format == "png" && isPNGScaledWhileRead(path));
-
     if (!source.m_storedSize.isValid() || source.m_storedSize.isEmpty()) {
         // Some formats state no size up front (and a broken header states none): only a
         // decode tells.
@@ -142,11 +147,13 @@ VTImageSource VTImageSource::read(const QString &path, qint64 budgetBytes)
                                   ? image.size().transposed()
                                   : image.size();
     }
+    // The reader is done with the file: what follows reads it on its own.
+    source.m_scalesWhileDecoding = source.isJPEG() || (source.m_format == "png" && isPNGScaledWhileRead(file));
     if (source.decodeBytes(source.smallestDecodeSize()) > budgetBytes) {
         source.m_error = tooLarge(path, source.orientedSize());
         return source;
     }
-    if ((source.isJPEG() && !isCompleteJPEG(path)) || (source.m_format == "png" && !isCompletePNG(path)))
+    if ((source.isJPEG() && !isCompleteJPEG(file)) || (source.m_format == "png" && !isCompletePNG(file)))
         source.m_error = damaged(path);
     return source;
 }
@@ -172,6 +179,15 @@ qint64 VTImageSource::decodeBytes(QSize decodedSize) const
     const int scaled = m_scalesThrough64Bits ? 8 : converting;
     return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + scalingCopy)
            + pixelCount(decodedSize) * (scaled + 4 + 4);
+}
+
+qint64 VTImageSource::readBytes(QSize decodedSize) const
+{
+    if (m_scalesWhileDecoding || decodedSize == m_storedSize)
+        return pixelCount(decodedSize) * m_decodedBytesPerPixel;
+    const int scalingCopy = m_scalesThrough64Bits ? 8 : 4;
+    return pixelCount(m_storedSize) * (std::max(m_decodedBytesPerPixel, 4) + scalingCopy)
+           + pixelCount(decodedSize) * (m_scalesThrough64Bits ? 8 : 4);
 }
 
 QSize VTImageSource::smallestDecodeSize() const
@@ -223,6 +239,13 @@ VTError VTImageSource::notEnoughMemory(const QString &path)
                                          QStringLiteral("not enough memory")));
 }
 
+VTError VTImageSource::framedOutOfView(const QString &path)
+{
+    return sourceError(VTExportImageFramedOutOfViewError, path,
+                       VTLocalizedString(QStringLiteral("export.leftOut.framedOutOfView"),
+                                         QStringLiteral("framed out of view")));
+}
+
 VTError VTImageSource::errorOfReader(const QString &path, const QImageReader &reader)
 {
     switch (reader.error()) {
@@ -242,8 +265,10 @@ VTError VTImageSource::errorOfDecode(const QImageReader &reader, QSize decodedSi
 {
     VTError error = errorOfReader(m_path, reader);
     // The header and the end of the file were sound when it was read; a reader that then fails
-    // as on damaged data is as likely to have been refused its pixels.
-    if (error.code() == VTExportImageDamagedError && !VTPixelMemory::canHold(decodeBytes(decodedSize)))
+    // as on damaged data is as likely to have been refused its pixels. Only the reader's own
+    // memory is asked for again: what converting and rendering the decode would take later is
+    // not what it was refused.
+    if (error.code() == VTExportImageDamagedError && !VTPixelMemory::canHold(readBytes(decodedSize)))
         error = notEnoughMemory(m_path);
     return error;
 }
@@ -261,10 +286,13 @@ QStringList VTImageSource::listedReasons(const QList<VTError> &errors, qsizetype
 
 bool VTImageSource::isCompletePNG(const QString &path)
 {
+    QFile file;
+    return VTRegularFile::open(file, path) == VTRegularFile::Opened::Yes && isCompletePNG(file);
+}
+
+bool VTImageSource::isCompletePNG(QIODevice &file)
+{
     // The last chunk of every PNG is IEND; a file cut short has none. Only the end is read.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     constexpr qint64 kTail = 4096;
     file.seek(std::max<qint64>(0, file.size() - kTail));
     return file.read(kTail).contains("IEND");
@@ -272,9 +300,12 @@ bool VTImageSource::isCompletePNG(const QString &path)
 
 bool VTImageSource::isCompleteJPEG(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    QFile file;
+    return VTRegularFile::open(file, path) == VTRegularFile::Opened::Yes && isCompleteJPEG(file);
+}
+
+bool VTImageSource::isCompleteJPEG(QIODevice &file)
+{
     qint64 leastDataBytes = 0;
     const qint64 scan = firstScanOffset(file, &leastDataBytes);
     // A header that claims far more pixels than the file could hold (60000 x 60000 pixels in a

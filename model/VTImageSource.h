@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QImageReader;
 
 class VTImageSource
@@ -53,6 +54,9 @@ public:
     // rendering draws from (never larger than the decode); for a reader that scales a full
     // decode down, also that full decode and the copy its scaling makes.
     qint64 decodeBytes(QSize decodedSize) const;
+    // The part of that the format's reader itself takes: the pixels it decodes into, and for a
+    // reader that scales a full decode down, that full decode and the copies its scaling makes.
+    qint64 readBytes(QSize decodedSize) const;
     // The smallest decode the format allows (1/8 for a JPEG, the full size for a format that
     // cannot decode reduced); for a format whose reader scales to any size, one pixel.
     QSize smallestDecodeSize() const;
@@ -67,10 +71,13 @@ public:
     static VTError missing(const QString &path);
     // Nor this: memory ran out for the pixels of its decode or its rendering.
     static VTError notEnoughMemory(const QString &path);
+    // Nor this: the image's framing (from another program, say) moves all of it out of its cell.
+    static VTError framedOutOfView(const QString &path);
     // The error a reader that failed stands for.
     static VTError errorOfReader(const QString &path, const QImageReader &reader);
     // The same for a reader that failed to decode this file at `decodedSize`: where the memory
-    // such a decode takes cannot be had, memory ran out, and the file is not called damaged.
+    // the reader takes for it (readBytes) cannot be had, memory ran out, and the file is not
+    // called damaged.
     VTError errorOfDecode(const QImageReader &reader, QSize decodedSize) const;
     // Such errors as the user reads them in an alert: "name: reason" for each of the first
     // `listed`, then "and N more" for the rest.
@@ -82,8 +89,10 @@ public:
     // compressed data is too short for the pixels its header claims (at least one bit per 8 x 8
     // block in Huffman-coded files, nearly all of them) complete.
     static bool isCompleteJPEG(const QString &path);
+    static bool isCompleteJPEG(QIODevice &file);
     // The same for a PNG: its closing IEND chunk is there.
     static bool isCompletePNG(const QString &path);
+    static bool isCompletePNG(QIODevice &file);
 
 private:
     QString m_path;

@@ -1,6 +1,7 @@
 #include "model/VTJPEGCodec.h"
 
 #include "model/VTPixelMemory.h"
+#include "platform/VTRegularFile.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -165,7 +166,7 @@ bool compress(Compressor &c, const QImage &image, int quality)
 QImage VTJPEGCodec::decodeScaled(const QString &path, int denominator, DecodeStatus *status)
 {
     Decompressor d;
-    d.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    d.file = VTRegularFile::openStream(path);
     if (!d.file) {
         *status = DecodeStatus::Unreadable;
         return {};

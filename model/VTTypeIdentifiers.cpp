@@ -1,5 +1,8 @@
 #include "model/VTTypeIdentifiers.h"
 
+#include "platform/VTRegularFile.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -88,7 +91,18 @@ QString typeOfFile(const QString &path)
         return {};
     if (info.isDir())
         return QStringLiteral("public.folder");
-    const QString byContent = typeForMimeType(QMimeDatabase().mimeTypeForFile(info).name());
+    // A named pipe, a device or a socket is no photo, whatever its name says: reading one would
+    // wait for ever for a writer, or never end.
+    QFile file;
+    const VTRegularFile::Opened opened = VTRegularFile::open(file, path);
+    if (opened == VTRegularFile::Opened::NotRegular)
+        return {};
+    const QMimeDatabase mimeTypes;
+    // A file that cannot be read (no permission) is known by its name alone.
+    const QMimeType mimeType = opened == VTRegularFile::Opened::Yes
+                                   ? mimeTypes.mimeTypeForFileNameAndData(info.fileName(), &file)
+                                   : mimeTypes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    const QString byContent = typeForMimeType(mimeType.name());
     return byContent.isEmpty() ? typeForFilenameExtension(info.suffix()) : byContent;
 }
 

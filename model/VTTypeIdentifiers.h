@@ -9,7 +9,8 @@
 namespace VTTypeIdentifiers {
 
 // The identifier of the file at `path` (by its content and name); empty when the file is not
-// there or its type is not one the table knows.
+// there, is no plain file or folder (a named pipe, a device, a socket), or its type is not one the
+// table knows. Never waits on a pipe.
 QString typeOfFile(const QString &path);
 
 QString typeForMimeType(const QString &mimeType);

@@ -1,5 +1,9 @@
 #include "platform/VTAtomicFile.h"
 
+#include "platform/VTFileNameRules.h"
+#include "platform/VTLocalizedString.h"
+#include "platform/VTRegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +19,18 @@
 namespace {
 
 const QString TemporaryInfix = QStringLiteral(".vtsave-");
+
+// ".<name>.vtsave-": a temporary file's name before its process number and random part. The name
+// of a file at the limit of its disk is cut, the same way every time, so that the temporary name
+// fits any disk and a later save still recognises a killed one's leftovers.
+QString temporaryPrefix(const QString &targetName)
+{
+    const VTFileNameRules everyDisk;
+    const QString longestRest = TemporaryInfix + QString(10, QLatin1Char('0')) + QStringLiteral("-XXXXXX");
+    return everyDisk.startThatFits(QLatin1Char('.') + targetName,
+                                   everyDisk.maximumLength() - everyDisk.lengthOf(longestRest))
+           + TemporaryInfix;
+}
 
 QString systemError(int code)
 {
@@ -72,10 +88,10 @@ bool createNew(const QString &path, QString *errorString, Fill fill)
 
 // Leftovers of writes whose process is gone. Those of a process still running (this one
 // included) may be in the middle of their write and are kept.
-void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetName)
+void removeAbandonedTemporaryFilesOf(const QString &folder, const QString &targetName)
 {
     const QStringList entries = QDir(folder).entryList(
-        {QLatin1Char('.') + targetName + TemporaryInfix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+        {temporaryPrefix(targetName) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         qint64 pid = 0;
         if (!VTAtomicFile::isTemporaryFileOf(entry, targetName, &pid) || pid == qint64(::getpid()))
@@ -90,9 +106,15 @@ void removeAbandonedTemporaryFiles(const QString &folder, const QString &targetN
 
 namespace VTAtomicFile {
 
+void removeAbandonedTemporaryFiles(const QString &path)
+{
+    const QFileInfo target(resolvedTarget(path));
+    removeAbandonedTemporaryFilesOf(target.path(), target.fileName());
+}
+
 bool isTemporaryFileOf(const QString &entry, const QString &targetName, qint64 *pid)
 {
-    const QString prefix = QLatin1Char('.') + targetName + TemporaryInfix;
+    const QString prefix = temporaryPrefix(targetName);
     if (!entry.startsWith(prefix))
         return false;
     const QString rest = entry.mid(prefix.size());
@@ -116,10 +138,12 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
 
 bool copyNew(const QString &source, const QString &path, QString *errorString)
 {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    // A named pipe in a photo's place would hold the copy for ever.
+    VTRegularFile::Opened opened = VTRegularFile::Opened::Failed;
+    const int in = VTRegularFile::openDescriptor(source, &opened, errorString);
     if (in < 0) {
-        if (errorString)
-            *errorString = systemError(errno);
+        if (errorString && opened == VTRegularFile::Opened::NotRegular)
+            *errorString = VTLocalizedString(QStringLiteral("file.notPlainFile"), QStringLiteral("not a plain file"));
         return false;
     }
     const bool copied = createNew(path, errorString, [in](int out) {
@@ -172,7 +196,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString)
         QString suffix;
         for (int k = 0; k < 6; ++k)
             suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))]);
-        temporary = QFile::encodeName(folder + QStringLiteral("/.") + name + TemporaryInfix
+        temporary = QFile::encodeName(folder + QLatin1Char('/') + temporaryPrefix(name)
                                       + QString::number(::getpid()) + QLatin1Char('-') + suffix);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -210,7 +234,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorString)
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    removeAbandonedTemporaryFiles(folder, name);
+    removeAbandonedTemporaryFilesOf(folder, name);
     return true;
 }
 

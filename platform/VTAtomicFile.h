@@ -2,7 +2,8 @@
 
 // Replacing a file's contents so that nothing is lost when the process dies or the disk fills.
 //
-// The new contents go to a hidden temporary file beside the target (".<name>.vtsave-<pid>-XXXXXX"),
+// The new contents go to a hidden temporary file beside the target (".<name>.vtsave-<pid>-XXXXXX",
+// the name cut where the target's is too long to have all that added),
 // are flushed to the disk and then renamed over the target, which is one step for the file
 // system: at every moment the target holds either its complete old contents or the complete new
 // ones. A write that fails (no space, a file-size limit, no permission) removes its temporary
@@ -31,6 +32,10 @@ bool writeNew(const QString &path, const QByteArray &bytes, QString *errorString
 // permissions where the file system keeps them. On failure the partial copy is removed and
 // `*errorString` says why in the system's words ("No space left on device", "File exists").
 bool copyNew(const QString &source, const QString &path, QString *errorString = nullptr);
+
+// Removes what writes to `path` left when their process was killed (never a temporary file of a
+// running process): for a file that goes without being written again.
+void removeAbandonedTemporaryFiles(const QString &path);
 
 // Whether `entry` (a file name in the target's folder) is a temporary file of a write to the
 // file named `targetName`, and which process made it.

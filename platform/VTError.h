@@ -78,6 +78,7 @@ enum VTErrorCode : qint64 {
     VTExportImageMissingError = 1111,    // the gallery's file for the image was not found
     VTExportPlaceholderError = 1112,     // a placeholder picture of the application cannot be made
     VTExportImageNotEnoughMemoryError = 1113, // memory ran out while the image was decoded or drawn
+    VTExportImageFramedOutOfViewError = 1114, // the image's framing moves all of it out of its cell
 
     // Saving an archive (a gallery with copies of its images)
     VTArchiveDestinationRefusedError = 1200, // the destination holds the gallery's own files
@@ -85,6 +86,10 @@ enum VTErrorCode : qint64 {
     VTArchiveCopyError = 1202,               // an image could not be copied into the archive
     VTArchiveWriteError = 1203,              // the archived document could not be written
     VTArchiveNoImagesFoundError = 1204,      // none of the gallery's images could be found
+
+    // Background work (exports, archives, imports)
+    VTWorkThreadRefusedError = 1300,     // the system refused the job a thread (a process or memory limit)
+    VTImportFileNotAnsweringError = 1301, // an import was stopped while a file did not answer
 };
 
 // Codes in VTCocoaErrorDomain, numbered as the platform numbers them.

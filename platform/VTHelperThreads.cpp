@@ -27,22 +27,31 @@ bool startRefusedByTest()
 
 } // namespace
 
+std::optional<std::thread> VTHelperThreads::startThread(std::function<void()> work, QString *refusal)
+{
+    try {
+        if (startRefusedByTest())
+            throw std::system_error(EAGAIN, std::generic_category());
+        return std::thread(std::move(work));
+    } catch (const std::system_error &refused) {
+        if (refusal)
+            *refusal = QString::fromLocal8Bit(refused.code().message());
+    } catch (const std::bad_alloc &) {
+        // The thread's own state could not be allocated: as refused as a system refusal.
+        if (refusal)
+            *refusal = QString::fromLocal8Bit(std::make_error_code(std::errc::not_enough_memory).message());
+    }
+    return std::nullopt;
+}
+
 VTHelperThreads::VTHelperThreads(int count, const std::function<void()> &work)
 {
     m_threads.reserve(size_t(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
-        try {
-            if (startRefusedByTest())
-                throw std::system_error(EAGAIN, std::generic_category());
-            m_threads.emplace_back(work);
-        } catch (const std::system_error &refused) {
-            m_failureReason = QString::fromLocal8Bit(refused.code().message());
+        std::optional<std::thread> thread = startThread(work, &m_failureReason);
+        if (!thread)
             break; // the next one would be refused as well
-        } catch (const std::bad_alloc &) {
-            // The thread's own state could not be allocated: as refused as a system refusal.
-            m_failureReason = QString::fromLocal8Bit(std::make_error_code(std::errc::not_enough_memory).message());
-            break;
-        }
+        m_threads.push_back(std::move(*thread));
     }
 }
 

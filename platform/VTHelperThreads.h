@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,14 +32,18 @@ public:
     // done. The first exception `work` throws, on any of them, stops the rest and is thrown here.
     static void share(qsizetype count, int helpers, const std::function<void(qsizetype index)> &work);
 
+    // Starts one thread running `work`, as every start here and in VTWorkerThreads is made: null,
+    // with the system's reason in `*refusal`, when the system (or a ScopedStartFailure) refuses it.
+    static std::optional<std::thread> startThread(std::function<void()> work, QString *refusal);
+
     int startedCount() const { return int(m_threads.size()); }
     // Why the last thread that could not be started was refused ("Resource temporarily
     // unavailable"); empty when every one started.
     const QString &failureReason() const { return m_failureReason; }
     void join();
 
-    // For tests: while one lives, starting a thread fails as the system refuses one, after the
-    // first `allowed` starts. Not nested.
+    // For tests: while one lives, starting a thread here or in VTWorkerThreads fails as the system
+    // refuses one, after the first `allowed` starts. Not nested.
     class ScopedStartFailure
     {
     public:

@@ -3,8 +3,8 @@
 #include "platform/VTGeometryStrings.h"
 #include "platform/VTPlist.h"
 #include "platform/VTValue.h"
+#include "platform/VTWorkerThreads.h"
 
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -214,30 +214,17 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
     m_frames.push_back(Frame{top, 0, true});
 }
 
-namespace {
-
-// Frees parsed archives. A gallery's tree is hundreds of thousands of small allocations, and
-// freeing them one by one held up the window that had just read it; the tree is plain C data that
-// nothing else refers to, so any thread can free it.
-QThreadPool &treeFreeingPool()
-{
-    static QThreadPool pool;
-    return pool;
-}
-
-} // namespace
-
 VTKeyedUnarchiver::~VTKeyedUnarchiver()
 {
     if (!m_root)
         return;
     plist_t root = static_cast<plist_t>(m_root);
-    // A small archive (a clipboard's, a theme's settings) is freed at once.
-    if (m_objectCount < 10'000) {
+    // A gallery's tree is hundreds of thousands of small allocations, and freeing them one by one
+    // held up the window that had just read it: the tree is plain C data that nothing else refers
+    // to, so a worker frees it. A small archive (a clipboard's, a theme's settings) is freed at
+    // once, and so is any when no thread can be had.
+    if (m_objectCount < 10'000 || !VTWorkerThreads::start([root] { plist_free(root); }))
         plist_free(root);
-        return;
-    }
-    treeFreeingPool().start([root] { plist_free(root); });
 }
 
 void VTKeyedUnarchiver::failWithError(const VTError &error)

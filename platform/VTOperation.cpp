@@ -76,6 +76,19 @@ void VTOperation::run()
     finish();
 }
 
+QString VTOperation::startRefusal() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_startRefusal;
+}
+
+void VTOperation::refuseStart(const QString &reason)
+{
+    std::lock_guard lock(m_mutex);
+    m_startRefusal = reason;
+    m_cancelled.store(true);
+}
+
 void VTOperation::finish()
 {
     bool cancelled = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -39,6 +40,10 @@ public:
     bool isCancelled() const { return m_cancelled.load(); }
     bool isExecuting() const { return m_state.load() == State::Executing; }
     bool isFinished() const { return m_state.load() == State::Finished; }
+    // Why the operation never ran when no thread could be had for it (the system's reason, as
+    // "Resource temporarily unavailable"); empty otherwise. A refused operation counts as
+    // cancelled, and its completion handler runs as for any other.
+    QString startRefusal() const;
 
     // Set it before adding the operation to a queue.
     void setCompletionHandler(CompletionHandler handler);
@@ -62,12 +67,14 @@ private:
     bool enqueue(const std::shared_ptr<VTOperationQueueCore> &queue);
     void markExecuting() { m_state.store(State::Executing); }
     void run();
+    void refuseStart(const QString &reason);
     void finish();
 
     Work m_work;
     std::atomic<State> m_state{State::Ready};
     std::atomic<bool> m_cancelled{false};
-    std::mutex m_mutex; // orders cancel() against finish(), and guards the two fields below
+    mutable std::mutex m_mutex; // orders cancel() against finish(), and guards the fields below
     CompletionHandler m_completionHandler;
+    QString m_startRefusal;
     std::weak_ptr<VTOperationQueueCore> m_queue;
 };

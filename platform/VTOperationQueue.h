@@ -10,7 +10,9 @@ class VTOperationQueueCore;
 
 // Runs operations on background threads, at most maxConcurrentOperationCount at once, starting them
 // in the order they were added. With a count of 1 (the default; counts below 1 mean 1) the queue is
-// serial: one operation at a time, in order. Each queue gets threads of its own from a pool kept apart from Qt's global one.
+// serial: one operation at a time, in order. Operations run on the worker threads (VTWorkerThreads),
+// kept apart from Qt's global pool; one for which no thread at all can be had is refused: it ends
+// at once as cancelled, saying why (VTOperation::startRefusal).
 //
 // Destroying the queue neither waits nor cancels: operations already added still run and finish,
 // so a job may drop its own queue from inside its operation. Cancel first to stop them.

@@ -3,72 +3,11 @@
 #include "platform/VTException.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperation.h"
-
-#include <QThread>
-#include <QCoreApplication>
-#include <QThreadPool>
-
-#include <atomic>
+#include "platform/VTProcessEnd.h"
+#include "platform/VTWorkerThreads.h"
 
 #include <algorithm>
 #include <functional>
-
-namespace {
-
-// Every operation queue runs on this pool, never on QThreadPool::globalInstance(): preview rendering
-// and Qt Concurrent use the global pool, and a long export must neither wait behind them nor keep
-// them waiting. Each queue enforces its own bound and hands the pool only what may run now; the
-// pool's thread limit is set far above what the application's few queues ever run at once, so it
-// never holds work back (past it, operations would wait for a free thread). Idle threads expire.
-//
-// The pool's threads must be idle before the application object is gone: once static destruction
-// begins, a job still loading an image format plug-in or touching another Qt global deadlocks or
-// crashes the quitting process. So when the application object goes, nothing new starts, the GUI
-// thread stops answering jobs, and the jobs running end their step first. Without an application object (command-line tools) there is
-// no such moment and the pool ends with the process.
-std::atomic<bool> applicationEnding = false;
-
-QThreadPool &operationThreadPool()
-{
-    static QThreadPool &pool = []() -> QThreadPool & {
-        static QThreadPool instance;
-        instance.setMaxThreadCount(std::max(64, 8 * QThread::idealThreadCount()));
-        qAddPostRoutine([] {
-            applicationEnding = true;
-            // A job waiting for the GUI thread would wait for ever: the GUI thread is waiting here.
-            VTMainThread::setShuttingDown(true);
-            instance.waitForDone();
-        });
-        return instance;
-    }();
-    return pool;
-}
-
-// The pool hands a job to its thread under its own lock, inside Qt, where ThreadSanitizer cannot
-// see it (Qt is not built for it); without saying so here, everything the job's closure carries
-// would look written on one thread and read on another unordered. Like the pool's lock, one
-// point orders every hand-over. Nothing in other builds.
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void *address);
-extern "C" void __tsan_release(void *address);
-char handOverPoint;
-#endif
-
-void handingOver()
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(&handOverPoint);
-#endif
-}
-
-void takenOver()
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(&handOverPoint);
-#endif
-}
-
-} // namespace
 
 VTOperationQueueCore::VTOperationQueueCore(int maxConcurrentOperationCount)
     : m_maxConcurrentOperationCount(std::max(1, maxConcurrentOperationCount))
@@ -144,7 +83,7 @@ void VTOperationQueueCore::operationCancelled(VTOperation &operation)
 VTOperationQueueCore::Operations VTOperationQueueCore::takeStartable()
 {
     Operations startable;
-    while (!applicationEnding && !m_waiting.empty() && int(m_executing.size()) < m_maxConcurrentOperationCount) {
+    while (!VTProcessEnd::isApplicationEnding() && !m_waiting.empty() && int(m_executing.size()) < m_maxConcurrentOperationCount) {
         std::shared_ptr<VTOperation> operation = m_waiting.front();
         m_waiting.pop_front();
         operation->markExecuting();
@@ -154,27 +93,42 @@ VTOperationQueueCore::Operations VTOperationQueueCore::takeStartable()
     return startable;
 }
 
-void VTOperationQueueCore::dispatch(const Operations &operations)
+void VTOperationQueueCore::dispatch(Operations operations)
 {
-    for (const std::shared_ptr<VTOperation> &operation : operations) {
-        std::function<void()> job = [queue = shared_from_this(), operation] {
-            takenOver();
-            operation->run();
-            queue->operationEnded(operation);
-        };
-        handingOver();
-        operationThreadPool().start(std::move(job));
+    // An operation no thread can be had for ends at once, refused; the next ones are tried in
+    // turn (in a loop: a long queue refused one by one must not nest a call per operation).
+    while (!operations.empty()) {
+        Operations refused;
+        for (const std::shared_ptr<VTOperation> &operation : operations) {
+            std::function<void()> job = [queue = shared_from_this(), operation] {
+                operation->run();
+                queue->operationEnded(operation);
+            };
+            QString reason;
+            if (!VTWorkerThreads::start(std::move(job), &reason)) {
+                operation->refuseStart(reason);
+                refused.push_back(operation);
+            }
+        }
+        operations.clear();
+        for (const std::shared_ptr<VTOperation> &operation : refused) {
+            operation->finish();
+            for (std::shared_ptr<VTOperation> &next : endExecuting(operation))
+                operations.push_back(std::move(next));
+        }
     }
+    VTMainThread::wakeWaiters();
+}
+
+VTOperationQueueCore::Operations VTOperationQueueCore::endExecuting(const std::shared_ptr<VTOperation> &operation)
+{
+    std::lock_guard lock(m_mutex);
+    m_executing.erase(std::find(m_executing.begin(), m_executing.end(), operation));
+    return takeStartable();
 }
 
 void VTOperationQueueCore::operationEnded(const std::shared_ptr<VTOperation> &operation)
 {
-    Operations startable;
-    {
-        std::lock_guard lock(m_mutex);
-        m_executing.erase(std::find(m_executing.begin(), m_executing.end(), operation));
-        startable = takeStartable();
-    }
-    dispatch(startable);
+    dispatch(endExecuting(operation));
     VTMainThread::wakeWaiters();
 }

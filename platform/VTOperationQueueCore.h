@@ -30,7 +30,9 @@ private:
     // Moves waiting operations to executing while there is room; call with m_mutex held, then
     // dispatch() the result after unlocking.
     Operations takeStartable();
-    void dispatch(const Operations &operations);
+    void dispatch(Operations operations);
+    // Takes an ended operation out of the executing ones; answers those that may start now.
+    Operations endExecuting(const std::shared_ptr<VTOperation> &operation);
     void operationEnded(const std::shared_ptr<VTOperation> &operation);
 
     const int m_maxConcurrentOperationCount;

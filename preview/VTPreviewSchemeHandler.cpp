@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QThread>
 #include <QWebEngineUrlRequestJob>
 
 namespace {
@@ -23,14 +24,15 @@ void replyWith(QWebEngineUrlRequestJob *job, const QByteArray &contentType, cons
 } // namespace
 
 VTPreviewSchemeHandler::VTPreviewSchemeHandler(VTURLProtocol protocol, QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent), m_protocol(std::move(protocol))
+    : QWebEngineUrlSchemeHandler(parent), m_protocol(std::move(protocol)),
+      m_renders(std::max(1, QThread::idealThreadCount()))
 {
 }
 
 VTPreviewSchemeHandler::~VTPreviewSchemeHandler()
 {
-    // Workers refer to m_protocol; their queued answers to this object are dropped with it.
-    m_pool.waitForDone();
+    // Renders not begun never run; those under way end on their own, their answers dropped.
+    m_renders.cancelAllOperations();
 }
 
 void VTPreviewSchemeHandler::addDocument(const QString &documentId, VTPreviewResourceProvider *provider)
@@ -50,9 +52,9 @@ void VTPreviewSchemeHandler::setPageHTML(const QString &documentId, const QStrin
         it->html = html;
 }
 
-void VTPreviewSchemeHandler::waitForRenders()
+bool VTPreviewSchemeHandler::waitForRenders(QDeadlineTimer deadline)
 {
-    m_pool.waitForDone();
+    return m_renders.waitUntilAllOperationsAreFinished(deadline);
 }
 
 void VTPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
@@ -111,11 +113,17 @@ void VTPreviewSchemeHandler::startRender(QWebEngineUrlRequestJob *job, const QSt
     m_pending.insert(ticket, PendingRender{job, documentId, resourceString, properties});
 
     // The worker gets copies only; the job is touched again on this thread alone.
-    const QUrl url = job->requestUrl();
-    m_pool.start([this, ticket, url, properties] {
-        const QByteArray data = m_protocol.dataForRequest(url, properties);
-        QMetaObject::invokeMethod(this, [this, ticket, data] { finishRender(ticket, data); }, Qt::QueuedConnection);
+    const auto data = std::make_shared<QByteArray>();
+    const auto render = VTOperation::create(
+        [protocol = m_protocol, url = job->requestUrl(), properties, data](VTOperation &) {
+            *data = protocol.dataForRequest(url, properties);
+        });
+    // Answered also when no thread could be had for it: the page shows that image broken.
+    render->setCompletionHandler([handler = QPointer<VTPreviewSchemeHandler>(this), ticket, data](bool) {
+        if (handler)
+            handler->finishRender(ticket, *data);
     });
+    m_renders.addOperation(render);
 }
 
 void VTPreviewSchemeHandler::finishRender(quint64 ticket, const QByteArray &data)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/VTOperationQueue.h"
 #include "themehost/preview/VTURLProtocol.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QPointer>
-#include <QThreadPool>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebEngineUrlRequestJob;
@@ -13,8 +14,9 @@ class VTPreviewResourceProvider;
 // Answers every request of the preview scheme: a document's page at /index.html, the preview
 // images its page asks for, and the files of its theme bundle's Resources folder under
 // /theme-resources/ (VTPreviewThemeResources). Lives on the GUI thread, where the engine starts requests;
-// images are rendered on a worker pool and answered back on the GUI thread, so the interface
-// never waits for a decode.
+// images are rendered on worker threads (as many at once as the machine has cores) and answered
+// back on the GUI thread, so the interface never waits for a decode. A render holds nothing of
+// the handler: the handler never waits for one to go (a photo on a server that stopped answering).
 class VTPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -32,8 +34,8 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
-    // Waits for the renders in flight (tests, and teardown).
-    void waitForRenders();
+    // Waits for the renders in flight (tests); true when they ended before `deadline`.
+    bool waitForRenders(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
     struct Document {
@@ -57,5 +59,5 @@ private:
     QHash<QString, Document> m_documents;
     QHash<quint64, PendingRender> m_pending;
     quint64 m_nextTicket = 1;
-    QThreadPool m_pool;
+    VTOperationQueue m_renders;
 };

@@ -24,7 +24,7 @@ case "$kind" in
     flags="-fsanitize=thread -fno-omit-frame-pointer"
     targets=(platform_tests themehost_tests model_tests)
     # The suites whose code runs on more than one thread.
-    select='^(VTOperationQueue|VTOperation|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageCache|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
+    select='^(VTOperationQueue|VTOperation|VTWorkerThreads|VTMainThread|VTDeferredCall|VTNotificationCenter|VTDecodingBudget|VTImageCache|VTImageExportHandler|ExportHandlerTest|SaveArchiveHandlerTest|NotificationController.*|NotificationsOnAPrivateBus|NotificationsWithoutABus|PreviewThemeResources|URLProtocolTest|UndoRegistration|UserDefaultsTest|CrashSafeSaving)\.'
     # Qt itself is not built with ThreadSanitizer: what happens inside it is ignored, and its
     # hand-overs between threads are suppressed (see scripts/tsan.supp for what that hides).
     export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ignore_noninstrumented_modules=1 report_mutex_bugs=0 second_deadlock_stack=1 halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"

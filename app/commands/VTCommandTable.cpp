@@ -162,6 +162,28 @@ bool VTCommandIsThumbnailGridCommand(int tag)
            || tag == VTCommandLargeAspectOriginal;
 }
 
+bool VTCommandCommitsEditing(int tag)
+{
+    switch (tag) {
+    case VTCommandClose:
+    case VTCommandSave:
+    case VTCommandSaveAs:
+    case VTCommandRevert:
+    case VTCommandExportToHTML:
+    case VTCommandExportToBrimlock:
+    case VTCommandExportToKestrix:
+    case VTCommandSaveArchive:
+    case VTCommandUndo:
+    case VTCommandRedo:
+    case VTCommandTitleFromFileName:
+    case VTCommandTitleFromMetadata:
+    case VTCommandDescriptionFromMetadata:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool VTCommandEnabled(int tag, const VTCommandState &state)
 {
     if (VTCommandIsThumbnailGridCommand(tag)) {

@@ -73,6 +73,12 @@ struct VTCommandState {
     std::function<std::optional<bool>(int tag)> thumbnailGridCommandEnabled;
 };
 
+// Whether the command reads or writes the whole gallery (saving, closing, exporting, reverting,
+// undoing, texts from the files): what is typed in a field is handed over first, as Return would
+// hand it, so that the command works on what the user sees. Quit does the same for every window;
+// Cut and Copy only when they go to the photos.
+bool VTCommandCommitsEditing(int tag);
+
 // The framing commands and crop presets, which the thumbnail grid enables and runs.
 bool VTCommandIsThumbnailGridCommand(int tag);
 

@@ -141,7 +141,13 @@ bool perform(int tag, VTAppDocument *document)
         return true;
     }
     VTItemView *view = itemViewFor(document, focus);
-    return view && view->performEditCommand(*command);
+    if (!view)
+        return false;
+    // Photos copied or cut carry their texts: one still being typed (in a field of the window
+    // that does not have the keys now) goes with them.
+    if ((*command == VTEditCommand::Copy || *command == VTEditCommand::Cut) && !document->commitEditing())
+        return false;
+    return view->performEditCommand(*command);
 }
 
 } // namespace VTEditCommandRouting

@@ -269,6 +269,10 @@ void VTMenuBar::perform(int tag, VTAppDocument *document)
     }
     if (!document)
         return;
+    // The text still in its field first: a refused one (a number out of range) stops the
+    // command, the field saying why.
+    if (VTCommandCommitsEditing(tag) && !document->commitEditing())
+        return;
     if (VTEditCommandRouting::isEditCommand(tag)) {
         VTEditCommandRouting::perform(tag, document);
         return;

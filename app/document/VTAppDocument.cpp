@@ -250,6 +250,8 @@ void VTAppDocument::makeWindowAndShow()
     // work the window need not wait for, and the page loads in the background anyway.
     QTimer::singleShot(0, this, &VTAppDocument::updatePreviewFromCurrentTheme);
     m_window->show();
+    // Without a window manager no one else gives a new window the keys.
+    m_window->activateWindow();
     // The keys go to the panel's view from the start: arrows and Delete work without a click.
     if (QWidget *key = m_window->keyWidgetOfPanel(m_visibleDocumentPanel))
         key->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "app/commands/VTCommandTable.h"
 #include "app/document/VTImportJob.h"
 #include "app/document/VTPreviewChangeForwarder.h"
+#include "app/document/VTRecoveryCopy.h"
 #include "app/window/VTSaveArchiveWindowController.h"
 #include "browser/VTItemViewDocument.h"
 #include "model/VTDocument.h"
@@ -166,9 +167,15 @@ public:
     // way (see VTItemViewDocument). No importFinished() for them.
     bool insertItemsWithProperties(const VTFileReferences &references, const QList<QVariantMap> &properties,
                                    const VTInsertionPlacement &placement, bool firstIsLastSelected) override;
+    // Items pasted or dropped from a gallery are read in the background, as an import's files
+    // are, and go in in their turn; files go to importURLs. No importFinished() for items.
+    bool insertPastedData(const VTGridViewPasteboard::PastedData &pasted, const VTInsertionPlacement &placement,
+                          bool firstIsLastSelected) override;
     // Whether an import runs or an insertion waits for its turn (a stopped import no longer counts).
     bool isImporting() const;
-    // Stops every import, running or waiting: nothing of theirs goes in.
+    // Stops the running import or paste and every import waiting, at once, without waiting for
+    // the files being read: nothing of theirs goes in, and what was asked for after them goes on.
+    // When the running one waited for a file that does not answer, the user is told which.
     void stopImporting();
     // The toolbar item of a running import; null until the first import of a document with a window.
     VTImportProgressView *importProgressView() const;
@@ -323,10 +330,16 @@ public:
     void archiveFailedToURL(const QUrl &url) override;
 
     // ---- File ----
+    // The gallery's name as its window shows it: its file's name, the untitled name, and for a
+    // gallery recovered after a crash the name of the gallery whose edits it holds, marked so.
     QString displayName() const;
     void setUntitledName(const QString &name) { m_untitledName = name; }
     bool isDocumentEdited() const;
     void setDocumentEdited(bool edited) override;
+    // Hands what is typed in the window's focused field over to the gallery (the window's
+    // commitEditing): false when the field refuses its text, and then the command that asked
+    // does not run. True without a window.
+    bool commitEditing();
     // Writes the file; Save As and untitled documents ask where (`url` given: no question).
     bool saveToURL(const QUrl &url, VTError *error);
     bool save();
@@ -348,7 +361,7 @@ public:
     static int autosaveInterval();
     static void setAutosaveInterval(int milliseconds);
     static QString recoveryFolder();
-    QString recoveryPath() const { return m_recoveryPath; }
+    QString recoveryPath() const { return m_recoveryCopy ? m_recoveryCopy->path() : QString(); }
     // Takes the gallery as it is now and writes it to the recovery copy in the background, so the
     // window goes on answering (a write that fails keeps the copy before it and is logged). False
     // when there is nothing to write or the copy's folder cannot be made.
@@ -356,8 +369,10 @@ public:
     bool isWritingRecoveryCopy() const;
     // The copy goes; a write of it under way is waited for first, so that none is left behind.
     void removeRecoveryCopy();
-    // A document reopened from a recovery copy: untitled and edited.
-    void markRecovered(const QString &recoveryPath);
+    // A document reopened from a recovery copy, which it holds from now on: edited, with no file of
+    // its own until it is saved, named after the gallery it came from. Save offers that gallery's
+    // file first.
+    void markRecovered(std::unique_ptr<VTRecoveryCopy> copy);
 
 signals:
     void readOnlyChanged();
@@ -437,6 +452,14 @@ private:
     void undoHistoryMoved(int steps);
     void newStepDone();
     void scheduleRecoveryCopy();
+    // What a recovery copy written now holds the edits of.
+    VTRecoveryCopy::Origin recoveryOrigin() const;
+    // The name without the recovered mark: the file's, the recovered gallery's, the untitled one.
+    QString galleryName() const;
+    // Where the save dialog starts: a recovered gallery's own file, else the last save's folder.
+    QString saveDialogStartPath() const;
+    // Whether the user lets the gallery at `path` be replaced.
+    bool askToReplace(const QString &path) const;
     bool writeFile(const QUrl &url, qint32 operation, VTError *error);
     void showError(const VTError &error) const;
     void exportEnded(const QUrl &url, qint32 target, bool complete);
@@ -535,7 +558,9 @@ private:
     // saved state can no longer be reached by undo or redo.
     std::optional<int> m_stepsSinceSave = 0;
     QString m_untitledName;
-    QString m_recoveryPath;
+    std::unique_ptr<VTRecoveryCopy> m_recoveryCopy;
+    // Set while the document holds recovered edits not yet saved.
+    std::optional<VTRecoveryCopy::Origin> m_recoveredFrom;
     class QTimer *m_recoveryTimer = nullptr;
     // Made with the first copy, a child: it waits for a write under way when it goes.
     VTDocumentFileCopyWriter *m_recoveryWriter = nullptr;

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUuid>
 
 namespace {
 int autosaveMilliseconds = 30000;
@@ -38,12 +37,21 @@ QString VTAppDocument::recoveryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Recovery");
 }
 
-QString VTAppDocument::displayName() const
+QString VTAppDocument::galleryName() const
 {
     if (!fileURL().isEmpty())
         return QFileInfo(fileURL().toLocalFile()).completeBaseName();
+    if (m_recoveredFrom && !m_recoveredFrom->fileURL.isEmpty())
+        return QFileInfo(m_recoveredFrom->fileURL.toLocalFile()).completeBaseName();
     return m_untitledName.isEmpty() ? VTLocalizedString(QStringLiteral("document.untitled"), QStringLiteral("Untitled"))
                                     : m_untitledName;
+}
+
+QString VTAppDocument::displayName() const
+{
+    if (!m_recoveredFrom)
+        return galleryName();
+    return VTLocalizedString(QStringLiteral("document.recoveredName"), QStringLiteral("%1 (Recovered)")).arg(galleryName());
 }
 
 // Edited state
@@ -98,14 +106,26 @@ void VTAppDocument::undoHistoryMoved(int steps)
 
 // Saving
 
+bool VTAppDocument::commitEditing()
+{
+    return !m_window || m_window->commitEditing();
+}
+
 bool VTAppDocument::writeFile(const QUrl &url, qint32 operation, VTError *error)
 {
-    if (!VTDocumentFile().writeToURL(*this, url, VTSaveOperation(operation), error))
+    const VTSaveOperation saveOperation = VTSaveOperation(operation);
+    if (!VTDocumentFile().writeToURL(*this, url, saveOperation, error))
         return false;
-    if (VTSaveOperation(operation) == VTSaveOperation::SaveAs && url != fileURL()) {
+    bool renamed = false;
+    if (saveOperation == VTSaveOperation::SaveAs && url != fileURL()) {
         setFileURL(url);
-        emit displayNameChanged();
+        renamed = true;
     }
+    // Recovered edits, once saved, are the saved gallery's own.
+    if (saveOperation == VTSaveOperation::Save || saveOperation == VTSaveOperation::SaveAs)
+        renamed |= std::exchange(m_recoveredFrom, std::nullopt).has_value();
+    if (renamed)
+        emit displayNameChanged();
     return true;
 }
 
@@ -127,24 +147,56 @@ bool VTAppDocument::save()
     return true;
 }
 
+QString VTAppDocument::saveDialogStartPath() const
+{
+    // Recovered edits go back to their own gallery unless the user picks another place: Return
+    // replaces it, after the dialog's question.
+    if (m_recoveredFrom && !m_recoveredFrom->fileURL.isEmpty()) {
+        const QFileInfo original(m_recoveredFrom->fileURL.toLocalFile());
+        if (original.dir().exists())
+            return original.absoluteFilePath();
+    }
+    const QUrl folder = VTDocumentFile().savePanelDirectory();
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder.toLocalFile())
+        .filePath(galleryName() + QLatin1Char('.') + DocumentSuffix);
+}
+
 bool VTAppDocument::saveAs()
 {
-    const QUrl folder = VTDocumentFile().savePanelDirectory();
-    const QString start = QDir(folder.isEmpty() ? QDir::homePath() : folder.toLocalFile())
-                              .filePath(displayName() + QLatin1Char('.') + DocumentSuffix);
-    QString path = QFileDialog::getSaveFileName(m_window, VTLocalizedString(QStringLiteral("document.saveAsTitle"),
-                                                                            QStringLiteral("Save As")),
-                                                start, QStringLiteral("Vistrel gallery (*.vistrel)"));
-    if (path.isEmpty())
+    QFileDialog dialog(m_window, VTLocalizedString(QStringLiteral("document.saveAsTitle"), QStringLiteral("Save As")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Vistrel gallery (*.vistrel)"));
+    // Added before the dialog looks for a file of the name, so "Trip" asks before replacing
+    // Trip.vistrel, as the whole name does.
+    dialog.setDefaultSuffix(DocumentSuffix);
+    dialog.selectFile(saveDialogStartPath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    if (QFileInfo(path).suffix() != DocumentSuffix)
+    QString path = dialog.selectedFiles().first();
+    if (QFileInfo(path).suffix() != DocumentSuffix) {
         path += QLatin1Char('.') + DocumentSuffix;
+        // The dialog asked about the name it was given ("Trip.2024"), not this one.
+        if (QFileInfo::exists(path) && !askToReplace(path))
+            return false;
+    }
     VTError error;
     if (!saveToURL(QUrl::fromLocalFile(path), &error)) {
         showError(error);
         return false;
     }
     return true;
+}
+
+bool VTAppDocument::askToReplace(const QString &path) const
+{
+    QMessageBox box(QMessageBox::Warning,
+                    VTLocalizedString(QStringLiteral("document.saveAsTitle"), QStringLiteral("Save As")),
+                    VTLocalizedString(QStringLiteral("document.replaceQuestion"),
+                                      QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?"))
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 // Reverting
@@ -251,31 +303,33 @@ void VTAppDocument::scheduleRecoveryCopy()
         m_recoveryTimer->start(autosaveInterval());
 }
 
+VTRecoveryCopy::Origin VTAppDocument::recoveryOrigin() const
+{
+    if (m_recoveredFrom)
+        return *m_recoveredFrom;
+    if (!fileURL().isEmpty())
+        return {fileURL(), QString()};
+    return {QUrl(), galleryName()};
+}
+
 bool VTAppDocument::writeRecoveryCopy(VTError *error)
 {
-    if (!isDocumentEdited())
-        return false;
-    if (m_recoveryPath.isEmpty()) {
-        if (!QDir().mkpath(recoveryFolder())) {
-            VTError::assign(error, VTError(VTCocoaErrorDomain, VTFileWriteUnknownError,
-                                           {{VTError::LocalizedDescriptionKey,
-                                             QStringLiteral("The folder of recovery copies could not be made.")},
-                                            {VTError::FilePathKey, recoveryFolder()}}));
-            return false;
-        }
-        m_recoveryPath = QDir(recoveryFolder())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".vistrel"));
-    }
     const std::shared_ptr<VTDocumentData> data = documentData();
-    if (!data)
+    if (!isDocumentEdited() || !data)
         return false;
+    if (!m_recoveryCopy) {
+        m_recoveryCopy = VTRecoveryCopy::create(recoveryFolder(), error);
+        if (!m_recoveryCopy)
+            return false;
+    }
+    m_recoveryCopy->setOrigin(recoveryOrigin());
     // Written elsewhere, so the user's own file keeps its saved state until the user saves. The
     // gallery is taken now, in one piece; turning it into bytes and writing them, most of the
     // work for a large one, happens on the writer's thread.
     if (!m_recoveryWriter)
         m_recoveryWriter = new VTDocumentFileCopyWriter(this);
-    m_recoveryWriter->write(m_recoveryPath,
-                            VTDocumentFile::encodeDocument(*this, data, QUrl::fromLocalFile(m_recoveryPath)));
+    const QString path = m_recoveryCopy->path();
+    m_recoveryWriter->write(path, VTDocumentFile::encodeDocument(*this, data, QUrl::fromLocalFile(path)));
     return true;
 }
 
@@ -286,20 +340,24 @@ bool VTAppDocument::isWritingRecoveryCopy() const
 
 void VTAppDocument::removeRecoveryCopy()
 {
-    if (m_recoveryPath.isEmpty())
+    if (!m_recoveryCopy)
         return;
-    const QString path = std::exchange(m_recoveryPath, QString());
+    const std::unique_ptr<VTRecoveryCopy> copy = std::move(m_recoveryCopy);
     if (m_recoveryWriter)
-        m_recoveryWriter->discard(path);
-    else
-        QFile::remove(path);
+        m_recoveryWriter->discard(copy->path());
+    copy->remove();
 }
 
-void VTAppDocument::markRecovered(const QString &recoveryPath)
+void VTAppDocument::markRecovered(std::unique_ptr<VTRecoveryCopy> copy)
 {
-    // Untitled, so that a save asks where; bookmarks still lead to the images.
+    // No file of its own until the user saves, so nothing replaces the gallery it came from
+    // without being asked; bookmarks still lead to the images.
     setFileURL(QUrl());
-    m_recoveryPath = recoveryPath;
+    m_recoveredFrom = copy->origin();
+    if (m_recoveredFrom->fileURL.isEmpty())
+        m_recoveredFrom->untitledName = galleryName();
+    removeRecoveryCopy();
+    m_recoveryCopy = std::move(copy);
     setDocumentEdited(true);
     emit displayNameChanged();
 }

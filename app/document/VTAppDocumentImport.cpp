@@ -1,10 +1,12 @@
-// Items coming in: the file work of each import runs in the background (VTImportJob), one import
-// at a time, the toolbar showing how far it has got. Everything asked for (imports, pastes and
-// drops) goes in on the GUI thread in the order asked for, each as its own undo step, where the
-// gallery says once the insertions before it are in; and never in the middle of a gesture.
+// Items coming in: the file work of each import, paste and drop runs in the background
+// (VTImportJob), one at a time, the toolbar showing how far it has got. Everything asked for goes
+// in on the GUI thread in the order asked for, each as its own undo step, where the gallery says
+// once the insertions before it are in; and never in the middle of a gesture. Nothing waits for a
+// file that does not answer: Stop and closing leave such work behind.
 
 #include "app/document/VTAppDocument.h"
 
+#include "app/document/VTDocumentController.h"
 #include "app/document/VTImportJob.h"
 #include "app/document/VTPointerHoldWatch.h"
 #include "app/window/VTDocumentWindow.h"
@@ -16,16 +18,35 @@
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
 #include "model/VTSecurityBookmark.h"
+#include "platform/VTLocalizedString.h"
 #include "platform/VTUndoManager.h"
 
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcImport, "vistrel.import")
+
 // While a gesture is under way, an insertion ready to go in tries again this often.
 constexpr int GestureRetry = 20;
+
+VTError notAnsweringError(const QString &path)
+{
+    return VTError(VTErrorDomain, VTImportFileNotAnsweringError,
+                   {{VTError::LocalizedDescriptionKey,
+                     VTLocalizedString(QStringLiteral("import.error.notAnswering"),
+                                       QStringLiteral("The import was stopped while “%1” did not answer."))
+                         .arg(QFileInfo(path).fileName())},
+                    {VTError::LocalizedFailureReasonKey,
+                     VTLocalizedString(QStringLiteral("import.error.notAnsweringReason"),
+                                       QStringLiteral("Vistrel no longer waits for it. It may be on a disk or a "
+                                                      "server that stopped responding."))},
+                    {VTError::FilePathKey, path}});
+}
 
 } // namespace
 
@@ -35,6 +56,20 @@ bool VTAppDocument::importURLs(const QList<QUrl> &urls, const VTInsertionPlaceme
     if (urls.isEmpty())
         return false;
     auto job = std::make_unique<VTImportJob>(urls);
+    connect(job.get(), &VTImportJob::finished, this, &VTAppDocument::landInsertions);
+    m_insertions.push_back({std::move(job), {}, {}, placement, firstIsLastSelected});
+    landInsertions();
+    return true;
+}
+
+bool VTAppDocument::insertPastedData(const VTGridViewPasteboard::PastedData &pasted,
+                                     const VTInsertionPlacement &placement, bool firstIsLastSelected)
+{
+    if (pasted.itemProperties.isEmpty())
+        return importURLs(pasted.urls, placement, firstIsLastSelected);
+    // Items of a gallery: reading them looks for every item's file, thousands of them for a
+    // large copy, so it is file work like an import's.
+    auto job = std::make_unique<VTImportJob>(pasted);
     connect(job.get(), &VTImportJob::finished, this, &VTAppDocument::landInsertions);
     m_insertions.push_back({std::move(job), {}, {}, placement, firstIsLastSelected});
     landInsertions();
@@ -105,7 +140,7 @@ void VTAppDocument::landInsertions()
         m_importProgressView->setJob(nullptr);
     const VTImportJob::Result result = landing.job ? landing.job->takeResult() : VTImportJob::Result();
     const qsizetype added = cancelled ? 0 : insertFoundItems(landing, result);
-    if (landing.job)
+    if (landing.job && !landing.job->isPaste())
         emit importFinished(added);
     // The next import starts reading; items at hand go in once this step has closed.
     landInsertions();
@@ -143,6 +178,10 @@ void VTAppDocument::reportImport(const VTImportJob::Result &result)
 {
     // Last: each alert runs an event loop of its own, in which the document may be closed.
     const QPointer<VTAppDocument> self(this);
+    if (!result.failure.isNull()) {
+        VTDocumentController::shared().presentError(result.failure, m_window);
+        return;
+    }
     if (!result.leftOut.isEmpty())
         reportUnreadableFiles(result.leftOut);
     // The images found decide the warning, not the folders chosen.
@@ -155,16 +194,17 @@ qsizetype VTAppDocument::insertFoundItems(const PendingInsertion &insertion, con
 {
     const std::shared_ptr<VTItemViewContents> contents = itemViewContents();
     const VTFileReferences &items = insertion.job ? result.images : insertion.items;
+    // Items pasted from a gallery come with their texts and framing; imported files without.
+    const QList<QVariantMap> &properties = insertion.job ? result.properties : insertion.properties;
     if (items.isEmpty())
         return 0;
     // Where the items go is worked out now: the gallery may have changed while they waited.
     const qsizetype index = insertion.placement.resolve(*contents);
     qsizetype added = 0;
-    if (insertion.job && m_thumbnailView) {
+    if (insertion.job && properties.isEmpty() && m_thumbnailView) {
         added = m_thumbnailView->gridView()->import(items, index, insertion.firstIsLastSelected);
     } else {
-        added = VTItemView::insertAndSelect(*contents, items, insertion.properties, index,
-                                            insertion.firstIsLastSelected);
+        added = VTItemView::insertAndSelect(*contents, items, properties, index, insertion.firstIsLastSelected);
     }
     emit commandStateChanged();
     return added;
@@ -172,25 +212,35 @@ qsizetype VTAppDocument::insertFoundItems(const PendingInsertion &insertion, con
 
 void VTAppDocument::stopImporting()
 {
-    // The running job's files being read at this moment still finish, then it goes without a
-    // trace; the waiting ones go at once. Items pasted or dropped meanwhile are no import: they
-    // still go in, in their turn.
+    // The running job and the imports waiting go at once, nothing of theirs going in; what the
+    // running one is still reading ends on its own, unused. Items pasted or dropped meanwhile are
+    // no import: they still go in, in their turn, now, even when the running job waits for a
+    // file that does not answer; the user hears which file that is.
     if (m_importProgressView)
         m_importProgressView->setJob(nullptr);
-    qsizetype dropped = 0;
+    QString notAnswering;
+    qsizetype importsDropped = 0;
     for (auto each = m_insertions.begin(); each != m_insertions.end();) {
-        if (each->job)
-            each->job->cancel();
-        if (each->job && !each->job->isStarted()) {
-            each = m_insertions.erase(each);
-            ++dropped;
-        } else {
+        VTImportJob *job = each->job.get();
+        // The one the toolbar shows: the first, once started, whether an import or a paste.
+        const bool shown = job && each == m_insertions.begin() && job->isStarted();
+        if (!job || (job->isPaste() && !shown)) {
             ++each;
+            continue;
         }
+        if (shown && !job->isFinished())
+            notAnswering = job->fileWaitedFor();
+        job->cancel();
+        if (!job->isPaste())
+            ++importsDropped;
+        each = m_insertions.erase(each);
     }
-    for (qsizetype each = 0; each < dropped; ++each)
+    for (qsizetype each = 0; each < importsDropped; ++each)
         emit importFinished(0);
+    const QPointer<VTAppDocument> self(this);
     landInsertions();
+    if (self && !notAnswering.isEmpty())
+        VTDocumentController::shared().presentError(notAnsweringError(notAnswering), m_window);
 }
 
 void VTAppDocument::cancelImports()
@@ -199,6 +249,14 @@ void VTAppDocument::cancelImports()
         m_importProgressView->setJob(nullptr);
     if (m_landingRetry)
         m_landingRetry->stop();
-    // Each job waits for its files being read at this moment, no longer.
+    // Nothing is waited for: a file that does not answer would hold the window, and the end of
+    // the program, for good. Such work ends on its own, unused.
+    for (const PendingInsertion &insertion : m_insertions) {
+        if (!insertion.job || !insertion.job->isStarted() || insertion.job->isFinished())
+            continue;
+        if (const QString file = insertion.job->fileWaitedFor(); !file.isEmpty())
+            qCWarning(lcImport, "An import given up while closing still waits for %s, which does not answer.",
+                      qPrintable(file));
+    }
     m_insertions.clear();
 }

@@ -288,7 +288,12 @@ void VTAppDocument::installSidePanels()
         return;
     QWidget *selectorArea = m_window->themeSelectorArea();
     m_themeSelectorView = new VTThemeSelectorView(QRect(QPoint(0, 0), selectorArea->size()), plugInManager(),
-                                                  [this](const QString &themeId) { userChangedThemeToThemeWithId(themeId); });
+                                                  [this](const QString &themeId) {
+                                                      // The new theme's settings replace the panels a
+                                                      // number may still be typed in.
+                                                      if (commitEditing())
+                                                          userChangedThemeToThemeWithId(themeId);
+                                                  });
     fill(selectorArea, m_themeSelectorView);
     m_settingsView = new VTSettingsView;
     m_settingsView->setDocument(this);

@@ -246,41 +246,16 @@ void VTAppDocument::updateSettingsWithChangeFromScaling(qint32 oldScaling, const
         const VTCellLayoutProperties oldProperties =
             VTImageGeometricPropertiesTransfer::cellLayoutPropertiesFromImageGeometricProperties(
                 *image, group, oldCellSize, image->sourceSize(), oldTrim);
-        VTCellLayoutProperties newProperties =
+        const VTCellLayoutProperties newProperties =
             VTImageGeometricPropertiesTransfer::cellLayoutPropertiesFromImageGeometricProperties(
                 *image, group, newCellSize, image->sourceSize(), newTrim);
 
-        const QPointF focalPoint = VTCellLayout(oldProperties).focalPointInContentCoordinatesAsFractionOfSize();
-        if (newScaling != oldScaling) {
-            newProperties.cropSize =
-                VTCellLayout::adjustReferenceCropSizeForScalingChangeWithNewReferenceProperties(newProperties,
-                                                                                               oldProperties);
-            newProperties.scale =
-                VTCellLayout::adjustScaleForScalingChangeWithNewReferenceProperties(newProperties, oldProperties);
-        }
-        newProperties.offset =
-            VTCellLayout(newProperties).referenceOffsetForFocalPointInContentCoordinatesAsFractionOfSize(focalPoint);
-
-        const VTCellLayout newLayout(newProperties);
-        const QPointF minimum = newLayout.minOffsetWithCropping(true, false);
-        const QPointF maximum = newLayout.maxOffsetWithCropping(true, false);
-        const QSizeF cellSize = newLayout.cellRect().size();
-        QPointF offset = VTCellLayout::offsetFromReferenceOffset(newProperties.offset, cellSize);
-        const auto clamp = [](double value, double low, double high) {
-            if (value < low)
-                return low;
-            return value > high ? high : value;
-        };
-        offset.setX(clamp(offset.x(), minimum.x(), maximum.x()));
-        offset.setY(clamp(offset.y(), minimum.y(), maximum.y()));
-        newProperties.offset = VTCellLayout::referenceOffsetFromOffset(offset, cellSize);
-
+        const VTCellLayoutProperties refitted =
+            VTCellLayout::referencePropertiesRefittedToNewReferenceProperties(newProperties, oldProperties);
         // A degenerate layout would store not-a-number framings: keep the old one instead.
-        if (!std::isfinite(newProperties.scale) || !std::isfinite(newProperties.offset.x())
-            || !std::isfinite(newProperties.offset.y()) || !std::isfinite(newProperties.cropSize.width())
-            || !std::isfinite(newProperties.cropSize.height()))
+        if (!VTIsFiniteCellLayoutProperties(refitted))
             continue;
-        VTImageGeometricPropertiesTransfer::updateImageGeometricProperties(*image, newProperties, group);
+        VTImageGeometricPropertiesTransfer::updateImageGeometricProperties(*image, refitted, group);
     }
     if (!stepName.isEmpty())
         m_undoManager->setActionName(stepName);

@@ -1,6 +1,7 @@
 #include "app/document/VTDocumentController.h"
 
 #include "app/document/VTAppDocument.h"
+#include "app/document/VTRecoveryCopy.h"
 #include "app/window/VTDocumentWindow.h"
 #include "model/VTDocumentFile.h"
 #include "model/VTSecurityBookmark.h"
@@ -202,20 +203,22 @@ void VTDocumentController::clearRecentDocuments()
 int VTDocumentController::reopenRecoveredDocuments()
 {
     int reopened = 0;
-    const QDir folder(VTAppDocument::recoveryFolder());
-    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.vistrel")}, QDir::Files, QDir::Time)) {
+    // Only copies whose writer has gone: another running copy of the program keeps its own.
+    for (std::unique_ptr<VTRecoveryCopy> &copy : VTRecoveryCopy::claimAbandoned(VTAppDocument::recoveryFolder())) {
         VTError error;
         std::optional<VTSecurityBookmark::LookupScope> lookups(std::in_place);
         std::unique_ptr<VTAppDocument> document =
-            VTAppDocument::createFromURL(QUrl::fromLocalFile(file.absoluteFilePath()), &error);
+            VTAppDocument::createFromURL(QUrl::fromLocalFile(copy->path()), &error);
         if (!document) {
             lookups.reset();
             // A copy that cannot be read helps no one: say why and leave it for the user to inspect.
             presentError(inPlainWords(error), nullptr);
             continue;
         }
-        document->setUntitledName(nextUntitledName());
-        document->markRecovered(file.absoluteFilePath());
+        const VTRecoveryCopy::Origin origin = copy->origin();
+        if (origin.fileURL.isEmpty())
+            document->setUntitledName(origin.untitledName.isEmpty() ? nextUntitledName() : origin.untitledName);
+        document->markRecovered(std::move(copy));
         adopt(std::move(document));
         ++reopened;
     }

@@ -37,7 +37,9 @@ public:
     void noteRecentDocument(const QUrl &url);
     void clearRecentDocuments();
 
-    // Opens each recovery copy as an untitled, edited document; returns how many opened.
+    // Opens each recovery copy whose writer has gone (a copy of the program that crashed or was
+    // killed) as an edited document named after the gallery it came from, holding the copy from
+    // then on; returns how many opened. Copies other running copies of the program hold stay theirs.
     int reopenRecoveredDocuments();
 
     // Quitting: asks every edited document in turn (Save / Don't Save / Cancel) and closes nothing
@@ -52,6 +54,7 @@ public:
     // How errors reach the user; tests may replace it.
     using ErrorPresenter = std::function<void(const VTError &, QWidget *)>;
     void setErrorPresenter(ErrorPresenter presenter) { m_presentError = std::move(presenter); }
+    void presentError(const VTError &error, QWidget *parent) const;
     // The alert every document error is told in: its description, then its reason (or else what
     // to do about it), the technical cause under "Show Details".
     static void showErrorAlert(const VTError &error, QWidget *parent, const QString &title);
@@ -62,7 +65,6 @@ signals:
 private:
     VTDocumentController();
     VTAppDocument *adopt(std::unique_ptr<VTAppDocument> document);
-    void presentError(const VTError &error, QWidget *parent) const;
 
     QList<VTAppDocument *> m_documents;
     int m_untitledCount = 0;

@@ -341,14 +341,39 @@ void VTDocumentWindow::finishSlide()
         completed();
 }
 
+bool VTDocumentWindow::commitEditing()
+{
+    // The window's own focused widget: the keys may be with a menu, a dialog or another window
+    // (Quit chosen there) while a field here holds what was typed. It goes last, after the
+    // fields typed into while the window was not active.
+    const QPointer<QWidget> focus = focusWidget();
+    QList<QPointer<QWidget>> fields = std::exchange(m_typedWhileInactive, {});
+    fields.removeAll(focus);
+    fields.append(focus);
+    while (!fields.isEmpty()) {
+        QWidget *field = fields.takeFirst();
+        if (!field || field->window() != this || VTCommitEditing(field))
+            continue;
+        // The refused field keeps its text and, with the keys, says why; the fields after it
+        // wait for the next command.
+        m_typedWhileInactive = fields;
+        if (field != focusWidget())
+            field->setFocus(Qt::OtherFocusReason);
+        if (!isActiveWindow()) {
+            raise();
+            activateWindow();
+        }
+        return false;
+    }
+    return true;
+}
+
 bool VTDocumentWindow::endEditing()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this)
-        return true;
-    if (auto *field = qobject_cast<QLineEdit *>(focus); field && !field->hasAcceptableInput())
+    if (!commitEditing())
         return false;
-    focus->clearFocus();
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == this)
+        focus->clearFocus();
     return true;
 }
 
@@ -467,7 +492,8 @@ QString VTDocumentWindow::viewToString(const QWidget *view) const
 
 void VTDocumentWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_document && !m_document->canClose()) {
+    // Typed text alone makes the document edited: the question comes after the hand-over.
+    if (m_document && (!commitEditing() || !m_document->canClose())) {
         event->ignore();
         return;
     }
@@ -498,6 +524,13 @@ bool VTDocumentWindow::eventFilter(QObject *watched, QEvent *event)
     // (keys typed while a command ran arrive in one turn, Redo at once after Undo) runs first.
     if (event->type() == QEvent::ShortcutOverride && needsCommandValidation())
         validateCommands();
+    // Without a window manager keys reach the focused widget of an inactive window (the one under
+    // the pointer), and focus changes there reach no one; commitEditing takes such fields too.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !isActiveWindow()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this && !m_typedWhileInactive.contains(widget))
+            m_typedWhileInactive.append(widget);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

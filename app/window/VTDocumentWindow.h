@@ -48,8 +48,15 @@ public:
     // preview.
     QWidget *keyWidgetOfPanel(qint32 tag) const;
 
-    // Asks the focused widget to end editing and takes the focus from it; false, keeping the
-    // focus, when it cannot (a text field holding input its validator refuses).
+    // Hands what is typed in the window's focused field over to the document, as Return does,
+    // the focus staying in the field: the step every command that reads or writes the whole
+    // document takes first. False when the field refuses its text; it then keeps the text and
+    // says why, and the window comes to the front to show it. Fields typed into while the window
+    // was not active are handed over too: the focus can leave them then without their hearing of
+    // it (a menu bar taking the keys, Tab), which would otherwise leave their text behind.
+    bool commitEditing();
+    // commitEditing(), then takes the focus from the field; false, keeping the focus, when the
+    // text is refused.
     bool endEditing();
 
     QWebEngineView *previewWidget() const { return m_preview; }
@@ -129,5 +136,6 @@ private:
     std::function<void()> m_slideCompleted;
     QPointer<QAbstractAnimation> m_sideToggle;
     QHash<int, QAction *> m_commandActions;
+    QList<QPointer<QWidget>> m_typedWhileInactive;
     VTDeferredCall *m_commandValidation;
 };

@@ -1,5 +1,6 @@
 #include "app/window/VTImportPanel.h"
 
+#include "app/window/VTDialogStartFolder.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTTypeIdentifiers.h"
 #include "platform/VTLocalizedString.h"
@@ -25,8 +26,7 @@ VTImportPanel::VTImportPanel(QWidget *parent) : QFileDialog(parent)
 
 void VTImportPanel::setInitialFolder(const QString &folder)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        setDirectory(folder);
+    setDirectory(VTDialogStartFolder(folder, QStandardPaths::PicturesLocation));
 }
 
 void VTImportPanel::accept()

@@ -14,6 +14,7 @@ class VTImportPanel : public QFileDialog
 public:
     explicit VTImportPanel(QWidget *parent);
 
+    // Starts in `folder` when it exists, else in the user's Pictures or home folder.
     void setInitialFolder(const QString &folder);
     // What was chosen, after exec() answered Accepted.
     QList<QUrl> chosenURLs() const { return m_chosen; }

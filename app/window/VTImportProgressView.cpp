@@ -5,6 +5,7 @@
 #include "platform/VTLocalizedString.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -89,17 +90,30 @@ void VTImportProgressView::refresh()
 {
     if (!m_job)
         return;
+    const bool paste = m_job->isPaste();
     const VTImportJob::Progress progress = m_job->progress();
+    QString text;
     if (progress.files == 0) {
         // Still listing the folders: how many files there are is not known yet.
-        m_label->setText(VTLocalizedString(QStringLiteral("toolbar.importingPhotos"), QStringLiteral("Importing photos…")));
+        text = paste ? VTLocalizedString(QStringLiteral("toolbar.pastingPhotos"), QStringLiteral("Pasting photos…"))
+                     : VTLocalizedString(QStringLiteral("toolbar.importingPhotos"), QStringLiteral("Importing photos…"));
         m_bar->setRange(0, 0);
-        return;
+    } else {
+        const QLocale locale;
+        text = (paste ? VTLocalizedString(QStringLiteral("toolbar.pastingCount"), QStringLiteral("Pasting %1 of %2 photos…"))
+                      : VTLocalizedString(QStringLiteral("toolbar.importingCount"),
+                                          QStringLiteral("Importing %1 of %2 photos…")))
+                   .arg(locale.toString(progress.filesDone), locale.toString(progress.files));
+        m_bar->setRange(0, int(std::min<qsizetype>(progress.files, std::numeric_limits<int>::max())));
+        m_bar->setValue(int(std::min<qsizetype>(progress.filesDone, m_bar->maximum())));
     }
-    const QLocale locale;
-    m_label->setText(VTLocalizedString(QStringLiteral("toolbar.importingCount"),
-                                       QStringLiteral("Importing %1 of %2 photos…"))
-                         .arg(locale.toString(progress.filesDone), locale.toString(progress.files)));
-    m_bar->setRange(0, int(std::min<qsizetype>(progress.files, std::numeric_limits<int>::max())));
-    m_bar->setValue(int(std::min<qsizetype>(progress.filesDone, m_bar->maximum())));
+    // A file on a server that stopped answering holds the work: the user sees which one, and may
+    // stop the import.
+    const QString waitedFor = m_job->fileWaitedFor();
+    if (!waitedFor.isEmpty())
+        text += QLatin1Char(' ')
+                + VTLocalizedString(QStringLiteral("toolbar.waitingForFile"), QStringLiteral("Waiting for “%1”"))
+                      .arg(QFileInfo(waitedFor).fileName());
+    m_label->setText(text);
+    m_label->setToolTip(waitedFor);
 }

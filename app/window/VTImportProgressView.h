@@ -11,8 +11,8 @@ class QToolBar;
 class QToolButton;
 class VTImportJob;
 
-// The toolbar item of a running import: "Importing 1,234 of 10,000 photos…", a bar, and the
-// stop button. It comes only once an import has run for a moment, so that a drop of a few photos
+// The toolbar item of a running import or paste: "Importing 1,234 of 10,000 photos…", a bar,
+// and the stop button; "Waiting for “name”" besides while a file does not answer. It comes only once an import has run for a moment, so that a drop of a few photos
 // comes and goes without it flashing, follows the job a few times a second, and goes with it.
 // GUI thread only.
 class VTImportProgressView : public QWidget

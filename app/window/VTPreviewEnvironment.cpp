@@ -30,6 +30,6 @@ VTPreviewEnvironment::VTPreviewEnvironment()
 VTPreviewEnvironment::~VTPreviewEnvironment()
 {
     delete m_profile;
-    m_handler->waitForRenders();
+    // Renders still under way end on their own; the process's end gives them a bounded time.
     delete m_handler;
 }

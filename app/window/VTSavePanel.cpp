@@ -1,5 +1,6 @@
 #include "app/window/VTSavePanel.h"
 
+#include "app/window/VTDialogStartFolder.h"
 #include "platform/VTLocalizedString.h"
 #include "platform/VTUserDefaults.h"
 
@@ -83,8 +84,7 @@ void VTSavePanel::setPackageExtension(const QString &extension)
 
 void VTSavePanel::setInitialFolder(const QString &folder)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        setDirectory(folder);
+    setDirectory(VTDialogStartFolder(folder, QStandardPaths::DocumentsLocation));
 }
 
 QUrl VTSavePanel::chosenURL() const

@@ -18,12 +18,13 @@ public:
 
     // Offers only `extension` (a package type), added to a name typed without it.
     void setPackageExtension(const QString &extension);
-    // Starts in `folder` when it exists.
+    // Starts in `folder` when it exists, else in the user's Documents or home folder.
     void setInitialFolder(const QString &folder);
     QString message() const { return m_message; }
     // The chosen location after exec() answered Accepted.
     QUrl chosenURL() const;
-    // Runs the dialog in the folder the user default `key` names (when it exists) and, on OK,
+    // Runs the dialog in the folder the user default `key` names (when it exists, else as
+    // setInitialFolder) and, on OK,
     // stores the chosen location's folder there; the chosen location, or empty when cancelled.
     QUrl runInFolderOfDefault(const QString &key);
 

@@ -1,6 +1,9 @@
 #include "app/window/VTViewAdditions.h"
 
+#include "platform/VTEditor.h"
+
 #include <QAbstractItemModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
@@ -23,6 +26,25 @@ void sendToTree(QWidget *view, void (VTDocumentPanelView::*message)())
 }
 
 } // namespace
+
+bool VTCommitEditing(QWidget *focus)
+{
+    for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        if (auto *editor = qobject_cast<VTEditor *>(widget))
+            return editor->commitEditing();
+        if (widget->isWindow())
+            break;
+    }
+    // A line field's owner takes its text when its editing ends (Return, the focus leaving),
+    // which a field whose validator refuses the text does not announce.
+    if (auto *field = qobject_cast<QLineEdit *>(focus)) {
+        if (!field->hasAcceptableInput())
+            return false;
+        if (!field->isReadOnly())
+            emit field->editingFinished();
+    }
+    return true;
+}
 
 void vrl_documentPanelWillBecomeVisible(QWidget *view)
 {

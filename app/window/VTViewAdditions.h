@@ -38,6 +38,12 @@ int VTRowOfViewInTable(const QWidget *view, const QTableView *table);
 // null when the row has none. Rows are never made for this.
 QWidget *VTFirstFocusableWidgetInRow(const QTableView *table, int row, bool first);
 
+// Hands the text being edited in `focus` (a window's focused widget) over to the model the way
+// Return does: through the nearest VTEditor at or above it, else, for a plain line field, through
+// its end of editing (its validator deciding first). False when the text is refused; the field
+// then keeps it and says why. True where nothing is being edited.
+bool VTCommitEditing(QWidget *focus);
+
 // Scrolls the nearest scroll area holding `view` just enough to show it whole (as much of it as
 // fits): for views that take the focus by keys from outside the area, where the area does not
 // follow the focus itself.

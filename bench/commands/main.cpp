@@ -87,7 +87,7 @@ QStringList allCommands()
                       "panel-list", "panel-preview", "panel-thumbnails"};
     for (const Theme &theme : Themes)
         names << commandNameOfTheme(theme) << commandNameOfTheme(theme) + QStringLiteral("-undo");
-    names << QStringList{"copy", "paste", "paste-undo", "delete", "undo", "redo", "recovery-copy", "save"};
+    names << QStringList{"copy", "paste", "paste-undo", "paste-all", "paste-all-undo", "delete", "undo", "redo", "recovery-copy", "save"};
     return names;
 }
 
@@ -378,6 +378,8 @@ private:
             changeTheme(theme);
         if (anyWanted({"copy", "paste", "paste-undo"}))
             copyAndPaste();
+        if (anyWanted({"paste-all", "paste-all-undo"}))
+            copyAndPasteAll();
         if (anyWanted({"delete", "undo", "redo"}))
             deleteUndoRedo();
         if (wanted(QStringLiteral("recovery-copy"))) {
@@ -452,6 +454,28 @@ private:
             });
         }
         // Whatever the clipboard holds weighs on every later validation of Paste.
+        step(QStringLiteral("(clear the clipboard)"), [] {
+            QGuiApplication::clipboard()->clear();
+            return QString();
+        });
+    }
+
+    // Every photo copied, then pasted after the last: the gallery doubles, the largest paste there is.
+    void copyAndPasteAll()
+    {
+        showPanel(VTDocumentPanelThumbnails);
+        select(m_size);
+        step(QStringLiteral("(copy all)"), [this] { return trigger(VTCommandCopy); });
+        step(
+            QStringLiteral("paste-all"), [this] { return trigger(VTCommandPaste); },
+            [this] { return expectCount(2 * m_size); });
+        if (wanted(QStringLiteral("paste-all-undo")))
+            step(QStringLiteral("paste-all-undo"), [this] {
+                const QString failure = trigger(VTCommandUndo);
+                return failure.isEmpty() ? expectCount(m_size) : failure;
+            });
+        else
+            step(QStringLiteral("(undo the paste)"), [this] { return trigger(VTCommandUndo); });
         step(QStringLiteral("(clear the clipboard)"), [] {
             QGuiApplication::clipboard()->clear();
             return QString();

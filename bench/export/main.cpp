@@ -26,6 +26,7 @@
 #include "model/VTImageCollection.h"
 #include "platform/VTError.h"
 #include "platform/VTIndexSet.h"
+#include "platform/VTProcessEnd.h"
 #include "platform/VTUserDefaults.h"
 #include "themehost/export/VTExportHandler.h"
 #include "themehost/export/VTSaveArchiveHandler.h"
@@ -97,19 +98,11 @@ double seconds(const timeval &time)
     return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int exportOrArchive(const QStringList &args)
 {
-    QGuiApplication app(argc, argv);
-    // Keep the user's own settings out of it: nothing is stored under this name.
-    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-export"));
-
     QString imagesDir, documentPath, themeId, outDir, savePath, pluginsDir;
     int target = -1, workers = 0;
     bool retina = false, archive = false;
-    const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -191,7 +184,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         job->archive();
-        app.exec();
+        QCoreApplication::exec();
         if (!document.succeeded)
             return 1;
         std::printf("archived %lld images to %s in %.2f s\n",
@@ -209,7 +202,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     job->startExport();
-    app.exec();
+    QCoreApplication::exec();
     const double wall = timer.nsecsElapsed() / 1e9;
     const rusage after = resourceUsage();
     if (!document.succeeded)
@@ -235,4 +228,16 @@ int main(int argc, char **argv)
     std::printf("decoding budget peak %.1f MiB of %.1f MiB\n", budget.peakBytesInUse() / 1048576.0,
                 budget.capacity() / 1048576.0);
     return leftOut.isEmpty() ? 0 : kSomeImagesLeftOut;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    // Keep the user's own settings out of it: nothing is stored under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("VistrelBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("vistrel-bench-export"));
+    // Ends within a bounded time even when a thread is stuck (a file that does not answer).
+    return VTProcessEnd::finish(exportOrArchive(app.arguments()));
 }

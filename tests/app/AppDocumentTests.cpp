@@ -388,11 +388,13 @@ TEST_F(AppDocumentTest, AFileThatIsNoGalleryIsCalledThatWithTheReaderReasonAsDet
 // A gallery file may hold any number in a framing (another program wrote it, or it is damaged):
 // it opens at once with framings the views can draw, and the window answers. Whole quarter turns
 // of any size come into one turn; other rotations, and zooms, offsets and crops that are no finite
-// numbers, read as unset.
+// numbers, read as unset; finite numbers beyond any framing's are brought within range. Turning
+// every photo both ways by the keys then keeps every number finite.
 TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowAnswers)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
+    const double far = VTFraming::MaximumExtent;
     struct Case {
         VTFraming stored;
         VTFraming opened;
@@ -402,16 +404,20 @@ TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowA
         {{infinity, QPointF(infinity, 4), -(qint64(1) << 60) - 44, QSizeF(nan, 20)}, {1.0, QPointF(), 180, QSizeF(0, 0)}},
         {{-2, QPointF(), std::numeric_limits<qint64>::max() - 97, QSizeF(infinity, 1)}, {1.0, QPointF(), 270, QSizeF(0, 0)}},
         {{2, QPointF(nan, 0), std::numeric_limits<qint64>::min(), QSizeF(-5, 5)}, {2.0, QPointF(), 0, QSizeF(0, 0)}},
+        {{1e-45, QPointF(1e300, -1e308), 0, QSizeF(1e300, 30)},
+         {VTFraming::MinimumZoom, QPointF(far, -far), 0, QSizeF(far, 30)}},
+        {{1e30, QPointF(-5, 7), 90, QSizeF(5, 1e-300)}, {VTFraming::MaximumZoom, QPointF(-5, 7), 90, QSizeF(0, 0)}},
     };
+    constexpr int kImages = int(std::size(cases)) / 2;
     const QString path = folder.filePath(QStringLiteral("Turned.vistrel"));
     {
         std::unique_ptr<VTAppDocument> made = VTAppDocument::createUntitled(nullptr);
         ASSERT_TRUE(made);
         VTImageCollection::Images images;
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < kImages; ++i)
             images.append(VTImage::createWithFilePath(photos.photo(i), QStringLiteral("Framed %1").arg(i), QString(),
                                                       QString(), cases[2 * i].stored, cases[2 * i + 1].stored));
-        made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, 2));
+        made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, kImages));
         ASSERT_TRUE(made->saveToURL(QUrl::fromLocalFile(path), nullptr));
     }
     VTDocumentWindow *window = startApplication({path});
@@ -419,8 +425,8 @@ TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowA
     VTAppDocument *document = VTDocumentController::shared().documents().first();
     ASSERT_EQ(document->fileURL(), QUrl::fromLocalFile(path));
     const std::shared_ptr<VTImageCollection> images = document->documentData()->imageCollection();
-    ASSERT_EQ(images->imageCount(), 2);
-    for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(images->imageCount(), kImages);
+    for (int k = 0; k < 2 * kImages; ++k) {
         SCOPED_TRACE(k);
         const VTImage &image = *images->imageAtIndex(k / 2);
         const VTFraming &opened = cases[k].opened;
@@ -434,7 +440,60 @@ TEST_F(AppDocumentTest, AGalleryWithFramingsOutOfRangeOpensDrawableAndTheWindowA
     }
     document->showDocumentPanel(VTDocumentPanelThumbnails);
     QTest::keySequence(window->windowHandle(), QKeySequence::SelectAll);
-    EXPECT_EQ(document->itemViewContents()->selectedContentItems(), (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(document->itemViewContents()->selectedContentItems(), (QList<qsizetype>{0, 1, 2}));
+
+    const auto finite = [](const VTImage &image) {
+        return std::isfinite(image.thumbZoom()) && std::isfinite(image.thumbOffset().x())
+            && std::isfinite(image.thumbOffset().y()) && std::isfinite(image.thumbCrop().width())
+            && std::isfinite(image.thumbCrop().height()) && std::isfinite(image.largeZoom())
+            && std::isfinite(image.largeOffset().x()) && std::isfinite(image.largeOffset().y())
+            && std::isfinite(image.largeCrop().width()) && std::isfinite(image.largeCrop().height());
+    };
+    for (const QKeyCombination turn : {Qt::CTRL | Qt::Key_BracketRight, Qt::CTRL | Qt::Key_BracketLeft}) {
+        QList<qint64> before;
+        for (int i = 0; i < kImages; ++i)
+            before << images->imageAtIndex(i)->thumbRotation();
+        QTest::keyClick(window->windowHandle(), turn.key(), turn.keyboardModifiers());
+        VTTest::spinEventLoopOnce();
+        for (int i = 0; i < kImages; ++i) {
+            EXPECT_TRUE(finite(*images->imageAtIndex(i))) << "photo " << i << " after a turn";
+            EXPECT_NE(images->imageAtIndex(i)->thumbRotation(), before.at(i)) << "photo " << i << " turned";
+        }
+        EXPECT_TRUE(document->undoManager()->canUndo());
+    }
+}
+
+// A gallery's name typed without its extension, or with another one after it, still names that
+// gallery: Save As asks before replacing it, as it does for the whole name, and No leaves it as it
+// was.
+TEST_F(AppDocumentTest, SaveAsUnderAGallerysNameTypedWithoutItsExtensionAsksBeforeReplacingIt)
+{
+    VTAppDocument *document = openGallery();
+    ASSERT_TRUE(document);
+    VTDocumentWindow *window = document->window();
+    window->show();
+    for (const QString &typed : {QStringLiteral("Other"), QStringLiteral("Other.2024")}) {
+        SCOPED_TRACE(typed.toStdString());
+        // As a window manager gives the window back its activation when a dialog closes.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QString other = folder.filePath(typed + QStringLiteral(".vistrel"));
+        ASSERT_FALSE(makeGalleryFile(other, photos, {QStringLiteral("Kept")}).isEmpty());
+        ScriptedMessageBoxes boxes({QMessageBox::No});
+        answerNextFileDialog([&](QFileDialog *dialog) {
+            typeNameAndPressReturn(dialog, typed);
+            if (dialog->isVisible())
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        pressKey(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Save As
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !boxes.seen().isEmpty(); }));
+        EXPECT_TRUE(boxes.seen().first().contains(QStringLiteral("already exists")))
+            << boxes.seen().join(u'\n').toStdString();
+        std::unique_ptr<VTAppDocument> onDisk = VTAppDocument::createFromURL(QUrl::fromLocalFile(other), nullptr);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->documentData()->imageCollection()->imageAtIndex(0)->title(), QStringLiteral("Kept"));
+        EXPECT_EQ(document->fileURL(), galleryURL);
+    }
 }
 
 TEST_F(AppDocumentTest, OpeningAnOpenFileRaisesItAndTheRecentListKeepsTenNewestFirst)

@@ -129,9 +129,10 @@ QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths)
     return document->saveToURL(url, nullptr) ? url : QUrl();
 }
 
-VTDocumentWindow *startApplication(const QStringList &paths)
+VTDocumentWindow *startApplication(const QStringList &paths, bool afterACrash)
 {
-    QDir(VTAppDocument::recoveryFolder()).removeRecursively();
+    if (!afterACrash)
+        QDir(VTAppDocument::recoveryFolder()).removeRecursively();
     VTAppDelegate::applicationWillFinishLaunching();
     VTAppDelegate::applicationDidFinishLaunching(paths);
     const QList<VTAppDocument *> documents = VTDocumentController::shared().documents();
@@ -333,18 +334,40 @@ void typeNameAndSave(QFileDialog *dialog, const QString &name)
     }
 }
 
-void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &typed)
+namespace {
+// A user types once the folder's listing is there: arriving later, it selects the file the
+// dialog started on, or the folder it came from, and writes that name over what was typed.
+void waitForListing(QFileDialog *dialog, const QString &folder)
 {
-    dialog->setDirectory(folder);
-    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    ASSERT_TRUE(field) << "the open dialog has no name field";
-    // A user types once the folder's listing is there: arriving later, it selects the folder the
-    // dialog came from (when it went up) and writes that name over what was typed.
     if (auto *listing = dialog->findChild<QFileSystemModel *>()) {
         const QModelIndex shown = listing->index(folder);
         VTTest::waitUntil([&] { return listing->rowCount(shown) > 0; }, 5000);
         QTest::qWait(50);
     }
+}
+} // namespace
+
+void typeNameAndPressReturn(QFileDialog *dialog, const QString &typed)
+{
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field) << "the dialog has no name field";
+    waitForListing(dialog, dialog->directory().absolutePath());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    ASSERT_EQ(field->text(), typed);
+    // Closes the completion list as a user's Escape would: it would take the Return.
+    if (QCompleter *completer = field->completer(); completer && completer->popup())
+        completer->popup()->hide();
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void typeIntoOpenDialog(QFileDialog *dialog, const QString &folder, const QString &typed)
+{
+    dialog->setDirectory(folder);
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field) << "the open dialog has no name field";
+    waitForListing(dialog, folder);
     field->setFocus();
     for (int press = 0; press < 3 && dialog->isVisible(); ++press) {
         if (field->text() != typed) { // as a user retypes what the dialog replaced

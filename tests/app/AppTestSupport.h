@@ -55,9 +55,10 @@ QUrl makeGalleryFile(const QString &path, PhotoFolder &photos, const QStringList
 QUrl makeGalleryFile(const QString &path, const QStringList &photoPaths);
 
 // Starts the application as a user does, after its object exists: no recovery copies left from
-// an earlier test, the start-up steps of main(), then `paths` opened (none: an untitled
-// document). Answers the first document's window, shown at a fixed size and active.
-VTDocumentWindow *startApplication(const QStringList &paths = {});
+// an earlier test (unless `afterACrash`: those a crashed copy of the program left are offered),
+// the start-up steps of main(), then `paths` opened (none: an untitled document). Answers the
+// first document's window, shown at a fixed size and active.
+VTDocumentWindow *startApplication(const QStringList &paths = {}, bool afterACrash = false);
 
 // Turns the mouse wheel `notches` notches (negative: towards the end) over `point` of `window`,
 // through the window as the window system reports a wheel: the widget under the point has each
@@ -119,6 +120,10 @@ void chooseAndAccept(QFileDialog *dialog, const QString &folder, const QStringLi
 // the focus, so it cannot stand in for typing. A dialog still open afterwards is cancelled and
 // the test fails, rather than waiting for ever.
 void typeNameAndSave(QFileDialog *dialog, const QString &name);
+// In a dialog open on its folder, waits for the folder's listing, types `typed` over the name
+// field key by key, closes the name's completion list and presses Return, as a user does; whatever
+// the dialog then asks is left to the test.
+void typeNameAndPressReturn(QFileDialog *dialog, const QString &typed);
 // In an open dialog, goes to `folder`, waits for its listing, types `typed` into the name field
 // key by key and presses Return, as a user does (closing the name's completion list first, which
 // would take the Return, and typing again what the dialog wrote over). A dialog still open

@@ -27,7 +27,9 @@
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
+#include "platform/VTHelperThreads.h"
 #include "platform/VTUndoManager.h"
+#include "platform/VTWorkerThreads.h"
 #include "support/FileWorkGate.h"
 #include "support/TestSupport.h"
 
@@ -35,6 +37,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -50,6 +53,8 @@
 #include <QToolButton>
 
 #include <chrono>
+
+#include <sys/stat.h>
 
 using namespace VTAppTest;
 
@@ -373,12 +378,135 @@ TEST_F(BackgroundImportTest, StopLeavesTheGalleryAsItWas)
     EXPECT_EQ(importAndWait(*document, trip()), TripSize);
 }
 
-// Closing the window or quitting while the files are read: by the window's close button, by Quit.
+// A folder holding a named pipe beside a photo: the import takes the photo and names the pipe as
+// no image. It never waits on the pipe (one with no writer holds its reader for ever), so the
+// imports after it go on.
+TEST_F(BackgroundImportTest, AFolderWithANamedPipeImportsItsPhotoAndNamesThePipe)
+{
+    const QString shared = folder.filePath(QStringLiteral("Shared"));
+    QDir().mkpath(shared);
+    ASSERT_TRUE(QFile::copy(photos.photo(0), shared + QStringLiteral("/beach.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(shared + QStringLiteral("/pipe.jpg")).constData(), 0600), 0);
+    const ScriptedMessageBoxes alerts({QMessageBox::Ok});
+
+    answerNextFileDialog([this](QFileDialog *dialog) { chooseAndAccept(dialog, folder.path(), {"Shared"}); });
+    press(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_I);
+    ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+    ASSERT_TRUE(waitForImports(*document)) << "the import stuck on the pipe";
+    EXPECT_EQ(fileNames(), QStringList{"beach.jpg"});
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !alerts.seen().isEmpty(); }));
+    EXPECT_TRUE(alerts.seen().first().contains("pipe.jpg: not an image")) << alerts.seen().first().toStdString();
+
+    EXPECT_EQ(importAndWait(*document, trip()), TripSize);
+}
+
+// A photo on a server that stopped answering (its file work held for good): the toolbar says which
+// file the import waits for. Stop lets what was asked after the import go in at once and names
+// the file; later imports and files pasted from a file manager go in as usual.
+TEST_F(BackgroundImportTest, StopLeavesAnImportStuckOnAFileBehindAndSaysWhichFile)
+{
+    ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+    const QString server = folder.filePath(QStringLiteral("Server"));
+    QDir().mkpath(server);
+    ASSERT_TRUE(QFile::copy(photos.photo(3), server + QStringLiteral("/harbour.jpg")));
+    gate = std::make_unique<VTTest::FileWorkGate>(VTTest::FileWorkGate::HoldOnlyFolders);
+    gate->hold(server);
+    ASSERT_TRUE(document->importURLs({QUrl::fromLocalFile(server)}));
+    // Meanwhile a photo of the gallery is copied and pasted: it waits for the import.
+    ASSERT_NO_FATAL_FAILURE(selectOnly(0));
+    press(Qt::ControlModifier | Qt::Key_C);
+    press(Qt::ControlModifier | Qt::Key_V);
+    ASSERT_TRUE(waitForProgress());
+    QLabel *label = document->importProgressView()->label();
+    ASSERT_TRUE(VTTest::waitUntil([&] { return label->text().contains("Waiting for “harbour.jpg”"); }, 10000))
+        << label->text().toStdString();
+    EXPECT_EQ(contents->itemCount(), 3) << "the paste waits for the import asked before it";
+
+    const ScriptedMessageBoxes alerts({QMessageBox::Ok});
+    QTest::mouseClick(document->importProgressView()->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForImports(*document)) << "nothing waits for the file any more";
+    EXPECT_EQ(fileNames(), (QStringList{photoName(0), photoName(0), photoName(1), photoName(2)}));
+    ASSERT_EQ(alerts.seen().size(), 1);
+    EXPECT_EQ(alerts.seen().first(), "Vistrel: The import was stopped while “harbour.jpg” did not answer. | Vistrel "
+                                     "no longer waits for it. It may be on a disk or a server that stopped responding.")
+        << alerts.seen().first().toStdString();
+
+    EXPECT_EQ(importAndWait(*document, trip()), TripSize);
+    ASSERT_NO_FATAL_FAILURE(activateWindowAgain());
+    pasteFile(photos.photo(4));
+    ASSERT_TRUE(waitForImports(*document));
+    EXPECT_EQ(fileNames().size(), 4 + TripSize + 1);
+    EXPECT_EQ(fileNames().indexOf(photoName(4)), 2 + TripSize) << "after the photos imported last";
+    EXPECT_FALSE(fileNames().contains("harbour.jpg"));
+}
+
+// No thread to be had for the import's file work (a process limit reached): the window says so,
+// and the gallery stays as it was; once threads can be had again, imports run as usual.
+TEST_F(BackgroundImportTest, AnImportNoThreadCanBeHadForSaysSoAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(addThreePhotos());
+    const QStringList before = fileNames();
+    const ScriptedMessageBoxes alerts({QMessageBox::Ok});
+    {
+        VTWorkerThreads::endIdleThreads();
+        const VTHelperThreads::ScopedStartFailure refused(0);
+        ASSERT_NO_FATAL_FAILURE(importTripThroughTheDialog());
+        ASSERT_TRUE(waitForImports(*document));
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !alerts.seen().isEmpty(); }));
+    }
+    EXPECT_TRUE(alerts.seen().first().contains("The photos could not be imported: the system refused the import a "
+                                               "thread (Resource temporarily unavailable)."))
+        << alerts.seen().first().toStdString();
+    EXPECT_EQ(fileNames(), before);
+    EXPECT_EQ(importAndWait(*document, trip()), TripSize);
+}
+
+// Quitting while an import runs asks first, as for an export; "No" keeps the import and the window.
+TEST_F(BackgroundImportTest, QuitWhileAnImportRunsAsksAndNoKeepsItRunning)
+{
+    holdFileWork();
+    ASSERT_TRUE(document->importURLs(trip()));
+    const ScriptedMessageBoxes answers({QMessageBox::No});
+    press(Qt::ControlModifier | Qt::Key_Q);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return !answers.seen().isEmpty(); }));
+    EXPECT_EQ(answers.seen(), QStringList{"Imports in progress: Would you like to cancel all ongoing import operations?"});
+    EXPECT_EQ(VTDocumentController::shared().documents().size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(document->isImporting());
+    gate->open();
+    ASSERT_TRUE(waitForImports(*document));
+    EXPECT_EQ(contents->itemCount(), TripSize);
+}
+
+// Pasting many photos of the gallery reads them in the background, as an import's files are: the
+// window has them once read, chosen, as one undo step.
+TEST_F(BackgroundImportTest, PastedPhotosAreReadInTheBackgroundAndGoInAsOneStep)
+{
+    ASSERT_EQ(importAndWait(*document, trip()), TripSize);
+    press(Qt::ControlModifier | Qt::Key_A);
+    press(Qt::ControlModifier | Qt::Key_C);
+    press(Qt::ControlModifier | Qt::Key_V);
+    EXPECT_EQ(contents->itemCount(), TripSize) << "nothing of the paste was read on the GUI thread";
+    EXPECT_TRUE(document->isImporting());
+    ASSERT_TRUE(waitForImports(*document));
+    ASSERT_EQ(contents->itemCount(), 2 * TripSize);
+    const QList<qsizetype> chosen = contents->selectedContentItems();
+    ASSERT_EQ(chosen.size(), TripSize);
+    EXPECT_EQ(chosen.first(), TripSize) << "after the photo chosen last";
+    EXPECT_EQ(fileNames().mid(TripSize), fileNames().mid(0, TripSize));
+    VTTest::spinEventLoopOnce();
+    press(Qt::ControlModifier | Qt::Key_Z);
+    EXPECT_EQ(contents->itemCount(), TripSize);
+}
+
+// Closing the window or quitting while a file does not answer (a photo on a server that stopped
+// answering: its file work held for good): by the window's close button, by Quit and "Yes" to its
+// question. The window goes at once, without waiting for the file, and nothing goes in.
 class LeavingDuringImportTest : public BackgroundImportTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(LeavingDuringImportTest, InsertsNothing)
+TEST_P(LeavingDuringImportTest, GoesAtOnceAndInsertsNothing)
 {
     const bool quitting = GetParam();
     holdFileWork();
@@ -388,15 +516,22 @@ TEST_P(LeavingDuringImportTest, InsertsNothing)
     ASSERT_TRUE(document->importURLs(trip()));
     ASSERT_TRUE(waitForProgress());
 
-    // The files under way are let go while the window closes, which waits for them.
-    gate->openAfter(std::chrono::milliseconds(200));
-    if (quitting)
+    QElapsedTimer leaving;
+    leaving.start();
+    if (quitting) {
+        const ScriptedMessageBoxes answers({QMessageBox::Yes});
         press(Qt::ControlModifier | Qt::Key_Q);
-    else
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+        EXPECT_EQ(answers.seen(), QStringList{"Imports in progress: Would you like to cancel all ongoing import operations?"});
+    } else {
         window->close();
-    ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !open; })) << "the document went";
+    }
+    EXPECT_LT(leaving.elapsed(), 3000) << "the window did not wait for the file that does not answer";
     document = nullptr;
     window = nullptr;
+    EXPECT_GT(VTWorkerThreads::busyCount(), 0) << "the file work is left behind, still held";
+    gate->open();
     QTest::qWait(100);
     EXPECT_EQ(collection->imageCount(), 0);
     EXPECT_TRUE(finished.isEmpty());
@@ -634,7 +769,8 @@ TEST_F(BackgroundImportTest, QuitAsksAboutAGalleryAnImportChangedDuringTheReview
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
-    // The first question stays up until the import has gone in; "Don't Save" to it, then Cancel.
+    // Quitting during an import asks about it first: Yes. The first question about changes stays
+    // up until the import has gone in; "Don't Save" to it, then Cancel.
     QStringList askedAbout;
     QTimer answering;
     answering.setInterval(10);
@@ -643,19 +779,25 @@ TEST_F(BackgroundImportTest, QuitAsksAboutAGalleryAnImportChangedDuringTheReview
         if (!box || box->property("vtAnswered").toBool())
             return;
         if (askedAbout.isEmpty()) {
+            box->setProperty("vtAnswered", true);
+            askedAbout.append(box->windowTitle());
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        if (askedAbout.size() == 1) {
             gate->open();
             if (!document->isDocumentEdited())
                 return;
         }
         box->setProperty("vtAnswered", true);
         askedAbout.append(box->windowTitle());
-        box->button(askedAbout.size() == 1 ? QMessageBox::Discard : QMessageBox::Cancel)->click();
+        box->button(askedAbout.size() == 2 ? QMessageBox::Discard : QMessageBox::Cancel)->click();
     });
     answering.start();
     press(Qt::ControlModifier | Qt::Key_Q);
     answering.stop();
 
-    EXPECT_EQ(askedAbout, (QStringList{edited->displayName(), document->displayName()}));
+    EXPECT_EQ(askedAbout, (QStringList{"Imports in progress", edited->displayName(), document->displayName()}));
     EXPECT_EQ(VTDocumentController::shared().documents().size(), 2) << "Cancel: nothing closes";
     EXPECT_EQ(fileNames(), QStringList{photoName(5)});
 }

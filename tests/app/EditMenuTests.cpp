@@ -104,6 +104,8 @@ TEST_F(EditMenuTest, CopyAndPasteGoToTheVisibleGridAndPasteIsOneUndoStep)
     VTTest::spinEventLoopOnce();
     EXPECT_TRUE(action(VTCommandPaste)->isEnabled()) << "the clipboard's change revalidates";
     action(VTCommandPaste)->trigger();
+    // Read in the background, as an import's files are.
+    ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
     EXPECT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
     document->undoManager()->undo();
@@ -169,6 +171,7 @@ TEST_F(EditMenuTest, TheListPanelTakesTheItemCommandsToo)
     window->validateCommands();
     ASSERT_TRUE(action(VTCommandPaste)->isEnabled());
     action(VTCommandPaste)->trigger();
+    ASSERT_TRUE(waitForImports(*document));
     EXPECT_EQ(titles(), (QStringList{"One", "Two", "Two", "Three"}));
     action(VTCommandDelete)->trigger();
     EXPECT_EQ(titles(), (QStringList{"One", "Two", "Three"}));
@@ -289,6 +292,7 @@ TEST_F(EditMenuTest, APastedPhotoHasItsFilesSizeWhateverTheClipboardClaims)
         contents->setSelectedContentItems({1});
         contents->setLastSelectedItemIndex(1);
         QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+        ASSERT_TRUE(waitForImports(*document));
         ASSERT_EQ(collection->imageCount(), 4);
         ASSERT_EQ(contents->selectedContentItems(), QList<qsizetype>{2});
         const std::shared_ptr<VTImage> pasted = collection->imageAtIndex(2);
@@ -340,6 +344,7 @@ TEST_F(EditMenuTest, PastedRotationsOfAnySizeComeDownToOneTurnAtOnce)
         contents->setSelectedContentItems({1});
         contents->setLastSelectedItemIndex(1);
         QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+        ASSERT_TRUE(waitForImports(*document));
         ASSERT_EQ(collection->imageCount(), 4);
         const std::shared_ptr<VTImage> pasted = collection->imageAtIndex(2);
         EXPECT_EQ(pasted->thumbRotation(), c.expected);
@@ -372,6 +377,7 @@ TEST_F(EditMenuTest, TextsWithANulInsideSurvivePasteCopyAndSave)
     QGuiApplication::clipboard()->setMimeData(data);
     VTTest::spinEventLoopOnce();
     QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(collection->imageCount(), 4);
     EXPECT_EQ(collection->imageAtIndex(3)->title(), title);
     EXPECT_EQ(collection->imageAtIndex(3)->imageDescription(), description);
@@ -379,6 +385,7 @@ TEST_F(EditMenuTest, TextsWithANulInsideSurvivePasteCopyAndSave)
     QTest::keySequence(window->windowHandle(), QKeySequence::Copy);
     VTTest::spinEventLoopOnce();
     QTest::keySequence(window->windowHandle(), QKeySequence::Paste);
+    ASSERT_TRUE(waitForImports(*document));
     ASSERT_EQ(collection->imageCount(), 5);
     EXPECT_EQ(collection->imageAtIndex(4)->title(), title);
     EXPECT_EQ(collection->imageAtIndex(4)->imageDescription(), description);

@@ -15,6 +15,7 @@
 #include "model/VTImageCollection.h"
 #include "platform/VTArrayAdditions.h"
 #include "platform/VTUndoManager.h"
+#include "platform/VTUserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -49,6 +52,67 @@ protected:
     }
     QStringList fileNames() const { return imageFileNames(*document); }
 };
+
+// The first Import and Export dialogs open in the user's own folders, wherever the program was
+// started from (a terminal in the source tree, a launcher's folder); a remembered folder that has
+// gone since counts as none.
+TEST_F(FirstUseTest, TheFirstImportAndExportDialogsOpenInTheUsersFolders)
+{
+    ASSERT_EQ(importAndWait(*document, {QUrl::fromLocalFile(photos.photo(0))}), 1);
+    QTemporaryDir startedIn;
+    const QString wasCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+    VTUserDefaults &defaults = VTUserDefaults::standardUserDefaults();
+    const auto usersFolder = [](QStandardPaths::StandardLocation kind) {
+        const QString folder = QStandardPaths::writableLocation(kind);
+        return QFileInfo(folder).isDir() ? QDir(folder).absolutePath() : QDir::homePath();
+    };
+    QString gone;
+    {
+        QTemporaryDir removed;
+        gone = removed.path();
+    }
+    const struct {
+        const char *name;
+        QString key;
+        QString remembered;
+        QKeyCombination keys;
+        QStandardPaths::StandardLocation usual;
+    } dialogs[] = {
+        {"import, first time", VTImportPathKey, QString(), QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I),
+         QStandardPaths::PicturesLocation},
+        {"import, its folder gone", VTImportPathKey, gone, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_I),
+         QStandardPaths::PicturesLocation},
+        {"export, first time", VTExportPathKey, QString(), QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+         QStandardPaths::DocumentsLocation},
+        {"export, its folder gone", VTExportPathKey, gone, QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+         QStandardPaths::DocumentsLocation},
+    };
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        const QVariant stored = defaults.objectForKey(dialog.key);
+        if (dialog.remembered.isEmpty())
+            defaults.removeObject(dialog.key);
+        else
+            defaults.setObject(dialog.remembered, dialog.key);
+        QString shown;
+        answerNextFileDialog([&](QFileDialog *fileDialog) {
+            shown = fileDialog->directory().absolutePath();
+            fileDialog->reject();
+        });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        press(dialog.keys.key(), dialog.keys.keyboardModifiers());
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !shown.isEmpty(); }));
+        EXPECT_EQ(shown, usersFolder(dialog.usual));
+        EXPECT_NE(shown, QDir(startedIn.path()).absolutePath());
+        if (stored.isValid())
+            defaults.setObject(stored, dialog.key);
+        else
+            defaults.removeObject(dialog.key);
+    }
+    QDir::setCurrent(wasCurrent);
+}
 
 TEST_F(FirstUseTest, KeysAloneImportAFolderCropDeleteAndUndo)
 {

@@ -7,17 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include "CommandLineExporter.h"
 #include "support/TestSupport.h"
 #include "themehost/ExportImageFixtures.h"
 
-namespace {
+using VTAppTest::CommandLineExporter;
+using VTAppTest::ExporterRun;
+using VTAppTest::runCommandLineExporter;
 
-const QString Exporter = QStringLiteral(VISTREL_BUILD_DIR "/bin/vistrel-bench-export");
+namespace {
 
 // Decodes, the process and its threads fit in this many bytes of address space; a decode at the
 // size a header claims (60000 x 60000 pixels, 14 GB) does not. The decoding budget is 1 GiB.
@@ -25,13 +29,22 @@ constexpr rlim_t AddressSpace = rlim_t(3) << 30;
 
 } // namespace
 
-TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
+// Each test runs the command-line exporter under an address-space limit.
+class HostileImages : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
 #endif
-    if (!QFileInfo(Exporter).isExecutable())
-        GTEST_SKIP() << "the command-line exporter is not built";
+        if (!QFileInfo(CommandLineExporter).isExecutable())
+            GTEST_SKIP() << "the command-line exporter is not built";
+    }
+};
+
+TEST_F(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
+{
     using namespace ExportFixtures;
     QTemporaryDir dir;
     const QString images = dir.filePath(QStringLiteral("images"));
@@ -53,22 +66,18 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
         file.write(bytes);
     }
 
-    QProcess exporter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    exporter.setProcessEnvironment(environment);
-    exporter.setChildProcessModifier([] {
-        const rlimit limit{AddressSpace, AddressSpace};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    exporter.setProcessChannelMode(QProcess::MergedChannels);
-    exporter.start(Exporter, {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
-                              dir.filePath(QStringLiteral("site"))});
-    ASSERT_TRUE(exporter.waitForFinished(120000)) << "no hang";
-    const QString output = QString::fromUtf8(exporter.readAll());
-    ASSERT_EQ(exporter.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    const ExporterRun run = runCommandLineExporter(
+        {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--out",
+         dir.filePath(QStringLiteral("site"))},
+        [] {
+            const rlimit limit{AddressSpace, AddressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        {}, 120000);
+    ASSERT_TRUE(run.finished) << "no hang";
+    const QString &output = run.output;
     // 3: finished, some images left out.
-    EXPECT_EQ(exporter.exitCode(), 3) << output.toStdString();
+    EXPECT_EQ(run.exitCode, 3) << output.toStdString();
     for (const QString &line : {"bomb.jpg: damaged", "bomb.png: damaged", "cut.jpg: damaged"})
         EXPECT_TRUE(output.contains(images + QLatin1Char('/') + line)) << output.toStdString();
     EXPECT_TRUE(output.contains("exported 3 images")) << output.toStdString();
@@ -76,75 +85,97 @@ TEST(HostileImages, AnExportOfThemEndsWithEachLeftOutInsideBoundedMemory)
 
 namespace {
 
-struct ExportRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString output;
-};
-
 // The command-line exporter on `images`, with at most `addressSpace` bytes of address space and
 // one malloc arena (each arena reserves 64 MiB of it, in numbers that vary with the threads).
-ExportRun exportUnderLimit(const QString &images, const QString &out, rlim_t addressSpace)
+ExporterRun exportUnderLimit(const QString &images, const QString &out, rlim_t addressSpace)
 {
-    QProcess exporter;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
-    exporter.setProcessEnvironment(environment);
-    exporter.setChildProcessModifier([addressSpace] {
-        const rlimit limit{addressSpace, addressSpace};
-        ::setrlimit(RLIMIT_AS, &limit);
-    });
-    exporter.setProcessChannelMode(QProcess::MergedChannels);
     QDir(out).removeRecursively();
-    exporter.start(Exporter, {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--workers",
-                              "1", "--out", out});
-    ExportRun run;
-    run.finished = exporter.waitForFinished(60000);
-    if (!run.finished)
-        exporter.kill(), exporter.waitForFinished();
-    run.exitCode = exporter.exitStatus() == QProcess::NormalExit ? exporter.exitCode() : -1;
-    run.output = QString::fromUtf8(exporter.readAll());
-    return run;
+    return runCommandLineExporter(
+        {"--images", images, "--theme", "app.vistrel.theme.tessal", "--target", "0", "--workers", "1", "--out", out},
+        [addressSpace] {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        },
+        {{QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1")}});
+}
+
+constexpr rlim_t MiB = rlim_t(1) << 20;
+
+// Two small photos in `images`, and the least address space (in steps of 16 MiB) in which the
+// exporter exports them: what the process and its threads take on this machine. 0 when not even
+// 4 GiB do.
+rlim_t leastAddressSpaceForTwoPhotos(const QString &images, const QString &out)
+{
+    QDir().mkpath(images);
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    if (!photo.save(images + "/a.jpg") || !photo.save(images + "/b.jpg"))
+        return 0;
+    rlim_t lowest = 256 * MiB, highest = 4096 * MiB;
+    if (exportUnderLimit(images, out, highest).exitCode != 0)
+        return 0;
+    while (highest - lowest > 16 * MiB) {
+        const rlim_t middle = (lowest + highest) / 2;
+        (exportUnderLimit(images, out, middle).exitCode == 0 ? highest : lowest) = middle;
+    }
+    return highest;
+}
+
+// Two small photos, and `files` beside them, exported with `room` more address space than the
+// least (in steps of 16 MiB) in which the exporter exports the two photos alone on this machine.
+ExporterRun exportBesideTwoPhotos(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &files,
+                                rlim_t room)
+{
+    const QString images = dir.filePath(QStringLiteral("images"));
+    const rlim_t least = leastAddressSpaceForTwoPhotos(images, dir.filePath("site"));
+    EXPECT_GT(least, 0u);
+    for (const auto &[name, bytes] : files) {
+        QFile file(images + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    return exportUnderLimit(images, dir.filePath("site"), least + room);
 }
 
 } // namespace
 
 // A sound 16-bit PNG whose pixels need more memory than the process can have: it is left out as
-// "not enough memory", not called damaged, and the export ends. The limit is found for this
-// machine: the least address space (in steps of 16 MiB) in which the exporter exports two small
-// photos, plus 64 MiB, far short of the 190 MiB the large photo's decode alone takes.
-TEST(HostileImages, APhotoForWhichMemoryRunsOutIsLeftOutAsSuchNotAsDamaged)
+// "not enough memory", not called damaged, and the export ends. The room is 64 MiB, far short of
+// the 190 MiB the large photo's decode alone takes.
+TEST_F(HostileImages, APhotoForWhichMemoryRunsOutIsLeftOutAsSuchNotAsDamaged)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
-#endif
-    if (!QFileInfo(Exporter).isExecutable())
-        GTEST_SKIP() << "the command-line exporter is not built";
-    QTemporaryDir dir;
-    const QString images = dir.filePath(QStringLiteral("images"));
-    QDir().mkpath(images);
-    QImage photo(320, 240, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    ASSERT_TRUE(photo.save(images + "/a.jpg"));
-    ASSERT_TRUE(photo.save(images + "/b.jpg"));
-
-    constexpr rlim_t MiB = rlim_t(1) << 20;
-    rlim_t lowest = 256 * MiB, highest = 4096 * MiB;
-    ASSERT_EQ(exportUnderLimit(images, dir.filePath("site"), highest).exitCode, 0);
-    while (highest - lowest > 16 * MiB) {
-        const rlim_t middle = (lowest + highest) / 2;
-        (exportUnderLimit(images, dir.filePath("site"), middle).exitCode == 0 ? highest : lowest) = middle;
-    }
-
     QImage large(6000, 4000, QImage::Format_RGBA64);
     large.fill(QColor(200, 120, 40));
-    ASSERT_TRUE(large.save(images + "/large.png"));
+    const QByteArray png = ExportFixtures::encode(large, "png");
     large = QImage();
-    const ExportRun run = exportUnderLimit(images, dir.filePath("site"), highest + 64 * MiB);
+    QTemporaryDir dir;
+    const ExporterRun run = exportBesideTwoPhotos(dir, {{QStringLiteral("large.png"), png}}, 64 * MiB);
     ASSERT_TRUE(run.finished) << "no hang: " << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(images + "/large.png: not enough memory")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(dir.filePath("images/large.png: not enough memory"))) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("exported 2 images")) << run.output.toStdString();
+}
+
+// A TIFF damaged inside its compressed data is called damaged where memory is short but its sound
+// copy's pixels, 192 MB, still fit: the copy exports. Memory is said to have run out only when the
+// reader's own pixels cannot be had, not when the twice as much a whole rendering holds cannot.
+TEST_F(HostileImages, ADamagedPhotoIsCalledDamagedWhereItsSoundCopyFits)
+{
+    QImage photo(6000, 8000, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    QPainter(&photo).fillRect(0, 0, 3000, 4000, QColor(220, 60, 30));
+    // LZW strips: damage inside them shows only when they are decoded.
+    const QByteArray tiff = ExportFixtures::encode(photo, "tiff", 95, false, 1);
+    photo = QImage();
+    QByteArray torn = tiff;
+    torn.replace(torn.size() / 3, 64, QByteArray(64, '\xFF'));
+
+    // Room for the sound copy's pixels and a quarter more, far short of twice them.
+    QTemporaryDir dir;
+    const ExporterRun run = exportBesideTwoPhotos(
+        dir, {{QStringLiteral("sound.tif"), tiff}, {QStringLiteral("torn.tif"), torn}}, 240 * MiB);
+    ASSERT_TRUE(run.finished) << "no hang: " << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(dir.filePath("images/torn.tif: damaged"))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("exported 3 images")) << run.output.toStdString();
 }

@@ -493,6 +493,7 @@ TEST_F(OpenedGalleryListTest, UndoingAPasteFromAFieldLeavesTheKeysInAField)
         ASSERT_EQ(QApplication::focusWidget(), table);
         press(Qt::Key_C, Qt::ControlModifier);
         press(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(waitForImports(*document));
         ASSERT_EQ(contents->itemCount(), 12) << "row 1 pasted after itself";
         ASSERT_TRUE(row(each.edited));
         click(row(each.edited)->titleField());
@@ -514,20 +515,49 @@ TEST_F(OpenedGalleryListTest, UndoingAPasteFromAFieldLeavesTheKeysInAField)
     }
 }
 
-// A row scrolled out of sight while its field is being edited takes its edit along; the focus
-// and the selection do not move on to whichever row the view comes to show.
-TEST_F(OpenedGalleryListTest, ARowScrolledAwayWhileEditedKeepsItsEditAndTheSelection)
+// A row scrolled out of sight by the wheel while its field is being edited keeps its field, its
+// text and the focus: the next keys go on into that field (bringing its row back into sight),
+// never to the rows, where Backspace would delete the chosen photo. Saved, the file has what
+// was typed.
+TEST_F(OpenedGalleryListTest, ARowScrolledAwayWhileEditedKeepsItsFieldAndTheKeys)
 {
     const qsizetype edited = rowsInSight().first();
-    click(row(edited)->titleField());
-    ASSERT_EQ(QApplication::focusWidget(), row(edited)->titleField());
+    QLineEdit *field = row(edited)->titleField();
+    click(field);
+    ASSERT_EQ(QApplication::focusWidget(), field);
     press(Qt::Key_End);
     type(QStringLiteral(" at dusk"));
+    const int viewsBefore = table->rowViewCount();
+
     wheel(-12);
-    ASSERT_FALSE(row(edited)) << "the row went out of sight";
-    EXPECT_EQ(QApplication::focusWidget(), table);
+    ASSERT_FALSE(table->isRowVisible(edited)) << "the row went out of sight";
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the field keeps the keys";
+    EXPECT_TRUE(row(edited) && row(edited)->isAncestorOf(field)) << "and shows its own photo";
+    EXPECT_EQ(field->text(), QStringLiteral("Photo %1 at dusk").arg(edited + 1));
     EXPECT_EQ(selection(), QList<qsizetype>{edited});
-    EXPECT_EQ(title(edited), QStringLiteral("Photo %1 at dusk").arg(edited + 1));
+
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(contents->itemCount(), 11) << "Backspace deleted no photo";
+    EXPECT_EQ(field->text(), QStringLiteral("Photo %1 at dus").arg(edited + 1));
+    EXPECT_TRUE(table->isRowVisible(edited)) << "typing brings the row back";
+    EXPECT_EQ(selection(), QList<qsizetype>{edited});
+
+    // Away again, and left for a row in sight: the field goes once the focus leaves it.
+    wheel(-12);
+    ASSERT_FALSE(table->isRowVisible(edited));
+    const qsizetype other = rowsInSight().first();
+    click(row(other)->titleField());
+    EXPECT_EQ(title(edited), QStringLiteral("Photo %1 at dus").arg(edited + 1)) << "leaving the field wrote it";
+    EXPECT_EQ(row(edited), nullptr) << "no view stays for a row out of sight";
+    // A screenful (one more where a row shows in part) and the one that was kept away.
+    EXPECT_LE(table->rowViewCount(), viewsBefore + 2);
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    std::unique_ptr<VTAppDocument> saved =
+        VTAppDocument::createFromURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Eleven.vistrel"))), nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->documentData()->imageCollection()->imageAtIndex(edited)->title(),
+              QStringLiteral("Photo %1 at dus").arg(edited + 1));
 }
 
 } // namespace

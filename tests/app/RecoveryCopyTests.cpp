@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
@@ -106,7 +107,12 @@ TEST_F(RecoveryCopyTest, HoldsTheGalleryAsItWasTakenAndTheNewestCopyStays)
     ASSERT_TRUE(waitForTheCopy());
     EXPECT_EQ(titlesInCopy(document->recoveryPath(), &count), QSet<QString>{QStringLiteral("Third")});
     EXPECT_EQ(count, qsizetype(GallerySize - 10));
-    EXPECT_EQ(filesInRecoveryFolder().size(), 1) << filesInRecoveryFolder().join(u' ').toStdString();
+    // One copy, with its lock and its note; no other copy, no temporary file.
+    const QString copy = QFileInfo(document->recoveryPath()).fileName();
+    const QStringList files = filesInRecoveryFolder();
+    EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()),
+              (QSet<QString>{copy, copy + QStringLiteral(".lock"), copy + QStringLiteral(".origin")}))
+        << files.join(u' ').toStdString();
     EXPECT_TRUE(document->isDocumentEdited()) << "a recovery copy is not a save";
 }
 

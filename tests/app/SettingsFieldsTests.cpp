@@ -434,7 +434,7 @@ TEST_F(SettingsFieldsTest, ANumberTypedWithEitherDecimalSeparatorIsReadUnderAGer
         {"gridBackgroundOpacity", "0.5", 0.5, "0,5", ""},
         {"gridBackgroundOpacity", "1.000", 0.5, "0,5",
          "Write the number with \",\" as its decimal point and without thousands separators."},
-        {"imageShadowAngle", "1.5", 180, "180", "Invalid value."},
+        {"imageShadowAngle", "1.5", 180, "180", "“1.5” is not a whole number."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.typed));
@@ -456,6 +456,71 @@ TEST_F(SettingsFieldsTest, ANumberTypedWithEitherDecimalSeparatorIsReadUnderAGer
         }
         QToolTip::hideText();
         ASSERT_TRUE(VTTest::waitUntil([] { return !QToolTip::isVisible(); }));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ".5" and ",5" typed into Solenne's slideshow duration and an opacity field, then Return, are a
+// half under an English and a German locale alike (not 5, nor refused as above the maximum 1);
+// a number out of range is refused naming what was typed and the range.
+TEST_F(SettingsFieldsTest, AHalfTypedWithALeadingSeparatorIsAHalfInEitherLocale)
+{
+    const struct DefaultLocale {
+        QLocale saved;
+        ~DefaultLocale() { QLocale::setDefault(saved); }
+    } restored;
+    const struct {
+        QString theme;
+        const char *property;
+        double other; // typed between the halves, so each half is a change
+    } fields[] = {
+        {VTThemeIdentifierSolenne, "imageSlideshowDuration", 2},
+        {VTThemeIdentifierTessal, "gridBackgroundOpacity", 1},
+    };
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        for (const auto &f : fields) {
+            SCOPED_TRACE(testing::Message() << locale.name().toStdString() << " " << f.property);
+            open(f.theme);
+            if (HasFatalFailure())
+                return;
+            auto *field = control<QAbstractSpinBox>(f.property);
+            ASSERT_TRUE(field);
+            // The duration's section is switched on by its own checkbox, as a user does.
+            for (const auto &section : document->settingsView()->documentView()->settingSections()) {
+                QCheckBox *box = section->containerView()->headerView()->checkbox();
+                if (box && section->containerView()->isAncestorOf(field) && !box->isChecked())
+                    QTest::mouseClick(box, Qt::LeftButton);
+            }
+            ASSERT_TRUE(field->isEnabled());
+            const auto value = [&] { return theme()->property(f.property).toDouble(); };
+            const auto typeAndReturn = [&](const QString &text) {
+                ASSERT_TRUE(tabTo(field));
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(text);
+                key(Qt::Key_Return);
+                endOfTurn();
+            };
+            for (const QString typed : {QStringLiteral(".5"), QStringLiteral(",5")}) {
+                SCOPED_TRACE(qPrintable(typed));
+                typeAndReturn(QString::number(f.other));
+                EXPECT_FLOAT_EQ(value(), f.other);
+                typeAndReturn(typed);
+                EXPECT_FLOAT_EQ(value(), 0.5f);
+                EXPECT_EQ(field->text(), locale.toString(0.5));
+                EXPECT_EQ(field->property("errorDescription").toString(), QString());
+            }
+            typeAndReturn(QStringLiteral("75"));
+            EXPECT_FLOAT_EQ(value(), 0.5f);
+            const QString range = f.other == 1 ? QStringLiteral("0 to 1") : locale.toString(0.5) + " to 60";
+            EXPECT_EQ(field->property("errorDescription").toString(),
+                      QStringLiteral("“75” is outside the allowed range, %1.").arg(range));
+            VTDocumentController::shared().discardAllDocuments();
+        }
     }
 }
 

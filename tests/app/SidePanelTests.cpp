@@ -636,7 +636,7 @@ TEST_F(SettingsNumbersTest, ATypedNumberIsOneStepWhenEditingEndsAndTheArrowsOneS
         EXPECT_EQ(value(), 45);
         EXPECT_EQ(field->text(), QStringLiteral("45")) << "the setting is shown again";
         EXPECT_EQ(field->property("errorDescription").toString(),
-                  QStringLiteral("The value is greater than the allowed maximum \"359\"."));
+                  QStringLiteral("“400” is outside the allowed range, 0 to 359."));
         EXPECT_EQ(steps, 2);
         EXPECT_EQ(received(), "");
 

@@ -671,6 +671,58 @@ TEST_F(ThumbnailGridTest, SelectionRectanglesFollowThePictureFoundOrMissing)
 
 // ---- Drawing probes (pictures are y-up: row 0 is the top)
 
+// A line of pixels, far thinner than a pixel of its cell, is drawn as a line a pixel thick across
+// its cell, not as an empty cell.
+TEST_F(ThumbnailGridTest, ALineOfPixelsIsDrawnAcrossItsCell)
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    for (const QSize size : {QSize(4000, 1), QSize(1, 4000)}) {
+        QImage line(size, QImage::Format_RGB32);
+        line.fill(QColor(0, 0, 220));
+        lines << dir.filePath(QStringLiteral("line-%1x%2.png").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(line.save(lines.last()));
+    }
+    contents.insertItems({bookmarkOf(lines.at(0)), bookmarkOf(lines.at(1))}, 0, false);
+    show();
+    waitForThumbs();
+    for (qsizetype index : {0, 1}) {
+        SCOPED_TRACE(lines.at(index).toStdString());
+        const QSizeF picture = grid->selectionRectForItem(grid->layoutItems().at(index)).size();
+        EXPECT_EQ(std::max(picture.width(), picture.height()), 250);
+        EXPECT_EQ(std::min(picture.width(), picture.height()), 1);
+        const QImage drawn = drawnItem(index, false, false);
+        int blue = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                blue += qBlue(drawn.pixel(x, y)) > 150 && qAlpha(drawn.pixel(x, y)) > 200;
+        EXPECT_GE(blue, 240) << "the line across the cell";
+    }
+}
+
+// A photo whose framing (from another program) moves it all out of its cell is drawn as a dashed
+// stand-in, which a click chooses, so that it can be framed anew.
+TEST_F(ThumbnailGridTest, APhotoFramedOutOfViewStandsInAndAClickChoosesIt)
+{
+    addPhotos(2);
+    show();
+    waitForThumbs();
+    contents.itemAtIndex(1)->setThumbOffset(QPointF(1e9, -1e9));
+    QApplication::processEvents();
+
+    const QRectF standIn = grid->selectionRectForItem(grid->layoutItems().at(1));
+    EXPECT_EQ(standIn, cell(1).adjusted(10, 10, -10, -10));
+    const QImage drawn = drawnItem(1, false, false);
+    int outline = 0;
+    for (int y = 100; y < 150; ++y)
+        outline = std::max(outline, qAlpha(drawn.pixel(11, y)));
+    EXPECT_GT(outline, 0) << "the dashed stand-in's left edge";
+
+    const QPoint inside = cell(1).center().toPoint();
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_EQ(contents.selectedContentItems(), QList<qsizetype>{1});
+}
+
 TEST_F(ThumbnailGridTest, DrawingShowsSelectionPlaceholdersAndMissingFilesWhereTheyBelong)
 {
     QTemporaryDir dir;

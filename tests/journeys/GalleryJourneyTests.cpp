@@ -85,7 +85,7 @@ TEST_F(GalleryJourney, ImportSelectDeleteUndoCopyPasteSaveAndReopen)
         key(Qt::Key_Right);
     EXPECT_EQ(selection(), QList<qsizetype>{5});
     keys(QKeySequence::Paste);
-    ASSERT_EQ(fileNames().size(), 7);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return fileNames().size() == 7; })) << "the copy goes in once read";
     EXPECT_EQ(fileNames().last(), imported.first());
     const QStringList gallery = fileNames();
 

@@ -4,6 +4,7 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/panels/VTSettingsContainerView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemViewContents.h"
@@ -32,9 +33,15 @@
 class JourneyTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { VTAppDocument::setPanelAnimationDurations(0, 0); }
+    // Panels slide and settings sections open at once.
+    void SetUp() override
+    {
+        VTAppDocument::setPanelAnimationDurations(0, 0);
+        VTSettingsContainerView::setAnimationDuration(0);
+    }
     void TearDown() override
     {
+        VTSettingsContainerView::setAnimationDuration(200);
         VTAppDocument::setPanelAnimationDurations(350, 150);
         VTDocumentController::shared().discardAllDocuments();
     }
@@ -78,8 +85,9 @@ protected:
     std::shared_ptr<VTItemViewContents> contents() const { return frontDocument()->itemViewContents(); }
 
     // Keys go where the user's keys go: the active window's focus, its shortcuts first.
-    // When a dialog has closed, the window manager gives the window in front the keys again; the
-    // offscreen platform leaves that to the test.
+    // When a dialog has closed the application gives a window the keys again itself
+    // (BareDesktopJourney checks it); after a menu, a window manager would, and the offscreen
+    // platform leaves that to the test.
     QWindow *keyWindow() const
     {
         QWidget *active = QApplication::activeWindow();

@@ -4,7 +4,6 @@
 
 #include "JourneyTest.h"
 
-#include "app/panels/VTSettingsContainerView.h"
 #include "app/panels/VTSettingsHeaderView.h"
 #include "app/panels/VTSettingsSection.h"
 #include "app/panels/VTSettingsView.h"
@@ -24,17 +23,6 @@ namespace {
 
 class KeyboardJourney : public JourneyTest
 {
-protected:
-    void SetUp() override
-    {
-        JourneyTest::SetUp();
-        VTSettingsContainerView::setAnimationDuration(0);
-    }
-    void TearDown() override
-    {
-        VTSettingsContainerView::setAnimationDuration(200);
-        JourneyTest::TearDown();
-    }
 };
 
 TEST_F(KeyboardJourney, FromTheFirstStartToAnExportInAnotherThemeWithoutThePointer)

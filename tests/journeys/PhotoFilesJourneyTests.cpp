@@ -178,6 +178,59 @@ TEST_F(PhotoFilesJourney, SaveArchiveAndExportOntoAnExFatStickTakePhotosWithName
         EXPECT_EQ(images.at(i)->fileURL().toLocalFile(), archive + "/images/" + copies.at(i));
 }
 
+// Photos named as long as ext4 allows (84 Japanese characters are 252 bytes) in a gallery saved as
+// "Rome: day 1.vistrel": the archive and the export land whole on the home disk, which counts
+// bytes, and on an exFAT stick, which counts characters; the archive opened from the stick with
+// the photos' own folder gone finds every photo.
+TEST_F(PhotoFilesJourney, PhotosWithVeryLongNamesArchiveAndExportOntoTheHomeDiskAndAnExFatStick)
+{
+    const QString go = QStringLiteral("\u8A9E");
+    const QStringList names{go.repeated(83) + ".jpg", "more/" + go.repeated(83) + ".jpg",
+                            QString(251, 'L') + ".jpg", "more/" + QString(251, 'l') + ".jpg"};
+    ASSERT_TRUE(QDir(photos.path()).mkdir(QStringLiteral("more")));
+    QStringList paths;
+    for (int i = 0; i < names.size(); ++i) {
+        paths << photos.path() + "/" + names.at(i);
+        ASSERT_TRUE(QFile::rename(photos.photo(i), paths.last())) << i;
+    }
+    const QString gallery = folder.filePath(QStringLiteral("Rome: day 1.vistrel"));
+    ASSERT_FALSE(makeGalleryFile(gallery, paths).isEmpty());
+    ASSERT_TRUE(start({gallery}));
+
+    ScratchDisks::ExFatStick stick(folder.filePath(QStringLiteral("disk")), 64);
+    const bool stickMounted = stick.mount();
+    if (!stickMounted)
+        std::cout << "exFAT not tried: " << stick.whyNot().toStdString() << '\n';
+    QStringList places{folder.filePath(QStringLiteral("home"))};
+    QDir().mkpath(places.first());
+    if (stickMounted)
+        places << stick.path();
+    for (const QString &place : places) {
+        SCOPED_TRACE(place.toStdString());
+        saveArchive(place + "/Rome");
+        exportSite(place + "/Site");
+        EXPECT_TRUE(jobAlerts.isEmpty()) << jobAlerts.join("\n").toStdString();
+        EXPECT_EQ(QDir(place + "/Rome/images").entryList(QDir::Files).size(), 4);
+        EXPECT_TRUE(QFileInfo::exists(place + "/Rome/Rome_ day 1.vistrel"));
+        EXPECT_TRUE(QFileInfo::exists(place + "/Site/index.html"));
+        EXPECT_EQ(QDir(place + "/Site/image").entryList(QDir::Files).size(), 8);
+    }
+    if (!stickMounted)
+        return;
+
+    VTDocumentController::shared().discardAllDocuments();
+    ASSERT_TRUE(QDir(photos.path()).removeRecursively());
+    const QString archive = stick.path() + "/Rome";
+    ASSERT_TRUE(start({archive + "/Rome_ day 1.vistrel"}));
+    const auto images = frontDocument()->documentData()->imageCollection()->images();
+    ASSERT_EQ(images.size(), 4);
+    // exFAT takes the names as they were; the second of each pair is numbered.
+    const QStringList copies{go.repeated(83) + ".jpg", go.repeated(83) + "_1.jpg", QString(251, 'L') + ".jpg",
+                             QString(249, 'l') + "_1.jpg"};
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_EQ(images.at(i)->fileURL().toLocalFile(), archive + "/images/" + copies.at(i));
+}
+
 // Titles from the metadata of photos whose IPTC text older software wrote in Latin-1, without
 // saying so: the letters come out as written, and a photo that also has the XMP title gets that.
 TEST_F(PhotoFilesJourney, TitlesFromMetadataKeepTheLettersOlderSoftwareWrote)

@@ -120,6 +120,10 @@ TEST(CellLayout, OffsetAndScaleLimitsFollowTheFlags)
     const VTCellLayout pad(reference({400, 400}, {800, 600}, 2, {}, 0, {200, 100}, false));
     // trim, scale 2: total 1066 x 800
     const VTCellLayout trim(reference({400, 400}, {800, 600}, 2, {}, 0, {200, 100}, true));
+    // pad, a line of pixels: total 512 x 1, narrower than the smallest visible part (51)
+    const VTCellLayout line(reference({512, 512}, {4096, 1}, 1, {}, 0, {0, 0}, false));
+    // ... moved off the cell's centre by a file: no crop can be had around the centre
+    const VTCellLayout missing(reference({400, 400}, {800, 600}, 1, {0, 380}, 0, {0, 0}, false));
     const struct {
         const char *name;
         const VTCellLayout &layout;
@@ -135,6 +139,11 @@ TEST(CellLayout, OffsetAndScaleLimitsFollowTheFlags)
         // the tighter axis is the height: 2 / (800 / 400)
         {"trim ignores the flags", trim, true, true, {400, 400}, {-333, -200}, 1.0f},
         {"trim, no flags", trim, false, false, {400, 400}, {-333, -200}, 1.0f},
+        {"a line stays centred across itself", line, false, false, {51, 51}, {-230.5, 0}, 1.0f},
+        // its visible part, 512 x 1, keeps its proportions at the smallest height
+        {"... also when its proportions are locked", line, false, true, {26112, 51}, {0, 0}, 51.0f},
+        {"a picture off the centre, cropping: what is visible", missing, true, false, {400, 300}, {0, 0}, 1.0f},
+        {"... locked: the smallest crop", missing, false, true, {50, 50}, {-175, -125}, 1.0f / 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

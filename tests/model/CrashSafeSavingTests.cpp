@@ -177,6 +177,24 @@ TEST(CrashSafeSaving, OnlyLeftoversOfEndedSavesAreRemovedAndTheFileKeepsItsPermi
     EXPECT_EQ(contents(path), "through the link");
 }
 
+// A gallery named as long as its disk allows (80 Japanese characters are 240 bytes) saves: the
+// temporary file's name is cut to fit beside it, and a killed save's leftover is still found.
+TEST(CrashSafeSaving, ADocumentNamedAtItsDisksLimitSavesAndItsLeftoversAreFound)
+{
+    QTemporaryDir folder;
+    const QString name = QString(80, QChar(0x8A9E)) + QStringLiteral(".vistrel");
+    const QString path = folder.filePath(name);
+    writePlain(path, "previous");
+    const QString leftover = QStringLiteral(".%1.vtsave-%2-abcDEF").arg(QString(76, QChar(0x8A9E))).arg(endedProcessId());
+    writePlain(folder.filePath(leftover), "partial");
+
+    QString reason;
+    ASSERT_TRUE(VTAtomicFile::write(path, "new", &reason)) << reason.toStdString();
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_FALSE(QFile::exists(folder.filePath(leftover)));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 TEST(CrashSafeSaving, AFullDiskReportsTheFileAndKeepsThePreviousDocumentAndTheEditedState)
 {
     QTemporaryDir folder;

@@ -9,6 +9,9 @@
 #include "platform/VTKeyedArchiver.h"
 #include "platform/VTUserDefaults.h"
 #include "platform/VTValue.h"
+#include "support/TestSupport.h"
+
+#include <optional>
 #include "themehost/contract/VTPlugInDocument.h"
 
 #include <gtest/gtest.h>
@@ -450,13 +453,13 @@ TEST(DocumentFile, FailedSaveKeepsThePreviousFileAndTheEditedState)
     RecordingDocument document;
     sampleGallery(document, folder.path());
 
-    // Two places where the file itself can be rewritten but nothing can be written beside it:
-    // a folder without write permission, and a name at the longest a file name may be (the
-    // temporary file next to it would need a longer one).
+    // Two saves that cannot be written whole: into a folder without write permission, where the
+    // file itself could be rewritten but nothing can be written beside it, and onto a disk that
+    // fills part-way (a file-size limit stands in for it).
     const QString locked = folder.filePath(QStringLiteral("locked"));
     QDir().mkpath(locked);
-    const QString longName = QString(251, u'n') + QStringLiteral(".vis");
-    const QString paths[] = {locked + QStringLiteral("/g.vistrel"), folder.filePath(longName)};
+    const QString full = folder.filePath(QStringLiteral("full.vistrel"));
+    const QString paths[] = {locked + QStringLiteral("/g.vistrel"), full};
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         const QUrl url = QUrl::fromLocalFile(path);
@@ -475,7 +478,12 @@ TEST(DocumentFile, FailedSaveKeepsThePreviousFileAndTheEditedState)
             }
         }
         document.calls.clear();
-        EXPECT_FALSE(file().writeToURL(document, url, VTSaveOperation::Save, &error));
+        {
+            std::optional<ScopedFileSizeLimit> fullDisk;
+            if (path == full)
+                fullDisk.emplace(16);
+            EXPECT_FALSE(file().writeToURL(document, url, VTSaveOperation::Save, &error));
+        }
         EXPECT_EQ(error.code(), VTFileWriteUnknownError);
         EXPECT_FALSE(error.localizedDescription().isEmpty());
         EXPECT_EQ(contents(path), "previous");

@@ -51,8 +51,13 @@ TEST(AspectFit, RoundsSidesAndCentredOriginsHalfToEven)
         QRectF container, source;
         QRectF expected;
     } cases[] = {
-        // k = 0.5 exactly: 5 x 1 -> 2.5 x 0.5 -> 2 x 0
-        {0, QRectF(0, 0, 2.5, 10), QRectF(0, 0, 5, 1), QRectF(0, 0, 2, 0)},
+        // k = 0.5 exactly: 5 x 2 -> 2.5 x 1 -> 2 x 1
+        {0, QRectF(0, 0, 2.5, 10), QRectF(0, 0, 5, 2), QRectF(0, 0, 2, 1)},
+        // a picture thinner than a unit keeps one: 4000 x 1 -> 650 x 0.1625 -> 650 x 1, and
+        // 5 x 1 -> 2.5 x 0.5 -> 2 x 1 rather than nothing
+        {0, QRectF(0, 0, 650, 650), QRectF(0, 0, 4000, 1), QRectF(0, 0, 650, 1)},
+        {2, QRectF(0, 0, 650, 650), QRectF(0, 0, 1, 4000), QRectF(324, 0, 1, 650)},
+        {0, QRectF(0, 0, 2.5, 10), QRectF(0, 0, 5, 1), QRectF(0, 0, 2, 1)},
         // 7 x 3 -> 3.5 x 1.5 -> 4 x 2
         {0, QRectF(0, 0, 3.5, 10), QRectF(0, 0, 7, 3), QRectF(0, 0, 4, 2)},
         // centred origin (401 - 300) / 2 = 50.5 -> 50; (403 - 300) / 2 = 51.5 -> 52

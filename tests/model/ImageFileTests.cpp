@@ -1,5 +1,6 @@
 #include "model/VTColorAdditions.h"
 #include "model/VTFileUtilities.h"
+#include "model/VTImageSource.h"
 #include "model/VTOrientation.h"
 #include "model/VTSecurityBookmark.h"
 #include "model/VTTypeIdentifiers.h"
@@ -19,6 +20,16 @@ using VTTest::writeFile;
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 TEST(QLSPixelSizeOfImageAtURL, QuarterTurnOrientationsSwapAndMatchTheDecodedPixels)
@@ -298,4 +309,79 @@ TEST(QLSCollectImageBookmarks, NamesTheFilesThatWentMissing)
     ASSERT_TRUE(result.at(0));
     EXPECT_EQ(result.at(0)->securityURL().toLocalFile(), root + "/a-kept.jpg");
     EXPECT_FALSE(result.at(1));
+}
+
+namespace {
+
+// Runs `work` on a thread of its own and answers whether it ended within `milliseconds`: a
+// call that waits for ever fails the test instead of hanging it. A pipe's waiting reader is let
+// go afterwards by opening the pipe for writing.
+bool endsWithin(int milliseconds, std::function<void()> work, const QStringList &pipes)
+{
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([work = std::move(work), ended] {
+        work();
+        ended->set_value();
+    }).detach();
+    const bool inTime = done.wait_for(std::chrono::milliseconds(milliseconds)) == std::future_status::ready;
+    if (!inTime) {
+        for (const QString &pipe : pipes) {
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        done.wait();
+    }
+    return inTime;
+}
+
+} // namespace
+
+// A named pipe, a device or a socket among the photos, whatever its name: no photo, named as
+// such, and never opened in a way that waits (a pipe with no writer holds its reader for ever).
+TEST(QLSCollectImageBookmarks, NamesWhatIsNoPlainFileWithoutWaitingForIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("drop");
+    writeFile(root + "/photo.jpg", jpegWithOrientation({4, 4}, 0));
+    const QString pipe = root + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), root + "/device.jpg"));
+    const QString givenPipe = dir.filePath("given.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(givenPipe).constData(), 0600), 0);
+    const QStringList pipes{pipe, givenPipe};
+
+    QList<std::shared_ptr<VTSecurityBookmark>> result;
+    QStringList skipped;
+    ASSERT_TRUE(endsWithin(5000, [&] {
+        QLSCollectImageBookmarks(result, {QUrl::fromLocalFile(root), QUrl::fromLocalFile(givenPipe)}, std::nullopt,
+                                 &skipped);
+    }, pipes));
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.first()->securityURL().toLocalFile(), root + "/photo.jpg");
+    QStringList named;
+    for (const QString &path : std::as_const(skipped))
+        named << QDir(dir.path()).relativeFilePath(path);
+    EXPECT_EQ(named, QStringList({"drop/device.jpg", "drop/pipe.jpg", "given.png"}));
+
+    // Each reader of a photo's file, asked about the pipe directly (a file swapped for one after
+    // it was listed): an answer at once, never a wait.
+    for (const QString &path : pipes) {
+        SCOPED_TRACE(path.toStdString());
+        QString type = QStringLiteral("unasked");
+        VTImageSource source;
+        bool complete = true;
+        QSizeF size(1, 1);
+        ASSERT_TRUE(endsWithin(5000, [&] {
+            type = VTTypeIdentifiers::typeOfFile(path);
+            source = VTImageSource::read(path, qint64(1) << 30);
+            complete = VTImageSource::isCompleteJPEG(path);
+            size = QLSPixelSizeOfImageAtURL(QUrl::fromLocalFile(path));
+        }, pipes));
+        EXPECT_EQ(type, QString());
+        EXPECT_EQ(source.error().code(), VTExportImageNotAnImageError);
+        EXPECT_FALSE(complete);
+        EXPECT_TRUE(size.isEmpty());
+    }
 }

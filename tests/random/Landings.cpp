@@ -136,6 +136,16 @@ void Landings::releaseAll()
         endLanding();
 }
 
+void Landings::documentClosed()
+{
+    m_landing.reset();
+    for (Ask &ask : m_asks) {
+        if (ask.asked && !ask.landed)
+            ask.stopped = true;
+    }
+    watch(nullptr, m_note);
+}
+
 void Landings::buttonPressed()
 {
     m_gesture = Gesture{true};

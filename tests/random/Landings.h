@@ -60,6 +60,8 @@ public:
     bool waitForLanding(int milliseconds);
     // Lets every file through and waits (a while) for the imports to end.
     void releaseAll();
+    // The document was closed: what was asked of it and has not landed never will.
+    void documentClosed();
 
     // The user's hands.
     void buttonPressed();

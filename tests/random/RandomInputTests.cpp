@@ -8,7 +8,8 @@
 //
 // One seed is replayed with (VISTREL_RANDOM_SECONDS instead of the count runs it for a time;
 // VISTREL_RANDOM_ACTION_SET=1 replays a seed found before the list's fields and the clipboard
-// were among the actions, 2 one found before the imports were):
+// were among the actions, 2 one found before the imports were, 3 one found before typing left by
+// saving, closing, quitting or exporting was):
 //   VISTREL_RANDOM_SEED=1234 VISTREL_RANDOM_ACTIONS=900 build/bin/random_input_tests
 //       --gtest_filter='RandomInputCampaign.*' 
 
@@ -165,7 +166,9 @@ public:
         ASSERT_TRUE(m_ok) << "the gallery could not be made";
         // As in a fresh X session, where nobody owns the clipboard.
         QGuiApplication::clipboard()->setMimeData(RandomUser::emptyClipboard());
-        VTDocumentWindow *window = startApplication({m_galleryPath});
+        // Watched: an action may close it (Close or Quit answered), and the run then goes on in the
+        // window started again.
+        QPointer<VTDocumentWindow> window = startApplication({m_galleryPath});
         ASSERT_TRUE(window);
         // The missing photo's question, if the document asks one, is answered as a user would.
         RandomUser::dismissInterruptions();
@@ -208,6 +211,10 @@ public:
                 fault = QStringLiteral("Qt warned: ") + seen.join(QStringLiteral("; "));
             else if (const QString landing = landings.takeFault(); !landing.isEmpty())
                 fault = landing;
+            else if (const QString leaving = user.takeFault(); !leaving.isEmpty())
+                fault = leaving;
+            else if (!(window = startAgainIfClosed(window, user, landings)))
+                fault = QStringLiteral("Vistrel did not start again on the gallery");
             else
                 fault = brokenInvariant();
             if (!fault.isEmpty())
@@ -243,6 +250,25 @@ public:
     }
 
 private:
+    // An action closed the window (Close or Quit, answered): the user starts Vistrel again on the
+    // gallery, as saved or as it was. Answers the window the run goes on with; null when none came.
+    VTDocumentWindow *startAgainIfClosed(const QPointer<VTDocumentWindow> &current, RandomUser &user, Landings &landings)
+    {
+        if (current && !VTDocumentController::shared().documents().isEmpty())
+            return current;
+        // The imports on their way to the closed gallery went with it.
+        landings.documentClosed();
+        (void)QTest::qWaitFor([] { return VTDocumentController::shared().documents().isEmpty(); }, 2000);
+        VTDocumentWindow *started = startApplication({m_galleryPath});
+        if (!started)
+            return nullptr;
+        RandomUser::dismissInterruptions();
+        note(QStringLiteral("  the window closed: Vistrel started again on the gallery"));
+        user.setWindow(started);
+        landings.watch(started->document(), [this](const QString &line) { note(line); });
+        return started;
+    }
+
     // What must hold after every step, whatever the input was.
     QString brokenInvariant() const
     {
@@ -395,6 +421,10 @@ RandomUser::Actions actionSetNamed(int number)
         return RandomUser::Actions::Window;
     case int(RandomUser::Actions::WindowListFieldsAndClipboard):
         return RandomUser::Actions::WindowListFieldsAndClipboard;
+    case int(RandomUser::Actions::WindowListFieldsClipboardAndImports):
+        return RandomUser::Actions::WindowListFieldsClipboardAndImports;
+    case int(RandomUser::Actions::WindowListFieldsClipboardImportsAndLeaving):
+        return RandomUser::Actions::WindowListFieldsClipboardImportsAndLeaving;
     default:
         return RandomUser::LatestActions;
     }

@@ -2,7 +2,9 @@
 
 #include "AppTestSupport.h"
 #include "Landings.h"
+#include "app/commands/VTCommandTable.h"
 #include "app/document/VTAppDocument.h"
+#include "app/panels/VTSettingsContainerView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "browser/VTDragOverlayView.h"
 #include "browser/VTFileDropURLs.h"
@@ -14,12 +16,18 @@
 #include "browser/VTItemControlView.h"
 #include "browser/VTListViewTableView.h"
 #include "browser/VTThumbnailViewGridView.h"
+#include "model/VTDocumentData.h"
+#include "model/VTImage.h"
+#include "model/VTImageCollection.h"
+#include "themehost/contract/VTPlugInDocument.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -32,10 +40,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -168,6 +179,52 @@ QWindow *windowHandleOf(QWidget *window)
     return window ? window->windowHandle() : nullptr;
 }
 
+// How an action answers the alerts and dialogs it opens itself, asked before they are dismissed
+// as interruptions; true when it answered.
+std::function<bool(QWidget *modal)> &ownAnswer()
+{
+    static std::function<bool(QWidget *)> answer;
+    return answer;
+}
+
+QString editedText(const QWidget *field)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(field))
+        return text->toPlainText();
+    if (const auto *line = field ? field->findChild<QLineEdit *>() : nullptr)
+        return line->text();
+    return QString();
+}
+
+// What a field typed into edits, and whether a gallery (the window's, or one read from its file)
+// holds the typed text there.
+struct TypedTarget
+{
+    QString name;
+    std::function<bool(VTAppDocument &)> holdsTheText;
+};
+
+// A photo's title, description or link: some photo of that file with that text (imports landing
+// meanwhile may move it, a paste may have doubled it).
+TypedTarget photoText(VTGridViewItem *item, int field, const QString &text)
+{
+    static const char *const names[] = {"title", "description", "link"};
+    const QString path = item->filePath();
+    return {QStringLiteral("the %1 of %2").arg(QLatin1String(names[field]), QFileInfo(path).fileName()),
+            [path, field, text](VTAppDocument &document) {
+                for (const std::shared_ptr<VTImage> &image : document.documentData()->imageCollection()->images()) {
+                    const QString value = field == 0 ? image->title()
+                                          : field == 1 ? image->imageDescription()
+                                                       : image->linkURL();
+                    if (image->filePath() == path && value == text)
+                        return true;
+                }
+                return false;
+            }};
+}
+
 } // namespace
 
 RandomUser::RandomUser(std::uint64_t seed, QWidget *window, Actions actions, QStringList files, Landings *landings)
@@ -247,6 +304,11 @@ QString RandomUser::act()
                                     {5, &RandomUser::wheel},          {20, &RandomUser::listField},
                                     {5, &RandomUser::copyElsewhere},  {6, &RandomUser::importPhotos},
                                     {2, &RandomUser::releaseImport},  {3, &RandomUser::infoPopover}};
+    static const Share leaving[] = {{18, &RandomUser::click},         {9, &RandomUser::drag},
+                                    {5, &RandomUser::wheel},          {18, &RandomUser::listField},
+                                    {5, &RandomUser::copyElsewhere},  {6, &RandomUser::importPhotos},
+                                    {2, &RandomUser::releaseImport},  {3, &RandomUser::infoPopover},
+                                    {6, &RandomUser::typeThenLeave}};
     const Share *shares = window;
     qsizetype shareCount = std::size(window);
     if (m_actions == Actions::WindowListFieldsAndClipboard) {
@@ -255,6 +317,9 @@ QString RandomUser::act()
     } else if (m_actions == Actions::WindowListFieldsClipboardAndImports) {
         shares = imports;
         shareCount = std::size(imports);
+    } else if (m_actions == Actions::WindowListFieldsClipboardImportsAndLeaving) {
+        shares = leaving;
+        shareCount = std::size(leaving);
     }
     int kind = below(100);
     QString done;
@@ -320,7 +385,7 @@ QString RandomUser::drag()
     const int steps = 2 + below(8);
     const Qt::KeyboardModifiers modifiers = anyModifiers();
     // With imports, a held one may be let go half-way, and land while the button is down.
-    const bool releaseHalfWay = m_actions == Actions::WindowListFieldsClipboardAndImports && chance(35);
+    const bool releaseHalfWay = withImportsSet() && chance(35);
     const int halfWayPause = releaseHalfWay ? 30 + below(300) : 0;
     QWindow *window = windowHandleOf(m_window);
     QTest::mouseMove(window, from);
@@ -444,17 +509,16 @@ QString RandomUser::listField()
     const int gesture = below(9);
     const int across = below(100);
     const int down = below(100);
-    const bool withImportsSet = m_actions == Actions::WindowListFieldsClipboardAndImports;
-    const int count = 1 + below(withImportsSet ? 8 : 6);
+    const int count = 1 + below(withImportsSet() ? 8 : 6);
     QString typed;
     if (gesture == 4) {
-        const QString &keys = withImportsSet ? FieldKeys : FieldLetters;
+        const QString &keys = withImportsSet() ? FieldKeys : FieldLetters;
         for (int i = 0; i < count; ++i)
             typed += keys.at(below(int(keys.size())));
     }
     // With imports, a held one may be let go after some of the letters, and land between them.
-    const int releaseAfter = withImportsSet ? below(count + 1) : -1;
-    const bool releaseMidway = withImportsSet && chance(70);
+    const int releaseAfter = withImportsSet() ? below(count + 1) : -1;
+    const bool releaseMidway = withImportsSet() && chance(70);
 
     QWindow *window = windowHandleOf(m_window);
     VTListViewTableView *table = shownList();
@@ -554,52 +618,72 @@ QString RandomUser::infoPopover()
     for (int i = 0; i < count; ++i)
         typed += FieldKeys.at(below(int(FieldKeys.size())));
 
-    QWindow *window = windowHandleOf(m_window);
-    VTThumbnailViewGridView *grid = shownGrid();
-    if (!grid)
-        return QStringLiteral("info: the grid has no photos");
-    const QRect inSight = grid->visibleRegion().boundingRect();
-    QList<QPointF> centres;
-    for (const VTGridViewLayoutItem *item : grid->layoutItems()) {
-        if (item->includeInLayout() && inSight.contains(item->pictureRectInView().center().toPoint()))
-            centres << item->pictureRectInView().center();
-    }
-    if (centres.isEmpty())
-        return QStringLiteral("info: no thumbnail in sight");
-    const QPoint over = grid->mapTo(m_window, centres.at(slot % centres.size()).toPoint());
-    // The pointer rests on the thumbnail; its strip offers the info button.
-    QTest::mouseMove(window, over);
-    QPointer<VTItemControlView> strip;
-    (void)QTest::qWaitFor([&] {
-        strip = grid->thumbControlView();
-        return strip && strip->isVisible() && strip->showMetadataButton() && strip->showMetadataButton()->isVisible();
-    }, 500);
-    if (!strip || !strip->showMetadataButton() || !strip->showMetadataButton()->isVisible())
-        return QStringLiteral("info: no strip over the thumbnail at %1").arg(describe(over));
-    // A strip over a thumbnail at the grid's edge may hang out of sight: nothing to click then.
-    QWidget *button = strip->showMetadataButton();
-    const QRect buttonShown = button->visibleRegion().boundingRect();
-    if (buttonShown.isEmpty())
-        return QStringLiteral("info: the strip's i over the thumbnail at %1 is out of sight").arg(describe(over));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, buttonShown.center()));
-    QWidget *popover = grid->metadataPopover();
-    auto *view = popover ? popover->findChild<VTItemMetadataView *>() : nullptr;
-    if (!view || !view->isVisible())
-        return QStringLiteral("info: i of the thumbnail at %1, no popover").arg(describe(over));
+    QString over;
+    VTItemMetadataView *view = openInfoPopover(slot, &over);
+    if (!view)
+        return QStringLiteral("info: %1").arg(over);
     if (!typeIntoTitle)
-        return QStringLiteral("info: i of the thumbnail at %1, the popover shows").arg(describe(over));
+        return QStringLiteral("info: i of the thumbnail at %1, the popover shows").arg(over);
     QWidget *title = view->titleField();
     const QRect titleShown = title->visibleRegion().boundingRect();
     if (titleShown.isEmpty())
-        return QStringLiteral("info: i of the thumbnail at %1, its title out of sight").arg(describe(over));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, titleShown.center()));
+        return QStringLiteral("info: i of the thumbnail at %1, its title out of sight").arg(over);
+    QTest::mouseClick(windowHandleOf(m_window), Qt::LeftButton, Qt::NoModifier, title->mapTo(m_window, titleShown.center()));
     QPointer<QWidget> typingInto = title->hasFocus() ? title : nullptr;
     QString shown;
     for (const QChar key : std::as_const(typed)) {
         typeInto(typingInto, key);
         shown += nameOfTyped(key);
     }
-    return QStringLiteral("info: i of the thumbnail at %1, type '%2' into its title").arg(describe(over), shown);
+    return QStringLiteral("info: i of the thumbnail at %1, type '%2' into its title").arg(over, shown);
+}
+
+VTItemMetadataView *RandomUser::openInfoPopover(int slot, QString *over)
+{
+    QWindow *window = windowHandleOf(m_window);
+    VTThumbnailViewGridView *grid = shownGrid();
+    if (!grid) {
+        *over = QStringLiteral("the grid has no photos");
+        return nullptr;
+    }
+    const QRect inSight = grid->visibleRegion().boundingRect();
+    QList<QPointF> centres;
+    for (const VTGridViewLayoutItem *item : grid->layoutItems()) {
+        if (item->includeInLayout() && inSight.contains(item->pictureRectInView().center().toPoint()))
+            centres << item->pictureRectInView().center();
+    }
+    if (centres.isEmpty()) {
+        *over = QStringLiteral("no thumbnail in sight");
+        return nullptr;
+    }
+    const QPoint at = grid->mapTo(m_window, centres.at(slot % centres.size()).toPoint());
+    // The pointer rests on the thumbnail; its strip offers the info button.
+    QTest::mouseMove(window, at);
+    QPointer<VTItemControlView> strip;
+    (void)QTest::qWaitFor([&] {
+        strip = grid->thumbControlView();
+        return strip && strip->isVisible() && strip->showMetadataButton() && strip->showMetadataButton()->isVisible();
+    }, 500);
+    if (!strip || !strip->showMetadataButton() || !strip->showMetadataButton()->isVisible()) {
+        *over = QStringLiteral("no strip over the thumbnail at %1").arg(describe(at));
+        return nullptr;
+    }
+    // A strip over a thumbnail at the grid's edge may hang out of sight: nothing to click then.
+    QWidget *button = strip->showMetadataButton();
+    const QRect buttonShown = button->visibleRegion().boundingRect();
+    if (buttonShown.isEmpty()) {
+        *over = QStringLiteral("the strip's i over the thumbnail at %1 is out of sight").arg(describe(at));
+        return nullptr;
+    }
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, button->mapTo(m_window, buttonShown.center()));
+    QWidget *popover = grid->metadataPopover();
+    auto *view = popover ? popover->findChild<VTItemMetadataView *>() : nullptr;
+    *over = describe(at);
+    if (!view || !view->isVisible()) {
+        *over = QStringLiteral("i of the thumbnail at %1, no popover").arg(describe(at));
+        return nullptr;
+    }
+    return view;
 }
 
 QString RandomUser::pasteFromContextMenu(QPoint at)
@@ -837,6 +921,8 @@ QString RandomUser::dismissInterruptions()
             continue;
         }
         if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (const std::function<bool(QWidget *)> &answer = ownAnswer(); answer && answer(modal))
+                continue;
             closed << QStringLiteral("%1 \"%2\"").arg(QLatin1String(modal->metaObject()->className()),
                                                     modal->windowTitle());
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -863,4 +949,308 @@ QString RandomUser::dismissInterruptions()
         break;
     }
     return closed.join(QStringLiteral(", "));
+}
+
+QWidget *RandomUser::clickIntoField(int kind, int slot, QString *where)
+{
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    QWindow *window = windowHandleOf(m_window);
+    QWidget *field = nullptr;
+    if (kind <= 2) {
+        VTListViewTableView *table = shownList();
+        if (!table) {
+            *where = QStringLiteral("the list has no rows");
+            return nullptr;
+        }
+        QList<QWidget *> inSight;
+        for (qsizetype row = qMax<qsizetype>(0, table->rowAtPoint(QPoint(0, 0))); row < table->rowCount(); ++row) {
+            VTItemMetadataView *view = table->viewForRow(row);
+            if (!view)
+                break;
+            QWidget *each = kind == 0   ? static_cast<QWidget *>(view->titleField())
+                            : kind == 1 ? static_cast<QWidget *>(view->descriptionField())
+                                        : static_cast<QWidget *>(view->linkField());
+            if (!each->visibleRegion().isEmpty())
+                inSight << each;
+        }
+        if (inSight.isEmpty()) {
+            *where = QStringLiteral("no row in sight");
+            return nullptr;
+        }
+        field = inSight.at(slot % inSight.size());
+        static const char *const names[] = {"title", "description", "link"};
+        *where = QStringLiteral("row %1's %2").arg(table->rowOfWidget(field)).arg(QLatin1String(names[kind]));
+    } else if (kind == 3) {
+        VTItemMetadataView *view = openInfoPopover(slot, where);
+        if (!view)
+            return nullptr;
+        field = view->titleField();
+        *where = QStringLiteral("the info popover's title (thumbnail at %1)").arg(*where);
+    } else {
+        VTAppDocument *document = documentWindow ? documentWindow->document() : nullptr;
+        if (!document)
+            return nullptr;
+        if (documentWindow->visiblePanel() != VTDocumentPanelPreview) {
+            QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+            (void)QTest::qWaitFor([document] { return !document->panelSwitchingInProgress(); });
+        }
+        QWidget *settings = documentWindow->settingsArea();
+        if (documentWindow->themeSelectorVisible() || !settings->isVisible()) {
+            *where = QStringLiteral("the theme selector shows, not the settings");
+            return nullptr;
+        }
+        const auto inSight = [&] {
+            QList<QWidget *> found;
+            if (kind == 5) {
+                if (auto *id = settings->findChild<QLineEdit *>(QStringLiteral("htmlOutputIdField")))
+                    found << id;
+            } else {
+                QObject *theme = document->documentData()->themeDocument().get();
+                for (QAbstractSpinBox *number : settings->findChildren<QAbstractSpinBox *>()) {
+                    if (theme && theme->property(number->objectName().toLatin1().constData()).isValid())
+                        found << number;
+                }
+            }
+            found.removeIf([](QWidget *each) { return !each->isEnabled() || each->visibleRegion().isEmpty(); });
+            return found;
+        };
+        QList<QWidget *> found = inSight();
+        auto *id = settings->findChild<QLineEdit *>(QStringLiteral("htmlOutputIdField"));
+        if (found.isEmpty() && kind == 5 && id) {
+            // The gallery's own settings come last: their section opened by its header, if it is
+            // closed, and the wheel brings them into sight.
+            VTSettingsContainerView *section = nullptr;
+            for (QWidget *parent = id; parent && !section; parent = parent->parentWidget())
+                section = qobject_cast<VTSettingsContainerView *>(parent);
+            if (section && !section->isOpen()) {
+                VTAppTest::turnWheel(m_window, settings->mapTo(m_window, settings->rect().center()), -20);
+                QWidget *header = section->headerView();
+                if (const QRect headerShown = header->visibleRegion().boundingRect(); !headerShown.isEmpty()) {
+                    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                      header->mapTo(m_window, QPoint(headerShown.left() + 60, headerShown.center().y())));
+                    (void)QTest::qWaitFor([section] { return section->isOpen(); }, 1000);
+                    QTest::qWait(VTSettingsContainerView::animationDuration() + 50);
+                }
+            }
+            VTAppTest::turnWheel(m_window, settings->mapTo(m_window, settings->rect().center()), -20);
+            found = inSight();
+        }
+        if (found.isEmpty()) {
+            *where = kind == 5 ? QStringLiteral("the HTML id is out of sight") : QStringLiteral("no number in sight");
+            return nullptr;
+        }
+        field = found.at(slot % found.size());
+        *where = kind == 5 ? QStringLiteral("the HTML id") : QStringLiteral("the number %1").arg(field->objectName());
+    }
+    const QRect shown = field->visibleRegion().boundingRect();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, field->mapTo(m_window, shown.center()));
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != field && !field->isAncestorOf(focus))) {
+        *where += QStringLiteral(", which did not take the keys");
+        return nullptr;
+    }
+    return field;
+}
+
+QString RandomUser::typeThenLeave()
+{
+    // Drawn before anything about the window is read (see anyPoint).
+    const int kind = below(6);
+    const int slot = below(100);
+    const int command = below(4);
+    const int answer = below(3);
+    const bool cancelTheJobs = chance(50);
+    const bool exportIt = chance(30);
+    const bool replace = chance(40);
+    QString typed;
+    if (kind == 4) {
+        // A number, now and then one the field refuses.
+        if (chance(15))
+            typed += QLatin1Char('-');
+        const int digits = 1 + below(3);
+        for (int i = 0; i < digits; ++i)
+            typed += QChar(u'0' + below(10));
+        if (chance(15))
+            typed += QStringLiteral(".5");
+    } else {
+        const int count = 1 + below(6);
+        for (int i = 0; i < count; ++i)
+            typed += FieldLetters.at(below(int(FieldLetters.size())));
+    }
+    static const char *const commandNames[] = {"Ctrl+S", "Close", "Ctrl+Q", "Ctrl+E"};
+
+    auto *documentWindow = qobject_cast<VTDocumentWindow *>(m_window.data());
+    QPointer<VTAppDocument> document = documentWindow ? documentWindow->document() : nullptr;
+    if (!document)
+        return QStringLiteral("leave: no document");
+    QString where;
+    QPointer<QWidget> field = clickIntoField(kind, slot, &where);
+    if (!field)
+        return QStringLiteral("leave: %1").arg(where);
+    QWindow *window = windowHandleOf(m_window);
+    // A number is typed over; text is typed over or at its end.
+    if (kind >= 4 && replace)
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    else if (kind == 4 || !replace)
+        QTest::keyClick(window, Qt::Key_End, kind == 1 ? Qt::ControlModifier : Qt::NoModifier);
+    else
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QString shown;
+    for (const QChar key : std::as_const(typed)) {
+        typeInto(field, key);
+        shown += nameOfTyped(key);
+    }
+    // Files that never come hold up closing a while (each import waits for them): a matter of the
+    // imports, not of the typed text, so this user's held imports come in before Close or Quit.
+    if ((command == 1 || command == 2) && withImports() && m_landings->heldCount() > 0) {
+        while (m_landings->heldCount() > 0)
+            m_landings->releaseOldest();
+        (void)QTest::qWaitFor([&] { return !document || !document->isImporting(); }, 5000);
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (!document || !field || !focus || (focus != field && !field->isAncestorOf(focus)))
+        return QStringLiteral("leave: typed '%1' into %2, which lost the keys").arg(shown, where);
+
+    // What the gallery holds once the text is handed over.
+    const QString text = editedText(field);
+    TypedTarget target;
+    bool checkable = true;
+    if (kind <= 3) {
+        VTItemMetadataView *view = nullptr;
+        for (QWidget *parent = field; parent && !view; parent = parent->parentWidget())
+            view = qobject_cast<VTItemMetadataView *>(parent);
+        if (!view || !view->objectValue())
+            return QStringLiteral("leave: typed '%1' into %2, which shows no photo").arg(shown, where);
+        target = photoText(view->objectValue(), kind == 3 ? 0 : kind, text);
+    } else if (kind == 4) {
+        const QByteArray property = field->objectName().toLatin1();
+        // Read as the settings' fields read numbers: whatever is no digit at either end (a sign, a
+        // unit) is left out.
+        static const QRegularExpression ends(QStringLiteral("^\\D+|\\D+$"));
+        bool isNumber = false;
+        const double value = QString(text).remove(ends).toDouble(&isNumber);
+        checkable = isNumber;
+        target = {QStringLiteral("the theme's %1").arg(field->objectName()), [property, value](VTAppDocument &gallery) {
+                      QObject *theme = gallery.documentData()->themeDocument().get();
+                      return theme && qAbs(theme->property(property.constData()).toDouble() - value) < 0.005;
+                  }};
+    } else {
+        const QString id = text.isEmpty() ? QStringLiteral("vistid") : text;
+        target = {QStringLiteral("the HTML id"),
+                  [id](VTAppDocument &gallery) { return gallery.documentData()->htmlOutputId() == id; }};
+    }
+    const bool changes = checkable && !target.holdsTheText(*document);
+    const QString path = document->fileURL().toLocalFile();
+    QFile file(path);
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    const bool exportable = document->validateItemWithTag(VTCommandExportToHTML);
+    const auto failing = [this, &target, &shown, &where](const QString &fault) {
+        if (m_fault.isEmpty())
+            m_fault = QStringLiteral("'%1' typed into %2 (%3): %4").arg(shown, where, target.name, fault);
+    };
+    const auto fileHoldsTheText = [&] {
+        std::unique_ptr<VTAppDocument> saved = VTAppDocument::createFromURL(QUrl::fromLocalFile(path), nullptr);
+        return saved && target.holdsTheText(*saved);
+    };
+
+    // The questions that come are answered here; anything else is dismissed as by the run.
+    bool askedAboutChanges = false;
+    bool jobsKept = false;
+    bool whereAsked = false;
+    QStringList answers;
+    ownAnswer() = [&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (box->text().contains(QLatin1String("Do you want to save the changes"))) {
+                askedAboutChanges = true;
+                if (checkable && document && !target.holdsTheText(*document))
+                    failing(QStringLiteral("asked about the changes before the typed text was handed over"));
+                const QMessageBox::StandardButton button = answer == 0   ? QMessageBox::Save
+                                                           : answer == 1 ? QMessageBox::Discard
+                                                                         : QMessageBox::Cancel;
+                answers << QLatin1String(answer == 0 ? "Save" : answer == 1 ? "Don't Save" : "Cancel");
+                box->button(button)->click();
+                return true;
+            }
+            if (box->text().contains(QLatin1String("in progress"))) {
+                jobsKept = jobsKept || !cancelTheJobs;
+                answers << QLatin1String(cancelTheJobs ? "cancel the jobs" : "keep the jobs");
+                box->button(cancelTheJobs ? QMessageBox::Yes : QMessageBox::No)->click();
+                return true;
+            }
+            return false;
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && command == 3) {
+            whereAsked = true;
+            if (checkable && document && !target.holdsTheText(*document))
+                failing(QStringLiteral("the export asked where before the typed text was handed over"));
+            if (exportIt) {
+                answers << QStringLiteral("export to Site%1").arg(m_exportsMade + 1);
+                VTAppTest::typeNameAndSave(dialog, m_exports.filePath(QStringLiteral("Site%1").arg(++m_exportsMade)));
+            } else {
+                answers << QStringLiteral("export cancelled");
+                dialog->reject();
+            }
+            return true;
+        }
+        return false;
+    };
+    switch (command) {
+    case 0:
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        break;
+    case 1: {
+        const QKeyCombination close = QKeySequence(QKeySequence::Close)[0];
+        QTest::keyClick(window, close.key(), close.keyboardModifiers());
+        break;
+    }
+    case 2:
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        break;
+    default:
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+        break;
+    }
+    ownAnswer() = nullptr;
+    // A closed window goes on the next turn.
+    (void)QTest::qWaitFor([&] { return !document || !document->window() || document->window()->isVisible(); }, 500);
+    const bool closed = !document || !document->window() || !document->window()->isVisible();
+    const bool refused = kind == 4 && field && !field->property("errorDescription").toString().isEmpty();
+
+    if (refused) {
+        if (askedAboutChanges)
+            failing(QStringLiteral("the number was refused, yet the changes were asked about"));
+        if (whereAsked)
+            failing(QStringLiteral("the number was refused, yet the export asked where"));
+        if (closed)
+            failing(QStringLiteral("the number was refused, yet the window closed"));
+        if (editedText(field) != text)
+            failing(QStringLiteral("the refused number became \"%1\"").arg(editedText(field)));
+        if (file.open(QIODevice::ReadOnly) && file.readAll() != before)
+            failing(QStringLiteral("the number was refused, yet the file was written"));
+    } else if (checkable) {
+        switch (command) {
+        case 0:
+            if (!fileHoldsTheText())
+                failing(QStringLiteral("the saved file does not hold it"));
+            break;
+        case 1:
+        case 2:
+            if (changes && !askedAboutChanges && !jobsKept)
+                failing(QStringLiteral("the window was closed without asking about the typed text"));
+            if (askedAboutChanges && answer == 0 && !fileHoldsTheText())
+                failing(QStringLiteral("answered Save, the file does not hold it"));
+            if (askedAboutChanges && answer == 2 && (closed || !target.holdsTheText(*document)))
+                failing(QStringLiteral("answered Cancel, the window lost it"));
+            break;
+        default:
+            if (exportable && !whereAsked)
+                failing(QStringLiteral("Ctrl+E did not ask where to export"));
+            break;
+        }
+    }
+    return QStringLiteral("leave: type '%1' into %2, %3%4%5%6")
+        .arg(shown, where, QLatin1String(commandNames[command]),
+             answers.isEmpty() ? QString() : QStringLiteral(", answered ") + answers.join(QStringLiteral(", ")),
+             refused ? QStringLiteral(", refused") : QString(), closed ? QStringLiteral(", the window closed") : QString());
 }

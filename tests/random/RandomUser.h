@@ -4,13 +4,17 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class Landings;
 class QMimeData;
 class QUrl;
 class QWidget;
+class VTItemMetadataView;
 class VTListViewTableView;
 class VTThumbnailViewGridView;
 
@@ -18,9 +22,10 @@ class VTThumbnailViewGridView;
 // modifiers, double and right clicks), drags, wheel turns and keys (arrows, Delete, Return,
 // Shift+Return, Escape, Tab, Undo/Redo, panel switches, Cut/Copy/Paste, Select All, Alt, letters).
 // Everything goes through the window's QWindow as the window system delivers it, so Qt picks the
-// receiver, the focus and the shortcuts as it does for a user. No key is a command that opens a
-// file dialog or quits, and no click lands on the menu bar or the export button; a dialog, menu
-// or alert that an action opens anyway is dismissed as a user would (Escape, Cancel), and said.
+// receiver, the focus and the shortcuts as it does for a user. Outside the fourth set's leaving
+// (below), no key is a command that opens a file dialog or quits, and no click lands on the menu
+// bar or the export button; a dialog, menu or alert that an action opens anyway is dismissed as a
+// user would (Escape, Cancel), and said.
 //
 // The second set of actions adds the list's text fields (clicks, Shift+clicks and double clicks
 // in a row's title, description and link, typing, Tab and Shift+Tab, the wheel over the rows,
@@ -32,6 +37,13 @@ class VTThumbnailViewGridView;
 // window from a file manager or pasted after a file manager's copy, their file work held until a
 // later action lets it go, now and then in the middle of a drag or of typing into a field; and a
 // thumbnail's info popover, opened from its strip and typed into.
+//
+// The fourth set adds typing followed at once by a command that takes the whole gallery: a list
+// field, a thumbnail's info popover, a settings number or the HTML id typed into, then Ctrl+S,
+// Close (Ctrl+W on X11 desktops), Ctrl+Q or Ctrl+E, and the questions that come answered (Save,
+// Don't Save or Cancel; an export's folder named or cancelled). What was typed must be in what was
+// saved, asked about or exported; a number the field refuses must stop the command. A window
+// closed by it is started again on the gallery by the run.
 //
 // The actions follow from the seed alone, not from what the window shows, so a seed and a count
 // replay the same input (with the same set of actions).
@@ -45,8 +57,10 @@ public:
         WindowListFieldsAndClipboard = 2,
         // Those, and imports landing while the user works.
         WindowListFieldsClipboardAndImports = 3,
+        // Those, and typing left at once by saving, closing, quitting or exporting.
+        WindowListFieldsClipboardImportsAndLeaving = 4,
     };
-    static constexpr Actions LatestActions = Actions::WindowListFieldsClipboardAndImports;
+    static constexpr Actions LatestActions = Actions::WindowListFieldsClipboardImportsAndLeaving;
 
     // `files`: files of the user's a copy in a file manager may put on the clipboard.
     // `landings`: where the photos to import come from and is told what the hands do (a mouse
@@ -64,6 +78,10 @@ public:
     static QString dismissInterruptions();
     // How many actions began with the window active, so that its shortcuts reached it.
     int actionsInActiveWindow() const { return m_actionsInActiveWindow; }
+    // The window started again after an action closed the one before.
+    void setWindow(QWidget *window) { m_window = window; }
+    // The first broken rule of the typed text's hand-over since the last call; empty when none.
+    QString takeFault() { return std::exchange(m_fault, QString()); }
 
 private:
     // Activates the window, as a window manager does, when no menu or modal dialog is up.
@@ -84,6 +102,15 @@ private:
     // Opens the info popover of a thumbnail in sight (its strip's button) and, now and then,
     // types into its title.
     QString infoPopover();
+    // Opens the info popover of the thumbnail `slot` picks among those in sight; null, saying why
+    // in `over`, when there is none (else `over` says where the thumbnail is).
+    VTItemMetadataView *openInfoPopover(int slot, QString *over);
+    // Types into a field and leaves it at once by a command that takes the whole gallery; checks
+    // that the typed text is in what the command saved, asked about or exported.
+    QString typeThenLeave();
+    // Clicks into the field `kind` names (0-2 a list row's title, description, link; 3 the info
+    // popover's title; 4 a settings number; 5 the HTML id), `slot` choosing among those in sight.
+    QWidget *clickIntoField(int kind, int slot, QString *where);
     // The grid, shown with Ctrl+1 first when another panel is in front; null while it is empty.
     VTThumbnailViewGridView *shownGrid();
     // Drags `urls` in from another program along `path` and drops them at its end; answers the
@@ -94,7 +121,8 @@ private:
     void typeInto(QWidget *field, QChar key);
     // A key of Keys, told to the landings when a text field has the focus.
     void pressKey(int key, Qt::KeyboardModifiers modifiers, const QString &name);
-    bool withImports() const { return m_actions == Actions::WindowListFieldsClipboardAndImports && m_landings; }
+    bool withImportsSet() const { return int(m_actions) >= int(Actions::WindowListFieldsClipboardAndImports); }
+    bool withImports() const { return withImportsSet() && m_landings; }
     // The list's table, shown with Ctrl+2 first when another panel is in front; null while the
     // gallery is empty.
     VTListViewTableView *shownList();
@@ -108,4 +136,7 @@ private:
     Landings *m_landings;
     bool m_altDown = false;
     int m_actionsInActiveWindow = 0;
+    QString m_fault;
+    QTemporaryDir m_exports;
+    int m_exportsMade = 0;
 };

@@ -33,11 +33,18 @@ int main(int argc, char **argv)
     // Each test program keeps its application data (recovery copies, the preview's browser
     // profile) and its settings (recent files, panel choices) in folders of its own, never the
     // user's: CTest runs programs side by side, and one clearing or reopening "crashed"
-    // documents' recovery copies must not touch another's.
-    QTemporaryDir home;
-    if (home.isValid()) {
+    // documents' recovery copies must not touch another's. A copy of the program a test starts
+    // (another running copy of the application) shares its parent's folders, named in
+    // VISTREL_TEST_HOME, as two copies of the application share the user's.
+    QTemporaryDir ownHome;
+    QString home = qEnvironmentVariable("VISTREL_TEST_HOME");
+    if (home.isEmpty() && ownHome.isValid()) {
+        home = ownHome.path();
+        qputenv("VISTREL_TEST_HOME", home.toLocal8Bit());
+    }
+    if (!home.isEmpty()) {
         for (const auto &[variable, folder] : {std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_CONFIG_HOME", "config"}}) {
-            const QString path = home.filePath(QLatin1String(folder));
+            const QString path = QDir(home).filePath(QLatin1String(folder));
             QDir().mkpath(path);
             qputenv(variable, path.toLocal8Bit());
         }

@@ -16,7 +16,9 @@
 #include "themehost/plugins/VTPlugInManager.h"
 #include "platform/VTBundle.h"
 #include "platform/VTError.h"
+#include "platform/VTGlobalThreadPool.h"
 #include "platform/VTHelperThreads.h"
+#include "platform/VTWorkerThreads.h"
 #include "platform/VTStringsTable.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTUndoManager.h"
@@ -25,6 +27,8 @@
 #include "support/TestSupport.h"
 #include "ExportImageFixtures.h"
 #include "themehost/RecordedNotifications.h"
+#include "themehost/ScratchDisks.h"
+#include "platform/VTFileNameRules.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -457,6 +461,112 @@ TEST_F(ExportHandlerTest, NamesThatDifferOnlyInCaseAreNumbered)
     ASSERT_EQ(info->imageCount(), 2);
     EXPECT_EQ(info->imageAtIndex(1)->filename(), "vistid_photo1.jpg");
     EXPECT_EQ(info->thumbAtIndex(1)->filename(), "vistid_photo_thumb1.jpg");
+}
+
+// A photo named with 253 bytes, which ext4 takes, failed the whole export once the prefix and
+// "_thumb.jpg" were added. On a local disk and on an exFAT stick (which counts characters, not
+// bytes) every image is written under a name that disk takes, numbered where a shorter or cleaner
+// name meets another, and the export information, from which the pages name the files, lists
+// exactly the files written.
+TEST_F(ExportHandlerTest, EveryImageNameFitsTheDestinationsDiskInItsOwnUnits)
+{
+    const QString go = QStringLiteral("\u8A9E");
+    const QString cjk = go.repeated(83); // with ".jpg", 253 bytes
+    const QString upper = QString(251, 'L');
+    const QString lower = QString(251, 'l');
+    makeGallery({VTImage::createWithFilePath(writeJpeg(path("src/a/" + cjk + ".jpg"), {400, 300})),
+                 VTImage::createWithFilePath(writeJpeg(path("src/b/" + cjk + ".jpg"), {400, 300})),
+                 VTImage::createWithFilePath(writeJpeg(path("src/a/" + upper + ".jpg"), {400, 300})),
+                 VTImage::createWithFilePath(writeJpeg(path("src/b/" + lower + ".jpg"), {400, 300})),
+                 VTImage::createWithFilePath(writeJpeg(path("src/a|b.jpg"), {400, 300})),
+                 VTImage::createWithFilePath(writeJpeg(path("src/a<b.jpg"), {400, 300}))});
+    const QStringList latinNames{"vistid_" + upper.left(244) + ".jpg", "vistid_" + upper.left(238) + "_thumb.jpg",
+                                 "vistid_" + lower.left(243) + "1.jpg", "vistid_" + lower.left(237) + "_thumb1.jpg",
+                                 "vistid_a_b.jpg", "vistid_a_b_thumb.jpg", "vistid_a_b1.jpg", "vistid_a_b_thumb1.jpg"};
+    ScratchDisks::ExFatStick stick(path("exfat"), 64);
+    const bool stickMounted = stick.mount();
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        VTFileNameRules rules;
+        QStringList cjkNames; // the two photos': large, thumbnail, large, thumbnail
+    };
+    const QList<Case> cases{
+        {"local disk, counting bytes", path("local"), VTFileNameRules(255, VTFileNameRules::Unit::Bytes),
+         {"vistid_" + go.repeated(81) + ".jpg", "vistid_" + go.repeated(79) + "_thumb.jpg",
+          "vistid_" + go.repeated(81) + "1.jpg", "vistid_" + go.repeated(79) + "_thumb1.jpg"}},
+        {"exFAT stick, counting UTF-16 units", stick.path(), VTFileNameRules(255, VTFileNameRules::Unit::Utf16Units),
+         {"vistid_" + cjk + ".jpg", "vistid_" + cjk + "_thumb.jpg", "vistid_" + cjk + "1.jpg",
+          "vistid_" + cjk + "_thumb1.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == stick.path() && !stickMounted) {
+            std::cout << "exFAT not tried: " << stick.whyNot().toStdString() << '\n';
+            continue;
+        }
+        document.calls.clear();
+        QDir().mkpath(c.folder);
+        // The destination is named at the limit too: the hidden folder beside it must still fit.
+        const QString out = c.folder + "/" + QString(250, 'S');
+        auto job = runExport(VTExportTargetWebSite, out);
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+        QStringList expected = c.cjkNames + latinNames;
+        expected.sort();
+        const QStringList written = QDir(out + "/image").entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(written, expected);
+        for (const QString &name : written)
+            EXPECT_TRUE(c.rules.fits(name)) << name.toStdString();
+        const auto info = job->exportInformation();
+        QStringList recorded;
+        for (qsizetype i = 0; i < info->imageCount(); ++i)
+            recorded << info->imageAtIndex(i)->filename();
+        for (qsizetype i = 0; i < info->thumbCount(); ++i)
+            recorded << info->thumbAtIndex(i)->filename();
+        recorded.sort();
+        EXPECT_EQ(recorded, expected);
+    }
+
+    // Exported again, the export it replaces goes to the trash, or where there is none stays
+    // beside it, under a name cut to fit. (Qt never returns from trashing a name too long for the
+    // trash's record of it.)
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString site = path("local/") + QString(250, 'S');
+    for (const bool trashUsable : {true, false}) {
+        SCOPED_TRACE(trashUsable ? "with a trash" : "without a trash");
+        const QString dataHome = trashUsable ? path("data") : path("blocker/data");
+        const ScopedEnvironmentVariable trash("XDG_DATA_HOME", dataHome.toUtf8());
+        document.calls.clear();
+        runExport(VTExportTargetWebSite, site);
+        ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+        const QString replaced = trashUsable ? dataHome + "/Trash/files" : path("local");
+        const QStringList aside = QDir(replaced).entryList({"S* (replaced by export *"}, QDir::Dirs);
+        ASSERT_EQ(aside.size(), 1) << fileListing(replaced).join(", ").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(replaced + "/" + aside.first() + "/index.html"));
+    }
+}
+
+// The HTML output id is the user's, of any length, and the theme's own files are named after it:
+// the files are written under names every disk takes, where the pages look for them.
+TEST_F(ExportHandlerTest, ALongOutputIdStillGivesThemeFilesNamesThePagesFind)
+{
+    makeGallery();
+    data->setHtmlOutputId(QString(300, 'g'));
+    setThemeProperty("writesEveryKindOfFile", true);
+    auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    const auto info = job->exportInformation();
+    for (const QString &written : {info->relativePathForJavaScript("test_theme.js", false),
+                                   info->relativePathForCSS("test_theme.css", false)}) {
+        EXPECT_TRUE(QFileInfo::exists(path("out/") + written)) << written.toStdString();
+        EXPECT_TRUE(VTFileNameRules().fits(QFileInfo(written).fileName())) << written.toStdString();
+    }
+    EXPECT_TRUE(info->relativePathForCSS("test_theme.css", false).endsWith("g_testtheme.css"));
+    for (const QString &image : QDir(path("out/image")).entryList(QDir::Files))
+        EXPECT_TRUE(VTFileNameRules().fits(image)) << image.toStdString();
 }
 
 TEST_F(ExportHandlerTest, ImagesHaveTheThemesSizesAndDoubleSizeIsRecordedAtSingleSize)
@@ -993,6 +1103,9 @@ TEST_F(ExportHandlerTest, HostileFilesAreEachLeftOutWithTheirReason)
         {"loops.jpg", withSegment(jpeg, exifWithLoops()), nullptr, nullptr},
         {"absurd.jpg", withSegment(jpeg, exifWithAbsurdValues()), nullptr, nullptr},
         {"flat.jpg", flatJpeg, nullptr, nullptr},
+        // Lines of pixels, thinner than a pixel of any cell: drawn a pixel thick.
+        {"line.png", encode(QImage(4000, 1, QImage::Format_RGB32), "png"), nullptr, nullptr},
+        {"column.png", encode(QImage(1, 4000, QImage::Format_RGB32), "png"), nullptr, nullptr},
     };
     QList<std::shared_ptr<VTImage>> images{VTImage::createWithFilePath(writeJpeg(path("src/sound.jpg"), {64, 48}))};
     for (const Case &c : cases) {
@@ -1096,6 +1209,11 @@ TEST_F(ExportHandlerTest, WhenTheSystemRefusesThreadsTheExportStillEndsWithEvery
     for (const int allowed : {0, 1}) {
         SCOPED_TRACE(allowed);
         const QString out = path(QStringLiteral("out%1").arg(allowed));
+        // The export's own thread and Qt's image threads are there already, as they are in the
+        // application; only the export's helpers are refused.
+        ASSERT_TRUE(VTGlobalThreadPool::secure());
+        VTWorkerThreads::start([] {});
+        ASSERT_TRUE(VTWorkerThreads::waitForIdle(QDeadlineTimer(5000)));
         {
             const VTHelperThreads::ScopedStartFailure refused(allowed);
             document.calls.clear();
@@ -1106,6 +1224,34 @@ TEST_F(ExportHandlerTest, WhenTheSystemRefusesThreadsTheExportStillEndsWithEvery
                   (QStringList{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg",
                                "vistid_b.jpg", "vistid_b_thumb.jpg"}));
     }
+}
+
+// Under a process limit reached before the export starts no thread can be had for it: it ends at
+// once, failed, saying why, instead of waiting for ever for a start that never comes. A photo
+// whose file became a named pipe is left out as no image, never opened in a way that waits.
+TEST_F(ExportHandlerTest, AnExportEndsWithoutAThreadAndWithANamedPipeForAPhoto)
+{
+    makeGallery();
+    {
+        VTWorkerThreads::endIdleThreads();
+        const VTHelperThreads::ScopedStartFailure refused(0);
+        runExport(VTExportTargetWebSite, path("refused"));
+    }
+    EXPECT_EQ(document.callList(), QStringList{"failed"});
+    EXPECT_EQ(notificationTitles(), QStringList{"Export Failed"});
+    EXPECT_TRUE(lastNotificationText().contains("refused it a thread (Resource temporarily unavailable)"))
+        << lastNotificationText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("refused")));
+
+    ASSERT_TRUE(QFile::remove(path("src/b.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("src/b.jpg")).constData(), 0600), 0);
+    document.calls.clear();
+    const auto job = runExport(VTExportTargetWebSite, path("out"));
+    ASSERT_EQ(document.callList().last(), "complete") << lastNotificationText().toStdString();
+    ASSERT_EQ(job->leftOutImages().size(), 1);
+    EXPECT_EQ(job->leftOutImages().first().localizedDescription(), "b.jpg: not an image");
+    EXPECT_EQ(fileListing(path("out/image")),
+              (QStringList{"vistid_a.jpg", "vistid_a1.jpg", "vistid_a_thumb.jpg", "vistid_a_thumb1.jpg"}));
 }
 
 // A folder of the files people have, exported through Tessal: every readable image comes out

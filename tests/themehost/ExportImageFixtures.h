@@ -121,7 +121,9 @@ inline QByteArray pngClaimingSize(QByteArray png, quint32 width, quint32 height)
     return png;
 }
 
-inline QByteArray encode(const QImage &image, const char *format, int quality = 95, bool progressive = false)
+// `compression` as the format's writer numbers it (for a TIFF, 1 is LZW); -1, its own default.
+inline QByteArray encode(const QImage &image, const char *format, int quality = 95, bool progressive = false,
+                         int compression = -1)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -129,6 +131,8 @@ inline QByteArray encode(const QImage &image, const char *format, int quality = 
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     writer.setProgressiveScanWrite(progressive);
+    if (compression >= 0)
+        writer.setCompression(compression);
     EXPECT_TRUE(writer.write(image)) << format;
     return data;
 }

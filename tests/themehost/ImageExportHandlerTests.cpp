@@ -556,6 +556,122 @@ TEST(VTImageExportHandler, SaysWhyASourceGivesNoImage)
     }
 }
 
+// A picture thinner than a pixel of its cell (a line of pixels) is drawn as a line, not left out:
+// every rendering makes a picture, at least a pixel across, and says no reason.
+TEST(VTImageExportHandler, RendersPicturesThinnerThanAPixel)
+{
+    QTemporaryDir dir;
+    const QUrl wide = writeFile(dir, "wide.png", encode(solid(4000, 1, kBlue), "png"));
+    const QUrl tall = writeFile(dir, "tall.png", encode(solid(1, 4000, kBlue), "png"));
+    const QUrl widest = writeFile(dir, "widest.png", encode(solid(65500, 2, kBlue), "png"));
+    enum Rendering { Thumb, ThumbWithMinimum, Large };
+    struct Case {
+        const char *name;
+        QUrl url;
+        Rendering rendering;
+        QSizeF cell;
+        qint64 scaling;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"a wide line fitted", wide, Thumb, {200, 200}, VTScalingModeScaleAndPad, {200, 1}},
+        {"a tall line fitted", tall, Large, {650, 650}, VTScalingModeScaleAndPad, {1, 650}},
+        {"a wide line trimmed", wide, Thumb, {192, 144}, VTScalingModeScaleAndTrim, {192, 144}},
+        {"a tall line trimmed", tall, Large, {650, 650}, VTScalingModeScaleAndTrim, {650, 650}},
+        {"a wide line at least 192 wide", wide, ThumbWithMinimum, {50, 50}, VTScalingModeScaleAndPad, {192, 1}},
+        // 192 wide it would be 768000 long, beyond any JPEG: as long as a JPEG can be.
+        {"a tall line at least 192 wide", tall, ThumbWithMinimum, {50, 50}, VTScalingModeScaleAndPad, {16, 65500}},
+        {"the longest line a JPEG holds", widest, Large, {650, 650}, VTScalingModeScaleAndPad, {650, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VTImageExportHandler handler(c.url);
+        QByteArray data;
+        switch (c.rendering) {
+        case Thumb: data = handler.thumbData(c.cell, false, c.scaling); break;
+        case ThumbWithMinimum: data = handler.thumbData(c.cell, false, QSizeF(192, 0), c.scaling); break;
+        case Large: data = handler.imageData(c.cell, false, c.scaling, false, QColor(), {}); break;
+        }
+        EXPECT_TRUE(handler.sourceError().isNull()) << handler.sourceError().localizedDescription().toStdString();
+        const QImage out = decode(data);
+        EXPECT_EQ(out.size(), c.expected);
+        EXPECT_EQ(c.rendering == Large ? handler.exportedImageSize() : handler.exportedThumbSize(), QSizeF(c.expected));
+        if (!out.isNull()) {
+            EXPECT_TRUE(near(out.pixelColor(out.width() / 2, out.height() / 2), kBlue, 40));
+        }
+    }
+}
+
+// A framing from another program may move the whole picture out of its cell: that is the reason
+// given, not a size of nothing.
+TEST(VTImageExportHandler, SaysWhenAFramingShowsNothingOfThePicture)
+{
+    QTemporaryDir dir;
+    const QUrl url = writeFile(dir, "moved.png", encode(solid(400, 300, kBlue), "png"));
+    VTImageExportHandler handler(url, 1.0, QPointF(1e9, 0), 0, QSizeF(0, 0), 1.0, QPointF(0, -1e9), 0, QSizeF(0, 0));
+    EXPECT_TRUE(handler.thumbData(QSizeF(200, 200), false, VTScalingModeScaleAndPad).isEmpty());
+    EXPECT_EQ(handler.sourceError().code(), VTExportImageFramedOutOfViewError);
+    EXPECT_EQ(handler.sourceError().localizedDescription(), "moved.png: framed out of view");
+    EXPECT_TRUE(handler.imageData(QSizeF(650, 650), false, VTScalingModeScaleAndPad, false, QColor(), {}).isEmpty());
+    EXPECT_EQ(handler.exportedThumbSize(), QSizeF(0, 0));
+}
+
+namespace {
+
+// `data` with `length` bytes at `share` of its length overwritten.
+QByteArray overwritten(QByteArray data, double share, qsizetype length = 64, char with = '\xFF')
+{
+    const qsizetype at = qsizetype(data.size() * share);
+    data.replace(at, std::min(length, data.size() - at), QByteArray(std::min(length, data.size() - at), with));
+    return data;
+}
+
+} // namespace
+
+// Damaged files of the common formats, cut short or with their header or data overwritten, are
+// each called damaged, never "not enough memory"; their sound copies make pictures.
+TEST(VTImageExportHandler, CallsDamagedFilesDamagedAndMakesTheirSoundCopies)
+{
+    QTemporaryDir dir;
+    const QImage photo = quadrants(600, 400);
+    // LZW strips, so that damage inside them shows only when they are decoded.
+    const QByteArray tiff = encode(photo, "tiff", 95, false, 1);
+    const QByteArray png = encode(photo, "png"), jpeg = encode(photo, "jpeg");
+    ASSERT_FALSE(tiff.isEmpty());
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"sound.tif", tiff, true},
+        {"sound.png", png, true},
+        {"sound.jpg", jpeg, true},
+        {"cut.tif", cutShort(tiff), false},
+        {"cut.png", cutShort(png, 0.9), false},
+        {"cut.jpg", cutShort(jpeg), false},
+        {"data.tif", overwritten(tiff, 0.3), false},
+        {"data.png", overwritten(png, 0.5), false},
+        {"header.tif", overwritten(tiff, 0.0, 16, '\x7A').replace(0, 4, QByteArray("II*\0", 4)), false},
+        {"header.png", overwritten(png, 16.0 / png.size(), 8), false}, // the size in IHDR, its checksum wrong
+        {"header.jpg", overwritten(jpeg, 0.0, 200, '\x00').replace(0, 2, "\xFF\xD8"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url = writeFile(dir, c.name, c.bytes);
+        for (const bool thumb : {true, false}) {
+            VTImageExportHandler handler(url);
+            const QByteArray data = thumb ? handler.thumbData(QSizeF(200, 200), false, VTScalingModeScaleAndPad)
+                                          : handler.imageData(QSizeF(650, 650), false, VTScalingModeScaleAndPad,
+                                                              false, QColor(), {});
+            EXPECT_EQ(!data.isEmpty(), c.sound);
+            const VTError &error = handler.sourceError();
+            EXPECT_EQ(error.isNull() ? std::string() : error.localizedDescription().toStdString(),
+                      c.sound ? std::string() : std::string(c.name) + ": damaged");
+        }
+    }
+}
+
 // Memory that runs out for a picture's pixels, at any step from the decode to the output canvas,
 // is said as the reason: never an empty result without one, nor a blank picture passed off as made.
 TEST(VTImageExportHandler, SaysWhenMemoryRunsOut)

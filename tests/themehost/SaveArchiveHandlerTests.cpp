@@ -6,9 +6,11 @@
 #include "model/VTFileUtilities.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
+#include "platform/VTHelperThreads.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperationQueue.h"
+#include "platform/VTWorkerThreads.h"
 #include "support/TestSupport.h"
 #include "themehost/RecordedNotifications.h"
 #include "themehost/ScratchDisks.h"
@@ -23,6 +25,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace VTTest;
 
@@ -287,6 +291,34 @@ TEST_F(SaveArchiveHandlerTest, AGalleryWhoseImagesAreAllMissingFailsSayingSo)
     EXPECT_FALSE(QFileInfo::exists(path("out")));
 }
 
+// No thread to be had for it (a process limit reached): the archive ends at once, failed, saying
+// why. A photo whose file became a named pipe fails the archive naming it, rather than holding it
+// for ever or leaving the photo out.
+TEST_F(SaveArchiveHandlerTest, AnArchiveEndsWithoutAThreadAndWithANamedPipeForAPhoto)
+{
+    makeGallery({"src/1.jpg", "src/2.jpg"});
+    {
+        VTWorkerThreads::endIdleThreads();
+        const VTHelperThreads::ScopedStartFailure refused(0);
+        runArchive(path("refused"));
+    }
+    EXPECT_EQ(document.archiveCalls, QStringList{"failed"});
+    EXPECT_EQ(notifications.titles(), QStringList{"Save Archive Failed"});
+    EXPECT_TRUE(notifications.lastText().contains("refused it a thread (Resource temporarily unavailable)"))
+        << notifications.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("refused")));
+
+    ASSERT_TRUE(QFile::remove(path("src/2.jpg")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("src/2.jpg")).constData(), 0600), 0);
+    document.archiveCalls.clear();
+    runArchive(path("out"));
+    EXPECT_EQ(document.archiveCalls.last(), "failed");
+    EXPECT_TRUE(notifications.lastText().contains("2.jpg” could not be copied into the archive: not a plain file"))
+        << notifications.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out")));
+    EXPECT_TRUE(leftoverWorkFolders().isEmpty());
+}
+
 TEST_F(SaveArchiveHandlerTest, TheArchiveOpensElsewhereWhileTheOpenDocumentStaysAsItWas)
 {
     makeGallery({"src/a.jpg", "src/more/a.jpg", "src/b.jpg"});
@@ -383,11 +415,7 @@ TEST_F(SaveArchiveHandlerTest, AFailureLeavesTheOldFolderAsItWasAndNothingHalfWr
         QString named;          // in the notification
         qint64 fileSizeLimit = 0; // a full disk: no file may grow past this
     };
-    // A file system refuses a document name this long, but only once the copies are in place.
-    const QString longName = QString(300, QLatin1Char('n')) + ".vistrel";
     const Case cases[] = {
-        {"the document cannot be written",
-         [&] { document.setFileURL(QUrl::fromLocalFile(path("docs/" + longName))); }, longName},
         {"an image cannot be copied",
          [&] {
              // A folder where a picture was: it is there, so leaving it out silently would lose it.
@@ -507,6 +535,76 @@ TEST_F(SaveArchiveHandlerTest, NamesThatDifferOnlyInCaseGetCopiesOfTheirOwn)
         // Each copy holds the path of the file it was made from.
         EXPECT_EQ(readFile(found), originals.at(i).toUtf8());
     }
+}
+
+// Names a photo's own disk took may not fit the archive's: numbered, a name of 254 bytes is too
+// long for ext4, and a gallery saved as "Rome: day 1.vistrel" cannot be named so on a stick. On
+// a local disk and on an exFAT stick (which counts characters, not bytes) every photo is archived
+// under a name that disk takes, and the archive opened there finds each one.
+TEST_F(SaveArchiveHandlerTest, EveryNameFitsTheArchivesDiskInItsOwnUnits)
+{
+    const QString go = QStringLiteral("\u8A9E");
+    const QString cjk254 = "x" + go.repeated(83) + ".jpg";
+    const QString latin = QString(251, 'L') + ".jpg";
+    const QStringList originals{"src/a/" + cjk254, "src/b/" + cjk254, "src/a/" + latin,
+                                "src/b/" + latin.toLower(), "src/c/12:30.jpg", "src/c/12|30.jpg"};
+    makeGallery(originals);
+    document.setFileURL(QUrl::fromLocalFile(path("src/Rome: day 1.vistrel")));
+    ScratchDisks::ExFatStick stick(path("exfat"), 64);
+    const bool stickMounted = stick.mount();
+
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        QString numberedCjk;
+    };
+    const QList<Case> cases{
+        {"local disk, counting bytes", path("local"), "x" + go.repeated(82) + "_1.jpg"},
+        {"exFAT stick, counting UTF-16 units", stick.path(), "x" + go.repeated(83) + "_1.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == stick.path() && !stickMounted) {
+            std::cout << "exFAT not tried: " << stick.whyNot().toStdString() << '\n';
+            continue;
+        }
+        document.archiveCalls.clear();
+        QDir().mkpath(c.folder);
+        // The archive's own folder is named at the limit too: the hidden folder it is built in
+        // beside it must still fit.
+        const QString archive = c.folder + "/" + QString(250, 'R');
+        runArchive(archive);
+        ASSERT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+        const QStringList copies{cjk254, c.numberedCjk, latin, QString(249, 'l') + "_1.jpg", "12_30.jpg", "12_30_1.jpg"};
+        QStringList listing{"Rome_ day 1.vistrel", "images/"};
+        for (const QString &copy : copies)
+            listing << "images/" + copy;
+        listing.sort();
+        EXPECT_EQ(fileListing(archive), listing);
+
+        RecordingDocument reopened;
+        VTError error;
+        ASSERT_TRUE(VTDocumentFile(&testThemes()).readFromURL(
+            reopened, QUrl::fromLocalFile(archive + "/Rome_ day 1.vistrel"), &error))
+            << error.localizedDescription().toStdString();
+        const auto images = reopened.documentData()->imageCollection()->images();
+        ASSERT_EQ(images.size(), originals.size());
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const QString found = images.at(i)->fileURL().toLocalFile();
+            EXPECT_EQ(found, archive + "/images/" + copies.at(i));
+            EXPECT_EQ(readFile(found), originals.at(i).toUtf8());
+        }
+        EXPECT_TRUE(leftoverWorkFolders().isEmpty());
+    }
+
+    // A gallery never saved is named after the archive's folder, whose name already takes all the
+    // room the disk gives.
+    document.setFileURL(QUrl());
+    document.archiveCalls.clear();
+    runArchive(path("local/") + QString(250, 'R'));
+    ASSERT_EQ(document.archiveCalls.last(), "complete") << notifications.lastText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("local/") + QString(250, 'R') + "/" + QString(247, 'R') + ".vistrel"));
 }
 
 // The same names on a real FAT disk: copied there as the archive copies, each lands as a file of

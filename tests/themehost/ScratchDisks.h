@@ -201,8 +201,11 @@ public:
 
     void unmount()
     {
-        if (m_mounted)
-            QProcess::execute(m_fusermount, {QStringLiteral("-u"), m_path});
+        // A file still open there (a gallery the test opened from the stick) makes the plain
+        // unmount fail; the lazy one detaches it at once and ends once the file is closed, so
+        // no mount outlives the test.
+        if (m_mounted && QProcess::execute(m_fusermount, {QStringLiteral("-u"), m_path}) != 0)
+            QProcess::execute(m_fusermount, {QStringLiteral("-uz"), m_path});
         m_mounted = false;
         if (!m_device.isEmpty())
             QProcess::execute(m_losetup, {QStringLiteral("--detach"), m_device});

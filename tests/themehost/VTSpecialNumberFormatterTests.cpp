@@ -21,49 +21,119 @@ const QStringList pxEm{"px", "em"};
 
 } // namespace
 
-TEST(VTSpecialNumberFormatter, ParsesTypedTextAndExplainsFailures)
+// Typed text is read as the number typed, in either locale: a leading separator, a sign, spaces
+// around, either common decimal separator. A refusal names what was typed and, out of range, the
+// range in the field's unit. Each case is read with and without asking for the reason.
+TEST(VTSpecialNumberFormatter, ReadsTheNumberAsTypedAndExplainsRefusals)
 {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const VTSpecialNumberFormatter plain = formatter({});
+    const VTSpecialNumberFormatter units = formatter(pxEm);
+    const VTSpecialNumberFormatter opacity = formatter({}, 0, 1);
+    const VTSpecialNumberFormatter upToOne = formatter({}, std::nullopt, 1);
+    const VTSpecialNumberFormatter atLeastOnePx = formatter(pxEm, 1);
+    const VTSpecialNumberFormatter ratio = formatter({}, 1, 30, false); // whole numbers
+    const VTSpecialNumberFormatter emOnly = formatter({"em"});
     struct Case {
         const char *text;
-        VTSpecialNumberFormatter formatter;
-        bool ok;
-        double value;
+        const VTSpecialNumberFormatter &formatter;
+        std::optional<double> value; // none: refused
         QString message;
-        QString unitAfter;
+        QString unitAfter = {};
     };
     const QString invalid = "Invalid value.";
+    const QString separator = "Write the number with \"%1\" as its decimal point and without thousands separators.";
     const Case cases[] = {
-        {"12 EM", formatter(pxEm), true, 12, {}, "em"},
-        {"  7px\n", formatter(pxEm), true, 7, {}, "px"},
-        {"7", formatter(pxEm), true, 7, {}, "px"}, // no unit typed: the current one stays
-        {"1.5em", formatter(pxEm), true, 1.5, {}, "em"},
-        {".5", formatter(pxEm), true, 5, {}, "px"}, // a leading point is cut like any non-digit
-        {"-5", formatter({}), true, 5, {}, ""},     // so is a sign
-        {"12em", formatter({"em"}), true, 12, {}, "em"},
-        {"0", formatter({}, 1, 30, false), false, 0, "The value is less than the allowed minimum \"1\".", ""},
-        {"31", formatter({}, 1, 30, false), false, 0, "The value is greater than the allowed maximum \"30\".", ""},
-        {"0px", formatter(pxEm, 1), false, 0, "The value is less than the allowed minimum \"1px\".", "px"},
-        {"1.5", formatter({}, 1, 30, false), false, 0, invalid, ""},
-        {"", formatter(pxEm), false, 0, invalid, "px"},
-        {"em", formatter(pxEm), false, 0, invalid, "px"},
-        {"1x2", formatter({}), false, 0, invalid, ""},
-        // A comma reads as the decimal point too, unless it may stand for thousands.
-        {"0,25", formatter({}), true, 0.25, {}, ""},
-        {"1,000", formatter({}), false, 0, "Write the number with \".\" as its decimal point and without thousands "
-                                           "separators.", ""},
+        {"0.5", plain, 0.5},
+        {".5", plain, 0.5},
+        {",5", plain, 0.5},
+        {"0,5", plain, 0.5},
+        {"  .5\t", plain, 0.5},
+        {"+.5", plain, 0.5},
+        {"-,5", plain, -0.5},
+        {"- 5", plain, -5},
+        {"\u22125", plain, -5}, // the minus sign proper
+        {"5.", plain, 5},
+        {".500", plain, 0.5}, // nothing before it: no thousands
+        {"12 EM", units, 12, {}, "em"},
+        {"  7px\n", units, 7, {}, "px"},
+        {"7", units, 7, {}, "px"}, // no unit typed: the current one stays
+        {".5em", units, 0.5, {}, "em"},
+        {"-2px", units, -2, {}, "px"},
+        {"12em", emOnly, 12, {}, "em"},
+        {".5", opacity, 0.5},
+        {",5", opacity, 0.5},
+        {"5", opacity, {}, "“5” is outside the allowed range, 0 to 1."},
+        {"-.5", opacity, {}, "“-.5” is outside the allowed range, 0 to 1."},
+        {"1.5", upToOne, {}, "“1.5” is greater than the allowed maximum, 1."},
+        {"0px", atLeastOnePx, {}, "“0px” is less than the allowed minimum, 1px.", "px"},
+        {"30", ratio, 30},
+        {"0", ratio, {}, "“0” is outside the allowed range, 1 to 30."},
+        {" 31 ", ratio, {}, "“31” is outside the allowed range, 1 to 30."},
+        {"1.5", ratio, {}, "“1.5” is not a whole number."},
+        {"", units, {}, invalid, "px"},
+        {"   ", plain, {}, invalid},
+        {"em", units, {}, "“em” is not a number.", "px"},
+        {"1x2", plain, {}, "“1x2” is not a number."},
+        {"--5", plain, {}, "“--5” is not a number."},
+        {"1 000", plain, {}, "“1 000” is not a number."},
+        {"1.2.3", plain, {}, separator},
+        {"1,2.3", plain, {}, separator},
     };
-    for (const Case &c : cases) {
-        for (bool wantsMessage : {false, true}) {
-            VTSpecialNumberFormatter f = c.formatter;
-            QVariant value;
-            QString message;
-            const bool ok = f.getObjectValue(&value, c.text, wantsMessage ? &message : nullptr);
-            EXPECT_EQ(ok, c.ok) << c.text;
-            if (c.ok) {
-                EXPECT_EQ(value.toDouble(), c.value) << c.text;
+    for (const QLocale &locale : {english, german}) {
+        for (const Case &c : cases) {
+            for (bool wantsMessage : {false, true}) {
+                SCOPED_TRACE(testing::Message() << locale.name().toStdString() << " \"" << c.text << "\""
+                                                << (wantsMessage ? " with the reason" : ""));
+                VTSpecialNumberFormatter f = c.formatter;
+                f.setLocale(locale);
+                QVariant value;
+                QString message;
+                const bool ok = f.getObjectValue(&value, QString::fromUtf8(c.text), wantsMessage ? &message : nullptr);
+                EXPECT_EQ(ok, c.value.has_value());
+                if (c.value) {
+                    EXPECT_EQ(value.toDouble(), *c.value);
+                }
+                const QString expected = QString(c.message).replace("%1", locale.decimalPoint());
+                EXPECT_EQ(message, wantsMessage ? expected : QString());
+                EXPECT_EQ(f.currentUnit(), c.unitAfter);
             }
-            EXPECT_EQ(message, wantsMessage ? c.message : QString()) << c.text;
-            EXPECT_EQ(f.currentUnit(), c.unitAfter) << c.text;
+        }
+    }
+}
+
+// What may be a thousands separator is never read as a decimal point: digits before the locale's
+// other separator and exactly three after it.
+TEST(VTSpecialNumberFormatter, RefusesWhatMayBeThousands)
+{
+    const struct {
+        QLocale locale;
+        const char *text;
+        bool allowsFloats;
+        std::optional<double> value;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,000", true, {}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.000", true, 1.0},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,25", true, 1.25},
+        {QLocale(QLocale::German, QLocale::Germany), "1.000", true, {}},
+        {QLocale(QLocale::German, QLocale::Germany), "1.000", false, {}},
+        {QLocale(QLocale::German, QLocale::Germany), "1,000", true, 1.0},
+        {QLocale(QLocale::German, QLocale::Germany), "12.5px", true, 12.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale.name().toStdString() << " " << c.text);
+        VTSpecialNumberFormatter f = formatter(pxEm, std::nullopt, std::nullopt, c.allowsFloats);
+        f.setLocale(c.locale);
+        QVariant value;
+        QString message;
+        EXPECT_EQ(f.getObjectValue(&value, c.text, &message), c.value.has_value());
+        if (c.value) {
+            EXPECT_EQ(value.toDouble(), *c.value);
+        } else {
+            EXPECT_EQ(message, QStringLiteral("Write the number with \"%1\" as its decimal point and without "
+                                              "thousands separators.")
+                                   .arg(c.locale.decimalPoint()));
         }
     }
 }
@@ -105,36 +175,4 @@ TEST(VTSpecialNumberFormatter, UsesItsOwnLocaleAndKeepsLimitsOffTheWorkCopy)
     EXPECT_EQ(f.getWorkFormatter().minimum(), std::nullopt);
     EXPECT_EQ(f.getWorkFormatter().locale(), f.locale());
     EXPECT_EQ(f.minimum(), 1.0);
-}
-
-// Under a locale that writes "0,25", where fractions are allowed, a point is read as the decimal
-// point as well, unless three digits follow it ("1.000" may be meant as a thousand); a whole-number
-// field reads neither.
-TEST(VTSpecialNumberFormatter, ReadsEitherDecimalSeparatorWhereFractionsAreAllowed)
-{
-    const QString separator =
-        "Write the number with \",\" as its decimal point and without thousands separators.";
-    const QString invalid = "Invalid value.";
-    const struct {
-        const char *text;
-        bool allowsFloats;
-        std::optional<double> value;
-        QString message;
-    } cases[] = {
-        {"0,25", true, 0.25, {}},      {"0.25", true, 0.25, {}},   {"12.5px", true, 12.5, {}},
-        {"7", true, 7, {}},            {"1.000", true, {}, separator}, {"1.2.3", true, {}, separator},
-        {"1.5", false, {}, invalid},   {"1.000", false, {}, invalid},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text << (c.allowsFloats ? " fractions" : " whole"));
-        VTSpecialNumberFormatter f = formatter(pxEm, std::nullopt, std::nullopt, c.allowsFloats);
-        f.setLocale(QLocale(QLocale::German, QLocale::Germany));
-        QVariant value;
-        QString message;
-        EXPECT_EQ(f.getObjectValue(&value, c.text, &message), c.value.has_value());
-        if (c.value) {
-            EXPECT_EQ(value.toDouble(), *c.value);
-        }
-        EXPECT_EQ(message, c.message);
-    }
 }

@@ -1,5 +1,7 @@
 #include "themehost/contract/VTExportInformation.h"
 
+#include "themehost/contract/VTPlugInResource.h"
+
 namespace {
 
 QString joined(const QString &folder, const QString &name)
@@ -26,13 +28,9 @@ void VTExportInformation::addExportedImageResource(VTExportedImageResourceInform
 
 QString VTExportInformation::writtenResourceName(const QString &name, bool isSharedResource) const
 {
-    // The resource writers drop every underscore from the name (the prefix keeps its own);
-    // a path spelt any other way would point at a file that does not exist.
-    QString written = name;
-    written.remove(QLatin1Char('_'));
-    if (!isSharedResource && !m_nonSharedResourcePrefix.isEmpty())
-        written.prepend(m_nonSharedResourcePrefix);
-    return written;
+    // Spelt as the resource writers write it: a path spelt any other way would point at a file
+    // that does not exist.
+    return VTPlugInResource::writtenFileName(name, isSharedResource, m_nonSharedResourcePrefix);
 }
 
 QString VTExportInformation::relativePathForSingleResourceDirectoryResource(const QString &name) const

@@ -1,6 +1,7 @@
 #include "themehost/export/VTDestinationFolder.h"
 
 #include "platform/VTError.h"
+#include "platform/VTFileNameRules.h"
 #include "platform/VTLocalizedString.h"
 
 #include <QDateTime>
@@ -72,9 +73,24 @@ JobTexts textsFor(VTDestinationFolder::Job job)
                               QStringLiteral("The export could not be moved to “%1”: %2."))};
 }
 
-QString workFolderPrefix(const QString &destinationName, VTDestinationFolder::Job job)
+// ".<destination name>.export-": the hidden folder's name without the process number and random
+// part. A destination name that leaves no room for them is cut, the same way every time, so a
+// later job still finds what a killed one left.
+QString workFolderPrefix(const QString &destinationName, VTDestinationFolder::Job job, const VTFileNameRules &rules)
 {
-    return QLatin1Char('.') + destinationName + QLatin1Char('.') + textsFor(job).workSuffix + QLatin1Char('-');
+    const QString kind = QLatin1Char('.') + textsFor(job).workSuffix + QLatin1Char('-');
+    const QString longestRest = kind + QString(10, QLatin1Char('0')) + QStringLiteral("-XXXXXX");
+    return rules.startThatFits(QLatin1Char('.') + destinationName, rules.maximumLength() - rules.lengthOf(longestRest))
+           + kind;
+}
+
+// The names Qt can move to the trash: with "-0001.trashinfo" added, still no longer than any disk
+// takes (the trash may be on another disk, counting bytes).
+VTFileNameRules trashableNameRules()
+{
+    const VTFileNameRules everyDisk;
+    return VTFileNameRules(everyDisk.maximumLength() - everyDisk.lengthOf(u"-0001.trashinfo"),
+                           VTFileNameRules::Unit::Bytes);
 }
 
 QString systemError(int code)
@@ -160,18 +176,25 @@ bool VTDestinationFolder::makeWorkFolder(VTError *error)
 {
     const QFileInfo destination(m_path);
     // The process number in the name tells a later job whether the folder's maker still runs.
+    const VTFileNameRules besideRules = VTFileNameRules::forFolder(destination.absolutePath());
     QByteArray name = QFile::encodeName(destination.absolutePath() + QLatin1Char('/')
-                                        + workFolderPrefix(destination.fileName(), m_job)
+                                        + workFolderPrefix(destination.fileName(), m_job, besideRules)
                                         + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    const JobTexts texts = textsFor(m_job);
     if (!::mkdtemp(name.data())) {
         const int code = errno;
         // The hidden folder goes beside the destination, so a folder that is there and cannot
         // be replaced (a read-only disk) fails here too; it is not said to be missing.
-        const JobTexts texts = textsFor(m_job);
         return folderFailure(error, texts, existsOrIsLink(m_path) ? texts.notReplaced : texts.notCreated, m_path,
                              code);
     }
     m_workPath = QFile::decodeName(name);
+    m_nameRules = VTFileNameRules::forOwnFolder(m_workPath);
+    // A name the disk cannot take would fail only at the very end, once every image is made.
+    if (!m_nameRules.fits(destination.fileName()) && !existsOrIsLink(m_path)) {
+        removeWorkFolder();
+        return folderFailure(error, texts, texts.notCreated, m_path, ENAMETOOLONG);
+    }
     return true;
 }
 
@@ -227,7 +250,13 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
     m_asidePath.clear();
     if (existsOrIsLink(m_path)) {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-        const QString aside = uniqueSiblingPath(destination, texts.asideFormat.arg(destination.fileName(), stamp));
+        // Cut, where the name is long, to fit its disk and the trash's record of it, with room for
+        // the number uniqueSiblingPath may add.
+        const QString ending = texts.asideFormat.arg(QString(), stamp) + QStringLiteral(" 99");
+        QString name = destination.fileName();
+        for (const VTFileNameRules &rules : {m_nameRules, trashableNameRules()})
+            name = rules.startThatFits(name, rules.maximumLength() - rules.lengthOf(ending));
+        const QString aside = uniqueSiblingPath(destination, texts.asideFormat.arg(name, stamp));
         if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(aside).constData()) != 0)
             return fail(texts.notMovedAside, errno);
         m_asidePath = aside;
@@ -256,7 +285,8 @@ void VTDestinationFolder::removeAbandonedWorkFolders() const
     // Only hidden folders of this job's kind for this destination, made by a process that has
     // ended: a job still running (in this process or another) may be filling its own.
     const QFileInfo destination(m_path);
-    const QString prefix = workFolderPrefix(destination.fileName(), m_job);
+    const QString prefix =
+        workFolderPrefix(destination.fileName(), m_job, VTFileNameRules::forFolder(destination.absolutePath()));
     const QFileInfoList entries = QDir(destination.absolutePath())
                                       .entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -278,6 +308,12 @@ void VTDestinationFolder::removeAbandonedWorkFolders() const
 // working directory, so the trash is made sure of first and the place the item went is checked.
 bool VTDestinationFolder::moveToTrash(const QString &path)
 {
+    // Qt records a trashed item in "<name>.trashinfo" and, when that file cannot be made, tries
+    // "<name>-0001.trashinfo" and so on for ever: a name too long for the record would never
+    // return.
+    const VTFileNameRules trashable = trashableNameRules();
+    if (!trashable.fits(QFileInfo(path).fileName()))
+        return false;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty() || !QDir().mkpath(dataHome + QStringLiteral("/Trash/files"))
         || !QDir().mkpath(dataHome + QStringLiteral("/Trash/info")))

@@ -10,6 +10,8 @@
 // leaves it, and the next job to the same destination that completes removes it.
 //
 // One object per job, used from the job's thread only.
+#include "platform/VTFileNameRules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -37,8 +39,12 @@ public:
     // Refuses (false, `*error` naming the destination and one of the files) a destination that is
     // or holds any of `sources` (files the job reads: the document, its images).
     bool checkDestination(const QStringList &sources, VTError *error) const;
-    // Makes the hidden folder beside the destination.
+    // Makes the hidden folder beside the destination. Refuses (removing it again) a destination
+    // whose name is too long for its disk.
     bool makeWorkFolder(VTError *error);
+    // How long names may be on the destination's disk, in its units; known once makeWorkFolder
+    // succeeded (before: what every disk takes).
+    const VTFileNameRules &nameRules() const { return m_nameRules; }
     // Makes the folder `path` (inside the hidden folder); `*error` names it and says why not.
     bool makeFolder(const QString &path, VTError *error) const;
     // Removes the hidden folder, if there still is one. The destination is never touched.
@@ -71,5 +77,6 @@ private:
     Job m_job;
     QString m_path;
     QString m_workPath;
+    VTFileNameRules m_nameRules;
     QString m_asidePath; // where the replaced folder waits; empty when nothing was replaced
 };

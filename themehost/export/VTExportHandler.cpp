@@ -3,6 +3,7 @@
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
 #include "model/VTFileStatusFindings.h"
+#include "model/VTFileNamer.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -11,12 +12,14 @@
 #include "platform/VTBundle.h"
 #include "platform/VTAtomicFile.h"
 #include "platform/VTError.h"
+#include "platform/VTGlobalThreadPool.h"
 #include "platform/VTHelperThreads.h"
 #include "platform/VTIndexSet.h"
 #include "platform/VTLargeBufferReuse.h"
 #include "platform/VTMainThread.h"
 #include "platform/VTOperation.h"
 #include "platform/VTOperationQueue.h"
+#include "platform/VTRegularFile.h"
 #include "themehost/html/VTHTMLTag.h"
 #include "themehost/html/VTHTMLUtilities.h"
 #include "platform/VTLocalizedString.h"
@@ -412,8 +415,8 @@ private:
 
     static QByteArray readSource(const QString &path)
     {
-        QFile source(path);
-        return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+        QFile source;
+        return VTRegularFile::open(source, path) == VTRegularFile::Opened::Yes ? source.readAll() : QByteArray();
     }
 
     qsizetype m_capacity;
@@ -505,10 +508,29 @@ VTExportHandler *VTExportHandler::callingHandler()
 void VTExportHandler::operationCompleted()
 {
     const CallingHandlerScope scope(this);
-    // An export cancelled before it started never ran its own ending; the window must still
-    // hear that it is over.
-    if (!m_started.load() && m_document)
+    if (m_started.load())
+        return;
+    // An export that never ran (cancelled first, or no thread could be had for it) never ran its
+    // own ending; the window must still hear that it is over, and the user why, unless it was
+    // their own cancel.
+    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty())
+        notifications()->notifyExportFailed(threadRefusedError(refusal), m_document.data());
+    if (m_document)
         m_document->exportFailedToURL(m_exportURL, m_exportTo);
+}
+
+VTNotificationController *VTExportHandler::notifications() const
+{
+    return m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
+}
+
+VTError VTExportHandler::threadRefusedError(const QString &reason)
+{
+    return VTError::withDescription(VTErrorDomain, VTWorkThreadRefusedError,
+                                    VTLocalizedString(QStringLiteral("export.error.threadRefused"),
+                                                      QStringLiteral("The export could not run: the system refused "
+                                                                     "it a thread (%1)."))
+                                        .arg(reason));
 }
 
 void VTExportHandler::exportOperation(VTOperation &)
@@ -517,8 +539,6 @@ void VTExportHandler::exportOperation(VTOperation &)
     m_started.store(true);
     if (m_document)
         m_document->exportStartedToURL(m_exportURL, m_exportTo);
-    VTNotificationController *notifications =
-        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
     bool ok = false;
     // A fault in a theme's export calls must still end the export: the hidden folder goes and the
@@ -537,12 +557,12 @@ void VTExportHandler::exportOperation(VTOperation &)
     }
     showFileFindings();
     if (ok) {
-        notifications->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
+        notifications()->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
-            notifications->notifyExportFailed(error, m_document.data());
+            notifications()->notifyExportFailed(error, m_document.data());
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }
@@ -572,6 +592,12 @@ bool VTExportHandler::doExport(VTError *error)
                                                         VTLocalizedString(QStringLiteral("export.error.themeNotInstalled"),
                                                                           QStringLiteral("The theme “%1” is not installed."))
                                                             .arg(m_documentData->themeId())));
+        return false;
+    }
+    // Qt's image code shares its work out over its own threads; they are secured before the first
+    // image, or a thread the system refuses would hold the export for ever.
+    if (QString refusal; !VTGlobalThreadPool::secure(&refusal)) {
+        VTError::assign(error, threadRefusedError(refusal));
         return false;
     }
     if (!checkDestination(error) || !makeDirectories(error))
@@ -626,6 +652,7 @@ bool VTExportHandler::makeDirectories(VTError *error)
     if (!m_destination->makeWorkFolder(error))
         return false;
     m_exportDirPath = m_destination->workPath();
+    m_imageNames = VTFileNamer(m_destination->nameRules());
 
     QStringList folders;
     if (m_exportTo == VTExportTargetBrimlock || m_exportTo == VTExportTargetKestrix) {
@@ -707,22 +734,14 @@ void VTExportHandler::nameMissingImages()
             m_leftOutImages.append(VTImageSource::missing(image->filePath()));
 }
 
-QString VTExportHandler::takeImageName(const QString &base, const QString &stem, const QString &extension)
+QString VTExportHandler::takeImageName(const QString &base, const QString &suffix, const QString &extension)
 {
     // The folder is new, so the names handed out so far are exactly the files that exist there.
-    // They are compared ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and
-    // "photo.jpg" are one file, and the second write would fail the whole export.
-    // The base name is cleaned for links already; what a disk refuses beyond that ("|", control
-    // characters) goes too.
-    auto nameFor = [&](const QString &number) {
-        return QLSPortableFileName(extension.isEmpty() ? base + stem + number
-                                                       : base + stem + number + QLatin1Char('.') + extension);
-    };
-    QString name = nameFor(QString());
-    for (int k = 1; m_takenImageNames.contains(name.toCaseFolded()); ++k)
-        name = nameFor(QString::number(k));
-    m_takenImageNames.insert(name.toCaseFolded());
-    return name;
+    // The base name is cleaned for links already; the namer takes away what a disk refuses beyond
+    // that ("|", control characters), cuts a name too long for the disk and numbers a name met
+    // before, ignoring case: on a FAT or exFAT stick or an SMB share "Photo.jpg" and "photo.jpg"
+    // are one file, and the second write would fail the whole export.
+    return m_imageNames.take(base, suffix, extension, QString());
 }
 
 bool VTExportHandler::planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
@@ -822,7 +841,7 @@ bool VTExportHandler::exportImages(const VTPlugIn &theme, VTPlugInDocument &them
         // has counts them, so the step starts again without them: the theme hears the shorter
         // lists, and the export information it gets lists exactly what is there.
         leaveOut(leftOut);
-        m_takenImageNames.clear();
+        m_imageNames.clear();
         m_currentExportInformation = std::make_shared<VTExportInformation>(m_exportTo, m_prefix);
         if (!QDir(m_imageDirPath).removeRecursively()) {
             VTError::assign(error, folderNotCreatedError(m_imageDirPath));
@@ -1109,12 +1128,16 @@ void VTExportHandler::removeWorkFolder()
 
 QByteArray VTExportHandler::imageDataWithoutGPS(const QString &path, VTError *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    const VTRegularFile::Opened opened = VTRegularFile::open(file, path, &reason);
+    if (opened != VTRegularFile::Opened::Yes) {
+        if (opened == VTRegularFile::Opened::NotRegular)
+            reason = VTLocalizedString(QStringLiteral("file.notPlainFile"), QStringLiteral("not a plain file"));
         VTError::assign(error, fileError(VTExportSourceReadError,
                                          VTLocalizedString(QStringLiteral("export.error.sourceNotRead"),
                                                            QStringLiteral("The image “%1” could not be read: %2."))
-                                             .arg(displayName(path), file.errorString()),
+                                             .arg(displayName(path), reason),
                                          path));
         return {};
     }

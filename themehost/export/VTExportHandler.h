@@ -35,12 +35,12 @@
 // itself, the theme document's export calls and the document's callbacks run on the job's
 // thread; images are rendered on a bounded pool of workers while names, order, the export
 // information and every theme call stay exactly what a one-by-one export would make them.
+#include "model/VTFileNamer.h"
 #include "platform/VTError.h"
 #include "themehost/contract/VTExportInformation.h"
 
 #include <QColor>
 #include <QPointer>
-#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QDeadlineTimer>
@@ -127,6 +127,8 @@ private:
 
     void exportOperation(VTOperation &operation);
     void operationCompleted();
+    VTNotificationController *notifications() const;
+    static VTError threadRefusedError(const QString &reason);
     bool isCancelled() const;
     void showFileFindings();
     bool doExport(VTError *error);
@@ -146,7 +148,9 @@ private:
     bool planImage(qsizetype index, VTImage &image, bool thumb, bool large, const VTPlugIn &theme,
                    VTPlugInDocument &themeDocument, const QVariantMap &thumbInfo, const QVariantMap &largeInfo,
                    ImagePlan &plan);
-    QString takeImageName(const QString &base, const QString &stem, const QString &extension);
+    // base + suffix + "." + extension, numbered after the suffix while taken (ignoring case), cut
+    // at the end of the base where the destination's disk needs it.
+    QString takeImageName(const QString &base, const QString &suffix, const QString &extension);
     bool writeThemeFiles(VTPlugInDocument &themeDocument, VTError *error);
     bool writeWebSiteFiles(const VTPlugIn &theme, VTPlugInDocument &themeDocument, const QString &generator,
                            const QString &exportHead, const QString &exportBody, const QString &previewHead,
@@ -170,7 +174,7 @@ private:
     QString m_jsDirPath;
     QString m_cssDirPath;
     QString m_prefix;
-    QSet<QString> m_takenImageNames; // case-folded
+    VTFileNamer m_imageNames; // of the image folder
     std::shared_ptr<VTExportInformation> m_currentExportInformation;
     QList<VTError> m_leftOutImages;
     bool m_usesPlaceholders = false; // the gallery has no images: the placeholders stand in

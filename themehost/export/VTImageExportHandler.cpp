@@ -17,10 +17,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr qint64 kMaximumOutputPixels = qint64(1) << 26; // 256 MiB at four bytes a pixel
+// The longest side a JPEG may have (libjpeg's limit).
+constexpr int kMaximumOutputSide = 65500;
+
+// The whole pixels a rendering of the visible part makes: its sides rounded down, as exported
+// sizes always were, but a part of less than a pixel still makes one. Empty when nothing of the
+// picture is visible.
+QSize outputPixelSize(const QRectF &visible)
+{
+    if (!(visible.width() > 0 && visible.height() > 0))
+        return QSize(0, 0);
+    const auto side = [](double length) {
+        return int(std::clamp(std::floor(length), 1.0, double(std::numeric_limits<int>::max())));
+    };
+    return QSize(side(visible.width()), side(visible.height()));
+}
+
+bool isWithinOutputLimits(QSize size)
+{
+    return size.width() <= kMaximumOutputSide && size.height() <= kMaximumOutputSide
+        && qint64(size.width()) * size.height() <= kMaximumOutputPixels;
+}
 
 // The whole pixels a layout draws its source at (the source's own axes, before rotation).
 QSize drawnPixelSize(const VTCellLayout &layout)
@@ -160,15 +182,28 @@ QSizeF VTImageExportHandler::adjustCellSize(QSizeF cellSize, QSizeF forImageSize
     if (andScaling != VTScalingModeScaleAndPad)
         return cellSize;
 
+    // A picture much longer than it is thin would need a cell beyond any picture the export
+    // makes for its thin side to reach the minimum (a 1 x 4000 line 192 wide is 768000 long): it
+    // gets the largest cell whose picture can still be made.
+    const double longSide = std::max(rotated.width(), rotated.height());
+    const double shortSide = std::min(rotated.width(), rotated.height());
+    const double largest =
+        shortSide > 0 ? std::min(double(kMaximumOutputSide),
+                                 std::floor(std::sqrt(double(kMaximumOutputPixels) * (longSide / shortSide))))
+                      : double(kMaximumOutputSide);
+    const auto square = [largest](double side) {
+        const double capped = std::min(side, largest);
+        return QSizeF(capped, capped);
+    };
+
     const double mw = withMinimumSize.width(), mh = withMinimumSize.height();
     if (mw > 0 && rotated.height() <= rotated.width())
-        return QSizeF(mw, mw);
+        return square(mw);
     if (mw <= 0 && rotated.height() > rotated.width())
-        return QSizeF(mh, mh);
+        return square(mh);
     const double side = mw > 0 ? mw : mh;
     const QRectF covering = QLSAspectFillRectInRect(QRectF(0, 0, side, side), QRectF(QPointF(0, 0), rotated));
-    const double larger = std::max(covering.width(), covering.height());
-    return QSizeF(larger, larger);
+    return square(std::max(covering.width(), covering.height()));
 }
 
 std::optional<VTCellLayout> VTImageExportHandler::cellLayoutForImage(const VTImageGeometricProperties &image,
@@ -271,22 +306,24 @@ QImage plainCrop(const QImage &source, const QTransform &toCanvas, QSize canvas)
 
 QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool clip)
 {
-    const QRectF visible = layout.activeContentRect();
-    const double width = std::floor(visible.width()), height = std::floor(visible.height());
-    if (!(width >= 1 && height >= 1) || width * height > double(kMaximumOutputPixels))
-        return failed(VTImageSource::tooLarge(sourcePath(), QSizeF(width, height).toSize()));
+    const QSize output = outputPixelSize(layout.activeContentRect());
+    if (output.isEmpty())
+        return failed(VTImageSource::framedOutOfView(sourcePath()));
+    if (!isWithinOutputLimits(output))
+        return failed(VTImageSource::tooLarge(sourcePath(), output));
+    const int width = output.width(), height = output.height();
     const QImage source = sourceImageFor(layout);
     if (source.isNull())
         return failed(VTImageSource::notEnoughMemory(sourcePath()));
     if (source.format() == QImage::Format_RGB32) {
         const QTransform toCanvas = layout.imageTransform(source.size(), true) * VTCellToPainterTransform(height);
-        const QImage part = plainCrop(source, toCanvas, QSize(int(width), int(height)));
+        const QImage part = plainCrop(source, toCanvas, output);
         if (!part.isNull())
             return part;
     }
     QImage canvas = VTPixelMemory::madeBy(
         VTPixelMemory::Step::Canvas,
-        QImage(int(width), int(height),
+        QImage(width, height,
                source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32));
     if (canvas.isNull())
         return failed(VTImageSource::notEnoughMemory(sourcePath()));
@@ -303,8 +340,9 @@ QImage VTImageExportHandler::renderVisiblePart(const VTCellLayout &layout, bool 
 
 QImage VTImageExportHandler::padded(const QImage &image, const QColor &colour, QSizeF paddedSize)
 {
-    const int width = int(paddedSize.width()), height = int(paddedSize.height());
-    if (width < 1 || height < 1 || qint64(width) * height > kMaximumOutputPixels)
+    const auto side = [](double length) { return int(std::clamp(length, 0.0, double(std::numeric_limits<int>::max()))); };
+    const int width = side(paddedSize.width()), height = side(paddedSize.height());
+    if (width < 1 || height < 1 || !isWithinOutputLimits(QSize(width, height)))
         return failed(VTImageSource::tooLarge(sourcePath(), QSize(width, height)));
     QImage canvas = VTPixelMemory::madeBy(VTPixelMemory::Step::Canvas,
                                           QImage(width, height, QImage::Format_ARGB32_Premultiplied));
@@ -359,8 +397,7 @@ QByteArray VTImageExportHandler::thumbData(QSizeF size, bool forRetina, qint64 s
     const VTCellLayout layout = layoutFor(m_thumb, size, scaling);
     if (!loadImageAtResolution(std::max(resolutionNeededFor(layout), m_plannedResolution)))
         return {};
-    const QRectF visible = layout.activeContentRect();
-    m_exportedThumbSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
+    m_exportedThumbSize = QSizeF(outputPixelSize(layout.activeContentRect()));
     const QImage image = renderVisiblePart(layout, false);
     return madeOrExplained(image.isNull() ? QByteArray() : encodeJPEG(image, forRetina));
 }
@@ -384,8 +421,7 @@ QByteArray VTImageExportHandler::imageData(QSizeF size, bool forRetina, qint64 s
     const VTCellLayout layout = layoutFor(m_large, cellSize, scaling);
     if (!loadImageAtResolution(std::max(resolutionNeededFor(layout), m_plannedResolution)))
         return {};
-    const QRectF visible = layout.activeContentRect();
-    m_exportedImageSize = QSizeF(std::floor(visible.width()), std::floor(visible.height()));
+    m_exportedImageSize = QSizeF(outputPixelSize(layout.activeContentRect()));
     QImage image = renderVisiblePart(layout, true);
     if (pad && !image.isNull())
         image = padded(image, paddingColour, paddedSize);

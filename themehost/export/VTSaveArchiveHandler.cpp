@@ -5,7 +5,7 @@
 #include "model/VTDocumentData.h"
 #include "model/VTDocumentFile.h"
 #include "model/VTFileStatusFindings.h"
-#include "model/VTFileUtilities.h"
+#include "model/VTFileNamer.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
 #include "model/VTImageSource.h"
@@ -158,8 +158,18 @@ void VTSaveArchiveHandler::tellDocument(std::function<void(VTDocument &)> call)
 
 void VTSaveArchiveHandler::operationCompleted()
 {
-    // On the GUI thread, after everything the job handed over, also for a job that never started.
+    // On the GUI thread, after everything the job handed over, also for a job that never started:
+    // one no thread could be had for says why.
     const CallingHandlerScope scope(this);
+    if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty()) {
+        notifications()->notifySaveArchiveFailed(
+            VTError::withDescription(VTErrorDomain, VTWorkThreadRefusedError,
+                                     VTLocalizedString(QStringLiteral("archive.error.threadRefused"),
+                                                       QStringLiteral("The archive could not be saved: the system "
+                                                                      "refused it a thread (%1)."))
+                                         .arg(refusal)),
+            m_document.data());
+    }
     if (!m_document)
         return;
     if (m_succeeded.load())
@@ -172,8 +182,6 @@ void VTSaveArchiveHandler::doArchiveOperation()
 {
     m_started.store(true);
     tellDocument([url = m_archiveURL](VTDocument &document) { document.archiveStartedToURL(url); });
-    VTNotificationController *notifications =
-        m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
     VTError error;
     bool ok = false;
     try {
@@ -190,9 +198,14 @@ void VTSaveArchiveHandler::doArchiveOperation()
     }
     m_succeeded.store(ok);
     if (ok)
-        notifications->notifySaveArchiveFinished(m_document.data());
+        notifications()->notifySaveArchiveFinished(m_document.data());
     else if (!isCancelled())
-        notifications->notifySaveArchiveFailed(error, m_document.data());
+        notifications()->notifySaveArchiveFailed(error, m_document.data());
+}
+
+VTNotificationController *VTSaveArchiveHandler::notifications() const
+{
+    return m_notificationController ? m_notificationController : VTNotificationController::sharedInstance();
 }
 
 bool VTSaveArchiveHandler::runModalAlertWithMessage(const QString &message, const QList<VTError> &missingImages)
@@ -271,10 +284,12 @@ bool VTSaveArchiveHandler::prepareDocumentData(const QString &imagesPath, QStrin
     }
     // Archives go onto sticks and shares as often as anywhere: FAT, exFAT and SMB refuse a name
     // like "12:30.jpg", and take Photo.jpg and photo.jpg for one file, where the second copy
-    // would find the first. The archived document names each copy as it was made.
-    for (QString &name : names)
-        name = QLSPortableFileName(name);
-    fileNames = QLSUniqueFileNames(names, Qt::CaseInsensitive);
+    // would find the first; a name that was just short enough for the photo's own disk may be too
+    // long once numbered. The archived document names each copy as it was made.
+    VTFileNamer namer(m_destination->nameRules());
+    fileNames.clear();
+    for (const QString &name : std::as_const(names))
+        fileNames << namer.takeFileName(name);
     return copyImages(imagesPath, fileNames, asked, error);
 }
 
@@ -353,9 +368,14 @@ bool VTSaveArchiveHandler::repointBookmarks(const QStringList &fileNames, VTErro
 
 bool VTSaveArchiveHandler::writeDocument(VTError *error)
 {
-    const QString name = m_documentFileURL.isEmpty()
-                             ? QFileInfo(m_destination->path()).fileName() + QLatin1Char('.') + DocumentExtension
-                             : m_documentFileURL.fileName();
+    // The document is named as the gallery's own file, which may hold what the archive's disk
+    // refuses ("Rome: day 1.vistrel") or be too long for it, and never as the images folder.
+    VTFileNamer namer(m_destination->nameRules());
+    namer.reserve(ImagesFolderName);
+    const QString name =
+        m_documentFileURL.isEmpty()
+            ? namer.take(QFileInfo(m_destination->path()).fileName(), QString(), DocumentExtension, QStringLiteral("_"))
+            : namer.takeFileName(m_documentFileURL.fileName());
     const QString path = m_destination->path() + QLatin1Char('/') + name;
     // A document of the job's own carries the save location the bookmarks are made relative to;
     // the live one is not touched from this thread.

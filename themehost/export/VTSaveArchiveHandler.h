@@ -17,8 +17,8 @@
 // cancel or a killed process leaves the user's files as they were.
 //
 // Photos whose files the job finds gone are named in its question and show as missing in the
-// open gallery from then on (VTFileStatusFindings); the copies are named as every common disk
-// takes them.
+// open gallery from then on (VTFileStatusFindings); the copies and the document are named as every
+// common disk takes them, short enough for the archive's disk (VTFileNamer).
 //
 // Threads: created, started and cancelled on the GUI thread (cancel from any thread). Every
 // callback to the document arrives on the GUI thread, in order, and the end exactly once.
@@ -93,6 +93,7 @@ private:
 
     void doArchiveOperation();
     void operationCompleted();
+    VTNotificationController *notifications() const;
     bool isCancelled() const;
     bool doArchive(VTError *error);
     bool prepareDocumentData(const QString &imagesPath, QStringList &fileNames, VTError *error);

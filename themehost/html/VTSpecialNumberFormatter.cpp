@@ -7,17 +7,6 @@
 
 namespace {
 
-QString trimmedToDigits(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && !text.at(begin).isDigit())
-        ++begin;
-    while (end > begin && !text.at(end - 1).isDigit())
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Booleans are numbers to the value layer but never a quantity a user typed.
 std::optional<double> numberFromVariant(const QVariant &value)
 {
@@ -26,11 +15,42 @@ std::optional<double> numberFromVariant(const QVariant &value)
     return value.toDouble();
 }
 
-// The decimal point of the locales that do not use the formatter's: a comma where it writes a
-// point, else a point.
-QString otherDecimalPoint(const QLocale &locale)
+bool isSign(QChar c)
 {
-    return locale.decimalPoint() == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    return c == u'-' || c == u'+' || c == QChar(0x2212); // the minus sign proper
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u'.' || c == u',';
+}
+
+// What is left of typed text once the unit and whatever else is no part of a number is cut from
+// its ends: letters, spaces and symbols go, digits, signs and decimal separators stay.
+QString numberPart(const QString &text)
+{
+    const auto kept = [](QChar c) { return c.isDigit() || isSign(c) || isSeparator(c); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && !kept(text.at(begin)))
+        ++begin;
+    while (end > begin && !kept(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Typed text as the user reads it back in a message: without the spaces around it, and cut
+// short when it is long (a paste).
+QString quoted(const QString &text)
+{
+    constexpr qsizetype kLongest = 40;
+    const QString trimmed = text.trimmed();
+    return trimmed.size() > kLongest ? trimmed.left(kLongest - 1) + QChar(0x2026) : trimmed;
+}
+
+QString message(const char *key, const char *english)
+{
+    return VTLocalizedString(QString::fromLatin1(key), QString::fromUtf8(english));
 }
 
 } // namespace
@@ -100,90 +120,136 @@ VTSpecialNumberFormatter VTSpecialNumberFormatter::getWorkFormatter() const
 
 std::optional<double> VTSpecialNumberFormatter::getUnconstrainedValue(const QString &text) const
 {
-    double number = 0;
-    if (getWorkFormatter().parseNumber(text, &number))
-        return number;
+    const Reading reading = getWorkFormatter().read(text);
+    if (reading.failure == Failure::None)
+        return reading.number;
     return std::nullopt;
 }
 
 bool VTSpecialNumberFormatter::getObjectValue(QVariant *value, const QString &text, QString *errorDescription)
 {
-    const QString trimmed = trimmedToDigits(text);
-
-    if (!errorDescription) {
-        double number = 0;
-        if (!parseNumber(trimmed, &number))
-            return false;
+    const Reading reading = read(text);
+    if (reading.failure == Failure::None) {
         setCurrentUnit(getUnitsString(text));
         if (value)
-            *value = number;
+            *value = reading.number;
         return true;
     }
-
-    if (const std::optional<double> unconstrained = getUnconstrainedValue(trimmed)) {
-        if (m_minimum && *unconstrained < *m_minimum) {
-            *errorDescription = VTLocalizedString(
-                QStringLiteral("VTSpecialNumberFormatter.lessthanminimum"),
-                QStringLiteral("The value is less than the allowed minimum \"%@\"."))
-                .replace(QLatin1String("%@"), stringFromNumber(*m_minimum).value_or(QString()));
-            return false;
-        }
-        if (m_maximum && *unconstrained > *m_maximum) {
-            *errorDescription = VTLocalizedString(
-                QStringLiteral("VTSpecialNumberFormatter.greaterthanmaximim"),
-                QStringLiteral("The value is greater than the allowed maximum \"%@\"."))
-                .replace(QLatin1String("%@"), stringFromNumber(*m_maximum).value_or(QString()));
-            return false;
-        }
-    }
-
-    double number = 0;
-    if (!trimmed.isEmpty() && parseNumber(trimmed, &number)) {
-        setCurrentUnit(getUnitsString(text));
-        if (value)
-            *value = number;
-        return true;
-    }
-    if (m_allowsFloats && trimmed.contains(otherDecimalPoint(m_locale))) {
-        *errorDescription =
-            VTLocalizedString(QStringLiteral("VTSpecialNumberFormatter.decimalpoint"),
-                              QStringLiteral("Write the number with \"%@\" as its decimal point and without "
-                                             "thousands separators."))
-                .replace(QLatin1String("%@"), m_locale.decimalPoint());
-        return false;
-    }
-    *errorDescription =
-        VTLocalizedString(QStringLiteral("VTSpecialNumberFormatter.invalidvalue"), QStringLiteral("Invalid value."));
+    if (errorDescription)
+        *errorDescription = explanation(reading.failure, text);
     return false;
 }
 
-bool VTSpecialNumberFormatter::parseNumber(const QString &text, double *number) const
+VTSpecialNumberFormatter::Reading VTSpecialNumberFormatter::read(const QString &text) const
 {
-    QLocale locale = m_locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double parsed = locale.toDouble(text, &ok);
-    if (!ok && readsAsDecimalPoint(text, otherDecimalPoint(locale)))
-        parsed = locale.toDouble(QString(text).replace(otherDecimalPoint(locale), locale.decimalPoint()), &ok);
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    if (!m_allowsFloats && parsed != std::trunc(parsed))
-        return false;
-    if ((m_minimum && parsed < *m_minimum) || (m_maximum && parsed > *m_maximum))
-        return false;
-    *number = parsed;
-    return true;
+    Reading reading;
+    const std::optional<double> number = readNumber(text, &reading.failure);
+    if (!number)
+        return reading;
+    if (!m_allowsFloats && *number != std::trunc(*number))
+        reading.failure = Failure::NotWhole;
+    else if (m_minimum && *number < *m_minimum)
+        reading.failure = Failure::BelowMinimum;
+    else if (m_maximum && *number > *m_maximum)
+        reading.failure = Failure::AboveMaximum;
+    reading.number = *number;
+    return reading;
 }
 
-bool VTSpecialNumberFormatter::readsAsDecimalPoint(const QString &text, const QString &separator) const
+std::optional<double> VTSpecialNumberFormatter::readNumber(const QString &text, Failure *failure) const
 {
-    // Numbers are typed without thousands separators, so where fractions are allowed the other
-    // locales' decimal point stands for this one's ("0.25" where "0,25" is written, and the
-    // reverse), unless three digits follow it: "1,000" may be meant as a thousand. A whole-number
-    // field never reads it.
-    if (!m_allowsFloats || text.count(separator) != 1 || text.contains(m_locale.decimalPoint()))
-        return false;
-    return text.size() - text.indexOf(separator) - separator.size() != 3;
+    // A sign, spaces after it, then digits with at most one decimal separator, which may come
+    // first (".5", ",5"): the number as typed, in either common way of writing it.
+    const QString typed = numberPart(text);
+    qsizetype at = 0;
+    bool negative = false;
+    if (at < typed.size() && isSign(typed.at(at))) {
+        negative = typed.at(at) != u'+';
+        ++at;
+        while (at < typed.size() && typed.at(at).isSpace())
+            ++at;
+    }
+    QString digits;
+    qsizetype separatorAt = -1;
+    qsizetype digitsBefore = 0;
+    QChar separator;
+    for (; at < typed.size(); ++at) {
+        const QChar c = typed.at(at);
+        if (c.isDigit()) {
+            digits += QChar(u'0' + c.digitValue());
+            if (separatorAt < 0)
+                ++digitsBefore;
+        } else if (isSeparator(c) && separatorAt < 0) {
+            separatorAt = digits.size();
+            separator = c;
+        } else {
+            break;
+        }
+    }
+    // Anything after the number but a second separator makes it no number; a second separator
+    // is thousands written out ("1.000.000") or a slip.
+    if (at < typed.size() && !isSeparator(typed.at(at))) {
+        *failure = Failure::NotANumber;
+        return std::nullopt;
+    }
+    if (at < typed.size()) {
+        *failure = Failure::Separator;
+        return std::nullopt;
+    }
+    if (digits.isEmpty()) {
+        *failure = text.trimmed().isEmpty() ? Failure::Empty : Failure::NotANumber;
+        return std::nullopt;
+    }
+    // The locale's own decimal point always is one, and so is the other common one ("0.25" where
+    // "0,25" is written, and the reverse) unless it may stand for thousands: digits before it and
+    // exactly three after ("1,000"). A leading one (".5") cannot.
+    if (separatorAt >= 0 && separator != m_locale.decimalPoint().front() && digitsBefore > 0
+        && digits.size() - separatorAt == 3) {
+        *failure = Failure::Separator;
+        return std::nullopt;
+    }
+    if (separatorAt >= 0)
+        digits = (separatorAt == 0 ? QStringLiteral("0") : digits.left(separatorAt)) + u'.' + digits.mid(separatorAt);
+    bool ok = false;
+    const double magnitude = QLocale::c().toDouble(digits, &ok);
+    if (!ok || !std::isfinite(magnitude)) {
+        *failure = Failure::NotANumber;
+        return std::nullopt;
+    }
+    *failure = Failure::None;
+    return negative ? -magnitude : magnitude;
+}
+
+QString VTSpecialNumberFormatter::explanation(Failure failure, const QString &text) const
+{
+    const QString typed = quoted(text);
+    const auto limit = [this](double value) { return stringFromNumber(value).value_or(QString()); };
+    switch (failure) {
+    case Failure::None:
+        break;
+    case Failure::BelowMinimum:
+    case Failure::AboveMaximum:
+        // What was typed, and the whole range where there is one, in the field's own unit.
+        if (m_minimum && m_maximum)
+            return message("VTSpecialNumberFormatter.typedoutsiderange", "“%1” is outside the allowed range, %2 to %3.")
+                .arg(typed, limit(*m_minimum), limit(*m_maximum));
+        if (failure == Failure::BelowMinimum)
+            return message("VTSpecialNumberFormatter.typedbelowminimum", "“%1” is less than the allowed minimum, %2.")
+                .arg(typed, limit(*m_minimum));
+        return message("VTSpecialNumberFormatter.typedabovemaximum", "“%1” is greater than the allowed maximum, %2.")
+            .arg(typed, limit(*m_maximum));
+    case Failure::NotWhole:
+        return message("VTSpecialNumberFormatter.typednotwhole", "“%1” is not a whole number.").arg(typed);
+    case Failure::Separator:
+        return message("VTSpecialNumberFormatter.decimalpoint",
+                       "Write the number with \"%@\" as its decimal point and without thousands separators.")
+            .replace(QLatin1String("%@"), m_locale.decimalPoint());
+    case Failure::NotANumber:
+        return message("VTSpecialNumberFormatter.typednotanumber", "“%1” is not a number.").arg(typed);
+    case Failure::Empty:
+        break;
+    }
+    return message("VTSpecialNumberFormatter.invalidvalue", "Invalid value.");
 }
 
 QString VTSpecialNumberFormatter::formatNumber(double number) const

@@ -11,10 +11,12 @@
 // shows the value followed by the current unit, accepts typed text with or without a unit,
 // remembers which permitted unit the user typed, and explains out-of-range or unreadable input.
 //
-// The number itself is read and written in the formatter's locale (the application's locale
-// unless set), like any number field. Where fractions are allowed, a number typed with the other
-// common decimal separator is read too ("0.25" under a locale that writes "0,25"), unless it
-// could be a thousands separator ("1.000"), which is refused with the reason.
+// The number is written in the formatter's locale (the application's locale unless set) and
+// read as typed: a sign, spaces around, and a decimal separator that may come first (".5" is
+// 0.5). Either common decimal separator is read ("0.25" and "0,25" under any locale), unless the
+// one that is not the locale's could be a thousands separator ("1.000" under a locale that
+// writes "0,25"), which is refused with the reason. A refusal names what was typed and, for a
+// number out of range, the allowed range in the field's unit.
 class VTSpecialNumberFormatter
 {
 public:
@@ -55,16 +57,23 @@ public:
     VTSpecialNumberFormatter getWorkFormatter() const;
     std::optional<double> getUnconstrainedValue(const QString &text) const;
 
-    // Reads typed text. Everything that is not a digit is cut from both ends first (unit, spaces,
-    // sign). Without `errorDescription` a failure gives no reason; with it, a value outside the
-    // limits or unreadable text is explained. On success the unit typed becomes the current one.
+    // Reads typed text. A unit and anything else that is no part of a number is cut from its
+    // ends (letters, spaces, symbols); signs and decimal separators are read. Without
+    // `errorDescription` a failure gives no reason; with it, it is explained. On success the unit
+    // typed becomes the current one.
     bool getObjectValue(QVariant *value, const QString &text, QString *errorDescription);
 
 private:
-    // The number in this formatter's locale and limits; false on failure.
-    bool parseNumber(const QString &text, double *number) const;
-    // Whether `separator`, another locale's decimal point, is read as this locale's in `text`.
-    bool readsAsDecimalPoint(const QString &text, const QString &separator) const;
+    enum class Failure { None, Empty, NotANumber, Separator, NotWhole, BelowMinimum, AboveMaximum };
+    struct Reading {
+        double number = 0;
+        Failure failure = Failure::Empty;
+    };
+    // The typed number within this formatter's fractions and limits.
+    Reading read(const QString &text) const;
+    // The typed number alone.
+    std::optional<double> readNumber(const QString &text, Failure *failure) const;
+    QString explanation(Failure failure, const QString &text) const;
     QString formatNumber(double number) const;
 
     QLocale m_locale;

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
+#include <QFocusEvent>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -41,6 +42,9 @@ void VTNumberField::takeTypedText()
     QString error;
     const std::optional<double> typed = typedValue(&error);
     if (!typed) {
+        // The keys only went to a menu or another window: the edit goes on, as typed.
+        if (m_onlyPausing)
+            return;
         refuse(error);
         return;
     }
@@ -59,11 +63,31 @@ std::optional<double> VTNumberField::typedValue(QString *error)
     return typed.toDouble();
 }
 
+bool VTNumberField::commitEditing()
+{
+    if (!m_edited)
+        return true;
+    QString error;
+    if (!typedValue(&error)) {
+        // Kept, unlike Return, which puts the value back: the command that asked is not carried
+        // out, and the user mends the number where it was typed.
+        explainRefusal(error);
+        return false;
+    }
+    takeTypedText();
+    return true;
+}
+
 void VTNumberField::refuse(const QString &error)
+{
+    showValue();
+    explainRefusal(error);
+}
+
+void VTNumberField::explainRefusal(const QString &error)
 {
     m_errorDescription = error;
     setToolTip(error);
-    showValue();
     // Shown once the focus has settled: a tip shown while Tab moves the focus on is hidden by
     // the next control's focus at once, and the user would only see the old value come back.
     QTimer::singleShot(0, this, [this] {
@@ -91,6 +115,17 @@ void VTNumberField::stepBy(int steps)
     setToolTip(QString());
     setValue(next);
     selectAll();
+}
+
+void VTNumberField::focusOutEvent(QFocusEvent *event)
+{
+    // A menu opening or another window taking the keys pauses the edit rather than ending it: a
+    // number the field takes is taken, one it refuses stays as typed, for the command chosen from
+    // the menu to refuse (saying why) or for the user to go on with.
+    const Qt::FocusReason reason = event->reason();
+    m_onlyPausing = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    QAbstractSpinBox::focusOutEvent(event);
+    m_onlyPausing = false;
 }
 
 void VTNumberField::wheelEvent(QWheelEvent *event)

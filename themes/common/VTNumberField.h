@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/VTEditor.h"
 #include "themehost/html/VTSpecialNumberFormatter.h"
 
 #include <QAbstractSpinBox>
@@ -13,15 +14,20 @@
 // changes once and only to a different number, so a half-typed number never reaches the setting
 // and Return followed by Tab is still one change. A text the formatter refuses leaves the value
 // alone, puts the shown value back and keeps the formatter's explanation as the field's tool tip
-// and errorDescription(). The arrows, the arrow keys and the wheel change the value by one step
+// and errorDescription(). The focus leaving only for a menu or another window pauses the edit: a
+// number the field accepts is taken, a refused one stays as typed. A command that reads the
+// document asks the field to hand its text over first (commitEditing): a number it takes as
+// Return would; a text it refuses stays in the field, with the explanation shown, and the
+// command does not run. The arrows, the arrow keys and the wheel change the value by one step
 // each, within the formatter's limits. Its "value" property is what panels bind to.
 //
 // The field sits in a scrolling panel: the wheel turned over it while it does not have the focus
 // scrolls the panel instead, and never gives it the focus, so scrolling past a field cannot
 // change it.
-class VTNumberField : public QAbstractSpinBox
+class VTNumberField : public QAbstractSpinBox, public VTEditor
 {
     Q_OBJECT
+    Q_INTERFACES(VTEditor)
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString errorDescription READ errorDescription)
 
@@ -46,6 +52,8 @@ public:
     // Why the last typed text was refused; empty after accepted input.
     const QString &errorDescription() const { return m_errorDescription; }
 
+    bool commitEditing() override;
+
     void stepBy(int steps) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,6 +63,7 @@ signals:
 
 protected:
     StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -62,6 +71,7 @@ private:
     // The typed number, or none with the formatter's explanation in `error`.
     std::optional<double> typedValue(QString *error);
     void refuse(const QString &error);
+    void explainRefusal(const QString &error);
     void showValue();
     QSize sizeForText(int textHeight) const;
 
@@ -71,5 +81,7 @@ private:
     bool m_floatPrecision = false;
     // Text typed since the value was last shown or taken: only that is an edit to take.
     bool m_edited = false;
+    // Set while the focus leaves for a menu or another window.
+    bool m_onlyPausing = false;
     QString m_errorDescription;
 };

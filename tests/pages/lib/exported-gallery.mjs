@@ -7,6 +7,7 @@
 //   gallery.folder(0);        // the web site
 //   ExportedGallery.create(id, images, [0], { openLinks: true, settings: { showImages: false } });
 //   ExportedGallery.create(id, images, [0], { plugins: '/folder/of/more/themes', retina: true });
+//   ExportedGallery.create(id, images, [0], { fileNames: ['long name.jpg'] }); // photo files' names
 //   gallery.document;         // the gallery file it was exported from
 //   gallery.export(0);        // a gallery made with no targets, exported later
 //   await gallery.remove();
@@ -65,14 +66,16 @@ export class ExportedGallery {
   // images: [{ title, description, link? }]; targets: the export targets to write; openLinks ticks
   // "open links in a new window"; settings maps theme setting names to values, as text; plugins
   // is a folder of themes besides the application's own; retina renders the images at double
-  // size, as the application does unless the user turns it off.
+  // size, as the application does unless the user turns it off; fileNames names the photos' files
+  // by index (image-1.jpg, image-2.jpg... otherwise).
   static async create(themeIdentifier, images, targets = [WEB_SITE],
-    { openLinks = false, settings = {}, plugins = null, retina = false } = {}) {
+    { openLinks = false, settings = {}, plugins = null, retina = false, fileNames = [] } = {}) {
     const root = await mkdtemp(path.join(tmpdir(), 'vistrel-pages-'));
     try {
       const args = [];
       images.forEach((image, index) => {
         if (image.link) args.push('--link', String(index), image.link);
+        if (fileNames[index]) args.push('--file-name', String(index), fileNames[index]);
       });
       if (openLinks) args.push('--open-links');
       const pluginArgs = plugins ? ['--plugins', plugins] : [];
