@@ -297,6 +297,7 @@ void VTDocumentData::attachThemeDocument()
         auto bridge = std::make_shared<VTBridgeDocument>();
         bridge->setDocument(m_document.data());
         bridge->setDocumentData(weak_from_this());
+        bridge->setThemeDocument(theme.get());
         theme->setDocument(std::move(bridge));
     }
 }

@@ -1,5 +1,7 @@
 #include "preview/VTPreviewPage.h"
 
+#include "preview/VTPreviewScheme.h"
+
 #include <QTimer>
 
 VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -8,8 +10,12 @@ VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWeb
 
 bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // Each load of the page has a folder of its own (VTPreviewScheme::pageURL).
+    const bool ownPage = !m_pageURL.isEmpty() && url.scheme() == m_pageURL.scheme() && url.host() == m_pageURL.host()
+                         && VTPreviewScheme::pathInPage(url) == VTPreviewScheme::pathInPage(m_pageURL)
+                         && !url.hasQuery() && !url.hasFragment();
     // location.reload() from a script arrives as a client redirect to the page itself.
-    const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && url == m_pageURL);
+    const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && ownPage);
     if (reload) {
         if (isMainFrame)
             QTimer::singleShot(0, this, &VTPreviewPage::reloadRequested);
@@ -19,6 +25,5 @@ bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type
         return true;
     // Our own loads of the document's page; a link to it (even with a fragment) is a navigation
     // the preview does not follow.
-    return isMainFrame && !m_pageURL.isEmpty() && url == m_pageURL
-           && (type == NavigationTypeTyped || type == NavigationTypeOther);
+    return isMainFrame && ownPage && (type == NavigationTypeTyped || type == NavigationTypeOther);
 }

@@ -13,7 +13,8 @@ class VTPreviewPage : public QWebEnginePage
 public:
     explicit VTPreviewPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
-    // The document's page URL: the one address the page may load (besides about:blank).
+    // The document's page URL: the one address the page may load (besides about:blank), in the
+    // folder of any load.
     void setPageURL(const QUrl &url) { m_pageURL = url; }
 
 signals:

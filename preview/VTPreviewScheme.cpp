@@ -39,6 +39,33 @@ QUrl pageURL(const QString &documentId)
     return url;
 }
 
+QUrl pageURL(const QString &documentId, quint64 load)
+{
+    QUrl url = pageURL(documentId);
+    url.setPath(QStringLiteral("/%1/index.html").arg(load));
+    return url;
+}
+
+// The number a path starts with as its first folder, and where the rest begins.
+static std::pair<quint64, qsizetype> loadFolder(const QString &path)
+{
+    const qsizetype end = path.indexOf(u'/', 1);
+    bool number = false;
+    const quint64 load = end > 1 ? QStringView(path).mid(1, end - 1).toULongLong(&number) : 0;
+    return number && load > 0 ? std::pair{load, end} : std::pair{quint64(0), qsizetype(0)};
+}
+
+QString pathInPage(const QUrl &url)
+{
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.mid(loadFolder(path).second);
+}
+
+quint64 loadOfURL(const QUrl &url)
+{
+    return loadFolder(url.path()).first;
+}
+
 QString documentIdFromURL(const QUrl &url)
 {
     return url.scheme() == QLatin1String(name()) ? url.host() : QString();

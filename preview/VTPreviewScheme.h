@@ -9,7 +9,10 @@ class VTPreviewSchemeHandler;
 
 // The URL scheme the live preview is served from. A document's page lives at
 // vistrel-preview://<document id>/index.html, so the relative resource URLs the theme writes
-// into it come back to our scheme handler.
+// into it come back to our scheme handler. Each load of the page is served under a folder of its
+// own number, vistrel-preview://<document id>/<load>/index.html, and so is every resource its
+// relative names reach: a page built anew never shows what its predecessor loaded (an image of
+// the same name rendered before the gallery changed).
 namespace VTPreviewScheme {
 
 QByteArray name();
@@ -19,6 +22,13 @@ QByteArray name();
 void registerScheme();
 
 QUrl pageURL(const QString &documentId);
+// The page of one load: /<load>/index.html.
+QUrl pageURL(const QString &documentId, quint64 load);
+// The path of a preview URL without its load's folder, fully decoded: "/3/index.html" ->
+// "/index.html".
+QString pathInPage(const QUrl &url);
+// The load a preview URL belongs to; 0 for none.
+quint64 loadOfURL(const QUrl &url);
 // The document a preview URL belongs to: its host.
 QString documentIdFromURL(const QUrl &url);
 

@@ -68,12 +68,13 @@ void VTPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         return;
     }
 
-    if (url.path() == QLatin1String("/index.html")) {
+    const QString path = VTPreviewScheme::pathInPage(url);
+    if (path == QLatin1String("/index.html")) {
         replyWith(job, QByteArrayLiteral("text/html;charset=utf-8"), document->html.toUtf8());
         return;
     }
 
-    if (VTPreviewThemeResources::isThemeResourcePath(url.path(QUrl::FullyDecoded))) {
+    if (VTPreviewThemeResources::isThemeResourcePath(path)) {
         replyWithThemeResource(job, document->provider);
         return;
     }
@@ -95,7 +96,7 @@ void VTPreviewSchemeHandler::replyWithThemeResource(QWebEngineUrlRequestJob *job
 {
     const QString resources = provider ? provider->themeResourcesPath() : QString();
     const std::optional<QString> path =
-        VTPreviewThemeResources::filePathForURLPath(resources, job->requestUrl().path(QUrl::FullyDecoded));
+        VTPreviewThemeResources::filePathForURLPath(resources, VTPreviewScheme::pathInPage(job->requestUrl()));
     QFile file(path.value_or(QString()));
     // Bundle files are small (control images, fonts): read at once on this thread.
     if (!path || !file.open(QIODevice::ReadOnly)) {

@@ -4,6 +4,7 @@
 #include "preview/VTPreviewSchemeHandler.h"
 #include "themehost/html/VTDOMDocument.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -37,14 +38,40 @@ VTWebEngineView::VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *ha
     injectPageHelper(page);
     page->setPageURL(VTPreviewScheme::pageURL(documentId));
     connect(page, &VTPreviewPage::reloadRequested, this, &VTWebEngineView::reload);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_loading = false;
-        // Edits made while the page loaded belong to the page that has now arrived.
+    connect(page, &QWebEnginePage::loadingChanged, this, &VTWebEngineView::loadingChanged);
+}
+
+void VTWebEngineView::loadingChanged(const QWebEngineLoadingInfo &loading)
+{
+    // A load replaced by a newer one ends too (stopped, or even loaded): its page is not the
+    // one the scripts wait for.
+    const bool current = VTPreviewScheme::loadOfURL(loading.url()) == m_load;
+    if (!current || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    const bool ok = loading.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    m_pageReady = ok;
+    // Edits made while the page loaded belong to the page that has now arrived.
+    if (ok) {
         for (const PendingScript &pending : std::exchange(m_pending, {}))
             evaluateScript(pending.js, pending.callback);
-        emit loadFinished(ok);
-    });
+    } else {
+        dropPendingScripts();
+    }
+    emit loadFinished(ok);
+}
+
+void VTWebEngineView::dropPendingScripts()
+{
+    for (const PendingScript &pending : std::exchange(m_pending, {})) {
+        if (pending.callback)
+            pending.callback(QVariant());
+    }
+}
+
+void VTWebEngineView::pageOutdated()
+{
+    m_pageReady = false;
+    dropPendingScripts();
 }
 
 void VTWebEngineView::setPageHTMLSource(std::function<QString()> source)
@@ -61,9 +88,10 @@ void VTWebEngineView::evaluateScript(const QString &js, std::function<void(const
 {
     if (!m_page)
         return;
-    // A script sent while a page loads would run in the page going away, or in the new one
-    // before its helper and scripts exist; it waits for the new page instead.
-    if (m_loading) {
+    // A script sent while no page of its own is up would run in the page going away, in one of
+    // another theme, or in the new one before its helper and scripts exist; it waits for the
+    // new page instead.
+    if (!m_pageReady) {
         m_pending.append({js, std::move(callback)});
         return;
     }
@@ -79,8 +107,11 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
         return;
     m_lastHTML = html;
     m_handler->setPageHTML(m_documentId, html);
-    m_loading = true;
-    m_page->load(VTPreviewScheme::pageURL(m_documentId));
+    // The new page is built from the gallery as it is now: edits still waiting for the page it
+    // replaces are in it already.
+    m_pageReady = false;
+    dropPendingScripts();
+    m_page->load(VTPreviewScheme::pageURL(m_documentId, ++m_load));
 }
 
 void VTWebEngineView::reload()

@@ -7,11 +7,19 @@
 #include <QObject>
 #include <QPointer>
 
+class QWebEngineLoadingInfo;
+
 class VTPreviewSchemeHandler;
 
 // The preview web view over a web engine page. A document's HTML is served from the preview
 // scheme at the document's own URL, so relative preview resource names reach the scheme handler;
 // the page helper script is in every page before the page's own scripts run.
+//
+// Scripts reach only the page they were meant for. A script sent while no page is up (before the
+// first, while one loads, once the page was outdated by a new theme) waits for the next page and
+// runs once it has loaded. Loading new HTML drops the scripts still waiting: that page is built
+// from the gallery as it is now, so what they would have changed is in it already; and a load
+// that a newer one replaced before it ended is not reported at all.
 class VTWebEngineView : public QObject, public VTWebView
 {
     Q_OBJECT
@@ -34,11 +42,19 @@ public:
     // The base URL is not used: the page is always served from the document's preview URL.
     void loadHTML(const QString &html, const QUrl &baseUrl = QUrl()) override;
     void reload() override;
+    // The page shown no longer belongs to the theme that sends scripts (the gallery's theme was
+    // replaced): scripts wait for the next page, and those waiting are dropped.
+    void pageOutdated();
 
 signals:
+    // The page last asked for has loaded, or failed to; once per loadHTML or reload.
     void loadFinished(bool ok);
 
 private:
+    void loadingChanged(const QWebEngineLoadingInfo &loading);
+    // Answers the callbacks of the scripts waiting, which will not run.
+    void dropPendingScripts();
+
     QPointer<VTPreviewPage> m_page;
     VTPreviewSchemeHandler *m_handler;
     QString m_documentId;
@@ -49,6 +65,8 @@ private:
         QString js;
         std::function<void(const QVariant &)> callback;
     };
-    bool m_loading = false;
+    // The number of the last load asked for, carried in its URL; whether its page is up.
+    quint64 m_load = 0;
+    bool m_pageReady = false;
     QList<PendingScript> m_pending;
 };

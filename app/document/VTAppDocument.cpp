@@ -291,6 +291,12 @@ void VTAppDocument::prepareDocument()
         m_observations.push_back(VTKeyValueObservation::observe(
             data.get(), QString::fromLatin1(key), [this](const QVariant &) { passthroughRuleInputsChanged(); }));
     }
+    // The page shown is the old theme's until the new theme's has loaded: the new theme's edits
+    // wait for its own page instead of running in the old one.
+    m_observations.push_back(VTKeyValueObservation::observe(data.get(), QStringLiteral("themeDocument"), [this](const QVariant &) {
+        if (m_previewView)
+            m_previewView->pageOutdated();
+    }));
 
     observeNotifications(false, m_modelObservers);
     bindSidePanels();

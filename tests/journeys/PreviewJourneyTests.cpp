@@ -224,4 +224,46 @@ TEST_F(PreviewJourney, EveryThemeEverySectionOneChangeEachUndoneWithoutConsoleEr
     }
 }
 
+// A user who clicks through the themes, and through a setting of each, faster than their pages
+// load: every call a theme makes reaches its own page once that page is up, or nowhere, never
+// another theme's page or one still loading.
+TEST_F(PreviewJourney, ThemesAndSettingsChangedFasterThanThePagesLoadLeaveTheConsoleClean)
+{
+    ConsoleErrors console;
+    ASSERT_TRUE(startWithGallery(QStringLiteral("Hurry.vistrel"),
+                                 {QStringLiteral("Dune"), QStringLiteral("Lake"), QStringLiteral("Pier")}));
+    key(Qt::Key_3, Qt::ControlModifier);
+    ASSERT_EQ(window->visiblePanel(), 403);
+    ASSERT_TRUE(VTTest::waitUntil([&] { return pageLoaded(); }, 20000));
+
+    for (int round = 0; round < 2; ++round) {
+        for (int row = 0; row < 6; ++row) {
+            if (!frontWindow()->themeSelectorVisible())
+                chooseMenuItem({"View", "Show Themes"});
+            VTThemeSelectorView *selector = frontDocument()->themeSelectorView();
+            ASSERT_TRUE(selector);
+            // Last round, the rows in reverse, and every second one left at once.
+            const int at = round == 0 ? row : 5 - row;
+            click(selector->documentView()->sections().at(at));
+            if (row % 2 == 1)
+                continue;
+            // A setting changed while the new page is still on its way.
+            chooseMenuItem({"View", "Show Settings"});
+            VTSettingsView *settings = frontDocument()->settingsView();
+            ASSERT_TRUE(settings);
+            const QList<std::shared_ptr<VTSettingsSection>> sections = settings->documentView()->settingSections();
+            ASSERT_FALSE(sections.isEmpty());
+            VTSettingsContainerView *container = sections.first()->containerView();
+            reveal(container->headerView());
+            if (!container->isOpen())
+                click(container->headerView(), QPoint(60, 17));
+            VTTest::waitUntil([&] { return container->height() == container->openedHeight(); }, 2000);
+            changeOneControl(container->propertyView());
+        }
+    }
+    ASSERT_TRUE(VTTest::waitUntil([&] { return pageLoaded(); }, 20000));
+    VTTest::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(console.take(), QStringList{}) << "the page's console";
+}
+
 } // namespace

@@ -42,13 +42,15 @@ test('pictures: where each is drawn whole and what of it shows', () => {
     { key: 'div', drawn: [60, 80], shown: [60, 30], natural: [12, 16] },
     // The placeholder under it is not seen.
     { key: 'img.picture', drawn: [32, 24], shown: [32, 24], natural: [16, 12] },
+    // Framed on a stage scaled to half: the frame is drawn half as wide too, the picture whole.
+    { key: 'img.framed', drawn: [32, 24], shown: [32, 24], natural: [16, 12] },
   ]);
 });
 
 test('elements: the gallery without its staging page, naming, hidden or covered elements', () => {
   const keys = inventory.elements.map((element) => element.key);
   assert.deepEqual(keys, ['div.gallery', 'img.shot', 'img.shot', 'img.shot', 'div.window', 'img.shot', 'div',
-    'p.loose', 'div.box', 'p.boxed', 'div.stack', 'img.picture', 'div.badge']);
+    'p.loose', 'div.box', 'p.boxed', 'div.stack', 'img.picture', 'div.badge', 'div.scaled', 'img.framed']);
   assert.deepEqual(inventory.viewport, { width: 1024, height: 768 });
 });
 
@@ -70,5 +72,19 @@ test('paint: what an element draws of its own, each side of its border apart', (
       key: 'div.badge',
       paint: { border: '2px rgb(255, 0, 0), 2px rgb(255, 0, 0), 2px rgb(255, 0, 0), none', shadow: 'rgb(0, 0, 0) 1px 1px 2px 0px' },
     },
+    { key: 'div.scaled', paint: { background: 'rgb(221, 221, 221)' } },
+    { key: 'img.framed', paint: { border: '8px rgb(0, 0, 0), 8px rgb(0, 0, 0), 8px rgb(0, 0, 0), 8px rgb(0, 0, 0)' } },
   ]);
+});
+
+test('cells: where what is seen sits in the nearest element seen itself, wrappers passed over', () => {
+  const placed = inventory.elements.map(({ key, seen, at }) => ({ key, seen, at }));
+  const of = (key) => placed.filter((element) => element.key === key);
+  // Text in a painted box sits at its corner; on the gallery itself it has no cell of its own.
+  assert.deepEqual(of('p.boxed'), [{ key: 'p.boxed', seen: true, at: [0, 0] }]);
+  assert.deepEqual(of('p.loose'), [{ key: 'p.loose', seen: true, at: null }]);
+  // A wrapper that draws nothing is not seen and is no cell.
+  assert.deepEqual(of('div.window'), [{ key: 'div.window', seen: false, at: null }]);
+  // On the scaled stage, the picture sits where the stage's padding puts it, scaled.
+  assert.deepEqual(of('img.framed'), [{ key: 'img.framed', seen: true, at: [3, 2] }]);
 });

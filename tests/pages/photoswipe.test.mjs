@@ -2,7 +2,8 @@
 // theme does is checked in every-theme.test.mjs; the page scripts on their own in
 // photoswipe-scripts.test.mjs). The web site is opened in Chromium from file://: the overlay moves
 // with the arrow keys and shows the description's lines as text; with icon colour 1 the overlay's
-// buttons are drawn from the black skin, which the export holds.
+// buttons are drawn from the black skin, which the export holds; an overlay that never closes
+// hides the grid under it from sight and from the Tab order.
 
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -103,6 +104,46 @@ describe('PhotoSwipe exported with black icons', () => {
     const image = await page.page.$eval('.pswp__button--close', (button) => getComputedStyle(button).backgroundImage);
     assert.match(image, /default-skin-black\.(png|svg)/);
     await page.screenshot('photoswipe-export-black-skin');
+    await page.expectClean();
+  });
+});
+
+describe('PhotoSwipe exported with an overlay that never closes', () => {
+  let fixed;
+  let browser;
+  before(async () => {
+    fixed = await ExportedGallery.create(photoswipe.identifier, IMAGES, [0], { settings: { galleryClosing: 1 } });
+    browser = await GalleryBrowser.launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await fixed?.remove();
+  });
+
+  test('opens at once over a grid that is neither seen nor reached by Tab', async () => {
+    const page = await browser.open(fixed.indexPage());
+    await page.waitFor(OPEN);
+    await page.expectImagesLoaded();
+    assert.equal(await page.page.$eval('.vt_photoswipe', (grid) => getComputedStyle(grid).display), 'none');
+    await page.screenshot('photoswipe-export-never-closes');
+    // Every stop of the Tab order, twice round, is a control of the overlay a visitor sees;
+    // Escape leaves the overlay open on the image it showed.
+    const stops = [];
+    for (let press = 0; press < 24; press++) {
+      await page.page.keyboard.press('Tab');
+      stops.push(await page.page.evaluate(() => {
+        const focused = document.activeElement;
+        return {
+          name: focused.className || focused.tagName,
+          inGrid: !!focused.closest('.vt_photoswipe'),
+          seen: focused === document.body || focused.checkVisibility({ opacityProperty: true, visibilityProperty: true }),
+        };
+      }));
+    }
+    assert.deepEqual(stops.filter((stop) => stop.inGrid || !stop.seen), [], 'stops out of sight or in the hidden grid');
+    await page.page.keyboard.press('Escape');
+    await page.nextFrames();
+    assert.ok(await page.page.isVisible(OPEN), 'Escape closed an overlay that never closes');
     await page.expectClean();
   });
 });

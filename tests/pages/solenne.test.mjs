@@ -72,6 +72,9 @@ describe('Solenne exported as a web site', () => {
     const page = await browser.open(gallery.indexPage());
     await page.waitFor(slide(1));
     await page.expectImagesLoaded();
+    // The arrow keys work from the first view, before any click into the slideshow.
+    await page.pressAndWait('ArrowRight', slide(2));
+    await page.pressAndWait('ArrowLeft', slide(1));
     // The arrows are images the export wrote.
     const arrows = await page.page.$$eval('.solenne-controls button', (buttons) => buttons.map((button) => [
       button.getAttribute('aria-label'), getComputedStyle(button).backgroundImage]));

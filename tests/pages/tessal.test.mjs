@@ -2,7 +2,7 @@
 // (what every theme does is checked in every-theme.test.mjs). The web site is opened in Chromium
 // from file:// and used as a visitor would: the grid shows every title, the lightbox moves with
 // the arrow keys and keeps Tab inside, a long caption stays inside the image, only web, mail and
-// relative links are followed. The two packages are checked for their layout and for every file
+// relative links are followed, and without large images the keyboard still opens the grid. The two packages are checked for their layout and for every file
 // their markup names.
 
 import assert from 'node:assert/strict';
@@ -250,6 +250,30 @@ describe('Tessal exported as a web site', () => {
         assert.equal(await page.page.evaluate(() => window.__linkRan), undefined, `${JSON.stringify(url)} ran as script`);
       }
     }
+    await page.expectClean();
+  });
+});
+
+describe('Tessal exported without large images', () => {
+  let plain;
+  let browser;
+  before(async () => {
+    plain = await ExportedGallery.create(tessal.identifier, IMAGES, [0], { settings: { showImages: false } });
+    browser = await GalleryBrowser.launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await plain?.remove();
+  });
+
+  // The initial thumbnail is written without an address: the keyboard still reaches it and
+  // opens the grid, as a click does.
+  test('opens the grid from the keyboard', async () => {
+    const page = await browser.open(plain.indexPage());
+    await page.waitFor('a.thumb img.tessal-thumb-initial');
+    await page.page.keyboard.press('Tab');
+    assert.ok(await page.page.evaluate(() => document.activeElement.matches('a.thumb')), 'Tab passes the initial thumbnail by');
+    await page.pressAndWait('Enter', '.tessal-grid:not(.hidden) .tessal-grid-thumb');
     await page.expectClean();
   });
 });

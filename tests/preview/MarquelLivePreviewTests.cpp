@@ -153,8 +153,9 @@ TEST_F(MarquelLivePreview, SettingsReachTheComputedStyle)
          "getComputedStyle(document.querySelector('.vt-marquel_title')).color", "rgb(0, 0, 255)"},
         {"captionFont", QVariant(QStringLiteral("Georgia")),
          "getComputedStyle(document.querySelector('.vt-marquel_caption')).fontFamily.indexOf('Georgia') === 0", "true"},
+        // In em with two decimals, as the exported style sheet writes it: 1.13em.
         {"captionFontSize", QVariant(qint64(18)),
-         "getComputedStyle(document.querySelector('.vt-marquel_caption')).fontSize", "18px"},
+         "getComputedStyle(document.querySelector('.vt-marquel_caption')).fontSize", "18.08px"},
         {"captionColor", QVariant::fromValue(QColor(0, 0xff, 0)),
          "getComputedStyle(document.querySelector('.vt-marquel_caption')).color", "rgb(0, 255, 0)"},
         {"showThumbs", QVariant(false),

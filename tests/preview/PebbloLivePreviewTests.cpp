@@ -122,8 +122,9 @@ TEST_F(PebbloLivePreview, SettingsReachTheComputedStyle)
          "getComputedStyle(document.querySelector('.pebblo-title')).color", "rgb(0, 0, 255)"},
         {"captionFont", QVariant(QStringLiteral("Georgia")),
          "getComputedStyle(document.querySelector('.pebblo-caption')).fontFamily.indexOf('Georgia') === 0", "true"},
+        // In em with two decimals, as the exported style sheet writes it: 1.13em.
         {"captionFontSize", QVariant(qint64(18)), "getComputedStyle(document.querySelector('.pebblo-caption')).fontSize",
-         "18px"},
+         "18.08px"},
     };
     for (const auto &c : cases) {
         if (c.property)

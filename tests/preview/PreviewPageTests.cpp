@@ -168,6 +168,21 @@ TEST(PreviewPageTest, EditsSentWhileAPageLoadsReachTheNewPage)
     EXPECT_EQ(preview.page->takeErrors(), "");
 }
 
+// A page built anew (a theme that reloads after the framing of every photo changed) asks for its
+// images again: an image of the name the page before it showed is never taken from that page.
+TEST(PreviewPageTest, APageBuiltAnewShowsImagesRenderedAnew)
+{
+    PreviewHarness preview(1);
+    const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
+                         + imageTag("t0", "ps_oc_theme_thumb_0.vistrel") + QStringLiteral("</body></html>");
+    ASSERT_TRUE(preview.load(html));
+    EXPECT_EQ(imageStates(preview).value("t0").toObject().value("width").toInt(), 40);
+    preview.document.grownBy = QSizeF(20, 10);
+    ASSERT_TRUE(preview.load(html));
+    EXPECT_EQ(imageStates(preview).value("t0").toObject().value("width").toInt(), 60);
+    EXPECT_EQ(imageStates(preview).value("t0").toObject().value("height").toInt(), 40);
+}
+
 // Exposes the navigation decision.
 class PolicyPage : public VTPreviewPage
 {
@@ -195,6 +210,10 @@ TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
     const Case cases[] = {
         {"own page", own, QWebEnginePage::NavigationTypeTyped, true, true},
         {"own page, other", own, QWebEnginePage::NavigationTypeOther, true, true},
+        {"own page, a later load", VTPreviewScheme::pageURL(QStringLiteral("doc-1"), 3), QWebEnginePage::NavigationTypeOther,
+         true, true},
+        {"own page with a query", QUrl(own.toString() + QStringLiteral("?x=1")), QWebEnginePage::NavigationTypeOther, true,
+         false},
         {"blank frame", QUrl("about:blank"), QWebEnginePage::NavigationTypeOther, false, true},
         {"link to the web", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeLinkClicked, true, false},
         {"link to own page", own, QWebEnginePage::NavigationTypeLinkClicked, true, false},

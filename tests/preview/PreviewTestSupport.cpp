@@ -25,7 +25,7 @@ std::optional<QVariantMap> TestPreviewDocument::requestPropertiesForResource(con
         return std::nullopt;
     const QVariantMap imageInfo{
         {VTImageInfoURLKey, QUrl::fromLocalFile(QStringLiteral("/photos/%1.jpg").arg(info.index))},
-        {VTImageInfoCellSizeKey, cellSize(info.index)},
+        {VTImageInfoCellSizeKey, cellSize(info.index) + grownBy},
         {VTImageInfoThumbScaleKey, 1.0},
         {VTImageInfoLargeScaleKey, 1.0},
     };

@@ -26,6 +26,7 @@ public:
 
     QStringList finished;
     QString resourcesFolder; // the theme bundle's Resources folder; none by default
+    QSizeF grownBy{0, 0};    // added to every cell: the gallery's framing changed
 
 private:
     int m_imageCount;

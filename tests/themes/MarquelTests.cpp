@@ -366,7 +366,7 @@ TEST(MarquelLiveUpdates, SettingsReachTheirRulesAndTheOptionReachesEveryImageLin
           QStringLiteral("vistidMarquel.thumbBorderCSSChanged(2, 2)")}},
         {"slideshowBackgroundOpacity", 0.25f, {QStringLiteral("#__MQ_BACKGROUND_SETTINGS__"), QStringLiteral("rgba(9,24,29,0.25)")}},
         {"imageBorderSize", qint64(7), {QStringLiteral("#__MQ_IMAGE_SETTINGS__"), QStringLiteral("vistidMarquel.imageBorderCSSChanged(7)")}},
-        {"titleFontSize", qint64(13), {QStringLiteral("#__MQ_TITLE_TEXT_SETTINGS__"), QStringLiteral("\"13px\"")}},
+        {"titleFontSize", qint64(13), {QStringLiteral("#__MQ_TITLE_TEXT_SETTINGS__"), QStringLiteral("\"0.81em\"")}},
         {"captionFont", QStringLiteral("Bitter"), {QStringLiteral("__mq_caption_google_font_link__"),
                                                    QStringLiteral("#__MQ_CAPTION_TEXT_SETTINGS__")}},
     };

@@ -63,4 +63,34 @@ TEST(TessalStyleSheet, ExportFillsEveryRegionAndDropsSpecialSelectors)
     }
 }
 
+// The exported titles keep the margins the preview gives them: a thicker border takes them off,
+// a rounded corner with a small font moves them in.
+TEST(TessalStyleSheet, ExportedTitleMarginsAreThePreviews)
+{
+    const struct {
+        qint64 border, radius, fontSize;
+        const char *margin;
+    } cases[] = {
+        {2, 0, 20, "0.5em"}, {6, 10, 20, "0.5em"}, {8, 0, 20, "0"}, {10, 20, 16, "1em"}, {4, 30, 12, "1em"}, {13, 20, 16, "0"},
+    };
+    for (const auto &c : cases) {
+        const auto document = newTessalDocument();
+        document->setProperty("thumbBorderSize", c.border);
+        document->setProperty("thumbBorderRadius", c.radius);
+        document->setProperty("thumbTitleFontSize", c.fontSize);
+        document->beginExport(std::make_shared<VTExportInformation>(VTExportTargetWebSite, QStringLiteral("g")));
+        const QString css = exportStyleSheet(*document);
+        document->endExport();
+
+        const qsizetype rule = css.indexOf(QStringLiteral(".tessal-thumb-title {"));
+        ASSERT_GE(rule, 0);
+        const QString declarations = css.mid(rule, css.indexOf(u'}', rule) - rule);
+        const QString margin = QString::fromLatin1(c.margin);
+        const std::string which = std::to_string(c.border) + "/" + std::to_string(c.radius) + "/" + std::to_string(c.fontSize);
+        EXPECT_TRUE(declarations.contains(QStringLiteral("margin-left: %1;").arg(margin))) << which << declarations.toStdString();
+        EXPECT_TRUE(declarations.contains(QStringLiteral("margin-bottom: %1;").arg(margin))) << which;
+        EXPECT_EQ(declarations.count(QStringLiteral("margin-left")), 1) << which;
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/VTDocument.h"
 #include "model/VTDocumentData.h"
+#include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/export/VTImageInformation.h"
 
 #include <QThread>
@@ -28,12 +29,21 @@ bool VTBridgeDocument::openLinksInNewWindow() const
     return data && data->openLinksInNewWindow();
 }
 
+void VTBridgeDocument::setThemeDocument(const VTPlugInDocument *themeDocument)
+{
+    m_themeDocument = themeDocument;
+}
+
 VTWebView *VTBridgeDocument::webView() const
 {
     // The live page belongs to the GUI thread. A theme document copied for an export asks from
     // the export's thread, where there is no page to touch.
     const VTDocument *document = m_document.data();
     if (!document || QThread::currentThread() != document->thread())
+        return nullptr;
+    // A theme replaced by another (whose page now loads) keeps its edits to itself.
+    const std::shared_ptr<const VTDocumentData> data = m_documentData.lock();
+    if (m_themeDocument && (!data || data->themeDocument().get() != m_themeDocument.data()))
         return nullptr;
     return document->preview();
 }

@@ -9,6 +9,7 @@
 
 class VTDocument;
 class VTDocumentData;
+class VTPlugInDocument;
 class VTWebView;
 
 // A theme document's only way to its gallery document: the few values it reads, the document
@@ -31,13 +32,16 @@ public:
 
     // The document data whose values the bridge answers with.
     void setDocumentData(std::weak_ptr<const VTDocumentData> documentData) { m_documentData = std::move(documentData); }
+    // The theme document the bridge was made for; once the gallery's theme is another, that
+    // document has no page.
+    void setThemeDocument(const VTPlugInDocument *themeDocument);
 
     // The gallery's HTML output identifier; empty when the document is gone.
     QString htmlOutputId() const;
     // The gallery's open-links option; false when the document is gone.
     bool openLinksInNewWindow() const;
     // The preview page; null when the document is gone, has no window yet, or is asked from
-    // another thread than the document's.
+    // another thread than the document's, and for a theme document the gallery no longer shows.
     VTWebView *webView() const;
     // The gallery's exported image information array in thumbnail (true) or large-image form;
     // empty when the document is gone.
@@ -51,4 +55,5 @@ private:
 
     QPointer<VTDocument> m_document;
     std::weak_ptr<const VTDocumentData> m_documentData;
+    QPointer<const VTPlugInDocument> m_themeDocument;
 };

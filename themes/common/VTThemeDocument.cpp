@@ -33,6 +33,20 @@ namespace {
 const QString LightboxPlaceholder = QStringLiteral("/*__VT_LIGHTBOX__*/");
 const QString LightboxScriptName = QStringLiteral("vt-lightbox");
 
+QString typeName(VTThemeSetting::Type type)
+{
+    switch (type) {
+    case VTThemeSetting::Type::Colour: return QStringLiteral("colour");
+    case VTThemeSetting::Type::Font: return QStringLiteral("font");
+    case VTThemeSetting::Type::Float: return QStringLiteral("float");
+    case VTThemeSetting::Type::Integer: return QStringLiteral("integer");
+    case VTThemeSetting::Type::Int32: return QStringLiteral("int32");
+    case VTThemeSetting::Type::Bool: return QStringLiteral("bool");
+    case VTThemeSetting::Type::Size: return QStringLiteral("size");
+    }
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 VTThemeDocument::VTThemeDocument(QObject *parent) : VTPlugInDocument(parent) {}
@@ -156,6 +170,29 @@ int VTThemeDocument::settingIndex(const QString &property) const
             return int(i);
     }
     return -1;
+}
+
+QVariantList VTThemeDocument::settingsDescription() const
+{
+    QVariantList rows;
+    for (const VTThemeSetting &row : settingsTable()) {
+        QVariantMap description{{QStringLiteral("property"), QLatin1String(row.property)},
+                                {QStringLiteral("type"), typeName(row.type)},
+                                {QStringLiteral("default"), row.defaultValue},
+                                {QStringLiteral("panel"), row.panel}};
+        if (row.maximum > row.minimum) {
+            description.insert(QStringLiteral("minimum"), row.minimum);
+            description.insert(QStringLiteral("maximum"), row.maximum);
+        }
+        if (!row.choices.isEmpty()) {
+            QVariantList choices;
+            for (const VTThemeSetting::Choice &choice : row.choices)
+                choices << choice.value;
+            description.insert(QStringLiteral("choices"), choices);
+        }
+        rows << description;
+    }
+    return rows;
 }
 
 void VTThemeDocument::setSettingValue(int index, const QVariant &value)

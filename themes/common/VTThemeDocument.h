@@ -102,6 +102,12 @@ public:
     virtual ArchiveFormat archiveFormat() const = 0;
     // The row of a property name, or -1.
     int settingIndex(const QString &property) const;
+    // The table as plain values, for programs outside the bundle that work through settings by
+    // name (the page checks draw random settings from it): one map a row with "property",
+    // "type" ("colour", "font", "float", "integer", "int32", "bool" or "size"), "default",
+    // "minimum" and "maximum" (only for a row with a range), "choices" (the values of a pop-up)
+    // and "panel" (-1 for a row no panel shows).
+    Q_INVOKABLE QVariantList settingsDescription() const;
     QVariant settingValue(int index) const { return m_values.at(index); }
     template <typename T>
     T setting(int index) const { return m_values.at(index).template value<T>(); }

@@ -82,8 +82,8 @@ QList<VTCSSProperty> VTThemeSlideshowStyle::liveDeclarations(Part part) const
         const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(m_infoFont);
         return family.isEmpty() ? QList<VTCSSProperty>() : QList<VTCSSProperty>{VTThemeValues::declaration("font-family", family)};
     }
-    case TitleText: return VTThemeStyleSheet::fontDeclarations(m_titleFont, m_titleSize, m_titleColour);
-    case CaptionText: return VTThemeStyleSheet::fontDeclarations(m_captionFont, m_captionSize, m_captionColour);
+    case TitleText: return VTThemeStyleSheet::emFontDeclarations(m_titleFont, m_titleSize, m_titleColour);
+    case CaptionText: return VTThemeStyleSheet::emFontDeclarations(m_captionFont, m_captionSize, m_captionColour);
     }
     return {};
 }

@@ -13,9 +13,10 @@ class VTCSSStyleRule;
 // background behind the large image, the image's border, a translucent bar with padding and text
 // colour, the info, title and caption fonts. Read from the theme document's properties by their
 // names (thumbBorderSize, UIPadding, titleFont, ...; the background's two names are the theme's),
-// and written two ways: into the style sheet (text sizes in em, the old-browser fallback for
-// translucent backgrounds in exports) and as the live page's rule edits (sizes in px, one rgba
-// value), so a loaded page and a fresh one agree.
+// and written two ways: into the style sheet (the old-browser fallback for translucent
+// backgrounds in exports) and as the live page's rule edits (one rgba value), so a loaded page and
+// a fresh one agree. Text sizes are in em in both: browsers show text sized in em no smaller than
+// 6 px, and a live size in px would show a small caption smaller than the exported page does.
 class VTThemeSlideshowStyle
 {
 public:

@@ -113,11 +113,27 @@ void VTThemeStyleSheet::addFontFamily(VTCSSStyleRule &rule, const QString &font)
         rule.addCSSProperty(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
 }
 
+QList<VTCSSProperty> VTThemeStyleSheet::emFontDeclarations(const QString &font, qint64 size, const QColor &colour)
+{
+    QList<VTCSSProperty> declarations;
+    const QString family = VTHTMLFontManager::sharedFontManager().cssFontFamilyWithName(font);
+    if (!family.isEmpty())
+        declarations.append(VTCSSProperty(VTCSSPropertyTypeFontFamily, family));
+    declarations.append(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
+    declarations.append(VTCSSProperty::colourPropertyWithColour(colour));
+    return declarations;
+}
+
 void VTThemeStyleSheet::addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour)
 {
-    addFontFamily(rule, font);
-    rule.addCSSProperty(VTCSSProperty::propertyOfTypeWithFloat(VTCSSPropertyTypeFontSize, double(size) * 0.0625, VTCSSUnitEm));
-    rule.addCSSProperty(VTCSSProperty::colourPropertyWithColour(colour));
+    for (const VTCSSProperty &declaration : emFontDeclarations(font, size, colour))
+        rule.addCSSProperty(declaration);
+}
+
+QString VTThemeStyleSheet::previewBackdropRules()
+{
+    return QStringLiteral("body { font-size: medium; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, #ddd, "
+                          "#eee); height:100% }html { min-height:100% }");
 }
 
 QSizeF VTThemeStyleSheet::firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback)

@@ -54,9 +54,15 @@ public:
     static void addFontFamily(VTCSSStyleRule &rule, const QString &font);
     // The text declarations as a style sheet writes them: the size in em of a 16 px page, with two
     // decimals (13 px gives 0.81em).
+    static QList<VTCSSProperty> emFontDeclarations(const QString &font, qint64 size, const QColor &colour);
     static void addEmFontDeclarations(VTCSSStyleRule &rule, const QString &font, qint64 size, const QColor &colour);
 
     // The size of the export's first thumbnail, or `fallback` (the theme's thumbnail size) when
     // the export has none: a gallery exported without thumbnails still gets a complete sheet.
     static QSizeF firstThumbnailSize(const VTExportInformation *exportInformation, const QSizeF &fallback);
+
+    // The backdrop a preview page stages its gallery on: grey, without a margin. Its text has the
+    // browser's own size, as the page a visitor sees the export in has: a size fixed here would
+    // spare text sized relative to it (em) the smallest size browsers give such text.
+    static QString previewBackdropRules();
 };

@@ -172,9 +172,8 @@ QString MQDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
                  pageOptions().join(u' ')));
     head->addChildTagOfType(
         VTHTMLTagTypeStyle,
-        QStringLiteral("body { font-size: 16px; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, #ddd, "
-                       "#eee); height:100% }html { min-height:100% }%1 { position:relative; margin: auto; }")
-            .arg(VTThemeStyleSheet::idSelector(id)));
+        VTThemeStyleSheet::previewBackdropRules()
+            + QStringLiteral("%1 { position:relative; margin: auto; }").arg(VTThemeStyleSheet::idSelector(id)));
     head->addChildTags(VTThemeOutputUtilities::tagsForGoogleFontStylesheetLinksForFontsNamed(
         {UIInfoTextFont(), titleFont(), captionFont()}, MQLivePage::webFontLinkIds()));
 

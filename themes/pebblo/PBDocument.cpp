@@ -143,10 +143,8 @@ QString PBDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
         page += QStringLiteral("<script>%1</script><script>%2</script><script>%3</script>")
                     .arg(bundleText(jQueryResourceName(), QStringLiteral("js")), pageScript(true), start);
     }
-    page += QStringLiteral("<style>body { font-size: 16px; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, "
-                           "#ddd, #eee); height:100% }html { min-height:100% }%1 { position:relative; padding: 10px; "
-                           "margin: auto; text-align: center }</style>")
-                .arg(VTThemeStyleSheet::idSelector(id));
+    page += QStringLiteral("<style>%1%2 { position:relative; padding: 10px; margin: auto; text-align: center }</style>")
+                .arg(VTThemeStyleSheet::previewBackdropRules(), VTThemeStyleSheet::idSelector(id));
     page += VTThemeOutputUtilities::googleFontStylesheetLinksForFontsNamed({UIInfoTextFont(), titleFont(), captionFont()},
                                                                          PBLivePage::webFontLinkIds())
                 .join(QString());

@@ -2,7 +2,7 @@
 
 #include "PSRatioControl.h"
 #include "PSGalleryEntry.h"
-#include "PSGalleryOptions.h"
+
 #include "PSImageSize.h"
 #include "PSLivePage.h"
 #include "PSStyleSheet.h"
@@ -174,7 +174,7 @@ QList<std::shared_ptr<VTPlugInSettingsSection>> PSDocument::createViews()
     return sections;
 }
 
-QString PSDocument::galleryOptionsScript() const
+PSGalleryOptions PSDocument::galleryOptions() const
 {
     PSGalleryOptions options;
     options.counter = enableCounter();
@@ -185,7 +185,7 @@ QString PSDocument::galleryOptionsScript() const
     options.titles = enableTitle();
     options.descriptions = enableCaption();
     options.galleryClosing = galleryClosing();
-    return options.script(htmlOutputId());
+    return options;
 }
 
 QString PSDocument::previewSkinFolderURL()
@@ -240,8 +240,7 @@ QString PSDocument::previewHTMLWithThumbnails(const QVariantList &thumbnails, co
     QString page = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\" /><title>PhotoSwipe</title>");
     page += QStringLiteral("<style>%1</style><style>%2</style><script>%3</script>")
                 .arg(baseCSS(true), skinCSS(true), scripts);
-    page += QStringLiteral("<style>body { font-size: 16px; margin:0px; background: #ddd -webkit-linear-gradient( 90deg, "
-                           "#ddd, #eee); height:100% }html { min-height:100% }</style>");
+    page += QStringLiteral("<style>%1</style>").arg(VTThemeStyleSheet::previewBackdropRules());
     page += VTThemeOutputUtilities::googleFontStylesheetLinksForFontsNamed(
                 {counterTextFont(), shareTextFont(), titleTextFont(), captionTextFont()}, webFontLinkIds())
                 .join(QString());

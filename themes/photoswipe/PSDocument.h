@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PSGalleryOptions.h"
 #include "PSSettingsTable.h"
 #include "themes/common/VTThemeDocument.h"
 
@@ -164,8 +165,10 @@ public:
     QList<VTHTMLTag::Ptr> exportHeadTags() override { return {}; }
     QList<VTHTMLTag::Ptr> exportBodyTags() override;
 
+    // The options the page starts the overlay with, from the settings.
+    PSGalleryOptions galleryOptions() const;
     // The options object of the page, named after the HTML id.
-    QString galleryOptionsScript() const;
+    QString galleryOptionsScript() const { return galleryOptions().script(htmlOutputId()); }
     // The base and skin style sheets, for the preview (special selectors kept) or the export.
     QString baseCSS(bool forPreview) const;
     QString skinCSS(bool forPreview) const;

@@ -38,8 +38,8 @@ QString PSGalleryOptions::script(const QString &htmlOutputId) const
     } else {
         lines << QStringLiteral("closeEl: %1, // Display the close button?").arg(jsBool(close));
     }
-    if (!counter && !fullscreen && !share && !close && !zoom)
-        lines << QStringLiteral("mainClass: \"pswp--minimal--dark\",");
+    if (minimal())
+        lines << QStringLiteral("mainClass: \"%1\",").arg(MinimalClass);
 
     // The last option loses its comma, the one before its comment if it has one.
     QString &last = lines.last();

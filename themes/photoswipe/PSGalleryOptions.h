@@ -18,6 +18,9 @@ struct PSGalleryOptions
 
     // "<assignment> = {...};" with one option a line; no comma before the closing brace.
     QString script(const QString &htmlOutputId) const;
+    // Whether the overlay shows none of its five buttons, and so takes the minimal dark look.
+    bool minimal() const { return !counter && !fullscreen && !share && !close && !zoom; }
+    static inline const QString MinimalClass = QStringLiteral("pswp--minimal--dark");
 
     static QString jsBool(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 };

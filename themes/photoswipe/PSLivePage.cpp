@@ -210,12 +210,16 @@ void PSLivePage::settingDidChange(int index) const
         d.setLiveRuleProperties(PSStyleSheet::ButtonSVGSelector.toLower(),
                                 styleSheet.buttonSVGDeclarations(PSDocument::previewSkinFolderURL()));
         break;
-    case PSLiveUpdate::ButtonOption:
-        // The close button shows only while the overlay can be closed at all.
+    case PSLiveUpdate::ButtonOption: {
+        // The close button shows only while the overlay can be closed at all. Without any button
+        // the overlay takes the minimal look, as the page started with those options would.
+        const PSGalleryOptions options = d.galleryOptions();
         call(QStringLiteral("setButton"),
              {id, psButtonOptionName(index),
-              d.settingValue(index).toBool() && (index != PSEnableClose || d.galleryClosing() != PSGalleryNeverCloses)});
+              d.settingValue(index).toBool() && (index != PSEnableClose || d.galleryClosing() != PSGalleryNeverCloses),
+              options.minimal() ? PSGalleryOptions::MinimalClass : QString()});
         break;
+    }
     case PSLiveUpdate::Captions:
         call(QStringLiteral("setCaptions"), {id, d.enableTitle(), d.enableCaption()});
         break;

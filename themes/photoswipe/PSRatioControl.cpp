@@ -1,5 +1,6 @@
 #include "PSRatioControl.h"
 
+#include "PSSettingsTable.h"
 #include "platform/VTBundle.h"
 #include "themes/common/VTChoicePopUp.h"
 #include "themes/common/VTNumberField.h"
@@ -31,11 +32,12 @@ const TagRatio Ratios[] = {
 
 VTNumberField *componentField(const QString &name)
 {
+    const VTThemeSetting &ratio = psSettingsTable().at(PSAspectRatio);
     VTSpecialNumberFormatter formatter;
     formatter.setAllowsFloats(false);
     formatter.setMaximumFractionDigits(0);
-    formatter.setMinimum(1);
-    formatter.setMaximum(30);
+    formatter.setMinimum(ratio.minimum);
+    formatter.setMaximum(ratio.maximum);
     auto *field = new VTNumberField(formatter);
     field->setObjectName(name);
     // Plain fields: a ratio's sides are typed (the arrow keys still step them).

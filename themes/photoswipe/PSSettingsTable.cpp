@@ -73,12 +73,12 @@ const std::vector<VTThemeSetting> &psSettingsTable()
          .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the foreground opacity",
          .liveUpdate = code(U::Foreground), .panel = PSGeneralPanel, .maximum = 1.0},
         // Missing from an archive, the ratio is the one a new document has: 0 x 0 would leave
-        // the host nothing to trim to.
+        // the host nothing to trim to. Each side is a whole number from 1 to 30 (PSRatioControl).
         {.property = "aspectRatio", .type = Type::Size, .defaultValue = QVariant(QSizeF(6, 4)),
          .archiveKey = "PSAspectRatioKey", .whenAbsent = VTThemeSetting::WhenAbsent::UseAbsentValue,
          .absentValue = QVariant(QSizeF(6, 4)), .actionNameKey = key("AspectRatio"), .actionName = "Aspect Ratio",
          .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the aspect ratio",
-         .liveUpdate = code(U::AspectRatio), .panel = PSThumbsAndImagesPanel},
+         .liveUpdate = code(U::AspectRatio), .panel = PSThumbsAndImagesPanel, .minimum = 1, .maximum = 30},
         {.property = "galleryClosing", .type = Type::Int32, .defaultValue = QVariant(qint32(PSGalleryClosable)),
          .archiveKey = "PSGalleryClosingKey", .actionNameKey = key("GalleryClosing"), .actionName = "Gallery Closing",
          .undoForm = Undo::UndoManagerAddition, .actionNameComment = "undo/redo action name when changing the gallery closing",

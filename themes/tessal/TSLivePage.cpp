@@ -3,6 +3,7 @@
 #include "TSDocument.h"
 #include "TSGalleryEntry.h"
 #include "TSSpecialSelectors.h"
+#include "TSStyleSheet.h"
 #include "TessalPrincipal.h"
 #include "model/VTImageInfoKeys.h"
 #include "themehost/contract/VTBridgeDocument.h"
@@ -147,16 +148,6 @@ void TSLivePage::updateInitialThumbSizeCSS(const QSizeF &size) const
     d.setLiveRuleProperties(ThumbSettings, {property("width", px(width))});
 }
 
-QString TSLivePage::titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize)
-{
-    // Small-border, round, small-font titles would need "1.5em" by one rule, but the "1em" test
-    // covers every such case first, so the page gets "1em" for them.
-    QString margin = borderSize < 7 ? QStringLiteral("0.5em") : QStringLiteral("0");
-    if (borderSize <= 12 && radius >= 15 && fontSize < 17)
-        margin = QStringLiteral("1em");
-    return margin;
-}
-
 void TSLivePage::updateThumbCSS() const
 {
     const TSDocument &d = m_document;
@@ -167,10 +158,7 @@ void TSLivePage::updateThumbCSS() const
     d.setLiveRuleProperties(ThumbImageBorderRadius, {property("border-radius", px(innerRadius))});
     d.setLiveRuleProperties(ThumbImageBorderRadiusWithTitle,
                             {property("border-radius", QStringLiteral("%1px %1px 0px 0px").arg(innerRadius))});
-    QList<VTCSSProperty> font = VTThemeStyleSheet::fontDeclarations(d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
-    const QString margin = titleMargin(border, radius, d.thumbTitleFontSize());
-    font += {property("margin-left", margin), property("margin-bottom", margin)};
-    d.setLiveRuleProperties(ThumbTitleFont, font);
+    d.setLiveRuleProperties(ThumbTitleFont, TSStyleSheet(d).thumbTitleDeclarations());
     d.setLiveRuleProperties(ThumbSettings,
                             {property("padding", px(border)), property("background-color", hex(d.thumbBorderColour()))});
 }

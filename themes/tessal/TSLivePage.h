@@ -43,9 +43,6 @@ public:
     // The ids of the web-font links of the header, thumbnail title and image description fonts.
     static const QStringList &webFontLinkIds();
 
-    // The title margins for border size B, radius R and title font size F.
-    static QString titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize);
-
 private:
     void helper(const QString &function, const QJsonArray &arguments) const;
     QSizeF firstThumbnailSize(const QVariantList &thumbnails) const;

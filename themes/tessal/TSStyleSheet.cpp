@@ -148,7 +148,8 @@ QString TSStyleSheet::modifyThumbSettingsInCSS(const QString &css) const
     VTCSSStyleRule withTitle;
     withTitle.addCSSBorderRadiusPropertyWithTopLeft(quint64(innerRadius), quint64(innerRadius), 0, 0, true);
     VTCSSStyleRule font;
-    addFontDeclarations(font, d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
+    for (const VTCSSProperty &declaration : thumbTitleDeclarations())
+        font.addCSSProperty(declaration);
 
     QString result = replaced(css, "__TS_USER_EDITABLE_THUMB_BORDER_RADIUS_SETTINGS", outer);
     result = replaced(result, "__TS_USER_EDITABLE_THUMB_IMAGE_BORDER_RADIUS_SETTINGS", inner);
@@ -158,6 +159,26 @@ QString TSStyleSheet::modifyThumbSettingsInCSS(const QString &css) const
         {S::ThumbSettings, S::ThumbTitleFont, S::ThumbBorderRadius, S::ThumbImageBorderRadius,
          S::ThumbImageBorderRadiusWithTitle},
         result);
+}
+
+QList<VTCSSProperty> TSStyleSheet::thumbTitleDeclarations() const
+{
+    const TSDocument &d = m_document;
+    QList<VTCSSProperty> declarations =
+        VTThemeStyleSheet::fontDeclarations(d.thumbTitleFont(), d.thumbTitleFontSize(), d.thumbTitleFontColour());
+    const QString margin = titleMargin(d.thumbBorderSize(), d.thumbBorderRadius(), d.thumbTitleFontSize());
+    declarations << VTThemeValues::declaration("margin-left", margin) << VTThemeValues::declaration("margin-bottom", margin);
+    return declarations;
+}
+
+QString TSStyleSheet::titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize)
+{
+    // Small-border, round, small-font titles would need "1.5em" by one rule, but the "1em" test
+    // covers every such case first, so they get "1em".
+    QString margin = borderSize < 7 ? QStringLiteral("0.5em") : QStringLiteral("0");
+    if (borderSize <= 12 && radius >= 15 && fontSize < 17)
+        margin = QStringLiteral("1em");
+    return margin;
 }
 
 QString TSStyleSheet::modifyImageSettingsInCSS(const QString &css) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "themehost/html/VTCSSProperty.h"
+
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -32,6 +35,14 @@ public:
     // The initial thumbnail's container width for a first thumbnail of `size`.
     QString modifyInitialThumbSizeInCSS(const QString &css, const QSizeF &size) const;
     QString modifyThumbSettingsInCSS(const QString &css) const;
+    // The thumbnail titles' declarations: font, size, colour and the margins that keep a title
+    // clear of the thumbnail's border and its rounded corner. The preview's live rule and the
+    // exported style sheet both take these, so a title sits where the user saw it.
+    QList<VTCSSProperty> thumbTitleDeclarations() const;
+    // The left and bottom margins of a thumbnail title for border size B, radius R and title font
+    // size F: "0.5em" below a border of 7, "0" from there on, "1em" for a border up to 12 with a
+    // radius of 15 or more and a font under 17.
+    static QString titleMargin(qint64 borderSize, qint64 radius, qint64 fontSize);
     QString modifyImageSettingsInCSS(const QString &css) const;
     // The image region with the border width only (the preview sets the rest live).
     QString modifyImageBorderWidthInCSS(const QString &css) const;

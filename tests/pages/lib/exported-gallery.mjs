@@ -9,10 +9,11 @@
 //   ExportedGallery.create(id, images, [0], { plugins: '/folder/of/more/themes', retina: true });
 //   ExportedGallery.create(id, images, [0], { fileNames: ['long name.jpg'] }); // photo files' names
 //   gallery.document;         // the gallery file it was exported from
+//   gallery.export(0);        // a gallery made with no targets, exported later
 //   await gallery.remove();
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdtemp, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -28,6 +29,17 @@ export function runProgram(name, args) {
     encoding: 'utf8',
     env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
     stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+// runProgram without waiting: resolves with the program's output once it has ended well, rejects
+// with its error output otherwise.
+export function runProgramInBackground(name, args) {
+  const program = path.join(buildDir(), 'bin', name);
+  assert.ok(existsSync(program), `${program} is missing: build the project first`);
+  return new Promise((resolve, reject) => {
+    execFile(program, args, { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' }, maxBuffer: 64 << 20 },
+      (error, stdout, stderr) => (error ? reject(new Error(`${name} failed: ${stderr}`, { cause: error })) : resolve(stdout)));
   });
 }
 
@@ -72,24 +84,30 @@ export class ExportedGallery {
       args.push(path.join(root, 'gallery'), themeIdentifier);
       for (const image of images) args.push(image.title, image.description);
       const document = runProgram('vistrel-fixture-gallery', args).trim();
-      const folders = {};
-      for (const target of targets) {
-        folders[target] = path.join(root, `export-${target}`);
-        runProgram('vistrel-bench-export',
-          ['--document', document, '--theme', themeIdentifier, '--target', String(target), '--out', folders[target],
-            ...pluginArgs, ...(retina ? ['--retina'] : [])]);
-      }
-      return new ExportedGallery(root, folders, document);
+      const gallery = new ExportedGallery(root, document, { themeIdentifier, plugins, retina });
+      for (const target of targets) gallery.export(target);
+      return gallery;
     } catch (error) {
       await rm(root, { recursive: true, force: true });
       throw error;
     }
   }
 
-  constructor(root, folders, document) {
+  constructor(root, document, { themeIdentifier, plugins, retina }) {
     this.root = root;
-    this.folders = folders;
+    this.folders = {};
     this.document = document;
+    this.exportOptions = { themeIdentifier, plugins, retina };
+  }
+
+  // Exports the gallery to `target` (a gallery made without targets is exported later).
+  export(target) {
+    const { themeIdentifier, plugins, retina } = this.exportOptions;
+    const folder = path.join(this.root, `export-${target}`);
+    runProgram('vistrel-bench-export',
+      ['--document', this.document, '--theme', themeIdentifier, '--target', String(target), '--out', folder,
+        ...(plugins ? ['--plugins', plugins] : []), ...(retina ? ['--retina'] : [])]);
+    this.folders[target] = folder;
   }
 
   folder(target = WEB_SITE) {

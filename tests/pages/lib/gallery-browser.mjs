@@ -161,10 +161,12 @@ export class GalleryBrowser {
   }
 
   // Opens a page from a file path or a URL and starts recording what goes wrong on it.
-  // initScript runs in the page before any script of its own.
-  async open(fileOrUrl, { initScript = null } = {}) {
+  // initScript runs in the page before any script of its own; viewport ({ width, height }) is the
+  // window's size from the start, before the page is laid out.
+  async open(fileOrUrl, { initScript = null, viewport = null } = {}) {
     const url = /^[a-z]+:/.test(fileOrUrl) ? fileOrUrl : pathToFileURL(fileOrUrl).href;
     const page = new GalleryPage(await this.context.newPage());
+    if (viewport) await page.page.setViewportSize(viewport);
     if (initScript) await page.page.addInitScript(initScript);
     await page.blockOffsiteRequests();
     await page.page.goto(url, { waitUntil: 'load' });

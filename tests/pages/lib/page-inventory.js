@@ -7,16 +7,22 @@
 //                transition or jQuery animation is running, and the page has not changed for
 //                half a second (the application edits the preview page after it has loaded).
 //   'inventory'  { viewport, bodyMargin, elements, pictures }: every element shown in the viewport as
-//                { key, rect, paint }, with { colour, background } when it holds text of its own
-//                (the background being the first one behind it, 'page' when only the page's is);
-//                `paint` is what the element draws of its own: { background, border, shadow },
-//                each only when it shows. And every picture shown there (an <img>, or an element's
-//                background image) as { key, url, box, drawn, shown, natural, fit }. `box` is the
-//                picture's content box, `drawn` where the whole picture is drawn (object-fit or
-//                background-size applied), `shown` the part of `drawn` left after the box and
-//                every clipping ancestor cut it (the viewport does not: the page scrolls).
-//                Rectangles are [x, y, width, height] in CSS pixels of the viewport, rounded to
-//                tenths.
+//                { key, rect, seen, at, paint }, with { colour, background } when it holds text of
+//                its own (the background being the first one behind it, 'page' when only the
+//                page's is); `seen` whether a visitor sees the element itself (it holds text,
+//                paints or is a picture); `at` where such an element sits in its cell, the nearest
+//                ancestor seen itself or a fixed layer: [x, y] from the cell's corner (from the
+//                viewport's for a fixed element; null without a cell below the gallery, whose own
+//                place the preview stages apart, and for what is not seen); `paint` is what the
+//                element draws of its own: { background, border, shadow }, each only when it
+//                shows. And every picture shown
+//                there (an <img>, or an element's background image) as { key, url, box, drawn,
+//                shown, natural, fit, inBox }. `box` is the picture's content box, `drawn` where
+//                the whole picture is drawn (object-fit or background-size applied), `shown` the
+//                part of `drawn` left after the box and every clipping ancestor cut it (the
+//                viewport does not: the page scrolls), `inBox` [x, y] of `drawn` from the box's
+//                corner. Rectangles are [x, y, width, height] in CSS pixels of the viewport,
+//                rounded to tenths.
 (function (mode) {
 	'use strict';
 
@@ -97,13 +103,31 @@
 		return clip;
 	}
 
-	function contentBox(element, rect) {
+	// How much a transform (a slide show scaling its stage) scales the element on screen: its
+	// borders and padding, given unscaled by its style, are drawn that much wider.
+	function scaleOf(element, rect) {
+		return {
+			x: element.offsetWidth ? rect.width / element.offsetWidth : 1,
+			y: element.offsetHeight ? rect.height / element.offsetHeight : 1,
+		};
+	}
+
+	// The rectangle inside the element's border (and padding, with `padding`), as drawn.
+	function innerBox(element, rect, padding) {
 		var style = getComputedStyle(element);
-		var left = parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);
-		var top = parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop);
-		var right = parseFloat(style.borderRightWidth) + parseFloat(style.paddingRight);
-		var bottom = parseFloat(style.borderBottomWidth) + parseFloat(style.paddingBottom);
+		var scale = scaleOf(element, rect);
+		var side = function (name) {
+			return parseFloat(style['border' + name + 'Width']) + (padding ? parseFloat(style['padding' + name]) : 0);
+		};
+		var left = side('Left') * scale.x;
+		var top = side('Top') * scale.y;
+		var right = side('Right') * scale.x;
+		var bottom = side('Bottom') * scale.y;
 		return { x: rect.x + left, y: rect.y + top, width: rect.width - left - right, height: rect.height - top - bottom };
+	}
+
+	function contentBox(element, rect) {
+		return innerBox(element, rect, true);
 	}
 
 	// One axis of object-position or background-position: "50%", "10px", "left"...
@@ -234,6 +258,28 @@
 		return paint;
 	}
 
+	// The element's cell: the nearest ancestor that is seen itself (it paints something) or a
+	// fixed layer; null when there is none below the gallery or the body, whose place the preview
+	// and the export stage apart. Wrappers that draw nothing are passed over: where they sit shows
+	// only through what they hold.
+	function cellOf(element) {
+		for (var node = element.parentElement; node; node = node.parentElement) {
+			if (node === gallery || node === document.body || node === document.documentElement) return null;
+			if (getComputedStyle(node).position === 'fixed' || Object.keys(paintOf(node)).length) return node;
+		}
+		return null;
+	}
+
+	// Where an element sits in its cell, [x, y] from the cell's corner; from the viewport's for a
+	// fixed element; null without a cell.
+	function placeInCell(element, rect) {
+		if (getComputedStyle(element).position === 'fixed') return [round(rect.x), round(rect.y)];
+		var cell = cellOf(element);
+		if (!cell) return null;
+		var corner = cell.getBoundingClientRect();
+		return [round(rect.x - corner.x), round(rect.y - corner.y)];
+	}
+
 	function hasOwnText(element) {
 		for (var child = element.firstChild; child; child = child.nextSibling) {
 			if (child.nodeType === 3 && child.nodeValue.trim()) return true;
@@ -277,14 +323,7 @@
 			if (!url) return null;
 			natural = backgroundNatural(url);
 			if (!natural) return null;
-			var border = {
-				left: parseFloat(style.borderLeftWidth), top: parseFloat(style.borderTopWidth),
-				right: parseFloat(style.borderRightWidth), bottom: parseFloat(style.borderBottomWidth),
-			};
-			box = {
-				x: entry.rect.x + border.left, y: entry.rect.y + border.top,
-				width: entry.rect.width - border.left - border.right, height: entry.rect.height - border.top - border.bottom,
-			};
+			box = innerBox(element, entry.rect, false);
 			fit = 'background-size: ' + style.backgroundSize;
 			drawn = drawnBackground(box, natural, style.backgroundSize.split(',')[0].trim(),
 				style.backgroundPositionX.split(',')[0].trim() + ' ' + style.backgroundPositionY.split(',')[0].trim());
@@ -299,21 +338,31 @@
 			shown: rectArray(shown),
 			natural: [natural.width, natural.height],
 			fit: fit,
+			inBox: [round(drawn.x - box.x), round(drawn.y - box.y)],
 		};
 	}
 
 	function inventory() {
 		var shown = shownElements();
 		var pictures = [];
+		var pictured = new Set();
 		shown.forEach(function (entry) {
 			var found = picture(entry);
-			if (found) pictures.push(found);
+			if (found) {
+				pictures.push(found);
+				pictured.add(entry.element);
+			}
 		});
 		return {
 			viewport: viewport,
 			bodyMargin: document.body ? getComputedStyle(document.body).margin : '',
 			elements: shown.map(function (entry) {
-				var element = { key: key(entry.element), rect: rectArray(entry.rect), paint: paintOf(entry.element) };
+				var paint = paintOf(entry.element);
+				var seen = Object.keys(paint).length > 0 || hasOwnText(entry.element) || pictured.has(entry.element);
+				var element = {
+					key: key(entry.element), rect: rectArray(entry.rect), seen: seen,
+					at: seen ? placeInCell(entry.element, entry.rect) : null, paint: paint,
+				};
 				if (hasOwnText(entry.element)) {
 					element.colour = getComputedStyle(entry.element).color;
 					element.background = backgroundBehind(entry.element);

@@ -4,7 +4,7 @@
 //
 //   export default {
 //     name, identifier, bundle,          // as the theme's Info.plist and build folder name them
-//     largeViewPath: (index) => [{ opener, view, ready, movesWithin? }, ...],
+//     largeViewPath: (index, settings?) => [{ opener, view, ready, movesWithin? }, ...],
 //     largeViewTitle, largeViewDescription, largeViewLink,
 //     userColours: [selectors whose text or background colour is a theme setting],
 //   };

@@ -1,19 +1,27 @@
-// Opens a gallery file in the application's own document window, shows its live preview (Qt
-// WebEngine, the preview scheme, the theme's real page) with the page's viewport at a given size,
-// and writes what the page shows: for the first view and after each step a visitor takes, an
-// inventory (the result of the given inventory script) and a screenshot.
+// Opens gallery files in the application's own document window, shows each one's live preview
+// (Qt WebEngine, the preview scheme, the theme's real page) with the page's viewport at a given
+// size, and writes what the page shows: for the first view and after each step a visitor takes,
+// an inventory (the result of the given inventory script) and a screenshot.
 //
-//   vistrel-preview-snapshot --document FILE --viewport WxH --inventory SCRIPT --out DIR
-//                            [--plugins DIR] [--set NAME VALUE]... [--step OPENER READY]...
+//   vistrel-preview-snapshot --inventory SCRIPT --runs FILE [--plugins DIR]
 //
+// FILE is a JSON array of runs, each shown in a window of its own, one after the other:
+//   { "document": FILE, "viewport": "WxH", "out": DIR,
+//     "set": [[NAME, VALUE], ...], "steps": [[OPENER, READY], ...], "rest": MILLISECONDS }
 // SCRIPT is a function expression called with 'settled' (answers "true" once the page is still)
-// and 'inventory' (answers the inventory as JSON). Each --set changes the theme's setting NAME (its
-// property name, as the settings panel sets it) to VALUE once the page is up, so the page shows it
-// through the theme's live edits, not by being built with it. Each --step clicks the centre of the
-// first element matching the OPENER selector with the mouse and waits until READY is shown. DIR
-// gets view-0.json and view-0.png for the first view, view-N.* after step N. --plugins adds a
-// folder of themes to the application's own. Exit status: 0 done, 1 a view did not come up or the
-// page reported a script error (each is printed), 2 wrong arguments.
+// and 'inventory' (answers the inventory as JSON). Each "set" pair changes the theme's setting NAME
+// (its property name, as the settings panel sets it) to VALUE once the page is up, so the page
+// shows it through the theme's live edits, not by being built with it. Each step clicks the
+// centre of the first element matching OPENER with the mouse and waits until READY is shown; a
+// step whose OPENER is not shown ends the run there (the page offers no such view). After each
+// click the pointer rests "rest" milliseconds (none without) before the view is read: a page that
+// changes a while after the pointer stops (captions fading) is read as it then stays. DIR gets
+// view-0.json and view-0.png for the first view, view-N.* after step N, and result.json:
+//   { "views": N recorded, "stoppedAt": the step not taken or -1, "failure": "" or what went
+//     wrong, "scriptErrors": [what the page reported] }
+// --plugins adds a folder of themes to the application's own. Exit status: 0 every run was made
+// (each one's outcome is in its result), 1 the runs cannot be read, 2 wrong arguments. One
+// process for many runs: the engine starts once.
 
 #include "app/document/VTAppDocument.h"
 #include "app/window/VTDocumentWindow.h"
@@ -22,6 +30,7 @@
 #include "model/VTDocumentFile.h"
 #include "platform/VTError.h"
 #include "preview/VTWebEngineView.h"
+#include "tests/fixtures/pages/ThemeSettingText.h"
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/html/VTJavaScript.h"
 #include "themehost/plugins/VTPlugInManager.h"
@@ -31,6 +40,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -46,8 +59,7 @@ constexpr int kViewTimeoutMs = 60000;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vistrel-preview-snapshot --document FILE --viewport WxH --inventory SCRIPT --out DIR "
-                         "[--plugins DIR] [--step OPENER READY]...\n");
+    std::fprintf(stderr, "usage: vistrel-preview-snapshot --inventory SCRIPT --runs FILE [--plugins DIR]\n");
     return 2;
 }
 
@@ -120,12 +132,18 @@ public:
 
     // Waits until the inventory script finds the page settled (every image in, nothing moving or
     // changing for a while), then lets it paint.
+    // A page the theme builds anew meanwhile (a setting that reloads it) counts only once it is up
+    // and still itself: the answer of the page it replaced, or one asked while it loads, does not.
     bool waitUntilSettled()
     {
         const QString settled = QStringLiteral("(%1)('settled')").arg(m_inventory);
         const bool still = waitUntil([&] {
-            if (evaluate(settled) == QStringLiteral("true"))
-                return true;
+            const int loads = m_loads;
+            if (evaluate(settled) == QStringLiteral("true")) {
+                runEventsFor(100);
+                if (m_loads == loads && !m_view->page()->isLoading())
+                    return true;
+            }
             runEventsFor(100);
             return false;
         });
@@ -133,13 +151,15 @@ public:
         return still;
     }
 
-    // Clicks the centre of the first element matching `selector`; false when there is none shown.
+    // Clicks the centre of the first element matching `selector`, scrolled into sight as little as
+    // it takes, as a visitor scrolls to what they click; false when there is none shown.
     bool click(const QString &selector)
     {
         const std::optional<QString> centre = evaluate(QStringLiteral(
             "(function () { var e = document.querySelector(%1); if (!e) return '';"
-            " var r = e.getBoundingClientRect(); return r.width && r.height ? Math.round(r.x + r.width / 2) + ' ' +"
-            " Math.round(r.y + r.height / 2) : ''; })()")
+            " var r = e.getBoundingClientRect(); if (!r.width || !r.height) return '';"
+            " e.scrollIntoView({ block: 'nearest', inline: 'nearest' }); r = e.getBoundingClientRect();"
+            " return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()")
                                                            .arg(VTJavaScript::stringLiteral(selector)));
         const QStringList parts = centre.value_or(QString()).split(u' ', Qt::SkipEmptyParts);
         QWidget *surface = m_view->focusProxy();
@@ -194,10 +214,117 @@ void collectScriptErrors(QtMsgType type, const QMessageLogContext &context, cons
         nextMessageHandler(type, context, message);
 }
 
-int fail(const char *what, const QString &detail = QString())
+// One gallery shown in the preview at one size, with settings changed live and views opened.
+struct Run
 {
-    std::fprintf(stderr, "%s%s%s\n", what, detail.isEmpty() ? "" : ": ", qPrintable(detail));
-    return 1;
+    QString document;
+    QSize viewport;
+    QDir out;
+    QList<std::pair<QByteArray, QString>> settings;
+    QList<std::pair<QString, QString>> steps;
+    int rest = 0;
+};
+
+// What became of a run, as written to its result.json.
+struct Outcome
+{
+    int views = 0;
+    qsizetype stoppedAt = -1;
+    QString failure;
+};
+
+std::optional<QList<Run>> readRuns(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    if (!json.isArray())
+        return std::nullopt;
+    QList<Run> runs;
+    for (const QJsonValue &value : json.array()) {
+        const QJsonObject object = value.toObject();
+        const QStringList size = object.value(QStringLiteral("viewport")).toString().split(u'x');
+        Run run{object.value(QStringLiteral("document")).toString(), QSize(size.value(0).toInt(), size.value(1).toInt()),
+                QDir(object.value(QStringLiteral("out")).toString()), {}, {}};
+        for (const QJsonValue &pair : object.value(QStringLiteral("set")).toArray())
+            run.settings.append({pair[0].toString().toUtf8(), pair[1].toString()});
+        for (const QJsonValue &pair : object.value(QStringLiteral("steps")).toArray())
+            run.steps.append({pair[0].toString(), pair[1].toString()});
+        run.rest = object.value(QStringLiteral("rest")).toInt();
+        if (run.document.isEmpty() || run.viewport.isEmpty() || run.out.path().isEmpty())
+            return std::nullopt;
+        runs << run;
+    }
+    return runs;
+}
+
+// Opens the run's gallery the way the application opens a file, with the extra themes in its
+// catalogue, and walks the run's views; the window is closed again at the end.
+Outcome show(const Run &run, const VTPlugInManager &manager, const QString &inventory)
+{
+    Outcome outcome;
+    auto failed = [&](const QString &what) {
+        outcome.failure = what;
+        return outcome;
+    };
+    VTError error;
+    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(&error);
+    if (!document
+        || !VTDocumentFile(&manager).readFromURL(*document, QUrl::fromLocalFile(QFileInfo(run.document).absoluteFilePath()),
+                                                 &error))
+        return failed(QStringLiteral("cannot open the gallery: ") + error.localizedDescription());
+    document->makeWindowAndShow();
+    const auto closing = qScopeGuard([&] {
+        document->close();
+        runEventsFor(50);
+    });
+    PreviewPage page(*document, inventory);
+    document->showDocumentPanel(VTDocumentPanelPreview);
+    if (!page.waitForFirstLoad() || !page.setViewportSize(run.viewport))
+        return failed(QStringLiteral("the preview cannot be given the viewport size"));
+    // The page is built at the size it is compared at, as after the user's Reload.
+    if (!page.reload() || !page.waitUntilSettled())
+        return failed(QStringLiteral("the preview page did not come up"));
+    if (!run.settings.isEmpty()) {
+        const std::shared_ptr<VTPlugInDocument> theme = document->documentData()->themeDocument();
+        for (const auto &[name, value] : run.settings) {
+            if (!theme || !VTPageChecks::setThemeSettingFromText(*theme, name, value))
+                return failed(QStringLiteral("the theme has no setting that takes the value: %1 %2")
+                                  .arg(QString::fromUtf8(name), value));
+        }
+        if (!page.waitUntilSettled())
+            return failed(QStringLiteral("the preview page did not settle after the settings changed"));
+    }
+    if (!page.record(run.out, QStringLiteral("view-0")))
+        return failed(QStringLiteral("cannot record the first view"));
+    outcome.views = 1;
+    for (qsizetype step = 0; step < run.steps.size(); ++step) {
+        const auto &[opener, ready] = run.steps[step];
+        if (!page.click(opener)) {
+            outcome.stoppedAt = step;
+            break;
+        }
+        if (!page.waitUntilShown(ready))
+            return failed(QStringLiteral("the view did not come up: ") + ready);
+        runEventsFor(run.rest);
+        if (!page.waitUntilSettled())
+            return failed(QStringLiteral("the view did not settle: ") + ready);
+        if (!page.record(run.out, QStringLiteral("view-%1").arg(step + 1)))
+            return failed(QStringLiteral("cannot record a view"));
+        ++outcome.views;
+    }
+    return outcome;
+}
+
+bool writeResult(const Run &run, const Outcome &outcome, const QStringList &scriptErrors)
+{
+    const QJsonObject result{{QStringLiteral("views"), outcome.views},
+                             {QStringLiteral("stoppedAt"), qint64(outcome.stoppedAt)},
+                             {QStringLiteral("failure"), outcome.failure},
+                             {QStringLiteral("scriptErrors"), QJsonArray::fromStringList(scriptErrors)}};
+    QFile file(run.out.filePath(QStringLiteral("result.json")));
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(result).toJson()) > 0;
 }
 
 } // namespace
@@ -207,85 +334,42 @@ int main(int argc, char **argv)
     nextMessageHandler = qInstallMessageHandler(collectScriptErrors);
     VTBench::HeadlessApplication app(argc, argv, QStringLiteral("VistrelTests"), QStringLiteral("vistrel-preview-snapshot"));
 
-    QString documentPath, inventoryPath, outPath;
+    QString runsPath, inventoryPath;
     QStringList plugIns{VTPlugInManager::builtInPlugInsPath()};
-    QSize viewport;
-    QList<std::pair<QString, QString>> steps;
-    QList<std::pair<QByteArray, QString>> settings;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
         auto value = [&]() { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (arg == QLatin1String("--document"))
-            documentPath = value();
+        if (arg == QLatin1String("--runs"))
+            runsPath = value();
         else if (arg == QLatin1String("--inventory"))
             inventoryPath = value();
-        else if (arg == QLatin1String("--out"))
-            outPath = value();
         else if (arg == QLatin1String("--plugins"))
             plugIns << value();
-        else if (arg == QLatin1String("--viewport")) {
-            const QStringList parts = value().split(u'x');
-            viewport = QSize(parts.value(0).toInt(), parts.value(1).toInt());
-        } else if (arg == QLatin1String("--step") && i + 2 < args.size()) {
-            steps.append({args[i + 1], args[i + 2]});
-            i += 2;
-        } else if (arg == QLatin1String("--set") && i + 2 < args.size()) {
-            settings.append({args[i + 1].toUtf8(), args[i + 2]});
-            i += 2;
-        } else
+        else
             return usage();
     }
-    if (documentPath.isEmpty() || inventoryPath.isEmpty() || outPath.isEmpty() || viewport.isEmpty())
+    if (runsPath.isEmpty() || inventoryPath.isEmpty())
         return usage();
     QFile inventoryFile(inventoryPath);
-    if (!inventoryFile.open(QIODevice::ReadOnly))
-        return fail("cannot read the inventory script", inventoryPath);
+    const std::optional<QList<Run>> runs = readRuns(runsPath);
+    if (!inventoryFile.open(QIODevice::ReadOnly) || !runs) {
+        std::fprintf(stderr, "cannot read %s or %s\n", qPrintable(inventoryPath), qPrintable(runsPath));
+        return 1;
+    }
     const QString inventory = QString::fromUtf8(inventoryFile.readAll()).trimmed();
-    const QDir out(outPath);
-    if (!QDir().mkpath(out.path()))
-        return fail("cannot make", out.path());
 
-    // Opened the way the application opens a file, with the extra themes in its catalogue.
     VTAppDocument::setPanelAnimationDurations(0, 0);
     const VTPlugInManager manager(plugIns);
-    VTError error;
-    std::unique_ptr<VTAppDocument> document = VTAppDocument::createUntitled(&error);
-    if (!document
-        || !VTDocumentFile(&manager).readFromURL(*document, QUrl::fromLocalFile(QFileInfo(documentPath).absoluteFilePath()),
-                                                 &error))
-        return fail("cannot open the gallery", error.localizedDescription());
-    document->makeWindowAndShow();
-    PreviewPage page(*document, inventory);
-    document->showDocumentPanel(VTDocumentPanelPreview);
-    if (!page.waitForFirstLoad() || !page.setViewportSize(viewport))
-        return fail("the preview cannot be given the viewport size");
-    // The page is built at the size it is compared at, as after the user's Reload.
-    if (!page.reload() || !page.waitUntilSettled())
-        return fail("the preview page did not come up");
-    if (!settings.isEmpty()) {
-        const std::shared_ptr<VTPlugInDocument> theme = document->documentData()->themeDocument();
-        for (const auto &[name, value] : settings) {
-            // A misspelt name would leave the page as it was and a comparison pass for the wrong reason.
-            if (!theme || theme->metaObject()->indexOfProperty(name.constData()) < 0
-                || !theme->setProperty(name.constData(), value))
-                return fail("the theme has no setting that takes the value", QString::fromUtf8(name) + u' ' + value);
-        }
-        if (!page.waitUntilSettled())
-            return fail("the preview page did not settle after the settings changed");
+    for (const Run &run : *runs) {
+        pageScriptErrors.clear();
+        Outcome outcome;
+        if (!QDir().mkpath(run.out.path()))
+            outcome.failure = QStringLiteral("cannot make ") + run.out.path();
+        else
+            outcome = show(run, manager, inventory);
+        if (!writeResult(run, outcome, std::exchange(pageScriptErrors, {})))
+            std::fprintf(stderr, "cannot write the result into %s\n", qPrintable(run.out.path()));
     }
-    if (!page.record(out, QStringLiteral("view-0")))
-        return fail("cannot record the first view in", out.path());
-    for (qsizetype step = 0; step < steps.size(); ++step) {
-        const auto &[opener, ready] = steps[step];
-        if (!page.click(opener))
-            return fail("nothing to click", opener);
-        if (!page.waitUntilShown(ready) || !page.waitUntilSettled())
-            return fail("the view did not come up", ready);
-        if (!page.record(out, QStringLiteral("view-%1").arg(step + 1)))
-            return fail("cannot record a view in", out.path());
-    }
-    if (!pageScriptErrors.isEmpty())
-        return fail("the preview page reported script errors", pageScriptErrors.join(QStringLiteral("\n")));
     return 0;
 }

@@ -24,6 +24,9 @@ export default {
   largeViewLink: '.lumenfix-image',
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.lumenfix-title', '.lumenfix-caption'],
+  // The captions fade 2.5 s after the pointer rests (unless captionsAutohide is off): the
+  // preview-and-export check reads each view once the pointer has rested longer, as they stay.
+  pointerRest: 3000,
   // Settings besides the defaults the preview-and-export check compares: the dark controls (their
   // images and the bullets' colours), borders and colours.
   fidelitySettings: [

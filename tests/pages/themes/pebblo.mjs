@@ -6,14 +6,15 @@ export default {
   identifier: 'app.vistrel.theme.pebblo',
   bundle: 'Pebblo.vtplugin',
   // What a visitor opens, in order, to see image `index` large: `opener` is activated, `view`
-  // is the view it opens and `ready` shows once that view is complete.
-  largeViewPath: (index) => [
+  // is the view it opens and `ready` shows once that view is complete. Without large images a
+  // thumbnail is a plain link, and there is no view to open.
+  largeViewPath: (index, settings = {}) => (String(settings.showImages) === 'false' ? [] : [
     {
       opener: `ul.vt-pebblo_thumbs > li:nth-child(${index + 1}) > a`,
       view: '.pebblo-overlay',
       ready: '.pebblo-overlay:not(.pebblo-hidden) .pebblo-image',
     },
-  ],
+  ]),
   largeViewTitle: '.pebblo-title',
   largeViewDescription: '.pebblo-caption',
   // What a visitor clicks, or focuses and presses Enter on, to follow the image's link.
@@ -29,5 +30,7 @@ export default {
         overlayBackgroundColor: '#223344', UITextColor: '#ffee00', titleColor: '#00ccff', captionColor: '#ccffcc',
       },
     },
+    // Text set smaller than browsers show it (6 pixels), stored and changed live.
+    { name: 'captions of 1 point', settings: { captionFontSize: 1 } },
   ],
 };

@@ -21,6 +21,10 @@ export default {
   largeViewLink: `${SLIDE}.active .solenne-image img`,
   // Text whose colour, and whose background's colour, are settings of the theme.
   userColours: ['.solenne-content h3', '.solenne-content p'],
+  // Settings the random samples of the preview-and-export check leave at their defaults, and why.
+  fidelityHeldSettings: {
+    imageSlideshow: 'the slides move on by themselves: each page could be read on another slide',
+  },
   // Settings besides the defaults the preview-and-export check compares: borders and colours.
   fidelitySettings: [
     {

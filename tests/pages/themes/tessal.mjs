@@ -6,15 +6,23 @@ export default {
   identifier: 'app.vistrel.theme.tessal',
   bundle: 'Tessal.vtplugin',
   // What a visitor opens, in order, to see image `index` large: `opener` is activated, `view`
-  // is the view it opens and `ready` shows once that view is complete.
-  largeViewPath: (index) => [
-    { opener: 'a.thumb', view: '.tessal-grid', ready: '.tessal-grid:not(.hidden) .tessal-grid-thumb' },
-    {
-      opener: `.tessal-grid-thumb:nth-child(${index + 1})`,
+  // is the view it opens and `ready` shows once that view is complete. Without thumbnails the
+  // initial thumbnail opens the lightbox itself; without large images there is none to open.
+  largeViewPath: (index, settings = {}) => {
+    const grid = String(settings.showThumbs) !== 'false';
+    const lightbox = {
       view: '.tessal-lightbox',
       ready: '.tessal-lightbox:not(.hidden) .tessal-image-frame:not(.tessal-loading) img',
-    },
-  ],
+    };
+    if (String(settings.showImages) === 'false') {
+      return grid ? [{ opener: 'a.thumb', view: '.tessal-grid', ready: '.tessal-grid:not(.hidden) .tessal-grid-thumb' }] : [];
+    }
+    if (!grid) return [{ opener: 'a.thumb', ...lightbox }];
+    return [
+      { opener: 'a.thumb', view: '.tessal-grid', ready: '.tessal-grid:not(.hidden) .tessal-grid-thumb' },
+      { opener: `.tessal-grid-thumb:nth-child(${index + 1})`, ...lightbox },
+    ];
+  },
   largeViewTitle: '.tessal-caption-title',
   largeViewDescription: '.tessal-caption-text',
   // What a visitor clicks, or focuses and presses Enter on, to follow the image's link.
@@ -36,5 +44,12 @@ export default {
       },
     },
     { name: 'a border of 40', settings: { imageBorderSize: 40 } },
+    // The grid's titles lose their margins from a thumbnail border of 7 on, and take 1em under a
+    // round corner with a small font: each cell as tall, each title as far in, as in the preview.
+    { name: 'a thumbnail border of 8', settings: { thumbBorderSize: 8 } },
+    {
+      name: 'a thumbnail border of 10, round, with a small title',
+      settings: { thumbBorderSize: 10, thumbBorderRadius: 20, thumbTitleFontSize: 16 },
+    },
   ],
 };

@@ -135,8 +135,10 @@
 				return !item.classList.contains('vtps_portrait');
 			});
 			var columnWidth = parseFloat(getComputedStyle(list).gridTemplateColumns);
+			// Not rounded: a row a fraction of a pixel off the thumbnails' shape makes every
+			// thumbnail of a wide ratio lose a strip of its sides to the cell.
 			if (ratio > 0 && columnWidth > 0) {
-				list.style.gridAutoRows = Math.round(columnWidth * ratio) + 'px';
+				list.style.gridAutoRows = (columnWidth * ratio) + 'px';
 			}
 		}
 
@@ -280,13 +282,17 @@
 		}
 
 		// Opens the overlay on the thumbnail clicked (or activated by Enter) in the gallery; a
-		// gallery that cannot be closed opens at once.
+		// gallery that cannot be closed opens at once, its grid hidden under it: neither seen nor
+		// reached by Tab, so no key opens another image behind the overlay.
 		window.initVTPhotoSwipeFromDOM = function (selector, options) {
 			var galleryElement = document.querySelector(selector);
 			if (!galleryElement) {
 				return;
 			}
 			galleryElement.vtpsOptions = options || window[galleryElement.id + 'Options'] || galleryElement.vtpsOptions || {};
+			if (galleryElement.vtpsOptions.closable === false) {
+				galleryElement.style.display = 'none';
+			}
 			if (!galleryElement.vtpsClickBound) {
 				galleryElement.vtpsClickBound = true;
 				galleryElement.addEventListener('click', function (event) {

@@ -162,14 +162,31 @@
 					element.classList.toggle('pswp__element--disabled', !gallery.options[option]);
 				});
 			});
+			// The overlay is marked as able to go full screen as one opened now would be: only
+			// while its button is on.
+			if (gallery.template) {
+				gallery.template.classList.toggle('pswp--supports-fs',
+					!!gallery.options.fullscreenEl && !!(gallery.ui.getFullscreenAPI && gallery.ui.getFullscreenAPI()));
+			}
 			gallery.updateSize(true);
 			gallery.ui.update();
 		},
 
-		setButton: function (galleryId, name, value) {
-			var values = {};
+		// `mainClass`: the overlay's look for the buttons it has now (empty for the usual one).
+		setButton: function (galleryId, name, value, mainClass) {
+			var values = { mainClass: mainClass || undefined };
 			values[name] = value;
+			var gallery = window.vtPhotoSwipePreview.gallery();
+			var before = gallery.options && gallery.options.mainClass;
 			window.vtPhotoSwipePreview.setOptions(galleryId, values);
+			if (gallery.template && gallery.isOpen && gallery.isOpen()) {
+				if (before) {
+					gallery.template.classList.remove(before);
+				}
+				if (mainClass) {
+					gallery.template.classList.add(mainClass);
+				}
+			}
 			window.vtPhotoSwipePreview.applyToOverlay();
 		},
 

@@ -1,7 +1,8 @@
 	/*
 	 * jmslideshow: the Solenne slideshow on top of jmpress. The slides (".step" children of the
 	 * element) stay inside the element: no full-page mode, no address changes, no zoom. Left and
-	 * Right move while the focus is inside; Tab is left to the browser. Named previous and next
+	 * Right move while the focus is inside or on nothing (from the first view on); Tab is left to
+	 * the browser. Named previous and next
 	 * buttons show the arrow images of the style sheet. The shown slide's data-color value is a
 	 * class of the element while it is shown. With autoplay, the next slide follows every
 	 * interval milliseconds, the first after the last; any move starts the wait again.
@@ -51,11 +52,24 @@
 				return;
 			}
 			this.addButtons();
-			$element.on('keydown.jmslideshow', function (event) {
-				if (event.which === Left || event.which === Right) {
-					self.move(event.which === Left ? 'prev' : 'next');
-					event.preventDefault();
+			// The slideshow takes Left and Right from its first view: while the focus is inside
+			// it, and while it is nowhere (on the page itself, as after loading), so a visitor need
+			// not click into it first. Keys meant for another control of the page stay its own.
+			var element = $element[0];
+			$(document).on('keydown.jmslideshow', function onKey(event) {
+				// A slideshow taken off the page (the preview builds its gallery anew) lets go.
+				if (!document.documentElement.contains(element)) {
+					$(document).off('keydown.jmslideshow', onKey);
+					return;
 				}
+				var target = event.target;
+				var free = !target || target === document.body || target === document.documentElement;
+				if ((event.which !== Left && event.which !== Right) || event.altKey || event.ctrlKey || event.metaKey
+						|| !(free || target === element || $.contains(element, target))) {
+					return;
+				}
+				self.move(event.which === Left ? 'prev' : 'next');
+				event.preventDefault();
 			});
 			this.wait();
 		}

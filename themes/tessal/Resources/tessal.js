@@ -191,6 +191,12 @@
 	Tessal.prototype.applyOptions = function () {
 		this.grid.classList.toggle('tessal-titles', this.thumbTitles);
 		this.lightbox.classList.toggle('tessal-no-captions', !this.captions);
+		// The initial thumbnail opens the gallery; written without an address (an export without
+		// large images), it gets one, so that Tab reaches it and Enter opens the grid as a click.
+		var opener = this.element.querySelector('a.thumb');
+		if (opener && !opener.hasAttribute('href') && (this.showThumbs || this.showImages)) {
+			opener.setAttribute('href', '#');
+		}
 	};
 
 	Tessal.prototype.resize = function () {
@@ -292,6 +298,7 @@
 		if (!this.showThumbs && this.gridOpen) {
 			this.closeGrid();
 		}
+		this.applyOptions();
 	};
 
 	Tessal.prototype.setShowImages = function (value) {
@@ -299,6 +306,7 @@
 		if (!this.showImages && this.index >= 0) {
 			this.closeLightbox();
 		}
+		this.applyOptions();
 	};
 
 	Tessal.prototype.setThumbTitlesEnabled = function (value) {
