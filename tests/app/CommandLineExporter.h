@@ -73,26 +73,8 @@ inline ExporterRun runCommandLineExporter(const QStringList &arguments, std::fun
         else
             variables.insert(name, value);
     }
-    // A process starved of memory can find the system's font caches unreadable, scan the fonts
-    // again, fail to load them and write the caches back empty, for every later program on the
-    // machine. A limited exporter keeps caches of its own.
-    QTemporaryDir fontCaches;
-    if (inChild) {
-        const QString config = fontCaches.filePath(QStringLiteral("fonts.conf"));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                                      "  <dir>/usr/share/fonts</dir>\n  <dir>/usr/local/share/fonts</dir>\n"
-                                      "  <cachedir>%1</cachedir>\n"
-                                      "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                                      "</fontconfig>\n")
-                           .arg(fontCaches.filePath(QStringLiteral("cache")))
-                           .toUtf8());
-            file.close();
-            variables.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-        }
+    if (inChild)
         exporter.setChildProcessModifier(std::move(inChild));
-    }
     exporter.setProcessEnvironment(variables);
     exporter.setProcessChannelMode(QProcess::MergedChannels);
     exporter.start(CommandLineExporter, arguments);
