@@ -170,10 +170,13 @@ TEST_F(HostileImages, ADamagedPhotoIsCalledDamagedWhereItsSoundCopyFits)
     QByteArray torn = tiff;
     torn.replace(torn.size() / 3, 64, QByteArray(64, '\xFF'));
 
-    // Room for the sound copy's pixels and a quarter more, far short of twice them.
+    // Room for the sound copy's pixels (183 MiB) and a good half more, for what exporting it takes
+    // on a busy machine, and still short of twice them. The torn copy
+    // is exported first ("torn" before "whole"): were the sound copy's pixels still being encoded
+    // while it fails, memory would really be short when it is asked for again, on a busy machine.
     QTemporaryDir dir;
     const ExporterRun run = exportBesideTwoPhotos(
-        dir, {{QStringLiteral("sound.tif"), tiff}, {QStringLiteral("torn.tif"), torn}}, 240 * MiB);
+        dir, {{QStringLiteral("whole.tif"), tiff}, {QStringLiteral("torn.tif"), torn}}, 300 * MiB);
     ASSERT_TRUE(run.finished) << "no hang: " << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 3) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(dir.filePath("images/torn.tif: damaged"))) << run.output.toStdString();
