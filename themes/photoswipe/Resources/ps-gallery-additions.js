@@ -266,7 +266,28 @@
 			if (vtIsPreview()) {
 				window.vt_photoswipe = gallery;
 			}
+			// Tab and Shift-Tab cycle through the overlay's controls while it is open: the grid behind
+			// it is covered, and a focus that left the overlay would land on thumbnails the visitor
+			// cannot see, where Enter would open another image.
+			var keepFocusIn = function (event) {
+				if (event.key !== 'Tab') {
+					return;
+				}
+				var controls = Array.prototype.filter.call(overlay.querySelectorAll('a[href], button'), function (control) {
+					return !control.disabled && control.getClientRects().length > 0 &&
+						window.getComputedStyle(control).visibility !== 'hidden';
+				});
+				var at = controls.indexOf(document.activeElement);
+				var wraps = event.shiftKey ? at <= 0 : (at === -1 || at === controls.length - 1);
+				if (!wraps) {
+					return;
+				}
+				event.preventDefault();
+				(controls.length ? controls[event.shiftKey ? controls.length - 1 : 0] : overlay).focus();
+			};
+			document.addEventListener('keydown', keepFocusIn);
 			gallery.listen('destroy', function () {
+				document.removeEventListener('keydown', keepFocusIn);
 				naming.disconnect();
 				if (vtIsPreview() && window.vt_photoswipe === gallery) {
 					window.vt_photoswipe = vtClosedGallery(options, document.getElementById(galleryElement.id));
