@@ -172,7 +172,11 @@
 		var thumb = make('a', 'tessal-grid-thumb');
 		thumb.href = '#';
 		var image = make('img', 'tessal-grid-thumb-image', thumb);
-		image.src = entry.thumb;
+		// An export without thumbnails writes none for the grid, which it never opens: an empty
+		// address would only fail to load.
+		if (entry.thumb) {
+			image.src = entry.thumb;
+		}
 		image.alt = entry.title;
 		var title = make('span', 'tessal-thumb-title', thumb);
 		title.textContent = entry.title;
