@@ -223,7 +223,7 @@ QString LXDocument::jQueryResourceName()
 
 QString LXDocument::pageScript(bool forPreview) const
 {
-    QString script = bundleText(QStringLiteral("lumenfix"), QStringLiteral("js"));
+    QString script = withLightboxScript(bundleText(QStringLiteral("lumenfix"), QStringLiteral("js")));
     if (script.isNull())
         return script;
     script.replace(Placeholder1, forPreview ? UpdateGroupFunction : QString());

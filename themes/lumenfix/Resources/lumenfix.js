@@ -17,6 +17,8 @@
 		return;
 	}
 
+	/*__VT_LIGHTBOX__*/
+
 	// Large images are written at double size for high-resolution screens when this is 1.
 	var RETINA = __lx_retina__;
 	var SWIPE_DISTANCE = 50;
@@ -285,7 +287,10 @@
 			if (!isOpen()) {
 				return;
 			}
-			if (event.key === 'Escape') {
+			// The page behind the overlay is covered: Tab and Shift-Tab cycle through its buttons.
+			if (event.key === 'Tab') {
+				vtLightbox.keepFocusIn($overlay[0], event);
+			} else if (event.key === 'Escape') {
 				event.preventDefault();
 				close();
 			} else if (event.key === 'ArrowLeft') {
