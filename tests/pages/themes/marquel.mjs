@@ -6,14 +6,15 @@ export default {
   name: 'Marquel',
   identifier: 'app.vistrel.theme.marquel',
   bundle: 'Marquel.vtplugin',
-  largeViewPath: (index) => [
+  // Without the reel there is no thumbnail to pick: the slideshow's own buttons move it.
+  largeViewPath: (index, settings = {}) => (String(settings.showThumbs) === 'false' ? [] : [
     {
       opener: `ul.vt-marquel_thumbs > li:nth-child(${index + 1}) > a`,
       view: '.vt-marquel_slideshow',
       ready: `ul.vt-marquel_thumbs > li.vt-marquel_current:nth-child(${index + 1})`,
       movesWithin: true,
     },
-  ],
+  ]),
   largeViewTitle: '.vt-marquel_title',
   largeViewDescription: '.vt-marquel_caption',
   largeViewLink: '.vt-marquel_image img',
