@@ -218,10 +218,14 @@ TEST_F(HostileImages, AJobWhoseAddressSpaceRunsOutEndsAndSaysWhy)
                 break;
             // 0: done; 3: photos left out; 1: failed, saying why; -1: ended by a signal.
             EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3 || run.exitCode == 1 || run.exitCode == -1) << at;
+            QDir parent(dir.path());
+            const QStringList hidden =
+                parent.entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral(".out."));
             if (run.exitCode != -1)
-                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).filter(
-                              QStringLiteral(".out.")),
-                          QStringList()) << "a hidden folder left under " << at;
+                EXPECT_EQ(hidden, QStringList()) << "a hidden folder left under " << at;
+            // A process ended by a signal cannot tidy up; its folder is not the next run's.
+            for (const QString &name : hidden)
+                QDir(parent.filePath(name)).removeRecursively();
             endings << QStringLiteral("%1: %2").arg(limit / MiB).arg(run.exitCode);
         }
         RecordProperty(job.first().toStdString(), endings.join(QStringLiteral(", ")).toStdString());
