@@ -5,7 +5,18 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <exception>
+#include <memory>
+#include <new>
+#include <thread>
+
+namespace {
+
+// Ten milliseconds apart: five seconds in all.
+constexpr int CompletionPostAttempts = 500;
+
+} // namespace
 
 VTOperation::VTOperation(Work work)
     : m_work(std::move(work))
@@ -101,6 +112,20 @@ void VTOperation::finish()
         m_state.store(State::Finished);
     }
     VTMainThread::wakeWaiters();
-    if (handler)
-        VTMainThread::runAsync([handler = std::move(handler), cancelled] { handler(cancelled); });
+    if (!handler)
+        return;
+    // A job that ran out of memory ends just when memory is short; its completion must still
+    // reach the GUI thread, or whoever waits for the job waits for ever. What the job held is
+    // being freed, so asking again a moment later succeeds.
+    std::shared_ptr<CompletionHandler> shared;
+    for (int attempt = 0; attempt < CompletionPostAttempts; ++attempt) {
+        try {
+            if (!shared)
+                shared = std::make_shared<CompletionHandler>(std::move(handler));
+            VTMainThread::runAsync([shared, cancelled] { (*shared)(cancelled); });
+            return;
+        } catch (const std::bad_alloc &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
 }

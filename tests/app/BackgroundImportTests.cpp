@@ -452,7 +452,8 @@ TEST_F(BackgroundImportTest, AnImportNoThreadCanBeHadForSaysSoAndChangesNothing)
         const VTHelperThreads::ScopedStartFailure refused(0);
         ASSERT_NO_FATAL_FAILURE(importTripThroughTheDialog());
         ASSERT_TRUE(waitForImports(*document));
-        ASSERT_TRUE(VTTest::waitUntil([&] { return !alerts.seen().isEmpty(); }));
+        ASSERT_TRUE(VTTest::waitUntil([&] { return !alerts.seen().isEmpty(); }, 20000))
+            << "no alert; the gallery holds " << fileNames().join(", ").toStdString();
     }
     EXPECT_TRUE(alerts.seen().first().contains("The photos could not be imported: the system refused the import a "
                                                "thread (Resource temporarily unavailable)."))

@@ -11,13 +11,58 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <thread>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Removes `name` in the folder `folder` and all it holds, links not followed. Asks no memory at
+// all (the entries are read into the stack), so it works when memory has run out.
+bool removeTreeAt(int folder, const char *name)
+{
+    if (::unlinkat(folder, name, 0) == 0 || errno == ENOENT)
+        return true;
+    if (errno != EISDIR)
+        return false;
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    // Entries removed while the folder is read can hide others: read it again until it is empty.
+    for (int pass = 0; pass < 3; ++pass) {
+        alignas(dirent64) char entries[4096];
+        ssize_t read = 0;
+        ::lseek(fd, 0, SEEK_SET);
+        while ((read = ::getdents64(fd, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < read;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
+                at += entry->d_reclen;
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    removeTreeAt(fd, entry->d_name);
+            }
+        }
+        if (::unlinkat(folder, name, AT_REMOVEDIR) == 0 || errno == ENOENT) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENOTEMPTY)
+            break;
+    }
+    ::close(fd);
+    return false;
+}
+
+bool removeTree(const char *path)
+{
+    return removeTreeAt(AT_FDCWD, path);
+}
 
 QString displayName(const QString &path)
 {
@@ -181,6 +226,9 @@ bool VTDestinationFolder::makeWorkFolder(VTError *error)
                                         + workFolderPrefix(destination.fileName(), m_job, besideRules)
                                         + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     const JobTexts texts = textsFor(m_job);
+    // Made before the folder: once it exists, its name must be kept even if memory has run out,
+    // or nothing could remove it again.
+    QString workPath = QFile::decodeName(name);
     if (!::mkdtemp(name.data())) {
         const int code = errno;
         // The hidden folder goes beside the destination, so a folder that is there and cannot
@@ -188,7 +236,11 @@ bool VTDestinationFolder::makeWorkFolder(VTError *error)
         return folderFailure(error, texts, existsOrIsLink(m_path) ? texts.notReplaced : texts.notCreated, m_path,
                              code);
     }
-    m_workPath = QFile::decodeName(name);
+    // mkdtemp filled in the last six characters, in ASCII: written in place, with no memory asked.
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        workPath[workPath.size() - name.size() + i] = QLatin1Char(name.at(i));
+    m_workPath = std::move(workPath);
+    m_nativeWorkPath = std::move(name);
     m_nameRules = VTFileNameRules::forOwnFolder(m_workPath);
     // A name the disk cannot take would fail only at the very end, once every image is made.
     if (!m_nameRules.fits(destination.fileName()) && !existsOrIsLink(m_path)) {
@@ -209,9 +261,21 @@ bool VTDestinationFolder::makeFolder(const QString &path, VTError *error) const
 
 void VTDestinationFolder::removeWorkFolder()
 {
-    if (!m_workPath.isEmpty())
-        QDir(m_workPath).removeRecursively();
-    m_workPath.clear();
+    if (m_workPath.isEmpty())
+        return;
+    // Memory can be short just as a job that ran out of it fails, and Qt's own file code then
+    // gives up: the folder goes through the system alone, by the name kept since it was made.
+    bool removed = false;
+    for (int attempt = 0; attempt < 5 && !removed; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        removed = removeTree(m_nativeWorkPath.constData());
+    }
+    // A folder that still could not go stays named, for the job's ending to try again.
+    if (removed) {
+        m_workPath.clear();
+        m_nativeWorkPath.clear();
+    }
 }
 
 VTError VTDestinationFolder::errorNamingDestination(const VTError &error) const
@@ -284,6 +348,7 @@ bool VTDestinationFolder::moveIntoPlace(VTError *error)
         return fail(texts.notMovedIntoPlace, code);
     }
     m_workPath.clear();
+    m_nativeWorkPath.clear();
     return true;
 }
 

@@ -80,6 +80,7 @@ private:
     Job m_job;
     QString m_path;
     QString m_workPath;
+    QByteArray m_nativeWorkPath; // the same, as the system takes it, made with the folder
     VTFileNameRules m_nameRules;
     QString m_asidePath; // where the replaced folder waits; empty when nothing was replaced
 };

@@ -510,6 +510,10 @@ VTExportHandler *VTExportHandler::callingHandler()
 void VTExportHandler::operationCompleted()
 {
     const CallingHandlerScope scope(this);
+    // Here, on the GUI thread, the job's own memory is gone: a hidden folder it could not remove
+    // goes now.
+    if (!m_published.load())
+        removeWorkFolder();
     if (m_documentToldTheEnd.load())
         return;
     // An export that never ran (cancelled first, or no thread could be had for it) never ran its
@@ -519,11 +523,12 @@ void VTExportHandler::operationCompleted()
     if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty()) {
         notifications()->notifyExportFailed(threadRefusedError(refusal), m_document.data());
     } else if (m_published.load()) {
+        if (!m_userToldTheEnd.load())
+            notifications()->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
         if (m_document)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
         return;
-    } else if (m_started.load()) {
-        removeWorkFolder();
+    } else if (m_started.load() && !m_userToldTheEnd.load()) {
         if (!isCancelled())
             notifications()->notifyExportFailed(m_notEnoughMemoryError, m_document.data());
     }
@@ -569,18 +574,21 @@ void VTExportHandler::exportOperation(VTOperation &)
         removeWorkFolder();
     }
     showFileFindings();
+    // Each step is marked once it is done: memory can run out in either, and the completion
+    // handler then takes over from there.
     if (ok) {
         notifications()->notifyExportFinished(m_document.data(), leftOutSummary(m_leftOutImages, 10));
-        m_documentToldTheEnd.store(true);
+        m_userToldTheEnd.store(true);
         if (m_document)
             m_document->exportCompleteToURL(m_exportURL, m_exportTo, m_leftOutImages);
     } else {
         if (!isCancelled())
             notifications()->notifyExportFailed(error, m_document.data());
-        m_documentToldTheEnd.store(true);
+        m_userToldTheEnd.store(true);
         if (m_document)
             m_document->exportFailedToURL(m_exportURL, m_exportTo);
     }
+    m_documentToldTheEnd.store(true);
 }
 
 void VTExportHandler::showFileFindings()

@@ -182,7 +182,8 @@ private:
     std::shared_ptr<VTOperation> m_currentOperation;
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_published{false};          // the export is in place at its destination
-    std::atomic<bool> m_documentToldTheEnd{false}; // exportCompleteToURL or exportFailedToURL called
+    std::atomic<bool> m_userToldTheEnd{false};     // the notification of how it ended made
+    std::atomic<bool> m_documentToldTheEnd{false}; // exportCompleteToURL or exportFailedToURL returned
     VTNotificationController *m_notificationController = nullptr;
     int m_maximumConcurrentRenders = 0;
     // Made with the job: once memory has run out, even its text may not be had.

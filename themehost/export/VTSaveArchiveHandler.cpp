@@ -163,6 +163,9 @@ void VTSaveArchiveHandler::operationCompleted()
     // On the GUI thread, after everything the job handed over, also for a job that never started:
     // one no thread could be had for says why.
     const CallingHandlerScope scope(this);
+    // The job's own memory is gone here: a hidden folder it could not remove goes now.
+    if (!m_succeeded.load())
+        m_destination->removeWorkFolder();
     if (const QString refusal = m_currentOperation->startRefusal(); !refusal.isEmpty()) {
         notifications()->notifySaveArchiveFailed(
             VTError::withDescription(VTErrorDomain, VTWorkThreadRefusedError,
