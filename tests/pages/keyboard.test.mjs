@@ -160,3 +160,49 @@ for (const [theme, samples] of CASES) {
     }
   });
 }
+
+describe('Views and slides in motion: the keyboard never lands on what is fading in or out', () => {
+  let browser;
+  before(async () => { browser = await GalleryBrowser.launch(); });
+  after(async () => { await browser?.close(); });
+
+  // The overlay fades its controls in after it has opened and out as it closes; a visitor who
+  // presses Tab at once must not land on them. The page notes every focus on one of them taken
+  // while the overlay is open but not at rest (opening or closing) or the controls are hidden.
+  test('PhotoSwipe: the overlay controls are out of reach while it opens and while it closes', async () => {
+    const gallery = await ExportedGallery.create(photoswipe.identifier, IMAGES, [0], { retina: true });
+    const page = await browser.open(gallery.indexPage(), {
+      initScript: () => {
+        window.controlsFocusedInMotion = [];
+        document.addEventListener('focusin', (event) => {
+          const overlay = document.querySelector('.pswp');
+          const moving = overlay?.classList.contains('pswp--open') && !overlay.classList.contains('pswp--animated-in');
+          const hidden = overlay?.querySelector('.pswp__ui--hidden');
+          if ((moving || hidden) && event.target.closest?.('.pswp__ui')) {
+            window.controlsFocusedInMotion.push(`${moving ? 'moving' : 'hidden'}: ${event.target.getAttribute('aria-label')}`);
+          }
+        });
+      },
+    });
+    try {
+      await page.expectImagesLoaded();
+      await rested(page);
+      const [step] = photoswipe.largeViewPath(1);
+      const faults = await tabTo(page, step.opener, 'the page');
+      await page.page.keyboard.press('Enter');
+      for (const key of ['Tab', 'Tab', 'Shift+Tab']) await page.page.keyboard.press(key);
+      await page.waitFor(step.ready);
+      await rested(page);
+      faults.push(...await tabTo(page, '.pswp__button--close', step.view));
+      await page.page.keyboard.press('Escape');
+      for (const key of ['Tab', 'Tab', 'Shift+Tab']) await page.page.keyboard.press(key);
+      await page.page.waitForFunction(() => !document.querySelector('.pswp--open'));
+      faults.push(...await page.page.evaluate(() => window.controlsFocusedInMotion));
+      assert.deepEqual(faults, []);
+      await page.expectClean();
+    } finally {
+      await page.page.close();
+      await gallery.remove();
+    }
+  });
+});

@@ -274,7 +274,7 @@
 					return;
 				}
 				var controls = Array.prototype.filter.call(overlay.querySelectorAll('a[href], button'), function (control) {
-					return !control.disabled && control.getClientRects().length > 0 &&
+					return !control.disabled && !control.closest('[inert]') && control.getClientRects().length > 0 &&
 						window.getComputedStyle(control).visibility !== 'hidden';
 				});
 				var at = controls.indexOf(document.activeElement);
@@ -286,9 +286,30 @@
 				(controls.length ? controls[event.shiftKey ? controls.length - 1 : 0] : overlay).focus();
 			};
 			document.addEventListener('keydown', keepFocusIn);
+			// The controls are there all along, only faded out: while the overlay opens, while it
+			// closes and while the library hides them, neither Tab nor a click reaches them, and
+			// a focus that was on one of them goes to the overlay itself.
+			var bar = overlay.querySelector('.pswp__ui');
+			var shown = false;
+			var updateReach = function () {
+				var reachable = shown && !bar.classList.contains('pswp__ui--hidden');
+				if (bar.inert === !reachable) {
+					return;
+				}
+				bar.inert = !reachable;
+				if (!reachable && bar.contains(document.activeElement)) {
+					overlay.focus();
+				}
+			};
+			var hiding = new MutationObserver(updateReach);
+			hiding.observe(bar, { attributes: true, attributeFilter: ['class'] });
+			gallery.listen('initialZoomInEnd', function () { shown = true; updateReach(); });
+			gallery.listen('close', function () { shown = false; updateReach(); });
+			updateReach();
 			gallery.listen('destroy', function () {
 				document.removeEventListener('keydown', keepFocusIn);
 				naming.disconnect();
+				hiding.disconnect();
 				if (vtIsPreview() && window.vt_photoswipe === gallery) {
 					window.vt_photoswipe = vtClosedGallery(options, document.getElementById(galleryElement.id));
 				}
