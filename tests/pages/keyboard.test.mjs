@@ -161,6 +161,12 @@ for (const [theme, samples] of CASES) {
   });
 }
 
+// Whether the focus is on something the visitor sees: seen, and inside no slide but the shown one.
+const FOCUS_SHOWN = `(() => {
+  const slide = document.activeElement && document.activeElement.closest('.step');
+  return (!slide || slide.classList.contains('active')) && (${unseen})().fault === null;
+})()`;
+
 describe('Views and slides in motion: the keyboard never lands on what is fading in or out', () => {
   let browser;
   before(async () => { browser = await GalleryBrowser.launch(); });
@@ -199,6 +205,40 @@ describe('Views and slides in motion: the keyboard never lands on what is fading
       await page.page.waitForFunction(() => !document.querySelector('.pswp--open'));
       faults.push(...await page.page.evaluate(() => window.controlsFocusedInMotion));
       assert.deepEqual(faults, []);
+      await page.expectClean();
+    } finally {
+      await page.page.close();
+      await gallery.remove();
+    }
+  });
+
+  // With the slideshow on, a slide that moved on would take a focused link with it as it fades
+  // out. The shortest interval: by the time of the check the slideshow would have moved twice.
+  test('Solenne: the focus stays on the shown slide while the slideshow runs and when an arrow key moves it', async () => {
+    const settings = { imageSlideshow: true, imageSlideshowDuration: 0.5 };
+    const gallery = await ExportedGallery.create(solenne.identifier, IMAGES, [0], { settings, retina: true });
+    const page = await browser.open(gallery.indexPage());
+    const inSlide = () => page.page.evaluate(() => document.activeElement.closest('.step')?.id ?? null);
+    try {
+      await page.expectImagesLoaded();
+      for (let press = 0; press < MOST_TABS && !await inSlide(); press++) {
+        await page.waitFor('.solenne-slideshow .step:first-child.active');
+        await page.page.keyboard.press('Tab');
+      }
+      const focused = await inSlide();
+      assert.ok(focused, 'Tab never reaches the link of a slide');
+      await page.page.waitForTimeout(1200);
+      assert.deepEqual(await page.page.evaluate(() => document.activeElement.closest('.step.active')?.id), focused,
+        'the slide with the focus moved on');
+      assert.deepEqual(await focusFaults(page, 'a slide with the focus, the slideshow on'), []);
+      // From a slide with a link to the next with one, then to one without: the focus goes with
+      // the shown slide's link, then to the button, and the slideshow goes on from there.
+      for (let press = 0; press < 3 && await inSlide(); press++) {
+        await page.page.keyboard.press('ArrowRight');
+        await page.page.waitForFunction(FOCUS_SHOWN, null, { timeout: 5_000, polling: 50 })
+          .catch(() => assert.fail('ArrowRight leaves the focus where it is not seen'));
+      }
+      assert.equal(await inSlide(), null, 'the arrow keys never reach a slide without a link');
       await page.expectClean();
     } finally {
       await page.page.close();

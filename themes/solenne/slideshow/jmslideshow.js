@@ -5,7 +5,10 @@
 	 * the browser. Named previous and next
 	 * buttons show the arrow images of the style sheet. The shown slide's data-color value is a
 	 * class of the element while it is shown. With autoplay, the next slide follows every
-	 * interval milliseconds, the first after the last; any move starts the wait again.
+	 * interval milliseconds, the first after the last; any move starts the wait again. While
+	 * the focus is inside a slide the slideshow moves only when asked, and a move takes the
+	 * focus along to the shown slide's link (or to the button that moved on), since the slide
+	 * left behind fades out of sight.
 	 *
 	 *   $(element).jmslideshow({ autoplay: true, interval: 5000 });
 	 */
@@ -35,6 +38,7 @@
 			}
 			$slides.on('enterStep', function () {
 				self.showColour($(this).attr('data-color') || '');
+				self.keepFocusShown();
 				self.wait();
 			});
 			$element.jmpress({
@@ -52,6 +56,20 @@
 				return;
 			}
 			this.addButtons();
+			// A visitor reading a slide, or about to follow its link, keeps it until the focus
+			// leaves the slides; the wait starts afresh then. The slide fading out stays
+			// focusable until it has gone: a focus that lands there goes to the shown one.
+			$element.on('focusin', function () {
+				if (self.focusedSlide().length) {
+					window.clearTimeout(self.timer);
+					self.keepFocusShown();
+				}
+			});
+			$element.on('focusout', function (event) {
+				if ($(event.target).closest('.step', this).length) {
+					self.wait();
+				}
+			});
 			// The slideshow takes Left and Right from its first view: while the focus is inside
 			// it, and while it is nowhere (on the page itself, as after loading), so a visitor need
 			// not click into it first. Keys meant for another control of the page stay its own.
@@ -94,17 +112,45 @@
 		};
 
 		Slideshow.prototype.move = function (direction) {
+			this.direction = direction;
 			this.$element.jmpress(direction);
 			this.wait();
 		};
 
-		// Starts the wait for the next slide again (autoplay only, two slides or more).
-		Slideshow.prototype.wait = function () {
-			var self = this;
-			if (!this.autoplay || this.count < 2) {
+		// The slide holding the focus, if the focus is inside one.
+		Slideshow.prototype.focusedSlide = function () {
+			var element = this.$element[0];
+			var focused = document.activeElement;
+			if (!focused || !$.contains(element, focused)) {
+				return $();
+			}
+			return $(focused).closest('.step', element);
+		};
+
+		// A focus inside a slide that is no longer shown moves to the shown slide's link, or,
+		// when that slide has none, to the button of the last move (Next when there was none).
+		Slideshow.prototype.keepFocusShown = function () {
+			var $slide = this.focusedSlide();
+			if (!$slide.length || $slide.hasClass('active')) {
 				return;
 			}
+			var $link = this.$element.find('.step.active a[href]').first();
+			if (!$link.length) {
+				$link = this.$element.find(this.direction === 'prev' ? '.solenne-previous' : '.solenne-next');
+			}
+			if ($link.length) {
+				$link[0].focus();
+			}
+		};
+
+		// Starts the wait for the next slide again (autoplay only, two slides or more, and not
+		// while the focus is inside a slide).
+		Slideshow.prototype.wait = function () {
+			var self = this;
 			window.clearTimeout(this.timer);
+			if (!this.autoplay || this.count < 2 || this.focusedSlide().length) {
+				return;
+			}
 			this.timer = window.setTimeout(function () { self.move('next'); }, this.interval);
 		};
 
