@@ -172,7 +172,13 @@
 		var thumb = make('a', 'tessal-grid-thumb');
 		thumb.href = '#';
 		var image = make('img', 'tessal-grid-thumb-image', thumb);
-		image.src = entry.thumb;
+		// A gallery's grid holds every thumbnail; those out of sight are not loaded until they
+		// come near it.
+		if (window.vtThemePreview) {
+			window.vtThemePreview.setImageSource(image, entry.thumb);
+		} else {
+			image.src = entry.thumb;
+		}
 		image.alt = entry.title;
 		var title = make('span', 'tessal-thumb-title', thumb);
 		title.textContent = entry.title;
