@@ -1,5 +1,6 @@
 #include "preview/VTWebEngineView.h"
 
+#include "preview/VTPreviewImageLoading.h"
 #include "preview/VTPreviewScheme.h"
 #include "preview/VTPreviewSchemeHandler.h"
 #include "themehost/html/VTDOMDocument.h"
@@ -78,7 +79,7 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
     if (!m_page)
         return;
     m_lastHTML = html;
-    m_handler->setPageHTML(m_documentId, html);
+    m_handler->setPageHTML(m_documentId, VTPreviewImageLoading::withImagesWaitingForView(html));
     m_loading = true;
     m_page->load(VTPreviewScheme::pageURL(m_documentId));
 }

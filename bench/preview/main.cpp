@@ -21,6 +21,8 @@
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTCommandTag.h"
 #include "bench/common/HeadlessApplication.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
@@ -31,6 +33,7 @@
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,6 +145,19 @@ double millisecondsUntil(VTAppDocument &document, const QString &script, const Q
     return -1;
 }
 
+// The document's window shown with its preview, as a user sees it: the page loads the images
+// in sight only.
+void showPreview(VTAppDocument &document)
+{
+    VTDocumentWindow *window = document.window();
+    if (!window)
+        return;
+    window->resize(1100, 760);
+    window->show();
+    if (QAction *action = window->commandAction(VTCommandShowPreview); action && action->isEnabled())
+        action->trigger();
+}
+
 // Photo-like JPEGs (gradients, shapes, noise), made once into `folder`.
 QStringList photos(const QString &folder, int count, QSize size)
 {
@@ -215,6 +231,7 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
     VTAppDocument *document = VTDocumentController::shared().openDocument(url);
     if (!document)
         return false;
+    showPreview(*document);
 
     const QString element = QStringLiteral("document.querySelector('%1')").arg(QLatin1String(probe.styledElement));
     QString style = QStringLiteral("getComputedStyle(%1).%2").arg(element, QLatin1String(probe.styleProperty));
@@ -380,6 +397,7 @@ GalleryLoad openLargeGallery(const ThemeProbe &probe, const QStringList &photos,
     VTAppDocument *document = VTDocumentController::shared().openDocument(url);
     if (!document)
         return result;
+    showPreview(*document);
     result.listedMs = millisecondsUntil(*document,
                                         QStringLiteral("document.querySelectorAll('%1').length")
                                             .arg(QLatin1String(probe.thumbnailSelector)),

@@ -1,32 +1,13 @@
 	// Preview only, shared by every theme: builds gallery markup from the nodes the theme sends.
 	// Every value arrives JSON-encoded and is set as an attribute, never parsed as markup.
 	window.vtThemePreview = (function () {
-		// Every image the engine is loading holds shared-memory buffers of the host process until
-		// it has arrived, so a page that asked for all of a gallery's tens of thousands of
-		// thumbnails at once ran the host out of file descriptors. Images out of sight (or not
-		// shown at all) wait; the engine's own lazy loading leaves this scheme's images alone.
-		var nearView = window.IntersectionObserver ? new IntersectionObserver(function (entries) {
-			entries.forEach(function (entry) {
-				if (!entry.isIntersecting) {
-					return;
-				}
-				var image = entry.target;
-				nearView.unobserve(image);
-				var source = image.getAttribute('data-vt-src');
-				if (source !== null) {
-					image.removeAttribute('data-vt-src');
-					image.setAttribute('src', source);
-				}
-			});
-		}, { rootMargin: '100%' }) : null;
-
+		// Images wait until they come near the view (window.vtPage, the host's page helper).
 		function setImageSource(image, source) {
-			if (!nearView) {
+			if (window.vtPage && window.vtPage.setImageSource) {
+				window.vtPage.setImageSource(image, source);
+			} else {
 				image.setAttribute('src', source);
-				return;
 			}
-			image.setAttribute('data-vt-src', source);
-			nearView.observe(image);
 		}
 
 		function setAttribute(element, name, value) {
@@ -79,12 +60,7 @@
 
 			// Gives the image its source once it comes within a screen of the view (at once when
 			// it is there already); until then the source waits in data-vt-src.
-			setImageSource: setImageSource,
-
-			// The image's source, also while it waits.
-			imageSource: function (image) {
-				return image.getAttribute('data-vt-src') || image.getAttribute('src');
-			}
+			setImageSource: setImageSource
 		};
 		return preview;
 	})();
