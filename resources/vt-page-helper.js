@@ -132,10 +132,26 @@
     }
   }
 
-  // (A page without events, such as the script checks' stand-in document, has no such images.)
+  // Those of the page's own images that are near the view start at once, in the order of the
+  // page, so that its load (and the host's edits, sent when it is over) still waits for them,
+  // as the themes' start-up scripts, run just after this, expect. (A page without events, such
+  // as the script checks' stand-in document, has no such images.)
   if (typeof document.addEventListener === 'function') {
     document.addEventListener('DOMContentLoaded', function () {
-      Array.prototype.forEach.call(document.querySelectorAll('img[data-vt-src]'), waitForView);
+      var width = window.innerWidth;
+      var height = window.innerHeight;
+      var near = [];
+      Array.prototype.forEach.call(document.querySelectorAll('img[data-vt-src]'), function (image) {
+        var box = image.getBoundingClientRect();
+        if ((box.width || box.height) && box.bottom >= -height && box.top <= 2 * height
+            && box.right >= -width && box.left <= 2 * width) {
+          near.push(image);
+        } else {
+          waitForView(image);
+        }
+      });
+      waiting = waiting.concat(near.reverse());
+      loadNext();
     });
   }
 
