@@ -1,5 +1,6 @@
 #include "preview/VTWebEngineView.h"
 
+#include "preview/VTPreviewImageLoading.h"
 #include "preview/VTPreviewScheme.h"
 #include "preview/VTPreviewSchemeHandler.h"
 #include "themehost/html/VTDOMDocument.h"
@@ -106,7 +107,7 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
     if (!m_page)
         return;
     m_lastHTML = html;
-    m_handler->setPageHTML(m_documentId, html);
+    m_handler->setPageHTML(m_documentId, VTPreviewImageLoading::withImagesWaitingForView(html));
     // The new page is built from the gallery as it is now: edits still waiting for the page it
     // replaces are in it already.
     m_pageReady = false;

@@ -87,7 +87,7 @@ QStringList allCommands()
                       "panel-list", "panel-preview", "panel-thumbnails"};
     for (const Theme &theme : Themes)
         names << commandNameOfTheme(theme) << commandNameOfTheme(theme) + QStringLiteral("-undo");
-    names << QStringList{"copy", "paste", "paste-undo", "paste-all", "paste-all-undo", "delete", "undo", "redo", "recovery-copy", "save"};
+    names << QStringList{"copy", "paste", "paste-undo", "paste-all", "paste-all-undo", "delete", "undo", "redo", "recovery-copy", "save", "close"};
     return names;
 }
 
@@ -394,6 +394,20 @@ private:
             step(QStringLiteral("save"), [this] {
                 const QString failure = trigger(VTCommandSave);
                 return failure.isEmpty() && m_document->isDocumentEdited() ? QStringLiteral("still edited") : failure;
+            });
+        }
+        // What quitting does once every document has answered its question: the windows close
+        // and the documents, their histories and views go. The gallery is saved first, so nothing
+        // is asked.
+        if (wanted(QStringLiteral("close"))) {
+            if (m_document->isDocumentEdited())
+                step(QStringLiteral("(save)"), [this] { return trigger(VTCommandSave); });
+            step(QStringLiteral("close"), [this] {
+                if (!VTDocumentController::shared().closeAllDocuments())
+                    return QStringLiteral("a document did not close");
+                VTDocumentController::shared().discardAllDocuments();
+                m_document = nullptr;
+                return QString();
             });
         }
     }

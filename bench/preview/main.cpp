@@ -10,12 +10,19 @@
 //
 //   vistrel-bench-preview [--theme ID]... [--changes 200] [--images 200] [--photo-size 3000x2000]
 //                         [--cache DIR]
+//   vistrel-bench-preview --gallery N [--theme ID]... [--cache DIR]
+//
+// With --gallery: a gallery of N photos opened on each theme, against one of N/10 in the same run:
+// the most shared-memory descriptors the process held while the page came up and settled, and how
+// many of the page's images were loaded. Both should stay the same however large the gallery.
 //
 // Times are taken on the application's side: from the change until the answer of a script
 // that sees it, so each includes one script round trip to the page (the floor has two).
 
 #include "app/document/VTAppDocument.h"
 #include "app/document/VTDocumentController.h"
+#include "app/window/VTDocumentWindow.h"
+#include "browser/VTCommandTag.h"
 #include "bench/common/HeadlessApplication.h"
 #include "model/VTDocumentData.h"
 #include "model/VTImage.h"
@@ -26,6 +33,7 @@
 #include "themehost/contract/VTPlugInDocument.h"
 #include "themehost/contract/VTThemeIdentifiers.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +48,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +89,7 @@ const ThemeProbe Probes[] = {
 int usage()
 {
     std::fprintf(stderr, "usage: vistrel-bench-preview [--theme ID]... [--changes N] [--images N] "
-                         "[--photo-size WxH] [--cache DIR]\n");
+                         "[--photo-size WxH] [--cache DIR] [--gallery N]\n");
     return 2;
 }
 
@@ -133,6 +143,19 @@ double millisecondsUntil(VTAppDocument &document, const QString &script, const Q
             return since.nsecsElapsed() / 1e6;
     }
     return -1;
+}
+
+// The document's window shown with its preview, as a user sees it: the page loads the images
+// in sight only.
+void showPreview(VTAppDocument &document)
+{
+    VTDocumentWindow *window = document.window();
+    if (!window)
+        return;
+    window->resize(1100, 760);
+    window->show();
+    if (QAction *action = window->commandAction(VTCommandShowPreview); action && action->isEnabled())
+        action->trigger();
 }
 
 // Photo-like JPEGs (gradients, shapes, noise), made once into `folder`.
@@ -208,6 +231,7 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
     VTAppDocument *document = VTDocumentController::shared().openDocument(url);
     if (!document)
         return false;
+    showPreview(*document);
 
     const QString element = QStringLiteral("document.querySelector('%1')").arg(QLatin1String(probe.styledElement));
     QString style = QStringLiteral("getComputedStyle(%1).%2").arg(element, QLatin1String(probe.styleProperty));
@@ -307,6 +331,120 @@ bool measure(const ThemeProbe &probe, const QStringList &files, int changes, int
     return missed == 0 && shown >= 0;
 }
 
+// The descriptors the process holds in /dev/shm now: the engine's shared-memory buffers, one per
+// resource it is loading.
+int sharedMemoryDescriptors()
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256];
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, int(length)).startsWith("/dev/shm/"))
+            ++count;
+    }
+    return count;
+}
+
+// `count` hard links to `original` in `folder`, made once.
+QStringList linkedPhotos(const QString &original, const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/photo-%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        if (!QFile::exists(path) && ::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()) != 0)
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+struct GalleryLoad {
+    double listedMs = -1;  // until the page lists every image
+    int peakShared = 0;    // the most /dev/shm descriptors held meanwhile and while the page settled
+    int loadedImages = -1; // images in the page that arrived with pixels once it settled
+};
+
+// Opens a gallery of `photos` on the probe's theme as a user opens a file and waits until its
+// page lists them all and its image loads have settled.
+GalleryLoad openLargeGallery(const ThemeProbe &probe, const QStringList &photos, const QString &folder)
+{
+    GalleryLoad result;
+    VTError error;
+    std::unique_ptr<VTAppDocument> made = VTAppDocument::createUntitled(&error);
+    if (!made)
+        return result;
+    made->documentData()->setThemeId(probe.id);
+    VTImageCollection::Images images;
+    images.reserve(photos.size());
+    for (qsizetype i = 0; i < photos.size(); ++i)
+        images << VTImage::createWithFilePath(photos.at(i), QStringLiteral("Photo %1").arg(i));
+    made->documentData()->imageCollection()->insertImages(images, VTIndexSet::range(0, images.size()));
+    const QUrl url = QUrl::fromLocalFile(folder + QStringLiteral("/%1-%2.vistrel").arg(probe.name).arg(photos.size()));
+    if (!made->saveToURL(url, &error))
+        return result;
+    made.reset();
+
+    const int before = sharedMemoryDescriptors();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        result.peakShared = std::max(result.peakShared, sharedMemoryDescriptors() - before);
+    });
+    sampler.start(20);
+    QElapsedTimer since;
+    since.start();
+    VTAppDocument *document = VTDocumentController::shared().openDocument(url);
+    if (!document)
+        return result;
+    showPreview(*document);
+    result.listedMs = millisecondsUntil(*document,
+                                        QStringLiteral("document.querySelectorAll('%1').length")
+                                            .arg(QLatin1String(probe.thumbnailSelector)),
+                                        QString::number(photos.size()), since, 600000);
+    // Settled: the count of arrived images has not changed for two seconds.
+    const QString arrived = QStringLiteral("Array.from(document.images).filter(function (im) {"
+                                           " return im.complete && im.naturalWidth > 0; }).length");
+    QString last;
+    for (QElapsedTimer quiet; result.listedMs >= 0;) {
+        const QString now = evaluate(*document, arrived, 60000).value_or(QString());
+        if (now != last || !quiet.isValid()) {
+            last = now;
+            quiet.start();
+        } else if (quiet.elapsed() > 2000) {
+            break;
+        }
+        waitUntil([] { return false; }, 100);
+    }
+    result.loadedImages = last.isEmpty() ? -1 : last.toInt();
+    VTDocumentController::shared().discardAllDocuments();
+    return result;
+}
+
+// What a large gallery holds in the preview against a gallery a tenth of its size, same theme,
+// same run: bounded holds as much for both.
+bool measureLargeGallery(const ThemeProbe &probe, const QString &photo, int count, const QString &folder)
+{
+    std::printf("== %s, %d photos\n", probe.name, count);
+    std::fflush(stdout);
+    const QStringList paths = linkedPhotos(photo, folder + QStringLiteral("/linked"), count);
+    if (paths.size() != count) {
+        std::fprintf(stderr, "could not link the photos into %s\n", qPrintable(folder));
+        return false;
+    }
+    const GalleryLoad small = openLargeGallery(probe, paths.mid(0, std::max(1, count / 10)), folder);
+    const GalleryLoad large = openLargeGallery(probe, paths, folder);
+    std::printf("baseline %lld photos: listed in %.0f ms, peak /dev/shm descriptors %d, images loaded %d\n",
+                qlonglong(std::max(1, count / 10)), small.listedMs, small.peakShared, small.loadedImages);
+    std::printf("%d photos: listed in %.0f ms, peak /dev/shm descriptors %d, images loaded %d\n", count, large.listedMs,
+                large.peakShared, large.loadedImages);
+    std::printf("  ratio to baseline: descriptors %.2f, images loaded %.2f\n",
+                small.peakShared > 0 ? double(large.peakShared) / small.peakShared : 0.0,
+                small.loadedImages > 0 ? double(large.loadedImages) / small.loadedImages : 0.0);
+    std::fflush(stdout);
+    return large.listedMs >= 0 && small.listedMs >= 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -316,6 +454,7 @@ int main(int argc, char **argv)
     QStringList themes;
     int changes = 200, added = 200;
     QSize photoSize(3000, 2000);
+    int gallery = 0;
     // Test mode would point the cache at a scratch folder; the photos are worth keeping.
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache"))
             + QStringLiteral("/vistrel-bench-preview");
@@ -332,7 +471,9 @@ int main(int argc, char **argv)
         else if (arg == "--photo-size") {
             const QStringList parts = value().split(u'x');
             photoSize = QSize(parts.value(0).toInt(), parts.value(1).toInt());
-        } else if (arg == "--cache")
+        } else if (arg == "--gallery")
+            gallery = value().toInt();
+        else if (arg == "--cache")
             cache = value();
         else
             return usage();
@@ -348,9 +489,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not write the photos into %s\n", qPrintable(cache));
         return 1;
     }
+    QTemporaryDir folder;
+    if (gallery > 0) {
+        // Small photos: what is measured is what the page holds, not the renders.
+        const QStringList small = photos(cache, 1, QSize(600, 400));
+        bool ok = !small.isEmpty();
+        std::printf("%d cores, galleries of %d photos opened\n", QThread::idealThreadCount(), gallery);
+        for (const ThemeProbe &probe : Probes)
+            if (ok && (themes.isEmpty() || themes.contains(probe.id) || themes.contains(QLatin1String(probe.name))))
+                ok = measureLargeGallery(probe, small.first(), gallery, folder.path()) && ok;
+        return ok ? 0 : 1;
+    }
     std::printf("%d cores, %d setting changes, %d added %dx%d photos\n", QThread::idealThreadCount(), changes, added,
                 photoSize.width(), photoSize.height());
-    QTemporaryDir folder;
     bool ok = true;
     for (const ThemeProbe &probe : Probes)
         if (themes.isEmpty() || themes.contains(probe.id) || themes.contains(QLatin1String(probe.name)))

@@ -16,6 +16,7 @@
 #include "app/panels/VTSettingsViewDocumentView.h"
 #include "app/window/VTDocumentWindow.h"
 #include "app/window/VTImportProgressView.h"
+#include "app/window/VTPreviewEnvironment.h"
 #include "app/window/VTToolbar.h"
 #include "browser/VTGridViewLayoutItem.h"
 #include "browser/VTItemMetadataView.h"
@@ -24,6 +25,7 @@
 #include "browser/VTListViewTableView.h"
 #include "browser/VTThumbnailViewGridView.h"
 #include "model/VTDocumentData.h"
+#include "preview/VTPreviewSchemeHandler.h"
 #include "model/VTFileUtilities.h"
 #include "model/VTImage.h"
 #include "model/VTImageCollection.h"
@@ -447,6 +449,12 @@ TEST_F(BackgroundImportTest, AnImportNoThreadCanBeHadForSaysSoAndChangesNothing)
     ASSERT_NO_FATAL_FAILURE(addThreePhotos());
     const QStringList before = fileNames();
     const ScriptedMessageBoxes alerts({QMessageBox::Ok});
+    // The preview renders the photos it shows on the same threads: a render still under way
+    // would lend the import its thread. The page asks for its images once it has laid out.
+    VTPreviewSchemeHandler *previewHandler = VTPreviewEnvironment::shared().handler();
+    ASSERT_TRUE(previewHandler->waitForRenders(QDeadlineTimer(20000)));
+    VTTest::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(previewHandler->waitForRenders(QDeadlineTimer(20000)));
     {
         VTWorkerThreads::endIdleThreads();
         const VTHelperThreads::ScopedStartFailure refused(0);

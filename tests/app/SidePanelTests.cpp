@@ -511,6 +511,21 @@ protected:
         document->userChangedThemeToThemeWithId(themeId);
         VTTest::spinEventLoopOnce(); // the first section opens on the next turn
         ASSERT_TRUE(VTTest::waitUntil([&] { return !loaded.isEmpty(); }, 20000));
+        // The images in sight arrive after the load (asked for once the page has drawn), and a
+        // theme may restyle the page as one does: that is over before the record starts.
+        const auto imagesArrived = [&] {
+            return VTTest::waitUntil(
+                [&] {
+                    return evaluateInPreview(*document, QStringLiteral(R"(Array.from(document.images).every(function (im) {
+                        return im.hasAttribute('data-vt-src') || im.complete; }))"))
+                        .toBool();
+                },
+                20000);
+        };
+        ASSERT_TRUE(imagesArrived());
+        VTTest::waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(imagesArrived());
+        VTTest::waitUntil([] { return false; }, 100);
         // What the page receives is recorded by the page itself, behind the helper the themes call.
         ASSERT_TRUE(evaluateInPreview(*document, QStringLiteral(R"(
             window.received = [];

@@ -1,5 +1,6 @@
 #include "PreviewTestSupport.h"
 
+#include "preview/VTPreviewImageLoading.h"
 #include "support/TestSupport.h"
 #include "themehost/html/VTDOMDocument.h"
 #include "themehost/preview/VTStringAdditions.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 
 namespace {
 
@@ -47,6 +49,11 @@ QJsonObject imageStates(PreviewHarness &preview)
 TEST(PreviewPageTest, ImagesArriveAtTheirCellSizeAndUnknownOnesFail)
 {
     PreviewHarness preview(3);
+    // Shown: the page's images wait until they come near the view.
+    QWebEngineView widget;
+    widget.setPage(preview.page.get());
+    widget.resize(600, 400);
+    widget.show();
     const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
                          + imageTag("t0", "ts_oc_theme_thumb_0.vistrel") + imageTag("t2", "ts_oc_theme_thumb_2.vistrel")
                          + imageTag("i1", "ts_oc_theme_image_1.vistrel")
@@ -72,6 +79,63 @@ TEST(PreviewPageTest, ImagesArriveAtTheirCellSizeAndUnknownOnesFail)
     finished.sort();
     EXPECT_EQ(finished, (QStringList{"ts_oc_theme_image_1.vistrel", "ts_oc_theme_thumb_0.vistrel",
                                      "ts_oc_theme_thumb_2.vistrel"}));
+    widget.setPage(nullptr);
+}
+
+// The page's markup names every photo of a gallery; the engine would ask for them all at once,
+// each holding shared-memory descriptors of this process until it arrived.
+TEST(PreviewPageTest, PreviewImagesInTheMarkupWaitForTheView)
+{
+    const QString uuid = QStringLiteral("?5C6F1E0A-0000-4000-8000-000000000000");
+    const struct {
+        const char *what;
+        QString html;
+        QString expected;
+    } cases[] = {
+        {"a thumbnail", "<li><img id=\"t\" src=\"ts_oc_theme_thumb_3.vistrel" + uuid + "\" alt=\"x\"></li>",
+         "<li><img id=\"t\" data-vt-src=\"ts_oc_theme_thumb_3.vistrel" + uuid + "\" alt=\"x\"></li>"},
+        {"a large image, upper case, self-closed", "<IMG width=\"4\" SRC=\"pb_oc_theme_image_0.vistrel" + uuid + "\" />",
+         "<IMG width=\"4\" data-vt-src=\"pb_oc_theme_image_0.vistrel" + uuid + "\" />"},
+        {"a theme resource", "<img src=\"theme-resources/controls-dark.png\">",
+         "<img src=\"theme-resources/controls-dark.png\">"},
+        {"another attribute ending in src", "<img data-src=\"ts_oc_theme_thumb_0.vistrel\">",
+         "<img data-src=\"ts_oc_theme_thumb_0.vistrel\">"},
+        {"in a script", "<script>var s = '<img src=\"ts_oc_theme_thumb_0.vistrel\">';</script>",
+         "<script>var s = '<img src=\"ts_oc_theme_thumb_0.vistrel\">';</script>"},
+        {"in a style sheet and a comment",
+         "<style>/* <img src=\"a.vistrel\"> */</style><!-- <img src=\"b.vistrel\"> -->",
+         "<style>/* <img src=\"a.vistrel\"> */</style><!-- <img src=\"b.vistrel\"> -->"},
+        {"after a script", "<script>x<y</script><img src=\"ts_oc_theme_thumb_1.vistrel\">",
+         "<script>x<y</script><img data-vt-src=\"ts_oc_theme_thumb_1.vistrel\">"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(VTPreviewImageLoading::withImagesWaitingForView(c.html).toStdString(), c.expected.toStdString());
+    }
+
+    // In the engine: of a long column of images only those near the view are asked for.
+    constexpr int Count = 400;
+    PreviewHarness preview(Count);
+    QWebEngineView widget;
+    widget.setPage(preview.page.get());
+    widget.resize(600, 400);
+    widget.show();
+    QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>");
+    for (int i = 0; i < Count; ++i)
+        html += QStringLiteral("<div style=\"height: 100px\">%1</div>")
+                    .arg(imageTag(QStringLiteral("t%1").arg(i), QStringLiteral("ts_oc_theme_thumb_%1.vistrel").arg(i)));
+    ASSERT_TRUE(preview.load(html + QStringLiteral("</body></html>")));
+    ASSERT_TRUE(VTTest::waitUntil([&] { return preview.evaluate(QStringLiteral("document.getElementById('t0').dataset.state"))
+                                                   == QStringLiteral("loaded"); }));
+    VTTest::waitUntil([] { return false; }, 500);
+    EXPECT_LT(preview.document.finished.size(), Count / 10);
+    preview.evaluate(QStringLiteral("document.getElementById('t%1').scrollIntoView()").arg(Count - 1));
+    EXPECT_TRUE(VTTest::waitUntil([&] {
+        return preview.evaluate(QStringLiteral("document.getElementById('t%1').dataset.state").arg(Count - 1))
+               == QStringLiteral("loaded");
+    }));
+    EXPECT_LT(preview.document.finished.size(), Count / 5);
+    widget.setPage(nullptr);
 }
 
 TEST(PreviewPageTest, ThemeResourcesComeFromTheBundlesResourcesFolderOnly)

@@ -60,6 +60,8 @@ public:
     {
         const VTResourceRequestInfo info = VTURLProtocol::requestInfoFromString(resourceString);
         const bool thumb = info.type == VTResourceRequestTypeThumb;
+        if (thumb)
+            ++thumbRequests;
         const QVariantList &list = thumb ? m_gallery.thumbs : m_gallery.images;
         if (info.index < 0 || info.index >= list.size())
             return std::nullopt;
@@ -82,6 +84,7 @@ public:
     }
 
     VTPlugInDocument *theme = nullptr;
+    int thumbRequests = 0;
 
 private:
     LiveGalleryDocument &m_gallery;
@@ -234,13 +237,15 @@ protected:
         return QJsonDocument::fromJson(evaluate(js).toString().toUtf8()).array();
     }
 
-    // Waits until every image the selector names has arrived (or failed); returns their states.
+    // Waits until every image the selector names has arrived (or failed), a shown one waiting
+    // for its source too; returns their states.
     QJsonArray imageStates(const QString &selector)
     {
         const QString js = QStringLiteral(
                                "JSON.stringify(Array.from(document.querySelectorAll(%1)).map(function (im) {"
-                               " return {src: im.getAttribute('src'), complete: im.complete,"
-                               " width: im.naturalWidth}; }))")
+                               " var shown = im.getClientRects().length > 0;"
+                               " return {src: im.getAttribute('src'), width: im.naturalWidth, shown: shown,"
+                               " complete: im.complete && !(shown && im.hasAttribute('data-vt-src'))}; }))")
                                .arg(VTJavaScript::stringLiteral(selector));
         QJsonArray states;
         VTTest::waitUntil(
@@ -255,13 +260,16 @@ protected:
         return states;
     }
 
+    // Every image the selector names that is shown has arrived; one not shown (the gallery's
+    // markup, a closed grid) need not be loaded at all.
     void expectAllLoaded(const QString &selector, qsizetype count)
     {
         const QJsonArray states = imageStates(selector);
         EXPECT_EQ(states.size(), count) << selector.toStdString();
         for (const QJsonValue &state : states)
-            EXPECT_GT(state.toObject().value("width").toInt(), 0)
-                << selector.toStdString() << " " << state.toObject().value("src").toString().toStdString();
+            if (state.toObject().value("shown").toBool())
+                EXPECT_GT(state.toObject().value("width").toInt(), 0)
+                    << selector.toStdString() << " " << state.toObject().value("src").toString().toStdString();
     }
 
     // Writes what the widget shows once a frame shows photo `index` at the centre of the element
@@ -370,6 +378,50 @@ TEST_F(TessalLivePreview, PageLoadsCleanlyWithEveryImageAndUserTextAsText)
     writeScreenshot(QStringLiteral("tessal-preview-lightbox.png"), QStringLiteral(".tessal-image-frame img"), 1);
 
     EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join(u'\n').toStdString();
+}
+
+// Every thumbnail the engine is loading holds shared-memory descriptors of this process: a page
+// that asked for all of a large gallery's thumbnails at once ran the process out of them.
+TEST_F(TessalLivePreview, ALargeGalleryLoadsTheThumbnailsInSightOnly)
+{
+    constexpr int Count = 600;
+    QStringList titles;
+    for (int i = 0; i < Count; ++i)
+        titles << QStringLiteral("Photo %1").arg(i);
+    // One photo file for all: only the requests are counted.
+    gallery.thumbs.clear();
+    gallery.images.clear();
+    for (int i = 0; i < Count; ++i) {
+        QVariantMap thumb = imageInfo(photos, 0, titles.at(i), QString(), QSizeF(120, 90));
+        thumb.insert(VTImageInfoIndexKey, qint64(i));
+        gallery.thumbs.append(thumb);
+        thumb.insert(VTImageInfoExportSizeKey, QSizeF(480, 360));
+        gallery.images.append(thumb);
+    }
+    ASSERT_TRUE(loadPage());
+    const QString tessal = GalleryId + QStringLiteral("Tessal");
+    expectPoll(QStringLiteral("document.querySelectorAll('.tessal-grid-thumb').length"), QString::number(Count));
+    expectAllLoaded(QStringLiteral("#__ts_thumb_image__"), 1);
+    VTTest::waitUntil([] { return false; }, 500);
+    // The grid is closed: none of its thumbnails is asked for.
+    EXPECT_LE(resources.thumbRequests, 2);
+
+    // Open, it asks for those in sight and a screen around them, not the whole gallery.
+    evaluate(QStringLiteral("%1.open()").arg(tessal));
+    const QString arrived = QStringLiteral("Array.from(document.querySelectorAll('.tessal-grid-thumb-image')).filter(function (im) {"
+                          " return im.complete && im.naturalWidth > 0; }).length");
+    VTTest::waitUntil([&] { return now(arrived) != "0"; }, 10000);
+    VTTest::waitUntil([] { return false; }, 500);
+    const int inSight = std::stoi(now(arrived));
+    EXPECT_GT(inSight, 0);
+    EXPECT_LT(resources.thumbRequests, Count / 4);
+
+    // Scrolled to its end, the last thumbnails come.
+    evaluate(QStringLiteral("document.querySelector('.tessal-grid-thumb:last-child').scrollIntoView()"));
+    expectPoll(QStringLiteral("(function () { var im = document.querySelector('.tessal-grid-thumb:last-child img');"
+                              " return im.complete && im.naturalWidth > 0; })()"),
+               "true");
+    EXPECT_LT(resources.thumbRequests, Count / 2);
 }
 
 TEST_F(TessalLivePreview, SettingsChangesReachTheLivePage)

@@ -48,8 +48,10 @@ std::string ThemeLivePreviewTest::now(const char *js)
 
 std::string ThemeLivePreviewTest::loaded(const char *selector)
 {
-    return poll(QStringLiteral("Array.from(document.querySelectorAll(%1)).every(function (im) {"
-                               " return im.complete && im.naturalWidth > 0; })")
+    return poll(QStringLiteral("(function (images) { return images.every(function (im) {"
+                               " return im.hasAttribute('data-vt-src') || (im.complete && im.naturalWidth > 0); })"
+                               " && images.some(function (im) { return im.naturalWidth > 0; }); })"
+                               "(Array.from(document.querySelectorAll(%1)))")
                     .arg(VTJavaScript::stringLiteral(QLatin1String(selector))),
                 QStringLiteral("true"));
 }

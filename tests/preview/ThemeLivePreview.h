@@ -42,7 +42,8 @@ protected:
     std::string poll(const char *js, const char *expected) { return poll(QLatin1String(js), QLatin1String(expected)); }
     // The expression's value as a string now.
     std::string now(const char *js);
-    // "true" once every image the selector names has arrived with pixels.
+    // "true" once every image the selector names has arrived with pixels, but for those still
+    // waiting to come near the view, and at least one has.
     std::string loaded(const char *selector);
     // Saves what the widget shows as build/preview-checks/`name`, for people to look at.
     void screenshot(const QString &name);

@@ -171,7 +171,7 @@ TEST(RecipeTheme, PreviewLoadsItsControlImageFromTheBundle)
     const QString page = document->previewHTMLWithThumbnails(
         {TessalTest::imageInformation(0, QStringLiteral("<b>x</b>"), QStringLiteral("a\"b"))}, {}, true);
     EXPECT_TRUE(page.contains(QStringLiteral("src=\"theme-resources/controls-dark.png\""))) << qPrintable(page);
-    EXPECT_TRUE(page.contains(QStringLiteral("window.vtThemePreview = {")));
+    EXPECT_TRUE(page.contains(QStringLiteral("window.vtThemePreview = (function")));
     EXPECT_TRUE(page.contains(QStringLiteral("title=\"&lt;b&gt;x&lt;/b&gt;\""))) << qPrintable(page);
 }
 

@@ -389,6 +389,12 @@
 		if (document.fonts && document.fonts.status !== 'loaded') return false;
 		for (var i = 0; i < document.images.length; i++) {
 			if (!document.images[i].complete) return false;
+			// A preview image near the view is about to be asked for.
+			if (document.images[i].hasAttribute('data-vt-src')) {
+				var box = document.images[i].getBoundingClientRect();
+				if ((box.width || box.height) && box.bottom > 0 && box.top < window.innerHeight
+					&& box.right > 0 && box.left < window.innerWidth) return false;
+			}
 		}
 		if (document.getAnimations && document.getAnimations().some(function (animation) {
 			return animation.playState === 'running' && (animation.effect && animation.effect.getTiming().iterations !== Infinity);

@@ -73,7 +73,7 @@
 					src: anchor.getAttribute('href'),
 					w: size[0],
 					h: size[1],
-					msrc: image.getAttribute('src'),
+					msrc: window.vtPage ? window.vtPage.imageSource(image) : image.getAttribute('src'),
 					title: image.getAttribute('title') || '',
 					description: vtLines(figure.querySelector('figcaption')),
 					linkURL: '',

@@ -68,7 +68,7 @@
 				image.setAttribute('title', patch.title);
 				image.setAttribute('alt', patch.alt);
 				image.setAttribute('data-size', patch.thumbSize[0] + 'x' + patch.thumbSize[1]);
-				image.setAttribute('src', patch.thumbSrc);
+				window.vtThemePreview.setImageSource(image, patch.thumbSrc);
 				anchor.setAttribute('href', patch.src);
 				anchor.setAttribute('data-size', patch.size[0] + 'x' + patch.size[1]);
 				var caption = figure.querySelector('figcaption');

@@ -57,7 +57,7 @@
 			var link = this.childOfTag(block, 'a');
 			var image = block.querySelector('img');
 			if (image) {
-				image.setAttribute('src', patch.src);
+				window.vtThemePreview.setImageSource(image, patch.src);
 				image.setAttribute('width', patch.width);
 				image.setAttribute('height', patch.height);
 				image.setAttribute('alt', patch.alt);

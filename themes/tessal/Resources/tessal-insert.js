@@ -21,6 +21,8 @@
 				}
 				if (value === null) {
 					element.removeAttribute(pair[0]);
+				} else if (pair[0] === 'src' && element instanceof HTMLImageElement) {
+					window.vtThemePreview.setImageSource(element, value);
 				} else {
 					element.setAttribute(pair[0], value);
 				}

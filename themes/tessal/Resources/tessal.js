@@ -172,9 +172,13 @@
 		var thumb = make('a', 'tessal-grid-thumb');
 		thumb.href = '#';
 		var image = make('img', 'tessal-grid-thumb-image', thumb);
-		// An export without thumbnails writes none for the grid, which it never opens: an empty
-		// address would only fail to load.
-		if (entry.thumb) {
+		// A gallery's grid holds every thumbnail; those out of sight are not loaded until they
+		// come near it.
+		if (window.vtThemePreview) {
+			window.vtThemePreview.setImageSource(image, entry.thumb);
+		} else if (entry.thumb) {
+			// An export without thumbnails writes none for the grid, which it never opens: an
+			// empty address would only fail to load.
 			image.src = entry.thumb;
 		}
 		image.alt = entry.title;
