@@ -190,7 +190,7 @@ describe('the live preview and the exported site show the same gallery', () => {
             break;
           }
           // Scrolled into sight as the preview scrolls it (as little as it takes) before the click.
-          await opener.evaluate((element) => element.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+          await page.page.evaluate(`(${INVENTORY})('reveal', ${JSON.stringify(steps[view - 1].opener)})`);
           await page.clickAndWait(steps[view - 1].opener, steps[view - 1].ready);
           await page.page.waitForTimeout(rest);
         }

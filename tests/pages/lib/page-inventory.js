@@ -1,8 +1,8 @@
 // What a visitor sees of a gallery page right now, read the same way in the live preview (Qt
 // WebEngine) and in the exported site (Chromium), so the two can be compared.
 //
-// The file is one function expression; evaluate `(<this file>)('settled')` or
-// `(<this file>)('inventory')`. Both answer a JSON string:
+// The file is one function expression; evaluate `(<this file>)('settled')`,
+// `(<this file>)('inventory')` or `(<this file>)('reveal', selector)`. Each answers a JSON string:
 //   'settled'    true once every image has arrived, web fonts are in, no CSS animation,
 //                transition or jQuery animation is running, and the page has not changed for
 //                half a second (the application edits the preview page after it has loaded).
@@ -23,7 +23,10 @@
 //                viewport does not: the page scrolls), `inBox` [x, y] of `drawn` from the box's
 //                corner. Rectangles are [x, y, width, height] in CSS pixels of the viewport,
 //                rounded to tenths.
-(function (mode) {
+//   'reveal'     scrolls the first element matching `selector` into sight as a visitor scrolls to
+//                what they click, as little as it takes, and answers its centre [x, y] in the
+//                viewport, in whole pixels; null when there is none or it has no size.
+(function (mode, selector) {
 	'use strict';
 
 	var viewport = { width: window.innerWidth, height: window.innerHeight };
@@ -409,5 +412,33 @@
 		return !pending;
 	}
 
+	// How far to scroll so that the span from `start` to `end` lies within `room`, in whole
+	// pixels; nothing when it is in already or cannot be.
+	function wholeStep(start, end, room) {
+		if (end - start > room) return 0;
+		if (start < 0) return Math.floor(start);
+		if (end > room) return Math.ceil(end - room);
+		return 0;
+	}
+
+	// Engines round a scroll that would end between two pixels differently: the preview's drops
+	// the fraction and leaves the element cut by it, Chromium goes on to the next pixel. On a page
+	// laid out in fractions the two would then show the page a pixel apart, and what lies at the
+	// window's edge in one only. Whatever scrollIntoView leaves cut is scrolled on by whole
+	// pixels, so both end where the whole element is in sight.
+	function reveal() {
+		var element = document.querySelector(selector);
+		if (!element) return null;
+		var rect = element.getBoundingClientRect();
+		if (!rect.width || !rect.height) return null;
+		element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+		rect = element.getBoundingClientRect();
+		var root = document.compatMode === 'CSS1Compat' ? document.documentElement : document.body;
+		window.scrollBy(wholeStep(rect.left, rect.right, root.clientWidth), wholeStep(rect.top, rect.bottom, root.clientHeight));
+		rect = element.getBoundingClientRect();
+		return [Math.round(rect.x + rect.width / 2), Math.round(rect.y + rect.height / 2)];
+	}
+
+	if (mode === 'reveal') return JSON.stringify(reveal());
 	return JSON.stringify(mode === 'settled' ? settled() : inventory());
 })

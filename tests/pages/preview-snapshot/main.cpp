@@ -8,8 +8,9 @@
 // FILE is a JSON array of runs, each shown in a window of its own, one after the other:
 //   { "document": FILE, "viewport": "WxH", "out": DIR,
 //     "set": [[NAME, VALUE], ...], "steps": [[OPENER, READY], ...], "rest": MILLISECONDS }
-// SCRIPT is a function expression called with 'settled' (answers "true" once the page is still)
-// and 'inventory' (answers the inventory as JSON). Each "set" pair changes the theme's setting NAME
+// SCRIPT is a function expression called with 'settled' (answers "true" once the page is still),
+// 'inventory' (answers the inventory as JSON) and 'reveal' and a selector (scrolls the element into
+// sight, answers its centre as [x, y] or null). Each "set" pair changes the theme's setting NAME
 // (its property name, as the settings panel sets it) to VALUE once the page is up, so the page
 // shows it through the theme's live edits, not by being built with it. Each step clicks the
 // centre of the first element matching OPENER with the mouse and waits until READY is shown; a
@@ -152,20 +153,17 @@ public:
     }
 
     // Clicks the centre of the first element matching `selector`, scrolled into sight as little as
-    // it takes, as a visitor scrolls to what they click; false when there is none shown.
+    // it takes, as a visitor scrolls to what they click; false when there is none shown. The
+    // inventory script scrolls, so the exported page, read in another engine, is scrolled alike.
     bool click(const QString &selector)
     {
-        const std::optional<QString> centre = evaluate(QStringLiteral(
-            "(function () { var e = document.querySelector(%1); if (!e) return '';"
-            " var r = e.getBoundingClientRect(); if (!r.width || !r.height) return '';"
-            " e.scrollIntoView({ block: 'nearest', inline: 'nearest' }); r = e.getBoundingClientRect();"
-            " return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()")
-                                                           .arg(VTJavaScript::stringLiteral(selector)));
-        const QStringList parts = centre.value_or(QString()).split(u' ', Qt::SkipEmptyParts);
+        const std::optional<QString> centre =
+            evaluate(QStringLiteral("(%1)('reveal', %2)").arg(m_inventory, VTJavaScript::stringLiteral(selector)));
+        const QJsonArray at = QJsonDocument::fromJson(centre.value_or(QString()).toUtf8()).array();
         QWidget *surface = m_view->focusProxy();
-        if (parts.size() != 2 || !surface)
+        if (at.size() != 2 || !surface)
             return false;
-        const QPoint point(parts[0].toInt(), parts[1].toInt());
+        const QPoint point(at[0].toInt(), at[1].toInt());
         QTest::mouseMove(surface, point);
         runEventsFor(50);
         QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, point);

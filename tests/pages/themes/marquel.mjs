@@ -19,7 +19,8 @@ export default {
   largeViewDescription: '.vt-marquel_caption',
   largeViewLink: '.vt-marquel_image img',
   userColours: ['.vt-marquel_ui', '.vt-marquel_info', '.vt-marquel_title', '.vt-marquel_caption', '.vt-marquel_button'],
-  // Settings besides the defaults the preview-and-export check compares: borders and colours.
+  // Settings besides the defaults the preview-and-export check compares: borders and colours, and
+  // texts large enough to reach the window's edge.
   fidelitySettings: [
     {
       name: 'borders and colours',
@@ -27,6 +28,13 @@ export default {
         thumbBorderSize: 5, thumbBorderColor: '#ff8800', imageBorderSize: 14, imageBorderColor: '#334455',
         slideshowBackgroundColor: '#223344', UITextColor: '#ffee00', titleColor: '#00ccff', captionColor: '#ccffcc',
       },
+    },
+    {
+      // At 600 x 450 the reel's first cell ends half a pixel past a whole one, so scrolling it
+      // into sight ends between pixels, and the title's lower edge lies within that pixel of the
+      // window's top.
+      name: 'large texts in a padded bar',
+      settings: { imageBorderSize: 19, UIPadding: 50, titleFontSize: 33, captionFontSize: 72 },
     },
   ],
 };
