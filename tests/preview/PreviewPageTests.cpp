@@ -237,6 +237,11 @@ TEST(PreviewPageTest, EditsSentWhileAPageLoadsReachTheNewPage)
 TEST(PreviewPageTest, APageBuiltAnewShowsImagesRenderedAnew)
 {
     PreviewHarness preview(1);
+    // Shown: the page's images wait until they come near the view.
+    QWebEngineView widget;
+    widget.setPage(preview.page.get());
+    widget.resize(600, 400);
+    widget.show();
     const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>t</title></head><body>")
                          + imageTag("t0", "ps_oc_theme_thumb_0.vistrel") + QStringLiteral("</body></html>");
     ASSERT_TRUE(preview.load(html));
