@@ -313,9 +313,15 @@ bool VTListViewTableView::eventFilter(QObject *watched, QEvent *event)
         const qsizetype row = rowOfField();
         if (row >= 0 && !isRowVisible(row))
             scrollRowToVisible(row);
-    } else if (event->type() == QEvent::MouseButtonPress
+    } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (const qsizetype row = rowOfField(); row >= 0)
+        // The second press of a double click reaches the field as a double click only, and gives
+        // no focus: it chooses the row again (an import may have landed between the two clicks)
+        // only in the field that has the focus, never in one the rows moved under the pointer.
+        const auto *field = static_cast<const QWidget *>(watched);
+        const QWidget *focus = focusInWindowOf(field);
+        const bool focused = focus && (focus == field || focus->isAncestorOf(field));
+        if (const qsizetype row = rowOfField(); row >= 0 && (event->type() == QEvent::MouseButtonPress || focused))
             emit fieldPressed(row);
     }
     return QAbstractScrollArea::eventFilter(watched, event);

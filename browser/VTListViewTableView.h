@@ -93,7 +93,8 @@ public:
 signals:
     // A click on a row outside its fields, with the modifiers held.
     void rowClicked(qsizetype row, Qt::KeyboardModifiers modifiers);
-    // A press in one of a row's fields, also in the field that has the focus already.
+    // A press in one of a row's fields, also in the field that has the focus already, and the
+    // second press of a double click there.
     void fieldPressed(qsizetype row);
 
 protected:

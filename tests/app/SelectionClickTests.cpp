@@ -162,23 +162,45 @@ TEST_F(SelectionClickTest, ModifierClicksKeepTheirMeaning)
 }
 
 // The field being typed into keeps the focus while an import chooses its photos; a click into it
-// chooses its row again, as the click that first put the focus there did.
+// chooses its row again, as the click that first put the focus there did. So does a double click
+// whose two clicks the import lands between: the second reaches the field as a double click only.
 TEST_F(SelectionClickTest, AClickIntoTheFieldBeingTypedIntoChoosesItsRowAgain)
 {
     ASSERT_NO_FATAL_FAILURE(showList());
-    click(titleOfRow(3));
-    ASSERT_EQ(chosen(), QList<qsizetype>{3});
-    QLineEdit *title = table()->viewForRow(3)->titleField();
-    ASSERT_EQ(QApplication::focusWidget(), title);
-    typeText(window, QStringLiteral("Dune"));
-    ASSERT_EQ(importAndWait(*document, {QUrl::fromLocalFile(photos.photo(PhotoCount))}), 1);
-    ASSERT_EQ(chosen(), QList<qsizetype>{4}) << "the import chose its photo";
-    ASSERT_EQ(QApplication::focusWidget(), title);
+    const auto clickAt = [this](QPoint at, int timestamp, bool press) {
+        qt_handleMouseEvent(window->windowHandle(), at, window->windowHandle()->mapToGlobal(QPointF(at)),
+                            press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, timestamp);
+    };
+    int timestamp = 1000000;
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "a double click, the import landing between its clicks" : "a click after the import");
+        click(titleOfRow(3));
+        ASSERT_EQ(chosen(), QList<qsizetype>{3});
+        QLineEdit *title = table()->viewForRow(3)->titleField();
+        ASSERT_EQ(QApplication::focusWidget(), title);
+        typeText(window, QStringLiteral("Dune"));
+        const QPoint at = titleOfRow(3);
+        if (doubleClick) {
+            timestamp += 10000;
+            clickAt(at, timestamp, true);
+            clickAt(at, timestamp + 1, false);
+        }
+        ASSERT_EQ(importAndWait(*document, {QUrl::fromLocalFile(photos.photo(PhotoCount))}), 1);
+        ASSERT_EQ(chosen(), QList<qsizetype>{4}) << "the import chose its photo";
+        ASSERT_EQ(QApplication::focusWidget(), title);
 
-    click(titleOfRow(3));
-    EXPECT_EQ(chosen(), QList<qsizetype>{3});
-    EXPECT_EQ(QApplication::focusWidget(), title);
-    EXPECT_TRUE(title->text().endsWith(QStringLiteral("Dune")));
+        if (doubleClick) {
+            clickAt(at, timestamp + 2, true);
+            clickAt(at, timestamp + 3, false);
+            VTTest::spinEventLoopOnce();
+        } else {
+            click(at);
+        }
+        EXPECT_EQ(chosen(), QList<qsizetype>{3});
+        EXPECT_EQ(QApplication::focusWidget(), title);
+        EXPECT_TRUE(title->text().contains(QStringLiteral("Dune")));
+    }
 }
 
 } // namespace
