@@ -401,26 +401,13 @@ void answerNextFileDialog(std::function<void(QFileDialog *)> answer)
         ModalAnswerTimeoutMs);
 }
 
-void typeNameAndSave(QFileDialog *dialog, const QString &name)
-{
-    const QFileInfo path(name);
-    if (!QDir::isRelativePath(name))
-        dialog->setDirectory(path.absolutePath());
-    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    ASSERT_TRUE(field) << "the save dialog has no name field";
-    field->setText(path.fileName());
-    static_cast<QDialog *>(dialog)->accept();
-    if (dialog->isVisible()) {
-        ADD_FAILURE() << "the save dialog refused " << name.toStdString();
-        dialog->reject();
-    }
-}
-
 namespace {
 // A user types once the folder's listing is there: arriving later, it selects the file the
 // dialog started on, or the folder it came from, and writes that name over what was typed.
 void waitForListing(QFileDialog *dialog, const QString &folder)
 {
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+        return; // nothing to list, nothing to select
     if (auto *listing = dialog->findChild<QFileSystemModel *>()) {
         const QModelIndex shown = listing->index(folder);
         VTTest::waitUntil([&] { return listing->rowCount(shown) > 0; }, 5000);
@@ -428,6 +415,28 @@ void waitForListing(QFileDialog *dialog, const QString &folder)
     }
 }
 } // namespace
+
+void typeNameAndSave(QFileDialog *dialog, const QString &name)
+{
+    const QFileInfo path(name);
+    if (!QDir::isRelativePath(name))
+        dialog->setDirectory(path.absolutePath());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field) << "the save dialog has no name field";
+    waitForListing(dialog, dialog->directory().absolutePath());
+    for (int press = 0; press < 3 && dialog->isVisible(); ++press) {
+        if (field->text() != path.fileName()) // as a user retypes what the dialog replaced
+            field->setText(path.fileName());
+        static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible())
+            QTest::qWait(50);
+    }
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "the save dialog refused " << name.toStdString() << ": its name field holds \""
+                      << field->text().toStdString() << "\" in " << dialog->directory().absolutePath().toStdString();
+        dialog->reject();
+    }
+}
 
 void typeNameAndPressReturn(QFileDialog *dialog, const QString &typed)
 {
