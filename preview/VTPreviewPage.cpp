@@ -2,8 +2,6 @@
 
 #include "preview/VTPreviewScheme.h"
 
-#include <QTimer>
-
 VTPreviewPage::VTPreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
 }
@@ -14,12 +12,15 @@ bool VTPreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type
     const bool ownPage = !m_pageURL.isEmpty() && url.scheme() == m_pageURL.scheme() && url.host() == m_pageURL.host()
                          && VTPreviewScheme::pathInPage(url) == VTPreviewScheme::pathInPage(m_pageURL)
                          && !url.hasQuery() && !url.hasFragment();
-    // location.reload() from a script arrives as a client redirect to the page itself.
+    // location.reload() from a script arrives as a client redirect to the page itself. It goes
+    // ahead, with fresh HTML to fetch: a load of our own in its place raced with it in the engine,
+    // which could cancel either, and the page stayed as it was with edits waiting for it.
     const bool reload = type == NavigationTypeReload || (type == NavigationTypeRedirect && ownPage);
     if (reload) {
-        if (isMainFrame)
-            QTimer::singleShot(0, this, &VTPreviewPage::reloadRequested);
-        return false;
+        if (!isMainFrame || !ownPage)
+            return false;
+        emit reloading(url);
+        return true;
     }
     if (url == QUrl(QStringLiteral("about:blank")))
         return true;

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-// A preview page only ever shows its document's page. A reload is not fetched again but
-// reported, so that the page is rebuilt from fresh HTML; links and scripts cannot take the
+// A preview page only ever shows its document's page. A reload is reported before it is let
+// through, so that the page fetched is rebuilt from fresh HTML; links and scripts cannot take the
 // preview elsewhere.
 class VTPreviewPage : public QWebEnginePage
 {
@@ -18,9 +18,9 @@ public:
     void setPageURL(const QUrl &url) { m_pageURL = url; }
 
 signals:
-    // The page asked to be reloaded (a reload action or location.reload()). Delivered later, not
-    // from within the navigation decision.
-    void reloadRequested();
+    // The page is about to be reloaded (a reload action or location.reload()). Emitted from within
+    // the navigation decision, before the page is asked for again.
+    void reloading(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

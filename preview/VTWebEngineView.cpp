@@ -38,7 +38,7 @@ VTWebEngineView::VTWebEngineView(VTPreviewPage *page, VTPreviewSchemeHandler *ha
 {
     injectPageHelper(page);
     page->setPageURL(VTPreviewScheme::pageURL(documentId));
-    connect(page, &VTPreviewPage::reloadRequested, this, &VTWebEngineView::reload);
+    connect(page, &VTPreviewPage::reloading, this, &VTWebEngineView::prepareReload, Qt::DirectConnection);
     connect(page, &QWebEnginePage::loadingChanged, this, &VTWebEngineView::loadingChanged);
 }
 
@@ -106,16 +106,33 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
 {
     if (!m_page)
         return;
+    setPageHTML(html);
+    m_page->load(VTPreviewScheme::pageURL(m_documentId, ++m_load));
+}
+
+void VTWebEngineView::setPageHTML(const QString &html)
+{
     m_lastHTML = html;
     m_handler->setPageHTML(m_documentId, VTPreviewImageLoading::withImagesWaitingForView(html));
     // The new page is built from the gallery as it is now: edits still waiting for the page it
     // replaces are in it already.
     m_pageReady = false;
     dropPendingScripts();
-    m_page->load(VTPreviewScheme::pageURL(m_documentId, ++m_load));
 }
 
 void VTWebEngineView::reload()
 {
-    loadHTML(m_htmlSource ? m_htmlSource() : m_lastHTML);
+    loadHTML(freshHTML());
+}
+
+void VTWebEngineView::prepareReload(const QUrl &url)
+{
+    // The engine fetches that load's page again: it is the one the scripts wait for.
+    m_load = VTPreviewScheme::loadOfURL(url);
+    setPageHTML(freshHTML());
+}
+
+QString VTWebEngineView::freshHTML() const
+{
+    return m_htmlSource ? m_htmlSource() : m_lastHTML;
 }

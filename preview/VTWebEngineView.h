@@ -52,6 +52,11 @@ signals:
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &loading);
+    // What the next page fetched is built from.
+    void setPageHTML(const QString &html);
+    QString freshHTML() const;
+    // The page is reloading itself: it is served fresh HTML and scripts wait for it.
+    void prepareReload(const QUrl &url);
     // Answers the callbacks of the scripts waiting, which will not run.
     void dropPendingScripts();
 

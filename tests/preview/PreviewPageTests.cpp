@@ -206,6 +206,14 @@ TEST(PreviewPageTest, EveryPageHasTheHelperBeforeItsOwnScripts)
         [&] { return preview.evaluate("document.body && document.body.dataset.generation").toString() == "2"; },
         20000));
     EXPECT_EQ(preview.evaluate("window.sawHelper").toString(), "object");
+
+    // And the preview's Reload action, after which edits reach the new page.
+    preview.page->triggerAction(QWebEnginePage::Reload);
+    EXPECT_TRUE(VTTest::waitUntil(
+        [&] { return preview.evaluate("document.body && document.body.dataset.generation").toString() == "3"; },
+        20000));
+    preview.view->evaluateScript(QStringLiteral("document.body.dataset.edited = 'yes'"));
+    EXPECT_EQ(preview.evaluate("document.body.dataset.edited").toString(), "yes");
 }
 
 // Edits sent while a new page loads reach the new page once it is there, after its helper and
@@ -266,7 +274,7 @@ TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
     PolicyPage page(preview.profile.get());
     page.setPageURL(VTPreviewScheme::pageURL(QStringLiteral("doc-1")));
     int reloads = 0;
-    QObject::connect(&page, &VTPreviewPage::reloadRequested, [&reloads] { ++reloads; });
+    QObject::connect(&page, &VTPreviewPage::reloading, [&reloads] { ++reloads; });
 
     const QUrl own = VTPreviewScheme::pageURL(QStringLiteral("doc-1"));
     struct Case {
@@ -291,12 +299,14 @@ TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
         {"form", own, QWebEnginePage::NavigationTypeFormSubmitted, true, false},
         {"own page in a frame", own, QWebEnginePage::NavigationTypeTyped, false, false},
         {"redirect elsewhere", QUrl("https://example.org/"), QWebEnginePage::NavigationTypeRedirect, true, false},
-        {"reload", own, QWebEnginePage::NavigationTypeReload, true, false},
+        {"reload", own, QWebEnginePage::NavigationTypeReload, true, true},
+        {"reload in a frame", own, QWebEnginePage::NavigationTypeReload, false, false},
+        {"location.reload()", own, QWebEnginePage::NavigationTypeRedirect, true, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(page.acceptNavigationRequest(c.url, c.type, c.mainFrame), c.accepted) << c.what;
-    // The refused reload comes back as a request for a fresh page.
-    EXPECT_TRUE(VTTest::waitUntil([&] { return reloads == 1; }));
+    // Each reload let through asked for a fresh page first.
+    EXPECT_EQ(reloads, 2);
 }
 
 TEST(PreviewPageTest, StyleRuleEditsReachTheLivePageIntact)

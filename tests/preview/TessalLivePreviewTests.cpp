@@ -584,35 +584,41 @@ TEST_F(TessalLivePreview, AFocusedButtonIsRingedWhereItIsAndNowhereElse)
                || std::abs(p.blue() - q.blue()) > 48;
     };
 
+    // shownPhotos: the photos the open view shows, the first of them photo firstPhoto.
     const struct {
         const char *what;
         const char *open;
         const char *button;
-        const char *shownPhoto;
-        int photo;
+        const char *shownPhotos;
+        int firstPhoto;
     } cases[] = {
-        {"grid close button", "%1.open()", "%1.gridClose", ".tessal-grid-thumb:last-child img", 2},
+        {"grid close button", "%1.open()", "%1.gridClose", ".tessal-grid-thumb img", 0},
         {"lightbox close button", "%1.show(1)", "%1.close", ".tessal-image-frame img", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         evaluate(QString::fromLatin1(c.open).arg(tessal) + QStringLiteral("; document.activeElement.blur()"));
         expectPoll(style(".tessal-image-frame", "visibility"), "visible");
-        // Grabbing returns the last frame painted: wait for one that shows the opened view.
-        const QJsonArray centre = jsonArray(
-            QStringLiteral("(function () { var r = document.querySelector(%1).getBoundingClientRect();"
-                           " return JSON.stringify([Math.round(r.left + r.width / 2),"
-                           " Math.round(r.top + r.height / 2)]); })()")
-                .arg(VTJavaScript::stringLiteral(QString::fromLatin1(c.shownPhoto))));
-        ASSERT_EQ(centre.size(), 2);
-        const QPoint point(centre.at(0).toInt(), centre.at(1).toInt());
-        const QColor expected = PhotoFolder::colour(c.photo);
+        // Grabbing returns the last frame painted, and the view's photos load as it opens: wait
+        // for a frame that shows each of them.
+        const QJsonArray centres = jsonArray(
+            QStringLiteral("JSON.stringify(Array.from(document.querySelectorAll(%1), function (image) {"
+                           " var r = image.getBoundingClientRect();"
+                           " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; }))")
+                .arg(VTJavaScript::stringLiteral(QString::fromLatin1(c.shownPhotos))));
+        ASSERT_FALSE(centres.isEmpty());
         const QImage blurred = settledGrab([&](const QImage &shot) {
-            if (!shot.rect().contains(point))
-                return false;
-            const QColor seen = shot.pixelColor(point);
-            return std::abs(seen.red() - expected.red()) < 24 && std::abs(seen.green() - expected.green()) < 24
-                   && std::abs(seen.blue() - expected.blue()) < 24;
+            for (qsizetype k = 0; k < centres.size(); ++k) {
+                const QPoint point(centres.at(k)[0].toInt(), centres.at(k)[1].toInt());
+                const QColor expected = PhotoFolder::colour(c.firstPhoto + int(k));
+                if (!shot.rect().contains(point))
+                    return false;
+                const QColor seen = shot.pixelColor(point);
+                if (std::abs(seen.red() - expected.red()) >= 24 || std::abs(seen.green() - expected.green()) >= 24
+                    || std::abs(seen.blue() - expected.blue()) >= 24)
+                    return false;
+            }
+            return true;
         });
         const QJsonArray box = jsonArray(
             QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
