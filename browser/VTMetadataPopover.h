@@ -42,7 +42,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-
     VTItemMetadataView *m_view;
     QPointer<QWidget> m_sender;
     QPointer<QWidget> m_focusReturn;

@@ -213,7 +213,9 @@ VTKeyedUnarchiver::VTKeyedUnarchiver(const QByteArray &data, const Limits &limit
             failWithReason(QStringLiteral("Not a keyed archive: %1.").arg(why));
         return;
     }
-    m_maxValues = VTPlist::SharingRatio * unfolding.nodeBound();
+    // Writing unfolds every shared collection again, so a gallery is not taken in that could not
+    // be saved within the same budget.
+    m_maxValues = std::min(VTPlist::SharingRatio * unfolding.nodeBound(), m_limits.budget / VTPlist::ParsedNodeBytes);
     plist_t dict = static_cast<plist_t>(root.get());
     if (plist_get_node_type(dict) != PLIST_DICT) {
         failWithReason(QStringLiteral("Not a keyed archive: the property list is not a dictionary."));

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -128,4 +129,6 @@ void VTOperation::finish()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    // Said without asking for memory: whoever waits for this job will not hear of its end.
+    std::fputs("vistrel: a job's completion could not reach the window: memory stayed short\n", stderr);
 }

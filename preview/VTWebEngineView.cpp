@@ -107,7 +107,8 @@ void VTWebEngineView::loadHTML(const QString &html, const QUrl &)
     if (!m_page)
         return;
     setPageHTML(html);
-    m_page->load(VTPreviewScheme::pageURL(m_documentId, ++m_load));
+    m_load = ++m_loadsAskedFor;
+    m_page->load(VTPreviewScheme::pageURL(m_documentId, m_load));
 }
 
 void VTWebEngineView::setPageHTML(const QString &html)

@@ -70,8 +70,11 @@ private:
         QString js;
         std::function<void(const QVariant &)> callback;
     };
-    // The number of the last load asked for, carried in its URL; whether its page is up.
+    // The number of the load the scripts wait for, carried in its URL (the last one asked for, or
+    // the one the page reloads); whether its page is up. Numbers only grow, so that no new load
+    // shares a folder with an earlier one.
     quint64 m_load = 0;
+    quint64 m_loadsAskedFor = 0;
     bool m_pageReady = false;
     QList<PendingScript> m_pending;
 };

@@ -124,6 +124,25 @@ plist_t classRecord(const char *name, std::initializer_list<const char *> hierar
     return dict({{"$classname", plist_new_string(name)}, {"$classes", strings(hierarchy)}});
 }
 
+// An archive whose NSArrays each hold the next one `fan` times: small on disk, fan^levels values
+// unfolded.
+QByteArray fanOutArrays(int levels, int fan)
+{
+    plist_t table = plist_new_array();
+    plist_array_append_item(table, plist_new_string("$null"));
+    for (int i = 1; i <= levels; ++i) {
+        plist_t members = plist_new_array();
+        for (int k = 0; i < levels && k < fan; ++k)
+            plist_array_append_item(members, plist_new_uid(quint64(i + 1)));
+        plist_array_append_item(table, dict({{"NS.objects", members}, {"$class", plist_new_uid(quint64(levels + 1))}}));
+    }
+    plist_array_append_item(table, classRecord("NSArray", {"NSArray", "NSObject"}));
+    plist_t root = dict({{"$archiver", plist_new_string("NSKeyedArchiver")}, {"$version", plist_new_uint(100000)},
+                         {"$top", dict({{"root", plist_new_uid(1)}})}, {"$objects", table}});
+    VTPlistPtr owner(root);
+    return VTPlist::toBinary(root);
+}
+
 } // namespace
 
 TEST_F(KeyedArchiverTest, EveryValueKindRoundTrips)
@@ -474,22 +493,6 @@ TEST_F(KeyedArchiverTest, DamagedAndForeignInputIsRefusedWithAnError)
         VTPlistPtr owner(root);
         return VTPlist::toBinary(root);
     };
-    auto fanOutArrays = [](int levels, int fan) {
-        // each NSArray holds the next one `fan` times: small on disk, fan^levels values unfolded
-        plist_t table = plist_new_array();
-        plist_array_append_item(table, plist_new_string("$null"));
-        for (int i = 1; i <= levels; ++i) {
-            plist_t members = plist_new_array();
-            for (int k = 0; i < levels && k < fan; ++k)
-                plist_array_append_item(members, plist_new_uid(quint64(i + 1)));
-            plist_array_append_item(table, dict({{"NS.objects", members}, {"$class", plist_new_uid(quint64(levels + 1))}}));
-        }
-        plist_array_append_item(table, classRecord("NSArray", {"NSArray", "NSObject"}));
-        plist_t root = dict({{"$archiver", plist_new_string("NSKeyedArchiver")}, {"$version", plist_new_uint(100000)},
-                             {"$top", dict({{"root", plist_new_uid(1)}})}, {"$objects", table}});
-        VTPlistPtr owner(root);
-        return VTPlist::toBinary(root);
-    };
     std::vector<QByteArray> deepPlist;
     for (quint32 i = 0; i < 5000; ++i)
         deepPlist.push_back(i < 4999 ? arrayOf({i + 1}) : arrayOf({}));
@@ -637,5 +640,20 @@ TEST_F(KeyedArchiverTest, AnArchiveThatCostsTooMuchToReadIsRefusedAsTooLarge)
             EXPECT_EQ(error.userInfo().value(VTError::LocalizedFailureReasonKey).toString().toStdString(),
                       c.refusal.toStdString());
         }
+    }
+}
+
+// Writing meets every copy of a shared collection, so reading takes in no more values than a save
+// could write back within the same budget, however small the file that shares them.
+TEST_F(KeyedArchiverTest, SharedCollectionsUnfoldNoFurtherThanASaveCouldWriteBack)
+{
+    VTKeyedUnarchiver::Limits limits;
+    limits.budget = 96 * 1000; // room for 1,000 parsed nodes
+    for (const auto &[fan, readable] : {std::pair{30, true}, std::pair{33, false}}) { // 900 and 1,089 values
+        SCOPED_TRACE(fan);
+        VTKeyedUnarchiver unarchiver(fanOutArrays(3, fan), limits);
+        ASSERT_FALSE(unarchiver.hasFailed()) << unarchiver.error().localizedDescription().toStdString();
+        unarchiver.decodeObjectOfClasses(QStringLiteral("root"), {"NSArray"});
+        EXPECT_EQ(unarchiver.hasFailed(), !readable);
     }
 }

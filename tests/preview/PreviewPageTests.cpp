@@ -302,11 +302,13 @@ TEST(PreviewPageTest, ThePreviewOnlyShowsItsOwnPage)
         {"reload", own, QWebEnginePage::NavigationTypeReload, true, true},
         {"reload in a frame", own, QWebEnginePage::NavigationTypeReload, false, false},
         {"location.reload()", own, QWebEnginePage::NavigationTypeRedirect, true, true},
+        {"reload after a link into the page", QUrl(own.toString() + QStringLiteral("#top")),
+         QWebEnginePage::NavigationTypeReload, true, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(page.acceptNavigationRequest(c.url, c.type, c.mainFrame), c.accepted) << c.what;
     // Each reload let through asked for a fresh page first.
-    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(reloads, 3);
 }
 
 TEST(PreviewPageTest, StyleRuleEditsReachTheLivePageIntact)
